@@ -1,0 +1,33 @@
+# Turns the committed data files into a C++ source that the chunk store reads.
+#   data/pictures/NAME.jpg       -> chunk NAME (e.g. M01_IMAGE)
+#   data/testprog/testprog.bin   -> chunks M03_TEST, M06_TEST, M11_TEST, M12_TEST, M13_TEST, M18_TEST
+
+set(ROMLOOM_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedChunksRun.cmake)
+
+function(romloom_embedded_chunks OUT_VAR)
+  set(data ${CMAKE_SOURCE_DIR}/data)
+  file(GLOB pictures CONFIGURE_DEPENDS ${data}/pictures/*.jpg)
+  set(entries "")
+  set(inputs "")
+  foreach(picture IN LISTS pictures)
+    get_filename_component(name ${picture} NAME_WE)
+    list(APPEND entries "${name}=${picture}")
+    list(APPEND inputs ${picture})
+  endforeach()
+  set(testprog ${data}/testprog/testprog.bin)
+  if(EXISTS ${testprog})
+    foreach(prefix M03 M06 M11 M12 M13 M18)
+      list(APPEND entries "${prefix}_TEST=${testprog}")
+    endforeach()
+    list(APPEND inputs ${testprog})
+  endif()
+  set(output ${CMAKE_BINARY_DIR}/generated/BuiltInChunks.cpp)
+  string(REPLACE ";" "|" entry_arg "${entries}")
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} "-DENTRIES=${entry_arg}" -DOUTPUT=${output} -P ${ROMLOOM_EMBED_SCRIPT}
+    DEPENDS ${inputs} ${ROMLOOM_EMBED_SCRIPT}
+    COMMENT "Embedding data chunks"
+    VERBATIM)
+  set(${OUT_VAR} ${output} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,108 @@
+// The image under construction: sizing, checked byte access and chunk loading.
+#include "core/Error.h"
+#include "core/Romloom.h"
+#include "machines/Catalog.h"
+
+#include <algorithm>
+#include <utility>
+
+uint8_t* TRomloom::At(uint32_t Offset, uint64_t Count, const char* What) {
+    return const_cast<uint8_t*>(std::as_const(*this).At(Offset, Count, What));
+}
+
+const uint8_t* TRomloom::At(uint32_t Offset, uint64_t Count, const char* What) const {
+    // A wrong offset must fail the build, never touch memory outside the image.
+    if (uint64_t{FHeaderSize} + Offset + Count > FStream.size())
+        Fail("%s at offset 0x%X (%llu bytes) lies outside the 0x%X-byte image", What, Offset,
+             static_cast<unsigned long long>(Count), ImageSize());
+    return FStream.data() + FHeaderSize + Offset;
+}
+
+uint32_t TRomloom::ImageSize() const {
+    return FStream.size() > FHeaderSize ? uint32_t(FStream.size() - FHeaderSize) : 0;
+}
+
+void TRomloom::CreateImage(uint32_t RomSize) { FStream.assign(uint64_t{FHeaderSize} + RomSize, 0xFF); }
+
+void TRomloom::WriteHeaderTemplate(const std::array<uint8_t, 16>& Header) {
+    if (FHeaderSize != 0 && FStream.size() >= Header.size())
+        std::copy(Header.begin(), Header.end(), FStream.begin());
+}
+
+void TRomloom::SetWriteWindows(TWindow Window1, TWindow Window2, TWindow Window3) {
+    FWriteAddr1 = Window1.Start;
+    FMaxWriteAddr1 = Window1.End;
+    FWriteAddr2 = Window2.Start;
+    FMaxWriteAddr2 = Window2.End;
+    FWriteAddr3 = Window3.Start;
+    FMaxWriteAddr3 = Window3.End;
+}
+
+TRomloom::TWindow TRomloom::WriteWindow(int N) const {
+    switch (N) {
+    case 1: return {FWriteAddr1, FMaxWriteAddr1};
+    case 2: return {FWriteAddr2, FMaxWriteAddr2};
+    default: return {FWriteAddr3, FMaxWriteAddr3};
+    }
+}
+
+uint8_t TRomloom::GetByte(uint32_t Offset) const { return *At(Offset, 1, "read"); }
+
+void TRomloom::PutByte(uint32_t Offset, uint8_t Value) { *At(Offset, 1, "write") = Value; }
+
+void TRomloom::PutBytes(uint32_t Offset, std::span<const uint8_t> Bytes) {
+    std::copy(Bytes.begin(), Bytes.end(), At(Offset, Bytes.size(), "write"));
+}
+
+void TRomloom::CopyRange(uint32_t From, uint32_t To, uint32_t Count) {
+    const uint8_t* Source = At(From, Count, "copy source");
+    std::copy_n(Source, Count, At(To, Count, "copy target"));
+}
+
+void TRomloom::FillRange(uint32_t Offset, int32_t Count, uint8_t Value) {
+    if (Count <= 0)
+        return;
+    std::fill_n(At(Offset, uint32_t(Count), "fill"), Count, Value);
+}
+
+void TRomloom::PutWord(uint32_t Offset, uint16_t Value) {
+    uint8_t* Target = At(Offset, 2, "word");
+    Target[0] = uint8_t(Value & 0xFF);
+    Target[1] = uint8_t(Value >> 8);
+}
+
+void TRomloom::PutOptionByte(uint32_t Offset, int32_t Option) {
+    if (Option >= 0)
+        PutByte(Offset, uint8_t(Option & 0xFF));
+}
+
+void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
+    auto Location = FChunkStore.Locate(Name);
+    if (!Location) {
+        const TMachineInfo* Machine = FindMachine(FMachine);
+        throw TRomloomError(
+            Format("firmware chunk %s not found: import the firmware of %s from a dump of "
+                   "its flash (romloom-cli firmware import --machine %u DUMP)",
+                   Name.c_str(), Machine ? Machine->DisplayName : "this machine", FMachine),
+            FMachine);
+    }
+    // A wrong file must never spill over its neighbours.
+    uint32_t Expected = CatalogChunkLength(Name);
+    if (Expected != 0 && Location->Size != Expected)
+        Fail("firmware chunk %s (%s) is %llu bytes long, expected %u bytes", Name.c_str(),
+             Location->Origin().c_str(), static_cast<unsigned long long>(Location->Size),
+             Expected);
+    TChunkStore::Read(*Location, At(Offset, Location->Size, "chunk"));
+}
+
+std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
+    auto Location = FChunkStore.Locate(Name);
+    if (!Location)
+        Fail("data chunk %s not found", Name.c_str());
+    uint32_t Expected = CatalogChunkLength(Name);
+    if (Expected != 0 && Location->Size != Expected)
+        Fail("data chunk %s (%s) is %llu bytes long, expected %u bytes", Name.c_str(),
+             Location->Origin().c_str(), static_cast<unsigned long long>(Location->Size),
+             Expected);
+    return TChunkStore::Read(*Location);
+}

@@ -1,0 +1,74 @@
+#include "core/NesGame.h"
+
+#include "core/Error.h"
+#include "core/Files.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t HeaderLength = 16;
+
+bool StartsWithNes(const std::vector<uint8_t>& Data) {
+    return Data.size() >= HeaderLength && Data[0] == 'N' && Data[1] == 'E' && Data[2] == 'S';
+}
+} // namespace
+
+void TNesGame::LoadFromFile(const std::filesystem::path& FileName) {
+    FData = ReadWholeFile(FileName);
+    if (!StartsWithNes(FData))
+        throw TRomloomError("nes header missing");
+    FHeaderSize = HeaderLength;
+    ParseHeader();
+}
+
+void TNesGame::ParseHeader() {
+    const uint8_t* H = FData.data();
+    bool Nes20 = (H[7] & 0x0C) == 0x08;
+    if (Nes20) {
+        FPrgSize = (((H[9] & 0x0Fu) << 8) | H[4]) * 16384u;
+        FChrSize = (((H[9] >> 4u) << 8) | H[5]) * 8192u;
+        FMapper = static_cast<uint16_t>(((H[8] & 0x0F) << 8) | (H[7] & 0xF0) | (H[6] >> 4));
+        FSubMapper = H[8] >> 4;
+    } else {
+        FPrgSize = H[4] * 16384u;
+        FChrSize = H[5] * 8192u;
+        FMapper = static_cast<uint16_t>((H[7] & 0xF0) | (H[6] >> 4));
+        FSubMapper = 0;
+    }
+    FMirroring = H[6] & 1;
+}
+
+void TNesGame::LoadFromStream(const std::vector<uint8_t>& Stream, uint32_t PrgSize,
+                              uint32_t ChrSize, uint8_t Mirroring, uint16_t Mapper) {
+    FData = Stream;
+    if (StartsWithNes(FData))
+        throw TRomloomError("nes header present");
+    FHeaderSize = 0;
+    FPrgSize = PrgSize;
+    FChrSize = ChrSize;
+    FMapper = Mapper;
+    FMirroring = Mirroring;
+    FSubMapper = 0;
+}
+
+void TNesGame::CopyData(uint64_t Offset, uint32_t Count, uint8_t* Data) const {
+    if (Count == 0)
+        return;
+    // A file shorter than its header announces is only noticed here.
+    if (Offset + Count > FData.size())
+        throw TRomloomError("Stream read error");
+    std::copy_n(FData.begin() + static_cast<std::ptrdiff_t>(Offset), Count, Data);
+}
+
+void TNesGame::CopyPrgData(uint8_t* Data) const { CopyData(FHeaderSize, FPrgSize, Data); }
+
+void TNesGame::CopyChrData(uint8_t* Data) const {
+    CopyData(uint64_t{FHeaderSize} + FPrgSize, FChrSize, Data);
+}
+
+uint16_t TNesGame::ResetAddr() const {
+    uint64_t Offset = uint64_t{FHeaderSize} + FPrgSize - 4;
+    if (FPrgSize < 4 || Offset + 2 > FData.size())
+        return 0;
+    return static_cast<uint16_t>(FData[Offset] | (FData[Offset + 1] << 8));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+// One NES game in memory: the raw bytes of an iNES / NES 2.0 file or of a
+// headerless program, with the sizes, mapper and mirroring read from them.
+class TNesGame {
+public:
+    // Reads the whole file and parses its 16-byte header.
+    // Fails with "nes header missing" or the file's open error.
+    void LoadFromFile(const std::filesystem::path& FileName);
+
+    // Takes a headerless program with the given layout.
+    // Fails with "nes header present" when the data starts with an iNES header.
+    void LoadFromStream(const std::vector<uint8_t>& Stream, uint32_t PrgSize, uint32_t ChrSize,
+                        uint8_t Mirroring, uint16_t Mapper);
+
+    // Copy PrgSize / ChrSize bytes into Data; fail with "Stream read error"
+    // when the file holds fewer bytes than its header announces.
+    void CopyPrgData(uint8_t* Data) const;
+    void CopyChrData(uint8_t* Data) const;
+
+    // The reset vector at the end of the PRG data; 0 when there is none.
+    uint16_t ResetAddr() const;
+
+    uint32_t PrgSize() const { return FPrgSize; }
+    uint32_t ChrSize() const { return FChrSize; }
+    uint16_t Mapper() const { return FMapper; }
+    uint8_t SubMapper() const { return FSubMapper; }
+    uint8_t Mirroring() const { return FMirroring; }
+    void SetPrgSize(uint32_t Value) { FPrgSize = Value; }
+    void SetChrSize(uint32_t Value) { FChrSize = Value; }
+    void SetMapper(uint16_t Value) { FMapper = Value; }
+    void SetSubMapper(uint8_t Value) { FSubMapper = Value; }
+    void SetMirroring(uint8_t Value) { FMirroring = Value; }
+
+private:
+    void ParseHeader();
+    void CopyData(uint64_t Offset, uint32_t Count, uint8_t* Data) const;
+
+    std::vector<uint8_t> FData;
+    uint32_t FHeaderSize = 0;
+    uint32_t FPrgSize = 0;
+    uint32_t FChrSize = 0;
+    uint16_t FMapper = 0;
+    uint8_t FSubMapper = 0;
+    uint8_t FMirroring = 0;
+};

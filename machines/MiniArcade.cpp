@@ -1,0 +1,108 @@
+// Mini/Micro Arcade Machine (240-in-1), white (machine 0) and black (machine 1).
+#include "core/Romloom.h"
+#include "machines/ProfileTools.h"
+#include "machines/Profiles.h"
+#include "machines/TwelveByteRecords.h"
+
+namespace {
+
+struct TMiniArcade {
+    const char* Chunk60000;
+    const char* Chunk7FA000;
+    uint32_t CharMap;
+    TOpcodeEncoder Encode;
+    std::span<const TGlyphRow> Glyphs;
+    uint32_t NoMusicNops; // three NOPs from here
+    bool CodePatch;
+};
+
+constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B,
+                                            0xF1, 0x02, 0x07, 0x00, 0x00, 0x0A, 0x00, 0x00};
+
+constexpr uint32_t NameEntries = 0x682AE;
+constexpr uint32_t NameTexts = 0x6867E;
+constexpr uint32_t GameCountWord = 0x681C7;
+constexpr uint32_t ListH = 0x681CB;
+constexpr uint32_t ListX = 0x681CD;
+constexpr uint32_t ListY = 0x681CE;
+constexpr uint32_t PointerTable = 0x6C000;
+constexpr uint32_t Records = 0x6C1E0;
+constexpr uint32_t Patterns = 0x60000;
+constexpr uint32_t Background = 0x6E105;
+constexpr uint32_t BottomLine = 0x6E083;
+
+constexpr TGlyphRow CommonGlyphs[] = {
+    {4, 0xF6, 0x08},  {5, 0xF7, 0x48}, {6, 0xF8, 0x09}, {7, 0xF9, 0x49}, {8, 0xFA, 0x0D},
+    {9, 0xFB, 0x4D},  {0, 0xFC, 0x01}, {1, 0xFD, 0x41}, {10, 0xFE, 0x0E}, {11, 0xFF, 0x4E},
+};
+constexpr TGlyphRow BlackGlyphs[] = {
+    {2, 0xF4, 0x07}, {3, 0xF5, 0x47}, {4, 0xF6, 0x08},  {5, 0xF7, 0x48},
+    {6, 0xF8, 0x09}, {7, 0xF9, 0x49}, {8, 0xFA, 0x0D},  {9, 0xFB, 0x4D},
+    {0, 0xFC, 0x01}, {1, 0xFD, 0x41}, {10, 0xFE, 0x0E}, {11, 0xFF, 0x4E},
+};
+
+// Machine 0's routine at $F43B, called from $F0D8.
+constexpr TInstruction WhiteCodePatch[] = {
+    {0x7F0D8, 3, {0x20, 0x3B, 0xF4}}, // JSR $F43B
+    {0x7F43B, 2, {0xA5, 0x0E}},       // LDA $0E
+    {0x7F43D, 2, {0x29, 0xC0}},       // AND #$C0
+    {0x7F43F, 2, {0xC9, 0x80}},       // CMP #$80
+    {0x7F441, 2, {0xD0, 0x0A}},       // BNE $F44D
+    {0x7F443, 2, {0xA9, 0x7F}},       // LDA #$7F
+    {0x7F445, 3, {0x8D, 0x41, 0x20}}, // STA $2041
+    {0x7F448, 2, {0xA9, 0x33}},       // LDA #$33
+    {0x7F44A, 3, {0x8D, 0x47, 0x20}}, // STA $2047
+    {0x7F44D, 3, {0x4C, 0xA8, 0xD9}}, // JMP $D9A8
+};
+
+constexpr TMiniArcade White = {"M01_00060000", "M01_007FA000", 0x6EDD3, SwapOpcodeBits,
+                               CommonGlyphs,   0x7F0EC,        true};
+constexpr TMiniArcade Black = {"M02_00060000", "M02_007FA000", 0x6EDE3, PlainOpcode,
+                               BlackGlyphs,    0x7F0E6,        false};
+
+void ApplyHacks(TRomloom& Rom, const TMiniArcade& M) {
+    if (Rom.HackNoMenuMusic())
+        WriteNops(Rom, M.NoMusicNops, 3, M.Encode);
+    if (Rom.HackNoMenuBackground())
+        Rom.BlankRleData(Background);
+    if (Rom.HackNoMenuGameNumbers()) {
+        WriteNops(Rom, 0x7E47F, 3, M.Encode);
+        WriteNops(Rom, 0x7E6F3, 3, M.Encode);
+    }
+    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
+    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
+    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
+    if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
+        Rom.PutByte(0x7E78D, uint8_t(W));
+        Rom.PutByte(0x7E555, uint8_t(W));
+        Rom.PutByte(0x7EB2A, uint8_t(0x20 - W));
+    }
+}
+
+void MakeMiniArcade(TRomloom& Rom, const TMiniArcade& M) {
+    Rom.SetWriteWindows({0, 0x60000}, {0x80000, 0x7FA000}, {0, 0});
+    Rom.SetMaxGameNameSize(0x9D6);
+    BeginImage(Rom, 0x800000, Header);
+    Rom.LoadChunk(M.Chunk60000, 0x60000);
+    Rom.LoadChunk(M.Chunk7FA000, 0x7FA000);
+    Rom.FillRange(NameEntries, 0x3C0, 0xFF);
+    Rom.FillRange(NameTexts, 0x9D6, 0xFF);
+    Rom.FillRange(PointerTable, 0x1E0, 0xFF);
+    Rom.FillRange(Records, 0xB40, 0xFF);
+    Rom.StoreGameData();
+    Rom.WriteNameTable(NameEntries, 0x60000, 0x867E);
+    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), 0x64000, 0x8000, 0x64000, 0x81E0);
+    CopyBankHeads(Rom, 0x70000, 0xEF9A);
+    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
+    InstallGlyphs(Rom, M.CharMap, Patterns, M.Glyphs, 0);
+    ApplyHacks(Rom, M);
+    if (M.CodePatch)
+        WriteInstructions(Rom, WhiteCodePatch, M.Encode);
+    ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}
+
+} // namespace
+
+void MakeM01(TRomloom& Rom) { MakeMiniArcade(Rom, White); }
+
+void MakeM02(TRomloom& Rom) { MakeMiniArcade(Rom, Black); }
