@@ -20,6 +20,10 @@ namespace {
 
 TWriteProbe GWriteProbe = nullptr;
 
+// More than any game (16 bytes + 96 MiB), list file or flash dump holds; an
+// endless file such as /dev/zero stops here instead of filling the memory.
+constexpr uint64_t MaxReadSize = uint64_t{256} << 20;
+
 [[noreturn]] void FailOpen(const std::filesystem::path& FileName, int Errno) {
     Fail("Cannot open file \"%s\". %s", Utf8FromPath(FileName).c_str(),
          SystemReason(Errno).c_str());
@@ -42,7 +46,17 @@ TFilePtr OpenForReading(const std::filesystem::path& FileName) {
 #ifdef _WIN32
     std::FILE* File = _wfopen(FileName.c_str(), L"rb");
 #else
-    std::FILE* File = std::fopen(FileName.c_str(), "rb");
+    // Opened without waiting, so a named pipe that nobody writes to reads as
+    // empty instead of blocking forever; reads block again afterwards.
+    int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd >= 0)
+        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* File = Fd >= 0 ? ::fdopen(Fd, "rb") : nullptr;
+    if (Fd >= 0 && !File) {
+        int Error = errno;
+        ::close(Fd);
+        errno = Error;
+    }
 #endif
     if (!File)
         FailOpen(FileName, errno);
@@ -101,10 +115,16 @@ bool ReplaceFile(const std::filesystem::path& From, const std::filesystem::path&
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName) {
     TFilePtr File = OpenForReading(FileName);
     std::vector<uint8_t> Data;
+    std::error_code SizeError;
+    if (uint64_t Size = std::filesystem::file_size(FileName, SizeError); !SizeError)
+        Data.reserve(size_t(std::min(Size, MaxReadSize)));
     uint8_t Buffer[1 << 16];
     size_t Count;
-    while ((Count = std::fread(Buffer, 1, sizeof Buffer, File.get())) > 0)
+    while ((Count = std::fread(Buffer, 1, sizeof Buffer, File.get())) > 0) {
+        if (Data.size() + Count > MaxReadSize)
+            FailOpen(FileName, EFBIG);
         Data.insert(Data.end(), Buffer, Buffer + Count);
+    }
     if (std::ferror(File.get()))
         FailOpen(FileName, errno ? errno : EIO);
     return Data;

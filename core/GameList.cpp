@@ -106,9 +106,14 @@ std::vector<std::string> ParseGameList(std::span<const uint8_t> Bytes) {
 
 std::vector<uint8_t> FormatGameList(const std::vector<std::string>& Lines) {
     std::vector<uint8_t> Bytes;
+    // A first line that starts with U+FEFF would be read back as the mark and
+    // lose it, so such a list gets a mark of its own.
+    bool WithMark = !Lines.empty() && Lines.front().starts_with("\xEF\xBB\xBF");
 #ifdef _WIN32
-    Bytes = {0xEF, 0xBB, 0xBF};
+    WithMark = true;
 #endif
+    if (WithMark)
+        Bytes = {0xEF, 0xBB, 0xBF};
     for (const std::string& Line : Lines) {
         Bytes.insert(Bytes.end(), Line.begin(), Line.end());
         Bytes.push_back('\r');

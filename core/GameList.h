@@ -15,7 +15,8 @@
 std::vector<std::string> ParseGameList(std::span<const uint8_t> Bytes);
 
 // Encodes lines as UTF-8, each ending in CR LF; with a byte order mark on
-// Windows, where the 8-bit code page cannot hold every path.
+// Windows, where the 8-bit code page cannot hold every path, and wherever the
+// first line itself starts with U+FEFF.
 std::vector<uint8_t> FormatGameList(const std::vector<std::string>& Lines);
 
 // Reads / writes (atomically) a list file; failures carry the system's reason.

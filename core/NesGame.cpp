@@ -4,6 +4,7 @@
 #include "core/Files.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr uint32_t HeaderLength = 16;
@@ -14,7 +15,11 @@ bool StartsWithNes(const std::vector<uint8_t>& Data) {
 } // namespace
 
 void TNesGame::LoadFromFile(const std::filesystem::path& FileName) {
-    FData = ReadWholeFile(FileName);
+    LoadFromBytes(ReadWholeFile(FileName));
+}
+
+void TNesGame::LoadFromBytes(std::vector<uint8_t> Bytes) {
+    FData = std::move(Bytes);
     if (!StartsWithNes(FData))
         throw TRomloomError("nes header missing");
     FHeaderSize = HeaderLength;
@@ -64,6 +69,10 @@ void TNesGame::CopyPrgData(uint8_t* Data) const { CopyData(FHeaderSize, FPrgSize
 
 void TNesGame::CopyChrData(uint8_t* Data) const {
     CopyData(uint64_t{FHeaderSize} + FPrgSize, FChrSize, Data);
+}
+
+bool TNesGame::HoldsAnnouncedData() const {
+    return uint64_t{FHeaderSize} + FPrgSize + FChrSize <= FData.size();
 }
 
 uint16_t TNesGame::ResetAddr() const {

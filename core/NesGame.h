@@ -12,6 +12,10 @@ public:
     // Fails with "nes header missing" or the file's open error.
     void LoadFromFile(const std::filesystem::path& FileName);
 
+    // Takes the bytes of an iNES / NES 2.0 file and parses its header, as
+    // LoadFromFile does. Fails with "nes header missing".
+    void LoadFromBytes(std::vector<uint8_t> Bytes);
+
     // Takes a headerless program with the given layout.
     // Fails with "nes header present" when the data starts with an iNES header.
     void LoadFromStream(const std::vector<uint8_t>& Stream, uint32_t PrgSize, uint32_t ChrSize,
@@ -21,6 +25,10 @@ public:
     // when the file holds fewer bytes than its header announces.
     void CopyPrgData(uint8_t* Data) const;
     void CopyChrData(uint8_t* Data) const;
+
+    // True when the bytes hold all the PRG and CHR data the sizes announce, so
+    // a short file fails before anyone allocates room for what it lacks.
+    bool HoldsAnnouncedData() const;
 
     // The reset vector at the end of the PRG data; 0 when there is none.
     uint16_t ResetAddr() const;

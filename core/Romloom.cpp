@@ -46,6 +46,9 @@ void TRomloom::RegisterGame(const TNesGame& Game, const std::string& Name, uint3
     // than write past it if a caller gets that wrong.
     if (FGameCount >= MaxTableSize)
         throw TRomloomError("maximum game count reached");
+    // A header may announce up to 96 MiB; a short file fails before that is allocated.
+    if (!Game.HoldsAnnouncedData())
+        throw TRomloomError("Stream read error");
     TGameInfo& Info = FGameInfo[FGameCount];
     Info = TGameInfo{};
     Info.Number = Number;

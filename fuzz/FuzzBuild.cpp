@@ -1,0 +1,181 @@
+// A whole build: the input chooses the machine, the options, a few games and
+// the bytes of every firmware chunk (of the right length or not), which go to
+// a temporary chunk folder. Every build either fails with a Romloom message
+// or gives an image of exactly the machine's ROM size (+16 with the header).
+#include "FuzzInput.h"
+
+#include "core/ChunkStore.h"
+#include "core/Error.h"
+#include "core/MenuName.h"
+#include "core/NesGame.h"
+#include "core/Romloom.h"
+#include "machines/Catalog.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bigger games only slow the search down; every size code fits below this.
+constexpr uint32_t MaxGameBody = 4u << 20;
+constexpr size_t MaxGames = 4;
+// Only a game this small is repeated up to the machine's limit (601 x 64 KiB).
+constexpr size_t MaxRepeatedGame = 64u << 10;
+
+fs::path WorkFolder() {
+    static const fs::path Folder = [] {
+        std::error_code Error;
+        fs::path Base =
+            fs::is_directory("/dev/shm", Error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        return Base / ("romloom-fuzz-" + std::to_string(::getpid()));
+    }();
+    return Folder;
+}
+
+void WriteFile(const fs::path &File, const std::vector<uint8_t> &Bytes) {
+    std::ofstream Out(File, std::ios::binary | std::ios::trunc);
+    Out.write(reinterpret_cast<const char *>(Bytes.data()), std::streamsize(Bytes.size()));
+    Require(bool(Out), "the fuzz harness can write its files");
+}
+
+// Chunk bytes: a fill (a pattern or one byte), then a few patches at chosen offsets.
+std::vector<uint8_t> ChunkBytes(TFuzzInput &In, uint32_t Length) {
+    std::vector<uint8_t> Bytes(Length);
+    uint8_t Fill = In.Byte();
+    for (uint32_t i = 0; i < Length; ++i)
+        Bytes[i] = Fill == 0 ? uint8_t((i * 2654435761u) >> 24) : Fill;
+    for (int Patches = In.Byte() % 8; Patches > 0 && Length > 0; --Patches) {
+        uint32_t At = In.Long() % Length;
+        for (uint8_t b : In.Bytes(In.Byte() % 48))
+            if (At < Length)
+                Bytes[At++] = b;
+    }
+    return Bytes;
+}
+
+// One chunk file: usually of the catalog length, sometimes a byte short or
+// long, of a chosen length, or missing altogether.
+void WriteChunk(TFuzzInput &In, const fs::path &Folder, const std::string &Name, uint32_t Length) {
+    uint8_t Mode = In.Byte() % 16;
+    if (Mode == 15)
+        return;
+    uint32_t Actual = Mode == 12   ? Length - 1
+                      : Mode == 13 ? Length + 1
+                      : Mode == 14 ? In.Word()
+                                   : Length;
+    WriteFile(Folder / (Name + ".bin"), ChunkBytes(In, Actual));
+}
+
+// A game file: 16 header bytes from the input, then a body of the announced
+// length (or a little shorter or longer) that starts with input bytes.
+std::vector<uint8_t> GameBytes(TFuzzInput &In) {
+    std::vector<uint8_t> Bytes = In.Bytes(16);
+    TNesGame Parsed;
+    uint64_t Announced = 0;
+    try {
+        Parsed.LoadFromBytes(Bytes);
+        Announced = uint64_t{Parsed.PrgSize()} + Parsed.ChrSize();
+    } catch (const TRomloomError &) {
+    }
+    uint8_t Mode = In.Byte() % 8;
+    uint64_t Body = Mode == 5   ? In.Word()
+                    : Mode == 6 ? Announced - 1
+                    : Mode == 7 ? Announced + 1
+                                : Announced;
+    Body = std::min<uint64_t>(Body, MaxGameBody);
+    std::vector<uint8_t> Start = In.Bytes(In.Byte());
+    for (uint64_t i = 0; i < Body; ++i)
+        Bytes.push_back(i < Start.size() ? Start[i] : uint8_t(i * 7 + (i >> 8)));
+    return Bytes;
+}
+
+int32_t ListOption(TFuzzInput &In) {
+    uint8_t Choice = In.Byte();
+    uint8_t Value = In.Byte();
+    return (Choice & 1) ? int32_t(Value) : -1;
+}
+
+void Configure(TFuzzInput &In, TRomloom &Rom, const fs::path &Folder) {
+    uint8_t Flags = In.Byte();
+    Rom.SetHackNoMenuMusic(Flags & 0x02);
+    Rom.SetHackNoMenuBackground(Flags & 0x04);
+    Rom.SetHackNoMenuGameNumbers(Flags & 0x08);
+    Rom.SetHackNoMenuTitle(Flags & 0x10);
+    Rom.SetHackMenuGameListX(ListOption(In));
+    Rom.SetHackMenuGameListY(ListOption(In));
+    Rom.SetHackMenuGameListW(ListOption(In));
+    Rom.SetHackMenuGameListH(ListOption(In));
+    Rom.SetChunkStore(TChunkStore({Folder}));
+}
+
+// Adds the games as the command line does; a flag repeats the first game
+// until one more than the machine takes has been offered.
+void AddGames(TFuzzInput &In, TRomloom &Rom, const fs::path &Folder) {
+    uint8_t Choice = In.Byte();
+    size_t Count = (Choice & 0x7F) % (MaxGames + 1);
+    std::vector<fs::path> Files;
+    size_t FirstSize = 0;
+    for (size_t i = 0; i < Count; ++i) {
+        Files.push_back(Folder / ("game" + std::to_string(i) + ".nes"));
+        std::vector<uint8_t> Bytes = GameBytes(In);
+        FirstSize = i == 0 ? Bytes.size() : FirstSize;
+        WriteFile(Files.back(), Bytes);
+    }
+    if ((Choice & 0x80) && !Files.empty() && FirstSize <= MaxRepeatedGame)
+        Files.resize(Rom.GetMaxGameCount() + 1, Files.front());
+    for (size_t i = 0; i < Files.size(); ++i) {
+        std::string Name = In.Text(In.Byte() % 40);
+        Rom.AddGame(Files[i], MakeMenuName(Rom, BaseName(Name), uint32_t(i + 1)));
+    }
+}
+
+// With ROMLOOM_FUZZ_TRACE set, each input prints how its build ended (for
+// checking what a seed reaches).
+void Trace(const TMachineInfo &Machine, const std::string &Outcome) {
+    static const bool On = std::getenv("ROMLOOM_FUZZ_TRACE") != nullptr;
+    if (On)
+        std::fprintf(stderr, "machine %u: %s\n", Machine.Number, Outcome.c_str());
+}
+
+void Build(TFuzzInput &In, const TMachineInfo &Machine, bool Header) {
+    fs::path Folder = WorkFolder();
+    fs::remove_all(Folder);
+    fs::create_directories(Folder);
+    TRomloom Rom(Machine.Number);
+    Configure(In, Rom, Folder);
+    for (const TChunkSpec &Chunk : Machine.Firmware)
+        WriteChunk(In, Folder, Chunk.Name, Chunk.Length);
+    if (Machine.HasTestProgram)
+        WriteChunk(In, Folder, TestChunkName(Machine.Number), TestProgramLength);
+    std::vector<uint8_t> Image;
+    double SpaceBefore = Rom.RomSpaceUsed();
+    try {
+        AddGames(In, Rom, Folder);
+        Rom.Make(Image, Header);
+    } catch (const TRomloomError &Error) {
+        Trace(Machine, Error.what());
+        Require(Image.empty(), "a failed build hands out no image");
+        Require(Rom.RomSpaceUsed() == SpaceBefore, "a failed build keeps the space used");
+        return;
+    }
+    Trace(Machine, Format("%zu-byte image, %u games, %.2f%% used", Image.size(), Rom.GameCount(),
+                          Rom.RomSpaceUsed()));
+    Require(Image.size() == Machine.RomSize + (Header ? 16u : 0u),
+            "the image is exactly the machine's ROM size");
+    Require(Rom.RomSpaceUsed() >= 0.0 && Rom.RomSpaceUsed() <= 100.0, "space used is a percentage");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+    TFuzzInput In(Data, Size);
+    auto List = Machines();
+    const TMachineInfo &Machine = List[In.Byte() % List.size()];
+    bool Header = In.Byte() & 1;
+    Build(In, Machine, Header);
+    return 0;
+}
