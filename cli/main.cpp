@@ -8,6 +8,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -39,6 +45,9 @@ void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& R
 int Run(int argc, char** argv) {
     CLI::App App{"Romloom: builds multi-game ROM images for NES-on-a-chip machines"};
     App.require_subcommand(1);
+    // Only "--" and "-" start options, on Windows too, where "/games/a.nes"
+    // is a path on the current drive.
+    App.allow_windows_style_options(false);
     bool Json = false;
     std::string Machine, Dump, Into;
     TBuildRequest Request;
@@ -99,9 +108,7 @@ int Run(int argc, char** argv) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::exception& Error) {
@@ -109,3 +116,27 @@ int main(int argc, char** argv) {
         return ExitFailure;
     }
 }
+
+} // namespace
+
+#ifdef _WIN32
+// Windows hands the arguments over as UTF-16 (linked with -municode); they go
+// on as UTF-8 like everywhere else, and the console shows UTF-8 output.
+int wmain(int argc, wchar_t** argv) {
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> Arguments;
+    for (int i = 0; i < argc; ++i) {
+        int Length = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string Text(Length > 0 ? Length - 1 : 0, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, Text.data(), Length, nullptr, nullptr);
+        Arguments.push_back(Text);
+    }
+    std::vector<char*> Pointers;
+    for (std::string& Argument : Arguments)
+        Pointers.push_back(Argument.data());
+    Pointers.push_back(nullptr);
+    return Main(argc, Pointers.data());
+}
+#else
+int main(int argc, char** argv) { return Main(argc, argv); }
+#endif

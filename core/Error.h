@@ -21,8 +21,16 @@ private:
     uint32_t FMissingFirmwareOf;
 };
 
+// On MinGW the C++ runtime formats as C99 does, but GCC checks "printf"
+// formats against Microsoft's older rules unless told gnu_printf.
+#ifdef __MINGW32__
+#define ROMLOOM_PRINTF(Fmt, Args) __attribute__((format(gnu_printf, Fmt, Args)))
+#else
+#define ROMLOOM_PRINTF(Fmt, Args) __attribute__((format(printf, Fmt, Args)))
+#endif
+
 // printf-style formatting into a std::string.
-std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* Fmt, ...) ROMLOOM_PRINTF(1, 2);
 
 // Throws TRomloomError with a printf-style message.
-[[noreturn]] void Fail(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void Fail(const char* Fmt, ...) ROMLOOM_PRINTF(1, 2);
