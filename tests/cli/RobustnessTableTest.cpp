@@ -1,0 +1,432 @@
+// Keeps docs/robustness.md true. Every bad input of its table is tried here,
+// through romloom-cli (through the core where the command line cannot reach),
+// and the message the user sees, the exit code and what became of the files
+// around it must read exactly as the row does.
+#include "support/ChildProcess.h"
+#include "support/Fixtures.h"
+
+#include "core/Error.h"
+#include "core/Files.h"
+#include "core/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRow {
+    std::string Message; // what the user sees, temporary folder written as TMP
+    std::string Exit;    // exit code of romloom-cli, or "core" for a core call
+    std::string Kept;    // what became of the watched folders
+};
+
+std::string Trim(const std::string &Text) {
+    size_t First = Text.find_first_not_of(" \t\r\n");
+    size_t Last = Text.find_last_not_of(" \t\r\n");
+    return First == std::string::npos ? "" : Text.substr(First, Last - First + 1);
+}
+
+std::string Unquote(const std::string &Cell) {
+    bool Quoted = Cell.size() >= 2 && Cell.front() == '`' && Cell.back() == '`';
+    return Quoted ? Cell.substr(1, Cell.size() - 2) : Cell;
+}
+
+// The rows of the table in docs/robustness.md by case name: "| `case` |
+// input | `message` | exit | kept |".
+std::map<std::string, TRow> DocumentedRows() {
+    std::ifstream In(fs::path(ROMLOOM_SOURCE_DIR) / "docs" / "robustness.md");
+    std::map<std::string, TRow> Rows;
+    std::string Line;
+    while (std::getline(In, Line)) {
+        if (!Line.starts_with("| `"))
+            continue;
+        std::vector<std::string> Cells;
+        for (size_t Start = 1, End; (End = Line.find('|', Start)) != std::string::npos;
+             Start = End + 1)
+            Cells.push_back(Trim(Line.substr(Start, End - Start)));
+        if (Cells.size() == 5)
+            Rows[Unquote(Cells[0])] = {Unquote(Cells[2]), Cells[3], Cells[4]};
+        else
+            ADD_FAILURE() << "docs/robustness.md: a row without five cells: " << Line;
+    }
+    return Rows;
+}
+
+// Long runs of one character (a 10,000-character path) are written as [N x c].
+std::string ShortenRuns(const std::string &Text) {
+    std::string Result;
+    for (size_t i = 0; i < Text.size();) {
+        size_t End = Text.find_first_not_of(Text[i], i);
+        size_t Run = (End == std::string::npos ? Text.size() : End) - i;
+        if (Run >= 16)
+            Result += "[" + std::to_string(Run) + " x " + Text[i] + "]";
+        else
+            Result.append(Run, Text[i]);
+        i += Run;
+    }
+    return Result;
+}
+
+std::string ReplaceAll(std::string Text, const std::string &From, const std::string &To) {
+    for (size_t At = 0; (At = Text.find(From, At)) != std::string::npos; At += To.size())
+        Text.replace(At, From.size(), To);
+    return Text;
+}
+
+// The files of a folder (not its subfolders) with their bytes; absent when
+// the folder does not exist.
+using TSnapshot = std::optional<std::map<std::string, std::vector<uint8_t>>>;
+
+TSnapshot Snapshot(const fs::path &Folder) {
+    if (!fs::is_directory(Folder))
+        return std::nullopt;
+    std::map<std::string, std::vector<uint8_t>> Files;
+    for (const auto &Entry : fs::directory_iterator(Folder))
+        if (Entry.is_regular_file())
+            Files[Utf8FromPath(Entry.path().filename())] = ReadBytes(Entry.path());
+    return Files;
+}
+
+// Says what became of a watched folder, e.g. "`out/` unchanged (rom.bin)".
+std::string Compare(const std::string &Name, const TSnapshot &Before, const TSnapshot &After) {
+    std::string Label = "`" + (Name == "." ? std::string("TMP") : Name) + "/`";
+    if (!Before && !After)
+        return Label + " still absent";
+    if (!Before || !After)
+        return Label + (After ? " created" : " removed");
+    std::vector<std::string> Changes, Names;
+    for (const auto &[File, Bytes] : *Before) {
+        Names.push_back(File);
+        auto Now = After->find(File);
+        if (Now == After->end())
+            Changes.push_back(File + " removed");
+        else if (Now->second != Bytes)
+            Changes.push_back(File + " changed");
+    }
+    for (const auto &[File, Bytes] : *After)
+        if (!Before->count(File))
+            Changes.push_back(File + " added");
+    auto Join = [](const std::vector<std::string> &Parts) {
+        std::string Text;
+        for (const std::string &Part : Parts)
+            Text += (Text.empty() ? "" : ", ") + Part;
+        return Text;
+    };
+    if (!Changes.empty())
+        return Label + " " + Join(Changes);
+    return Label + " unchanged (" + (Names.empty() ? "no files" : Join(Names)) + ")";
+}
+
+// A temporary workplace for one bad input: synthetic machine-0 firmware in
+// fw/, a good game in games/, an earlier image out/rom.bin that must survive,
+// and an empty user firmware folder so that nothing outside is looked at.
+class TBadInput {
+  public:
+    TBadInput() {
+        TSyntheticFirmware(0).WriteTo(Dir / "fw");
+        fs::create_directories(Dir / "games");
+        fs::create_directories(Dir / "out");
+        fs::create_directories(Dir / "scratch");
+        fs::create_directories(Dir / "user");
+        WriteBytes(Dir / "out" / "rom.bin", {'o', 'l', 'd', ' ', 'i', 'm', 'a', 'g', 'e'});
+        WriteNesFile(Dir / "games", "good.nes", {});
+#ifdef _WIN32
+        _wputenv_s(L"APPDATA", (Dir / "user").c_str());
+#else
+        setenv("XDG_DATA_HOME", (Dir / "user").c_str(), 1);
+#endif
+        Watch("out");
+    }
+
+    fs::path operator/(const std::string &Name) const {
+        return Dir / Name;
+    }
+    std::string Path(const std::string &Name) const {
+        return Utf8FromPath(Dir / Name);
+    }
+    std::string GoodGame() const {
+        return Path("games/good.nes");
+    }
+    std::string Game(const std::string &Name, const std::vector<uint8_t> &Bytes) const {
+        WriteBytes(Dir / "games" / Name, Bytes);
+        return Path("games/" + Name);
+    }
+
+    // Folders whose files must come through unchanged, relative to TMP.
+    void Watch(const std::string &Folder) {
+        Watched.push_back(Folder);
+        Before.push_back(Snapshot(Dir / Folder));
+    }
+
+    TRow RunCli(std::vector<std::string> Arguments, bool Unprivileged = false) {
+        fs::path Program = ROMLOOM_CLI_PATH;
+#ifndef _WIN32
+        // Root reads and writes whatever the permission bits say, so the
+        // command line runs as user nobody to meet them.
+        if (Unprivileged && ::geteuid() == 0) {
+            if (!fs::exists("/usr/bin/setpriv")) {
+                SkipReason = "running as root and setpriv is missing";
+                return {};
+            }
+            Arguments.insert(Arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                 "--", Program.string()});
+            Program = "/usr/bin/setpriv";
+        }
+#endif
+        TChildResult Result = RunChild(Program, Arguments, Dir / "scratch");
+        return Observed(Result.Stderr, std::to_string(Result.ExitCode));
+    }
+
+    TRow Make(const std::vector<std::string> &Games, bool Unprivileged = false) {
+        std::vector<std::string> Arguments = {
+            "make", "--machine", "0", "--firmware", Path("fw"), "-o", Path("out/rom.bin")};
+        Arguments.insert(Arguments.end(), Games.begin(), Games.end());
+        return RunCli(Arguments, Unprivileged);
+    }
+
+    TRow Observed(const std::string &Message, const std::string &Exit) const {
+        std::string Text = ReplaceAll(Trim(Message), Utf8FromPath(Dir.Path()), "TMP");
+#ifdef _WIN32
+        std::replace(Text.begin(), Text.end(), '\\', '/');
+#endif
+        std::string Kept;
+        for (size_t i = 0; i < Watched.size(); ++i)
+            Kept += (Kept.empty() ? "" : "; ") +
+                    Compare(Watched[i], Before[i], Snapshot(Dir / Watched[i]));
+        return {ShortenRuns(Text), Exit, Kept};
+    }
+
+    std::string SkipReason;
+
+  private:
+    TTempDir Dir;
+    std::vector<std::string> Watched;
+    std::vector<TSnapshot> Before;
+};
+
+std::vector<uint8_t> GoodBytes() {
+    return MakeNesFile({});
+}
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> Bytes, size_t Size) {
+    Bytes.resize(Size);
+    return Bytes;
+}
+
+// A NES 2.0 header: 12-bit unit counts of 16 KiB PRG and 8 KiB CHR.
+std::vector<uint8_t> Nes20Header(uint32_t PrgUnits, uint32_t ChrUnits) {
+    std::vector<uint8_t> Header = Cut(MakeNesFile({.Nes20 = true}), 16);
+    Header[4] = uint8_t(PrgUnits & 0xFF);
+    Header[5] = uint8_t(ChrUnits & 0xFF);
+    Header[9] = uint8_t((PrgUnits >> 8) | ((ChrUnits >> 8) << 4));
+    return Header;
+}
+
+std::vector<uint8_t> ListBytes(const std::vector<std::string> &Lines) {
+    std::vector<uint8_t> Bytes;
+    for (const std::string &Line : Lines) {
+        Bytes.insert(Bytes.end(), Line.begin(), Line.end());
+        Bytes.insert(Bytes.end(), {'\r', '\n'});
+    }
+    return Bytes;
+}
+
+TRow MakeWithList(TBadInput &B, const std::vector<uint8_t> &List) {
+    WriteBytes(B / "list.txt", List);
+    return B.Make({"--game-list", B.Path("list.txt")});
+}
+
+void ResizeChunk(TBadInput &B, const std::string &Name, size_t Size) {
+    fs::path File = B / ("fw/" + Name + ".bin");
+    WriteBytes(File, Cut(ReadBytes(File), Size));
+}
+
+struct TCase {
+    const char *Name;
+    bool PosixOnly;
+    TRow (*Run)(TBadInput &);
+};
+
+const TCase Cases[] = {
+    {"empty-file", false, [](TBadInput &B) { return B.Make({B.Game("empty.nes", {})}); }},
+    {"15-byte-file", false,
+     [](TBadInput &B) { return B.Make({B.Game("short.nes", Cut(GoodBytes(), 15))}); }},
+    {"header-only", false,
+     [](TBadInput &B) { return B.Make({B.Game("header.nes", Cut(GoodBytes(), 16))}); }},
+    {"prg-short", false,
+     [](TBadInput &B) { return B.Make({B.Game("cut.nes", Cut(GoodBytes(), 16 + 20000))}); }},
+    {"nes20-near-maximum", false,
+     [](TBadInput &B) {
+         std::vector<uint8_t> File = Nes20Header(0xFFF, 0xFFF);
+         File.resize(16 + 0x8000, 0xEA);
+         return B.Make({B.Game("huge.nes", File)});
+     }},
+    {"nes20-maximum-complete", false,
+     [](TBadInput &B) {
+         std::vector<uint8_t> File = Nes20Header(0xFFF, 0);
+         File.resize(16 + 0xFFFu * 0x4000, 0xEA);
+         return B.Make({B.Game("huge.nes", File)});
+     }},
+    {"directory", false,
+     [](TBadInput &B) {
+         fs::create_directory(B / "games/folder.nes");
+         return B.Make({B.Path("games/folder.nes")});
+     }},
+    {"missing-file", false, [](TBadInput &B) { return B.Make({B.Path("games/gone.nes")}); }},
+    {"unreadable-file", true,
+     [](TBadInput &B) {
+         std::string Game = B.Game("locked.nes", GoodBytes());
+         fs::permissions(B / "games/locked.nes", fs::perms::none);
+         return B.Make({Game}, true);
+     }},
+    {"read-error", true, [](TBadInput &B) { return B.Make({"/proc/self/mem"}); }},
+#ifndef _WIN32
+    {"named-pipe", true,
+     [](TBadInput &B) {
+         ::mkfifo((B / "games/pipe.nes").c_str(), 0644);
+         return B.Make({B.Path("games/pipe.nes")});
+     }},
+#endif
+    {"endless-file", true, [](TBadInput &B) { return B.Make({"/dev/zero"}); }},
+    {"list-invalid-utf8", false,
+     [](TBadInput &B) {
+         return MakeWithList(B, ListBytes({B.GoodGame(), B.Path("games/caf\xE9 \xFF.nes")}));
+     }},
+    {"list-100000-lines", false,
+     [](TBadInput &B) {
+         return MakeWithList(B, ListBytes(std::vector<std::string>(100000, B.GoodGame())));
+     }},
+    {"list-10000-character-line", false,
+     [](TBadInput &B) { return MakeWithList(B, ListBytes({std::string(9996, 'a') + ".nes"})); }},
+    {"dump-wrong-size", false,
+     [](TBadInput &B) {
+         B.Watch("fw");
+         WriteBytes(B / "dump.bin", std::vector<uint8_t>(0x800000 - 1, 0x5A));
+         return B.RunCli(
+             {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
+     }},
+    {"chunk-one-byte-short", false,
+     [](TBadInput &B) {
+         ResizeChunk(B, "M01_00060000", 0x20000 - 1);
+         return B.Make({B.GoodGame()});
+     }},
+    {"chunk-one-byte-long", false,
+     [](TBadInput &B) {
+         ResizeChunk(B, "M01_00060000", 0x20000 + 1);
+         return B.Make({B.GoodGame()});
+     }},
+    {"chunk-missing", false,
+     [](TBadInput &B) {
+         fs::remove(B / "fw/M01_007FA000.bin");
+         return B.Make({B.GoodGame()});
+     }},
+    {"output-folder-missing", false,
+     [](TBadInput &B) {
+         B.Watch("missing");
+         return B.RunCli({"make", "--machine", "0", "--firmware", B.Path("fw"), "-o",
+                          B.Path("missing/rom.bin"), B.GoodGame()});
+     }},
+    {"output-folder-read-only", true,
+     [](TBadInput &B) {
+         fs::create_directory(B / "locked");
+         WriteBytes(B / "locked/rom.bin", {'o', 'l', 'd'});
+         fs::permissions(B / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+         B.Watch("locked");
+         return B.RunCli({"make", "--machine", "0", "--firmware", B.Path("fw"), "-o",
+                          B.Path("locked/rom.bin"), B.GoodGame()},
+                         true);
+     }},
+    {"output-is-a-folder", false,
+     [](TBadInput &B) {
+         B.Watch(".");
+         return B.RunCli({"make", "--machine", "0", "--firmware", B.Path("fw"), "-o", B.Path("out"),
+                          B.GoodGame()});
+     }},
+    {"disk-full", false,
+     [](TBadInput &B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "GOOD");
+         std::vector<uint8_t> Image = Build(Rom);
+         // The disk fills up once 4 MiB of the 8 MiB image are written.
+         SetWriteProbe([](size_t Written) { return Written < (4u << 20); });
+         std::string Message;
+         try {
+             WriteFileAtomic(B / "out/rom.bin", Image);
+         } catch (const TRomloomError &Error) {
+             Message = Error.what();
+         }
+         SetWriteProbe(nullptr);
+         return B.Observed(Message, "core");
+     }},
+    {"over-the-game-limit", false,
+     [](TBadInput &B) { return B.Make(std::vector<std::string>(241, B.GoodGame())); }},
+};
+
+std::string MarkdownRow(const std::string &Name, const TRow &Row) {
+    return "| `" + Name + "` | ... | `" + Row.Message + "` | " + Row.Exit + " | " + Row.Kept + " |";
+}
+
+void PrintTo(const TCase &Case, std::ostream *Out) {
+    *Out << Case.Name;
+}
+
+class TRobustnessRow : public testing::TestWithParam<TCase> {};
+
+TEST_P(TRobustnessRow, MatchesTheDocumentedRow) {
+    const TCase &Case = GetParam();
+#ifdef _WIN32
+    if (Case.PosixOnly)
+        GTEST_SKIP() << "needs POSIX permissions or special files";
+#endif
+    TBadInput Bench;
+    TRow Seen = Case.Run(Bench);
+    if (!Bench.SkipReason.empty())
+        GTEST_SKIP() << Bench.SkipReason;
+    auto Rows = DocumentedRows();
+    auto Documented = Rows.find(Case.Name);
+    if (Documented == Rows.end())
+        ADD_FAILURE() << "docs/robustness.md has no row " << Case.Name;
+    else {
+        EXPECT_EQ(Seen.Message, Documented->second.Message);
+        EXPECT_EQ(Seen.Exit, Documented->second.Exit);
+        EXPECT_EQ(Seen.Kept, Documented->second.Kept);
+    }
+    if (HasFailure())
+        std::cout << "observed: " << MarkdownRow(Case.Name, Seen) << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInputs, TRobustnessRow, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<TCase> &Info) {
+                             std::string Name = Info.param.Name;
+                             std::replace(Name.begin(), Name.end(), '-', '_');
+                             return Name;
+                         });
+
+TEST(RobustnessTable, ListsExactlyTheCasesTried) {
+    std::set<std::string> Tried, Documented;
+    for (const TCase &Case : Cases)
+        Tried.insert(Case.Name);
+    for (const auto &[Name, Row] : DocumentedRows())
+        Documented.insert(Name);
+#ifdef _WIN32
+    Documented.erase("named-pipe");
+#endif
+    EXPECT_EQ(Tried, Documented);
+}
+
+} // namespace
