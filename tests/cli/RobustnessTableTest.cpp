@@ -45,10 +45,12 @@ std::string Unquote(const std::string &Cell) {
 }
 
 // The rows of the table in docs/robustness.md by case name: "| `case` |
-// input | `message` | exit | kept |".
+// input | `message` | exit | kept |". On Windows, rows of the two-cell table
+// "| `case` | `message` |" give the message there where it differs.
 std::map<std::string, TRow> DocumentedRows() {
     std::ifstream In(fs::path(ROMLOOM_SOURCE_DIR) / "docs" / "robustness.md");
     std::map<std::string, TRow> Rows;
+    std::map<std::string, std::string> WindowsMessages;
     std::string Line;
     while (std::getline(In, Line)) {
         if (!Line.starts_with("| `"))
@@ -59,9 +61,15 @@ std::map<std::string, TRow> DocumentedRows() {
             Cells.push_back(Trim(Line.substr(Start, End - Start)));
         if (Cells.size() == 5)
             Rows[Unquote(Cells[0])] = {Unquote(Cells[2]), Cells[3], Cells[4]};
+        else if (Cells.size() == 2)
+            WindowsMessages[Unquote(Cells[0])] = Unquote(Cells[1]);
         else
-            ADD_FAILURE() << "docs/robustness.md: a row without five cells: " << Line;
+            ADD_FAILURE() << "docs/robustness.md: a row of neither table: " << Line;
     }
+#ifdef _WIN32
+    for (const auto &[Name, Message] : WindowsMessages)
+        Rows[Name].Message = Message;
+#endif
     return Rows;
 }
 
@@ -171,7 +179,7 @@ class TBadInput {
         Before.push_back(Snapshot(Dir / Folder));
     }
 
-    TRow RunCli(std::vector<std::string> Arguments, bool Unprivileged = false) {
+    TRow RunCli(std::vector<std::string> Arguments, [[maybe_unused]] bool Unprivileged = false) {
         fs::path Program = ROMLOOM_CLI_PATH;
 #ifndef _WIN32
         // Root reads and writes whatever the permission bits say, so the
