@@ -1,7 +1,6 @@
 // BittBoy (300-in-1), machine 8.
 #include "machines/BittBoy.h"
 
-#include "core/Error.h"
 #include "core/Romloom.h"
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
@@ -18,9 +17,8 @@ constexpr uint32_t MaxGames = 300;
 constexpr uint32_t NameTable = 0x60448;
 constexpr uint32_t NameBase = 0x58000; // names are read under $8000 from 0x60000
 constexpr uint32_t FirstName = 0x88FA;
-constexpr uint32_t TableBase = 0x5C000; // both tables are read under $8000 from 0x64000
+constexpr uint32_t TablesBase = 0x5C000; // both tables are read under $8000 from 0x64000
 constexpr uint32_t PointerAddr = 0x8000;
-constexpr uint32_t RecordBase = 0x5C000;
 constexpr uint32_t RecordAddr = 0x825A;
 constexpr uint32_t RecordSize = 11;
 constexpr uint32_t GameCountWord = 0x60432;
@@ -39,8 +37,8 @@ constexpr TGlyphRow Glyphs[] = {
 void BlankMenuTables(TRomloom &Rom) {
     Rom.FillRange(NameTable, 1200, 0xFF);
     Rom.FillRange(NameBase + FirstName, 3474, 0xFF);
-    Rom.FillRange(TableBase + PointerAddr, 600, 0xFF);
-    Rom.FillRange(RecordBase + RecordAddr, 3300, 0xFF);
+    Rom.FillRange(TablesBase + PointerAddr, 600, 0xFF);
+    Rom.FillRange(TablesBase + RecordAddr, 3300, 0xFF);
 }
 
 void ApplyHacks(TRomloom &Rom) {
@@ -98,7 +96,7 @@ void MakeM09(TRomloom &Rom) {
     BlankMenuTables(Rom);
     Rom.StoreGameData();
     Rom.WriteNameTable(NameTable, NameBase, FirstName);
-    WriteGameRecords11(Rom, TableBase, PointerAddr, RecordBase, RecordAddr);
+    WriteGameRecords11(Rom, TablesBase, PointerAddr, TablesBase, RecordAddr);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     WriteNops(Rom, 0x7C7CD, 3, PlainOpcode);
     WriteNops(Rom, 0x7CB45, 3, PlainOpcode);

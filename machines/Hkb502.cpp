@@ -26,7 +26,7 @@ struct TChrRow {
     uint8_t Code;
 };
 
-// No code for CHR RAM: this chip cannot run such games.
+// CHR RAM (size 0) has no code here and is refused.
 constexpr TChrRow ChrRows[] = {
     {0x2000, 6}, {0x4000, 5}, {0x8000, 4}, {0x10000, 2}, {0x20000, 1}, {0x40000, 0},
 };

@@ -24,8 +24,6 @@ constexpr TSizeCombination SizeCombinations[] = {
 constexpr uint8_t JmpAbsolute = 0x4C;
 constexpr uint32_t RecordSize = 9;
 
-// Base + Addr + Stride * Index, refused when it does not fit 32 bits.
-
 } // namespace
 
 uint8_t SizeCombinationCode(uint32_t PrgSize, uint32_t ChrSize) {

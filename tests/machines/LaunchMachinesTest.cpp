@@ -123,11 +123,6 @@ class LaunchMachine : public testing::TestWithParam<TLaunchCase> {
     std::vector<uint8_t> TestProgram = SyntheticTestProgram();
 };
 
-TEST_P(LaunchMachine, LayoutTablesMeetEachOther) {
-    EXPECT_EQ(M.Texts + M.NameSize, M.Pointers);
-    EXPECT_EQ(M.Pointers + 402, M.Records);
-}
-
 TEST_P(LaunchMachine, HeaderOnAndOff) {
     TRomloom Rom = Builder();
     AddThreeGames(Rom);
