@@ -62,9 +62,11 @@ TEST_F(Sy888b, GlyphsUseThirtyTwoByteTilesWithTheGlyphInTheMiddlePlanes) {
     auto Image = Build(Rom);
     // Opening parenthesis, upper half: tile 0xF8 at map index 0x08.
     EXPECT_EQ(Image[0x720DC + 0x08], 0xF8);
-    const std::vector<uint8_t> Tile = {0,    0,    0,    0,    0,    0, 0, 0, 0,    0,    0,
-                                       0x0C, 0x18, 0x18, 0x30, 0x30, 0, 0, 0, 0x0C, 0x18, 0x18,
-                                       0x30, 0x30, 0,    0,    0,    0, 0, 0, 0,    0};
+    const std::vector<uint8_t> Zero(8, 0x00);
+    const std::vector<uint8_t> Paren = {0x00, 0x00, 0x00, 0x0C, 0x18, 0x18, 0x30, 0x30};
+    std::vector<uint8_t> Tile;
+    for (const auto *Plane : {&Zero, &Paren, &Paren, &Zero})
+        Tile.insert(Tile.end(), Plane->begin(), Plane->end());
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x28000 + 0xF8 * 32,
                                    Image.begin() + 0x28000 + 0xF9 * 32),
               Tile);

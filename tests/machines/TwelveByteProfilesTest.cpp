@@ -9,7 +9,7 @@
 
 namespace {
 
-// What the Parts of these machines fix beyond their tables.
+// What each machine's build fixes besides its menu tables.
 struct TMachineFacts {
     uint32_t Machine;
     std::array<uint8_t, 16> Header;
