@@ -72,6 +72,10 @@ const TSingleWindowCase Coolboy = {
     .Patterns = 0,
 };
 
+void PrintTo(const TSingleWindowCase *Case, std::ostream *Out) {
+    *Out << Case->Label;
+}
+
 class SingleWindowBase : public TTwelveByteTest {
   protected:
     SingleWindowBase(const TSingleWindowCase &Case) : TTwelveByteTest(Case.Machine), M(Case) {

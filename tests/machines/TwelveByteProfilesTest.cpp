@@ -69,6 +69,10 @@ const TMachineFacts Facts[] = {
      26.5625},
 };
 
+void PrintTo(const TMachineFacts &Facts, std::ostream *Out) {
+    *Out << "machine " << Facts.Machine;
+}
+
 class TwelveByteMachine : public TTwelveByteTest,
                           public testing::WithParamInterface<TMachineFacts> {
   protected:
