@@ -36,14 +36,14 @@ fs::path WorkFolder() {
     return Folder;
 }
 
-void WriteFile(const fs::path &File, const std::vector<uint8_t> &Bytes) {
+void WriteFile(const fs::path& File, const std::vector<uint8_t>& Bytes) {
     std::ofstream Out(File, std::ios::binary | std::ios::trunc);
-    Out.write(reinterpret_cast<const char *>(Bytes.data()), std::streamsize(Bytes.size()));
+    Out.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
     Require(bool(Out), "the fuzz harness can write its files");
 }
 
 // Chunk bytes: a fill (a pattern or one byte), then a few patches at chosen offsets.
-std::vector<uint8_t> ChunkBytes(TFuzzInput &In, uint32_t Length) {
+std::vector<uint8_t> ChunkBytes(TFuzzInput& In, uint32_t Length) {
     std::vector<uint8_t> Bytes(Length);
     uint8_t Fill = In.Byte();
     for (uint32_t i = 0; i < Length; ++i)
@@ -59,7 +59,7 @@ std::vector<uint8_t> ChunkBytes(TFuzzInput &In, uint32_t Length) {
 
 // One chunk file: usually of the catalog length, sometimes a byte short or
 // long, of a chosen length, or missing altogether.
-void WriteChunk(TFuzzInput &In, const fs::path &Folder, const std::string &Name, uint32_t Length) {
+void WriteChunk(TFuzzInput& In, const fs::path& Folder, const std::string& Name, uint32_t Length) {
     uint8_t Mode = In.Byte() % 16;
     if (Mode == 15)
         return;
@@ -72,14 +72,14 @@ void WriteChunk(TFuzzInput &In, const fs::path &Folder, const std::string &Name,
 
 // A game file: 16 header bytes from the input, then a body of the announced
 // length (or a little shorter or longer) that starts with input bytes.
-std::vector<uint8_t> GameBytes(TFuzzInput &In) {
+std::vector<uint8_t> GameBytes(TFuzzInput& In) {
     std::vector<uint8_t> Bytes = In.Bytes(16);
     TNesGame Parsed;
     uint64_t Announced = 0;
     try {
         Parsed.LoadFromBytes(Bytes);
         Announced = uint64_t{Parsed.PrgSize()} + Parsed.ChrSize();
-    } catch (const TRomloomError &) {
+    } catch (const TRomloomError&) {
     }
     uint8_t Mode = In.Byte() % 8;
     uint64_t Body = Mode == 5   ? In.Word()
@@ -93,13 +93,13 @@ std::vector<uint8_t> GameBytes(TFuzzInput &In) {
     return Bytes;
 }
 
-int32_t ListOption(TFuzzInput &In) {
+int32_t ListOption(TFuzzInput& In) {
     uint8_t Choice = In.Byte();
     uint8_t Value = In.Byte();
     return (Choice & 1) ? int32_t(Value) : -1;
 }
 
-void Configure(TFuzzInput &In, TRomloom &Rom, const fs::path &Folder) {
+void Configure(TFuzzInput& In, TRomloom& Rom, const fs::path& Folder) {
     uint8_t Flags = In.Byte();
     Rom.SetHackNoMenuMusic(Flags & 0x02);
     Rom.SetHackNoMenuBackground(Flags & 0x04);
@@ -114,7 +114,7 @@ void Configure(TFuzzInput &In, TRomloom &Rom, const fs::path &Folder) {
 
 // Adds the games as the command line does; a flag repeats the first game
 // until one more than the machine takes has been offered.
-void AddGames(TFuzzInput &In, TRomloom &Rom, const fs::path &Folder) {
+void AddGames(TFuzzInput& In, TRomloom& Rom, const fs::path& Folder) {
     uint8_t Choice = In.Byte();
     size_t Count = (Choice & 0x7F) % (MaxGames + 1);
     std::vector<fs::path> Files;
@@ -135,19 +135,19 @@ void AddGames(TFuzzInput &In, TRomloom &Rom, const fs::path &Folder) {
 
 // With ROMLOOM_FUZZ_TRACE set, each input prints how its build ended (for
 // checking what a seed reaches).
-void Trace(const TMachineInfo &Machine, const std::string &Outcome) {
+void Trace(const TMachineInfo& Machine, const std::string& Outcome) {
     static const bool On = std::getenv("ROMLOOM_FUZZ_TRACE") != nullptr;
     if (On)
         std::fprintf(stderr, "machine %u: %s\n", Machine.Number, Outcome.c_str());
 }
 
-void Build(TFuzzInput &In, const TMachineInfo &Machine, bool Header) {
+void Build(TFuzzInput& In, const TMachineInfo& Machine, bool Header) {
     fs::path Folder = WorkFolder();
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     TRomloom Rom(Machine.Number);
     Configure(In, Rom, Folder);
-    for (const TChunkSpec &Chunk : Machine.Firmware)
+    for (const TChunkSpec& Chunk : Machine.Firmware)
         WriteChunk(In, Folder, Chunk.Name, Chunk.Length);
     if (Machine.HasTestProgram)
         WriteChunk(In, Folder, TestChunkName(Machine.Number), TestProgramLength);
@@ -156,7 +156,7 @@ void Build(TFuzzInput &In, const TMachineInfo &Machine, bool Header) {
     try {
         AddGames(In, Rom, Folder);
         Rom.Make(Image, Header);
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         Trace(Machine, Error.what());
         Require(Image.empty(), "a failed build hands out no image");
         Require(Rom.RomSpaceUsed() == SpaceBefore, "a failed build keeps the space used");
@@ -171,10 +171,10 @@ void Build(TFuzzInput &In, const TMachineInfo &Machine, bool Header) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TFuzzInput In(Data, Size);
     auto List = Machines();
-    const TMachineInfo &Machine = List[In.Byte() % List.size()];
+    const TMachineInfo& Machine = List[In.Byte() % List.size()];
     bool Header = In.Byte() & 1;
     Build(In, Machine, Header);
     return 0;

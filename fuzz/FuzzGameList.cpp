@@ -6,7 +6,7 @@
 
 namespace {
 
-bool IsValidUtf8(const std::string &Text) {
+bool IsValidUtf8(const std::string& Text) {
     for (size_t i = 0; i < Text.size();) {
         auto b = uint8_t(Text[i]);
         size_t Length = b < 0x80         ? 1
@@ -24,16 +24,16 @@ bool IsValidUtf8(const std::string &Text) {
     return true;
 }
 
-bool StartsWithUtf8Mark(const uint8_t *Data, size_t Size) {
+bool StartsWithUtf8Mark(const uint8_t* Data, size_t Size) {
     return Size >= 3 && Data[0] == 0xEF && Data[1] == 0xBB && Data[2] == 0xBF;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::vector<std::string> Lines = ParseGameList({Data, Size});
     bool AllUtf8 = true;
-    for (const std::string &Line : Lines) {
+    for (const std::string& Line : Lines) {
         Require(Line.find_first_of(std::string("\r\n\0", 3)) == std::string::npos,
                 "a line holds no line break and no zero");
         AllUtf8 = AllUtf8 && IsValidUtf8(Line);

@@ -13,7 +13,7 @@
 // so any input, however short, describes a complete case.
 class TFuzzInput {
   public:
-    TFuzzInput(const uint8_t *Data, size_t Size) : FData(Data), FSize(Size) {}
+    TFuzzInput(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
 
     uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
     uint16_t Word() { return uint16_t(Byte() | (Byte() << 8)); }
@@ -32,13 +32,13 @@ class TFuzzInput {
     }
 
   private:
-    const uint8_t *FData;
+    const uint8_t* FData;
     size_t FSize;
     size_t FPos = 0;
 };
 
 // A broken property is a finding: report it and abort so libFuzzer keeps the input.
-inline void Require(bool Holds, const char *What) {
+inline void Require(bool Holds, const char* What) {
     if (!Holds) {
         std::fprintf(stderr, "property broken: %s\n", What);
         std::abort();

@@ -11,11 +11,11 @@
 
 namespace {
 
-bool StartsWithHeader(const uint8_t *Data, size_t Size) {
+bool StartsWithHeader(const uint8_t* Data, size_t Size) {
     return Size >= 16 && std::memcmp(Data, "NES", 3) == 0;
 }
 
-void CheckCopies(const TNesGame &Game, const uint8_t *Data, size_t Size) {
+void CheckCopies(const TNesGame& Game, const uint8_t* Data, size_t Size) {
     uint64_t Needed = 16ull + Game.PrgSize() + Game.ChrSize();
     Require(Game.HoldsAnnouncedData() == (Needed <= Size), "HoldsAnnouncedData matches the size");
     if (!Game.HoldsAnnouncedData()) {
@@ -26,7 +26,7 @@ void CheckCopies(const TNesGame &Game, const uint8_t *Data, size_t Size) {
             Game.CopyPrgData(Prg.data());
             std::vector<uint8_t> Chr(std::min<size_t>(Game.ChrSize(), Size));
             Game.CopyChrData(Chr.data());
-        } catch (const TRomloomError &Error) {
+        } catch (const TRomloomError& Error) {
             Require(std::string(Error.what()) == "Stream read error", "short data message");
             return;
         }
@@ -43,26 +43,26 @@ void CheckCopies(const TNesGame &Game, const uint8_t *Data, size_t Size) {
     }
 }
 
-void CheckRegistration(const TNesGame &Game) {
+void CheckRegistration(const TNesGame& Game) {
     TRomloom Rom(0);
     try {
         Rom.RegisterGame(Game, "FUZZ", 0, true);
-    } catch (const TRomloomError &) {
+    } catch (const TRomloomError&) {
         Require(!Game.HoldsAnnouncedData(), "only a short game fails to register");
         Require(Rom.GameCount() == 0, "a failed registration leaves the table as it was");
         return;
     }
-    const TGameInfo &Info = Rom.GameInfo(0);
+    const TGameInfo& Info = Rom.GameInfo(0);
     Require(Info.PrgData.size() == Game.PrgSize() && Info.ChrData.size() == Game.ChrSize(),
             "registered sizes");
     Require(Info.Mapper == (Game.Mapper() & 0xFF), "registered mapper");
 }
 
-void CheckStream(const uint8_t *Data, size_t Size) {
+void CheckStream(const uint8_t* Data, size_t Size) {
     TNesGame Game;
     try {
         Game.LoadFromStream(std::vector<uint8_t>(Data, Data + Size), 0x8000, 0x2000, 1, 0);
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         Require(std::string(Error.what()) == "nes header present", "stream message");
         Require(StartsWithHeader(Data, Size), "only a header is refused in a stream");
         return;
@@ -72,12 +72,12 @@ void CheckStream(const uint8_t *Data, size_t Size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     CheckStream(Data, Size);
     TNesGame Game;
     try {
         Game.LoadFromBytes(std::vector<uint8_t>(Data, Data + Size));
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         Require(std::string(Error.what()) == "nes header missing", "loader message");
         Require(!StartsWithHeader(Data, Size), "only a missing header is refused");
         return 0;

@@ -33,13 +33,13 @@ struct TRow {
     std::string Kept;    // what became of the watched folders
 };
 
-std::string Trim(const std::string &Text) {
+std::string Trim(const std::string& Text) {
     size_t First = Text.find_first_not_of(" \t\r\n");
     size_t Last = Text.find_last_not_of(" \t\r\n");
     return First == std::string::npos ? "" : Text.substr(First, Last - First + 1);
 }
 
-std::string Unquote(const std::string &Cell) {
+std::string Unquote(const std::string& Cell) {
     bool Quoted = Cell.size() >= 2 && Cell.front() == '`' && Cell.back() == '`';
     return Quoted ? Cell.substr(1, Cell.size() - 2) : Cell;
 }
@@ -67,14 +67,14 @@ std::map<std::string, TRow> DocumentedRows() {
             ADD_FAILURE() << "docs/robustness.md: a row of neither table: " << Line;
     }
 #ifdef _WIN32
-    for (const auto &[Name, Message] : WindowsMessages)
+    for (const auto& [Name, Message] : WindowsMessages)
         Rows[Name].Message = Message;
 #endif
     return Rows;
 }
 
 // Long runs of one character (a 10,000-character path) are written as [N x c].
-std::string ShortenRuns(const std::string &Text) {
+std::string ShortenRuns(const std::string& Text) {
     std::string Result;
     for (size_t i = 0; i < Text.size();) {
         size_t End = Text.find_first_not_of(Text[i], i);
@@ -88,7 +88,7 @@ std::string ShortenRuns(const std::string &Text) {
     return Result;
 }
 
-std::string ReplaceAll(std::string Text, const std::string &From, const std::string &To) {
+std::string ReplaceAll(std::string Text, const std::string& From, const std::string& To) {
     for (size_t At = 0; (At = Text.find(From, At)) != std::string::npos; At += To.size())
         Text.replace(At, From.size(), To);
     return Text;
@@ -98,25 +98,25 @@ std::string ReplaceAll(std::string Text, const std::string &From, const std::str
 // the folder does not exist.
 using TSnapshot = std::optional<std::map<std::string, std::vector<uint8_t>>>;
 
-TSnapshot Snapshot(const fs::path &Folder) {
+TSnapshot Snapshot(const fs::path& Folder) {
     if (!fs::is_directory(Folder))
         return std::nullopt;
     std::map<std::string, std::vector<uint8_t>> Files;
-    for (const auto &Entry : fs::directory_iterator(Folder))
+    for (const auto& Entry : fs::directory_iterator(Folder))
         if (Entry.is_regular_file())
             Files[Utf8FromPath(Entry.path().filename())] = ReadBytes(Entry.path());
     return Files;
 }
 
 // Says what became of a watched folder, e.g. "`out/` unchanged (rom.bin)".
-std::string Compare(const std::string &Name, const TSnapshot &Before, const TSnapshot &After) {
+std::string Compare(const std::string& Name, const TSnapshot& Before, const TSnapshot& After) {
     std::string Label = "`" + (Name == "." ? std::string("TMP") : Name) + "/`";
     if (!Before && !After)
         return Label + " still absent";
     if (!Before || !After)
         return Label + (After ? " created" : " removed");
     std::vector<std::string> Changes, Names;
-    for (const auto &[File, Bytes] : *Before) {
+    for (const auto& [File, Bytes] : *Before) {
         Names.push_back(File);
         auto Now = After->find(File);
         if (Now == After->end())
@@ -124,12 +124,12 @@ std::string Compare(const std::string &Name, const TSnapshot &Before, const TSna
         else if (Now->second != Bytes)
             Changes.push_back(File + " changed");
     }
-    for (const auto &[File, Bytes] : *After)
+    for (const auto& [File, Bytes] : *After)
         if (!Before->count(File))
             Changes.push_back(File + " added");
-    auto Join = [](const std::vector<std::string> &Parts) {
+    auto Join = [](const std::vector<std::string>& Parts) {
         std::string Text;
-        for (const std::string &Part : Parts)
+        for (const std::string& Part : Parts)
             Text += (Text.empty() ? "" : ", ") + Part;
         return Text;
     };
@@ -159,22 +159,22 @@ class TBadInput {
         Watch("out");
     }
 
-    fs::path operator/(const std::string &Name) const {
+    fs::path operator/(const std::string& Name) const {
         return Dir / Name;
     }
-    std::string Path(const std::string &Name) const {
+    std::string Path(const std::string& Name) const {
         return Utf8FromPath(Dir / Name);
     }
     std::string GoodGame() const {
         return Path("games/good.nes");
     }
-    std::string Game(const std::string &Name, const std::vector<uint8_t> &Bytes) const {
+    std::string Game(const std::string& Name, const std::vector<uint8_t>& Bytes) const {
         WriteBytes(Dir / "games" / Name, Bytes);
         return Path("games/" + Name);
     }
 
     // Folders whose files must come through unchanged, relative to TMP.
-    void Watch(const std::string &Folder) {
+    void Watch(const std::string& Folder) {
         Watched.push_back(Folder);
         Before.push_back(Snapshot(Dir / Folder));
     }
@@ -198,14 +198,14 @@ class TBadInput {
         return Observed(Result.Stderr, std::to_string(Result.ExitCode));
     }
 
-    TRow Make(const std::vector<std::string> &Games, bool Unprivileged = false) {
+    TRow Make(const std::vector<std::string>& Games, bool Unprivileged = false) {
         std::vector<std::string> Arguments = {
             "make", "--machine", "0", "--firmware", Path("fw"), "-o", Path("out/rom.bin")};
         Arguments.insert(Arguments.end(), Games.begin(), Games.end());
         return RunCli(Arguments, Unprivileged);
     }
 
-    TRow Observed(const std::string &Message, const std::string &Exit) const {
+    TRow Observed(const std::string& Message, const std::string& Exit) const {
         std::string Text = ReplaceAll(Trim(Message), Utf8FromPath(Dir.Path()), "TMP");
 #ifdef _WIN32
         std::replace(Text.begin(), Text.end(), '\\', '/');
@@ -243,112 +243,112 @@ std::vector<uint8_t> Nes20Header(uint32_t PrgUnits, uint32_t ChrUnits) {
     return Header;
 }
 
-std::vector<uint8_t> ListBytes(const std::vector<std::string> &Lines) {
+std::vector<uint8_t> ListBytes(const std::vector<std::string>& Lines) {
     std::vector<uint8_t> Bytes;
-    for (const std::string &Line : Lines) {
+    for (const std::string& Line : Lines) {
         Bytes.insert(Bytes.end(), Line.begin(), Line.end());
         Bytes.insert(Bytes.end(), {'\r', '\n'});
     }
     return Bytes;
 }
 
-TRow MakeWithList(TBadInput &B, const std::vector<uint8_t> &List) {
+TRow MakeWithList(TBadInput& B, const std::vector<uint8_t>& List) {
     WriteBytes(B / "list.txt", List);
     return B.Make({"--game-list", B.Path("list.txt")});
 }
 
-void ResizeChunk(TBadInput &B, const std::string &Name, size_t Size) {
+void ResizeChunk(TBadInput& B, const std::string& Name, size_t Size) {
     fs::path File = B / ("fw/" + Name + ".bin");
     WriteBytes(File, Cut(ReadBytes(File), Size));
 }
 
 struct TCase {
-    const char *Name;
+    const char* Name;
     bool PosixOnly;
-    TRow (*Run)(TBadInput &);
+    TRow (*Run)(TBadInput&);
 };
 
 const TCase Cases[] = {
-    {"empty-file", false, [](TBadInput &B) { return B.Make({B.Game("empty.nes", {})}); }},
+    {"empty-file", false, [](TBadInput& B) { return B.Make({B.Game("empty.nes", {})}); }},
     {"15-byte-file", false,
-     [](TBadInput &B) { return B.Make({B.Game("short.nes", Cut(GoodBytes(), 15))}); }},
+     [](TBadInput& B) { return B.Make({B.Game("short.nes", Cut(GoodBytes(), 15))}); }},
     {"header-only", false,
-     [](TBadInput &B) { return B.Make({B.Game("header.nes", Cut(GoodBytes(), 16))}); }},
+     [](TBadInput& B) { return B.Make({B.Game("header.nes", Cut(GoodBytes(), 16))}); }},
     {"prg-short", false,
-     [](TBadInput &B) { return B.Make({B.Game("cut.nes", Cut(GoodBytes(), 16 + 20000))}); }},
+     [](TBadInput& B) { return B.Make({B.Game("cut.nes", Cut(GoodBytes(), 16 + 20000))}); }},
     {"nes20-near-maximum", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          std::vector<uint8_t> File = Nes20Header(0xFFF, 0xFFF);
          File.resize(16 + 0x8000, 0xEA);
          return B.Make({B.Game("huge.nes", File)});
      }},
     {"nes20-maximum-complete", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          std::vector<uint8_t> File = Nes20Header(0xFFF, 0);
          File.resize(16 + 0xFFFu * 0x4000, 0xEA);
          return B.Make({B.Game("huge.nes", File)});
      }},
     {"directory", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          fs::create_directory(B / "games/folder.nes");
          return B.Make({B.Path("games/folder.nes")});
      }},
-    {"missing-file", false, [](TBadInput &B) { return B.Make({B.Path("games/gone.nes")}); }},
+    {"missing-file", false, [](TBadInput& B) { return B.Make({B.Path("games/gone.nes")}); }},
     {"unreadable-file", true,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          std::string Game = B.Game("locked.nes", GoodBytes());
          fs::permissions(B / "games/locked.nes", fs::perms::none);
          return B.Make({Game}, true);
      }},
-    {"read-error", true, [](TBadInput &B) { return B.Make({"/proc/self/mem"}); }},
+    {"read-error", true, [](TBadInput& B) { return B.Make({"/proc/self/mem"}); }},
 #ifndef _WIN32
     {"named-pipe", true,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          ::mkfifo((B / "games/pipe.nes").c_str(), 0644);
          return B.Make({B.Path("games/pipe.nes")});
      }},
 #endif
-    {"endless-file", true, [](TBadInput &B) { return B.Make({"/dev/zero"}); }},
+    {"endless-file", true, [](TBadInput& B) { return B.Make({"/dev/zero"}); }},
     {"list-invalid-utf8", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          return MakeWithList(B, ListBytes({B.GoodGame(), B.Path("games/caf\xE9 \xFF.nes")}));
      }},
     {"list-100000-lines", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          return MakeWithList(B, ListBytes(std::vector<std::string>(100000, B.GoodGame())));
      }},
     {"list-10000-character-line", false,
-     [](TBadInput &B) { return MakeWithList(B, ListBytes({std::string(9996, 'a') + ".nes"})); }},
+     [](TBadInput& B) { return MakeWithList(B, ListBytes({std::string(9996, 'a') + ".nes"})); }},
     {"dump-wrong-size", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          B.Watch("fw");
          WriteBytes(B / "dump.bin", std::vector<uint8_t>(0x800000 - 1, 0x5A));
          return B.RunCli(
              {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
      }},
     {"chunk-one-byte-short", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          ResizeChunk(B, "M01_00060000", 0x20000 - 1);
          return B.Make({B.GoodGame()});
      }},
     {"chunk-one-byte-long", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          ResizeChunk(B, "M01_00060000", 0x20000 + 1);
          return B.Make({B.GoodGame()});
      }},
     {"chunk-missing", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          fs::remove(B / "fw/M01_007FA000.bin");
          return B.Make({B.GoodGame()});
      }},
     {"output-folder-missing", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          B.Watch("missing");
          return B.RunCli({"make", "--machine", "0", "--firmware", B.Path("fw"), "-o",
                           B.Path("missing/rom.bin"), B.GoodGame()});
      }},
     {"output-folder-read-only", true,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          fs::create_directory(B / "locked");
          WriteBytes(B / "locked/rom.bin", {'o', 'l', 'd'});
          fs::permissions(B / "locked", fs::perms::owner_read | fs::perms::owner_exec |
@@ -360,13 +360,13 @@ const TCase Cases[] = {
                          true);
      }},
     {"output-is-a-folder", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          B.Watch(".");
          return B.RunCli({"make", "--machine", "0", "--firmware", B.Path("fw"), "-o", B.Path("out"),
                           B.GoodGame()});
      }},
     {"disk-full", false,
-     [](TBadInput &B) {
+     [](TBadInput& B) {
          TRomloom Rom = MakeBuilder(0, B / "fw");
          Rom.AddGame(B / "games/good.nes", "GOOD");
          std::vector<uint8_t> Image = Build(Rom);
@@ -375,28 +375,28 @@ const TCase Cases[] = {
          std::string Message;
          try {
              WriteFileAtomic(B / "out/rom.bin", Image);
-         } catch (const TRomloomError &Error) {
+         } catch (const TRomloomError& Error) {
              Message = Error.what();
          }
          SetWriteProbe(nullptr);
          return B.Observed(Message, "core");
      }},
     {"over-the-game-limit", false,
-     [](TBadInput &B) { return B.Make(std::vector<std::string>(241, B.GoodGame())); }},
+     [](TBadInput& B) { return B.Make(std::vector<std::string>(241, B.GoodGame())); }},
 };
 
-std::string MarkdownRow(const std::string &Name, const TRow &Row) {
+std::string MarkdownRow(const std::string& Name, const TRow& Row) {
     return "| `" + Name + "` | ... | `" + Row.Message + "` | " + Row.Exit + " | " + Row.Kept + " |";
 }
 
-void PrintTo(const TCase &Case, std::ostream *Out) {
+void PrintTo(const TCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
 class TRobustnessRow : public testing::TestWithParam<TCase> {};
 
 TEST_P(TRobustnessRow, MatchesTheDocumentedRow) {
-    const TCase &Case = GetParam();
+    const TCase& Case = GetParam();
 #ifdef _WIN32
     if (Case.PosixOnly)
         GTEST_SKIP() << "needs POSIX permissions or special files";
@@ -419,7 +419,7 @@ TEST_P(TRobustnessRow, MatchesTheDocumentedRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInputs, TRobustnessRow, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<TCase> &Info) {
+                         [](const testing::TestParamInfo<TCase>& Info) {
                              std::string Name = Info.param.Name;
                              std::replace(Name.begin(), Name.end(), '-', '_');
                              return Name;
@@ -427,9 +427,9 @@ INSTANTIATE_TEST_SUITE_P(BadInputs, TRobustnessRow, testing::ValuesIn(Cases),
 
 TEST(RobustnessTable, ListsExactlyTheCasesTried) {
     std::set<std::string> Tried, Documented;
-    for (const TCase &Case : Cases)
+    for (const TCase& Case : Cases)
         Tried.insert(Case.Name);
-    for (const auto &[Name, Row] : DocumentedRows())
+    for (const auto& [Name, Row] : DocumentedRows())
         Documented.insert(Name);
 #ifdef _WIN32
     Documented.erase("named-pipe");

@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t GameCountWord = 0x681C7; // machine 0
 
-bool Contains(const std::vector<uint8_t> &Image, const std::string &Text) {
+bool Contains(const std::vector<uint8_t>& Image, const std::string& Text) {
     return std::search(Image.begin(), Image.end(), Text.begin(), Text.end()) != Image.end();
 }
 
@@ -42,9 +42,9 @@ class TWindowsPaths : public testing::Test {
         _wputenv_s(L"APPDATA", (Dir.Path() / "App Data").c_str());
     }
 
-    static std::string Text(const fs::path &Path) { return Utf8FromPath(Path); }
+    static std::string Text(const fs::path& Path) { return Utf8FromPath(Path); }
 
-    TChildResult Cli(const std::vector<std::string> &Arguments) {
+    TChildResult Cli(const std::vector<std::string>& Arguments) {
         return RunCli(Arguments, Dir.Path());
     }
 
@@ -89,10 +89,10 @@ TEST_F(TWindowsPaths, ForwardSlashesAndAPathFromTheDriveRootAreNoOptions) {
 TEST_F(TWindowsPaths, CrLfListFilesLoadInOrderWithAndWithoutByteOrderMark) {
     std::string Lines = Text(SecondGame) + "\r\n" + Text(FirstGame) + "\r\n";
     struct TList {
-        const char *Name;
+        const char* Name;
         std::string Bytes;
     } Lists[] = {{"utf8 with mark.txt", "\xEF\xBB\xBF" + Lines}, {"plain utf8.txt", Lines}};
-    for (const TList &List : Lists) {
+    for (const TList& List : Lists) {
         SCOPED_TRACE(List.Name);
         fs::path File = Dir.Path() / List.Name;
         WriteBytes(File, std::vector<uint8_t>(List.Bytes.begin(), List.Bytes.end()));

@@ -9,14 +9,14 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-extern char **environ;
+extern char** environ;
 #endif
 
 namespace {
 
 #ifdef _WIN32
 // Quotes one argument so that the C runtime's parser gives it back unchanged.
-std::wstring QuoteArgument(const std::wstring &Argument) {
+std::wstring QuoteArgument(const std::wstring& Argument) {
     if (!Argument.empty() && Argument.find_first_of(L" \t\"") == std::wstring::npos)
         return Argument;
     std::wstring Quoted = L"\"";
@@ -34,16 +34,16 @@ std::wstring QuoteArgument(const std::wstring &Argument) {
     return Quoted + L"\"";
 }
 
-HANDLE InheritableFile(const std::filesystem::path &File) {
+HANDLE InheritableFile(const std::filesystem::path& File) {
     SECURITY_ATTRIBUTES Security{sizeof Security, nullptr, TRUE};
     return CreateFileW(File.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &Security, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int Spawn(const std::filesystem::path &Program, const std::vector<std::string> &Arguments,
-          const std::filesystem::path &Out, const std::filesystem::path &Err) {
+int Spawn(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
+          const std::filesystem::path& Out, const std::filesystem::path& Err) {
     std::wstring CommandLine = QuoteArgument(Program.wstring());
-    for (const std::string &Argument : Arguments)
+    for (const std::string& Argument : Arguments)
         CommandLine += L" " + QuoteArgument(PathFromUtf8(Argument).wstring());
     HANDLE OutFile = InheritableFile(Out);
     HANDLE ErrFile = InheritableFile(Err);
@@ -69,12 +69,12 @@ int Spawn(const std::filesystem::path &Program, const std::vector<std::string> &
     return ExitCode;
 }
 #else
-int Spawn(const std::filesystem::path &Program, const std::vector<std::string> &Arguments,
-          const std::filesystem::path &Out, const std::filesystem::path &Err) {
+int Spawn(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
+          const std::filesystem::path& Out, const std::filesystem::path& Err) {
     std::vector<std::string> Strings = {Program.string()};
     Strings.insert(Strings.end(), Arguments.begin(), Arguments.end());
-    std::vector<char *> Argv;
-    for (std::string &Text : Strings)
+    std::vector<char*> Argv;
+    for (std::string& Text : Strings)
         Argv.push_back(Text.data());
     Argv.push_back(nullptr);
     posix_spawn_file_actions_t Actions;
@@ -91,16 +91,16 @@ int Spawn(const std::filesystem::path &Program, const std::vector<std::string> &
 }
 #endif
 
-std::string ReadText(const std::filesystem::path &File) {
+std::string ReadText(const std::filesystem::path& File) {
     std::vector<uint8_t> Bytes = ReadBytes(File);
     return std::string(Bytes.begin(), Bytes.end());
 }
 
 } // namespace
 
-TChildResult RunChild(const std::filesystem::path &Program,
-                      const std::vector<std::string> &Arguments,
-                      const std::filesystem::path &Scratch) {
+TChildResult RunChild(const std::filesystem::path& Program,
+                      const std::vector<std::string>& Arguments,
+                      const std::filesystem::path& Scratch) {
     std::filesystem::path Out = Scratch / "child-stdout.txt";
     std::filesystem::path Err = Scratch / "child-stderr.txt";
     TChildResult Result;
@@ -113,7 +113,7 @@ TChildResult RunChild(const std::filesystem::path &Program,
     return Result;
 }
 
-TChildResult RunCli(const std::vector<std::string> &Arguments,
-                    const std::filesystem::path &Scratch) {
+TChildResult RunCli(const std::vector<std::string>& Arguments,
+                    const std::filesystem::path& Scratch) {
     return RunChild(ROMLOOM_CLI_PATH, Arguments, Scratch);
 }

@@ -15,10 +15,10 @@ struct TChildResult {
 // Starts Program with Arguments as an argument list (never through a shell),
 // waits for it and returns its exit code and output. Scratch is a folder for
 // the captured output.
-TChildResult RunChild(const std::filesystem::path &Program,
-                      const std::vector<std::string> &Arguments,
-                      const std::filesystem::path &Scratch);
+TChildResult RunChild(const std::filesystem::path& Program,
+                      const std::vector<std::string>& Arguments,
+                      const std::filesystem::path& Scratch);
 
 // The same with romloom-cli.
-TChildResult RunCli(const std::vector<std::string> &Arguments,
-                    const std::filesystem::path &Scratch);
+TChildResult RunCli(const std::vector<std::string>& Arguments,
+                    const std::filesystem::path& Scratch);
