@@ -114,10 +114,12 @@ bool ReplaceFile(const std::filesystem::path& From, const std::filesystem::path&
 
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName) {
     TFilePtr File = OpenForReading(FileName);
-    std::vector<uint8_t> Data;
+    // Straight into the result: first the size the file reports, then
+    // whatever more arrives (a pipe, a growing file), up to MaxReadSize.
     std::error_code SizeError;
-    if (uint64_t Size = std::filesystem::file_size(FileName, SizeError); !SizeError)
-        Data.reserve(size_t(std::min(Size, MaxReadSize)));
+    uint64_t Reported = std::filesystem::file_size(FileName, SizeError);
+    std::vector<uint8_t> Data(SizeError ? 0 : size_t(std::min(Reported, MaxReadSize)));
+    Data.resize(std::fread(Data.data(), 1, Data.size(), File.get()));
     uint8_t Buffer[1 << 16];
     size_t Count;
     while ((Count = std::fread(Buffer, 1, sizeof Buffer, File.get())) > 0) {

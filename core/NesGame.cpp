@@ -56,16 +56,27 @@ void TNesGame::LoadFromStream(const std::vector<uint8_t>& Stream, uint32_t PrgSi
     FSubMapper = 0;
 }
 
-void TNesGame::CopyData(uint64_t Offset, uint32_t Count, uint8_t* Data) const {
+std::span<const uint8_t> TNesGame::Bytes(uint64_t Offset, uint32_t Count) const {
     if (Count == 0)
-        return;
+        return {};
     // A file shorter than its header announces is only noticed here.
     if (Offset + Count > FData.size())
         throw TRomloomError("Stream read error");
-    std::copy_n(FData.begin() + static_cast<std::ptrdiff_t>(Offset), Count, Data);
+    return std::span(FData).subspan(size_t(Offset), Count);
+}
+
+void TNesGame::CopyData(uint64_t Offset, uint32_t Count, uint8_t* Data) const {
+    std::span<const uint8_t> Source = Bytes(Offset, Count);
+    std::copy(Source.begin(), Source.end(), Data);
 }
 
 void TNesGame::CopyPrgData(uint8_t* Data) const { CopyData(FHeaderSize, FPrgSize, Data); }
+
+std::span<const uint8_t> TNesGame::PrgBytes() const { return Bytes(FHeaderSize, FPrgSize); }
+
+std::span<const uint8_t> TNesGame::ChrBytes() const {
+    return Bytes(uint64_t{FHeaderSize} + FPrgSize, FChrSize);
+}
 
 void TNesGame::CopyChrData(uint8_t* Data) const {
     CopyData(uint64_t{FHeaderSize} + FPrgSize, FChrSize, Data);

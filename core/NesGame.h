@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 // One NES game in memory: the raw bytes of an iNES / NES 2.0 file or of a
@@ -26,6 +27,10 @@ public:
     void CopyPrgData(uint8_t* Data) const;
     void CopyChrData(uint8_t* Data) const;
 
+    // The same bytes in place, without a copy; the same failure.
+    std::span<const uint8_t> PrgBytes() const;
+    std::span<const uint8_t> ChrBytes() const;
+
     // True when the bytes hold all the PRG and CHR data the sizes announce, so
     // a short file fails before anyone allocates room for what it lacks.
     bool HoldsAnnouncedData() const;
@@ -46,6 +51,7 @@ public:
 
 private:
     void ParseHeader();
+    std::span<const uint8_t> Bytes(uint64_t Offset, uint32_t Count) const;
     void CopyData(uint64_t Offset, uint32_t Count, uint8_t* Data) const;
 
     std::vector<uint8_t> FData;

@@ -56,10 +56,10 @@ void TRomloom::RegisterGame(const TNesGame& Game, const std::string& Name, uint3
     Info.PrgSize = Game.PrgSize();
     Info.ChrSize = Game.ChrSize();
     Info.Mirroring = Game.Mirroring() != 0;
-    Info.PrgData.resize(Info.PrgSize);
-    Game.CopyPrgData(Info.PrgData.data());
-    Info.ChrData.resize(Info.ChrSize);
-    Game.CopyChrData(Info.ChrData.data());
+    // Copied once, straight from the loaded bytes.
+    std::span<const uint8_t> Prg = Game.PrgBytes(), Chr = Game.ChrBytes();
+    Info.PrgData.assign(Prg.begin(), Prg.end());
+    Info.ChrData.assign(Chr.begin(), Chr.end());
     Info.ResetAddr = Game.ResetAddr();
     Info.Mapper = static_cast<uint8_t>(Game.Mapper() & 0xFF);
     Info.Visible = Visible;

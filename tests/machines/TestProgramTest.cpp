@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <spawn.h>
 #include <sstream>
+
+// Rebuilding the program runs its POSIX shell script, which Windows cannot.
+#ifndef _WIN32
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
+#endif
 
 namespace {
 
@@ -20,6 +24,7 @@ const std::filesystem::path Source = ROMLOOM_SOURCE_DIR;
 const std::filesystem::path Binary = Source / "data/testprog/testprog.bin";
 const uint32_t LaunchMachines[] = {2, 5, 10, 11, 12, 17};
 
+#ifndef _WIN32
 bool OnPath(const std::string &Program) {
     const char *Path = std::getenv("PATH");
     std::stringstream Folders(Path ? Path : "");
@@ -43,11 +48,13 @@ int RunProgram(const std::vector<std::string> &Arguments) {
         return -1;
     return WEXITSTATUS(Status);
 }
+#endif
 
 std::vector<uint8_t> Slice(const std::vector<uint8_t> &Image, uint32_t Offset, uint32_t Count) {
     return {Image.begin() + Offset, Image.begin() + Offset + Count};
 }
 
+#ifndef _WIN32
 TEST(TestProgram, CommittedBinaryIsTheAssembledSource) {
     if (!OnPath("ca65") || !OnPath("ld65"))
         GTEST_SKIP() << "ca65/ld65 (cc65) not on PATH";
@@ -59,6 +66,7 @@ TEST(TestProgram, CommittedBinaryIsTheAssembledSource) {
     ASSERT_EQ(Committed.size(), 40960u);
     EXPECT_TRUE(Rebuilt == Committed) << "data/testprog/testprog.bin differs from its source";
 }
+#endif
 
 TEST(TestProgram, IsCompiledInUnderTheSixNames) {
     auto Committed = ReadBytes(Binary);
