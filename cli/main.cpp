@@ -1,1 +1,111 @@
-int main() { return 0; }
+// romloom-cli: builds multicart images from the command line.
+#include "cli/Commands.h"
+#include "cli/MachineArg.h"
+
+#include "core/Error.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& Request) {
+    Command.add_option("--machine", Machine, "Machine number, prefix (M09) or part of its name")
+        ->required();
+    Command.add_option("--firmware", Request.Firmware, "Folder with firmware chunks (repeatable)")
+        ->check(CLI::ExistingDirectory);
+    Command.add_option("--game-list", Request.GameList, "Game list file; its games come first");
+    Command.add_option("--list-x", Request.ListX, "Menu list X (-1 = the machine's own)")
+        ->check(CLI::Range(-1, 255));
+    Command.add_option("--list-y", Request.ListY, "Menu list Y (-1 = the machine's own)")
+        ->check(CLI::Range(-1, 255));
+    Command.add_option("--list-w", Request.ListW, "Menu list width (-1 = the machine's own)")
+        ->check(CLI::Range(-1, 255));
+    Command.add_option("--list-h", Request.ListH, "Menu list height (-1 = the machine's own)")
+        ->check(CLI::Range(-1, 255));
+    Command.add_flag("--no-music", Request.NoMusic, "Silence the menu music");
+    Command.add_flag("--no-background", Request.NoBackground, "Blank the menu background");
+    Command.add_flag("--no-numbers", Request.NoNumbers, "Hide the game numbers");
+    Command.add_flag("--no-title", Request.NoTitle, "Hide the menu title text");
+    Command.add_option("-o,--output", Request.Output, "Output image file")->required();
+    Command.add_option("games", Request.Games, "Game files (.nes)");
+}
+
+int Run(int argc, char** argv) {
+    CLI::App App{"Romloom: builds multi-game ROM images for NES-on-a-chip machines"};
+    App.require_subcommand(1);
+    bool Json = false;
+    std::string Machine, Dump, Into;
+    TBuildRequest Request;
+    std::vector<std::filesystem::path> StatusFolders;
+
+    auto* MachinesCommand = App.add_subcommand("machines", "List the machines");
+    MachinesCommand->add_flag("--json", Json, "Print JSON");
+
+    auto* InfoCommand = App.add_subcommand("info", "Describe one machine");
+    InfoCommand->add_option("machine", Machine, "Machine number, prefix or name")->required();
+    InfoCommand->add_flag("--json", Json, "Print JSON");
+
+    auto* MakeCommand = App.add_subcommand("make", "Build an image");
+    AddMachineOptions(*MakeCommand, Machine, Request);
+    MakeCommand->add_flag("--header", Request.Header, "Put the 16-byte header in front");
+    MakeCommand->add_flag("--json", Request.Json, "Print JSON");
+
+    auto* TestCommand = App.add_subcommand("test", "Build OUT.nes with header and run an emulator");
+    AddMachineOptions(*TestCommand, Machine, Request);
+    TestCommand->add_option("--emulator", Request.Emulator, "Emulator program to start");
+
+    auto* FirmwareCommand = App.add_subcommand("firmware", "Import or check firmware");
+    FirmwareCommand->require_subcommand(1);
+    auto* ImportCommand = FirmwareCommand->add_subcommand("import", "Cut the chunks out of a dump");
+    ImportCommand->add_option("--machine", Machine, "Machine number, prefix or name")->required();
+    ImportCommand->add_option("dump", Dump, "Dump of the machine's flash chip")->required();
+    ImportCommand->add_option("--into", Into, "Folder to write the chunks to");
+    auto* StatusCommand = FirmwareCommand->add_subcommand("status", "Show which chunks are found");
+    StatusCommand->add_option("--firmware", StatusFolders, "Folder with firmware chunks");
+
+    try {
+        App.parse(argc, argv);
+    } catch (const CLI::CallForHelp& Help) {
+        return App.exit(Help);
+    } catch (const CLI::CallForAllHelp& Help) {
+        return App.exit(Help);
+    } catch (const CLI::ParseError& Error) {
+        App.exit(Error);
+        return ExitUsage;
+    }
+
+    try {
+        if (MachinesCommand->parsed())
+            RunMachines(Json);
+        else if (InfoCommand->parsed())
+            RunInfo(ResolveMachine(Machine), Json);
+        else if (MakeCommand->parsed() || TestCommand->parsed()) {
+            Request.Machine = ResolveMachine(Machine);
+            MakeCommand->parsed() ? RunMake(Request) : RunTest(Request);
+        } else if (ImportCommand->parsed())
+            RunFirmwareImport(ResolveMachine(Machine), Dump, Into);
+        else if (StatusCommand->parsed())
+            RunFirmwareStatus(StatusFolders);
+    } catch (const TUsageError& Error) {
+        std::fprintf(stderr, "romloom-cli: %s\n", Error.what());
+        return ExitUsage;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& Error) {
+        std::fprintf(stderr, "%s\n", Error.what());
+        return ExitFailure;
+    }
+}

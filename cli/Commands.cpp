@@ -1,0 +1,218 @@
+#include "cli/Commands.h"
+
+#include "core/ChunkStore.h"
+#include "core/Error.h"
+#include "core/Files.h"
+#include "core/Firmware.h"
+#include "core/GameList.h"
+#include "core/MenuName.h"
+#include "core/Paths.h"
+#include "core/Romloom.h"
+#include "core/TestPatch.h"
+#include "machines/Catalog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+using nlohmann::json;
+
+const char* OptionNames[] = {"list X", "list Y", "list W", "list H", "no music",
+                             "no background", "no game numbers", "no title"};
+
+std::string SupportedOptions(uint32_t Flags) {
+    std::string Text;
+    for (int Bit = 0; Bit < 8; ++Bit)
+        if (Flags & (1u << Bit))
+            Text += std::string(Text.empty() ? "" : ", ") + OptionNames[Bit];
+    return Text.empty() ? "none" : Text;
+}
+
+TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware) {
+    std::vector<std::filesystem::path> Folders = Firmware;
+    for (auto& Folder : TChunkStore::DefaultFolders(ProgramFolder()))
+        Folders.push_back(Folder);
+    return TChunkStore(Folders);
+}
+
+void Configure(TRomloom& Rom, const TBuildRequest& Request) {
+    Rom.SetMachine(Request.Machine);
+    Rom.SetChunkStore(StoreWith(Request.Firmware));
+    Rom.SetHackMenuGameListX(Request.ListX);
+    Rom.SetHackMenuGameListY(Request.ListY);
+    Rom.SetHackMenuGameListW(Request.ListW);
+    Rom.SetHackMenuGameListH(Request.ListH);
+    Rom.SetHackNoMenuMusic(Request.NoMusic);
+    Rom.SetHackNoMenuBackground(Request.NoBackground);
+    Rom.SetHackNoMenuGameNumbers(Request.NoNumbers);
+    Rom.SetHackNoMenuTitle(Request.NoTitle);
+}
+
+// Registers the list file's games, then the positional ones, each with its
+// menu name fitted for its 1-based position as the window fits it.
+void AddGames(TRomloom& Rom, const TBuildRequest& Request) {
+    std::vector<std::string> Files;
+    if (!Request.GameList.empty())
+        Files = ReadGameList(PathFromUtf8(Request.GameList));
+    Files.insert(Files.end(), Request.Games.begin(), Request.Games.end());
+    Rom.Clear();
+    for (size_t i = 0; i < Files.size(); ++i)
+        Rom.AddGame(PathFromUtf8(Files[i]), MakeMenuName(Rom, BaseName(Files[i]), uint32_t(i + 1)));
+}
+
+std::vector<uint8_t> BuildImage(TRomloom& Rom, const TBuildRequest& Request, bool Header) {
+    Configure(Rom, Request);
+    AddGames(Rom, Request);
+    std::vector<uint8_t> Image;
+    Rom.Make(Image, Header);
+    return Image;
+}
+
+json GamesJson(const TRomloom& Rom) {
+    json Games = json::array();
+    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
+        const TGameInfo& Game = Rom.GameInfo(i);
+        json Entry = {{"index", i}, {"number", Game.Number}};
+        if (!Game.FileName.empty())
+            Entry["file"] = Game.FileName;
+        Entry.update({{"name", Game.Name},
+                      {"prg_size", Game.PrgSize},
+                      {"chr_size", Game.ChrSize},
+                      {"prg_addr", Game.PrgAddr},
+                      {"chr_addr", Game.ChrAddr},
+                      {"mapper", Game.Mapper},
+                      {"mirroring", Game.Mirroring ? "V" : "H"},
+                      {"visible", Game.Visible}});
+        Games.push_back(Entry);
+    }
+    return Games;
+}
+
+json MachineJson(const TMachineInfo& Machine, size_t Position) {
+    json Chunks = json::array();
+    for (const TChunkSpec& Chunk : Machine.Firmware)
+        Chunks.push_back({{"name", Chunk.Name}, {"length", Chunk.Length}, {"offset", Chunk.Offset}});
+    if (Machine.HasTestProgram)
+        Chunks.push_back({{"name", TestChunkName(Machine.Number)}, {"length", TestProgramLength}});
+    TRomloom Rom(Machine.Number);
+    return {{"list_position", Position},
+            {"number", Machine.Number},
+            {"prefix", Machine.Prefix},
+            {"name", Machine.DisplayName},
+            {"max_games", Machine.MaxGames},
+            {"support_flags", Machine.SupportFlags},
+            {"supported_mappers", Machine.SupportedMappers},
+            {"name_chars", Rom.GetGameNameChars()},
+            {"notes", Machine.Notes},
+            {"rom_size", Machine.RomSize},
+            {"chunks", Chunks}};
+}
+
+size_t ListPosition(uint32_t Number) {
+    auto List = Machines();
+    for (size_t i = 0; i < List.size(); ++i)
+        if (List[i].Number == Number)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+void RunMachines(bool Json) {
+    auto List = Machines();
+    if (Json) {
+        json All = json::array();
+        for (size_t i = 0; i < List.size(); ++i)
+            All.push_back(MachineJson(List[i], i));
+        std::cout << All.dump(2) << "\n";
+        return;
+    }
+    for (const TMachineInfo& Machine : List)
+        std::printf("%2u  %s  %-48s %3u games\n", Machine.Number, Machine.Prefix,
+                    Machine.DisplayName, Machine.MaxGames);
+}
+
+void RunInfo(uint32_t Number, bool Json) {
+    const TMachineInfo& Machine = *FindMachine(Number);
+    if (Json) {
+        std::cout << MachineJson(Machine, ListPosition(Number)).dump(2) << "\n";
+        return;
+    }
+    TRomloom Rom(Number);
+    std::printf("Machine:           %s\n", Machine.DisplayName);
+    std::printf("Number / prefix:   %u / %s\n", Machine.Number, Machine.Prefix);
+    std::printf("Max games:         %u\n", Machine.MaxGames);
+    std::printf("Supported mappers: %s\n", Machine.SupportedMappers);
+    std::printf("Name characters:   %s\n", Rom.GetGameNameChars().c_str());
+    std::printf("Menu options:      %s\n", SupportedOptions(Machine.SupportFlags).c_str());
+    std::printf("ROM size:          %u bytes\n", Machine.RomSize);
+    std::printf("Notes:             %s\n", Machine.Notes);
+    std::printf("Firmware chunks:\n");
+    for (const TChunkSpec& Chunk : Machine.Firmware)
+        std::printf("  %s  %7u bytes at 0x%X\n", Chunk.Name, Chunk.Length, Chunk.Offset);
+    if (Machine.HasTestProgram)
+        std::printf("  %s  %7u bytes (built in)\n", TestChunkName(Number).c_str(),
+                    TestProgramLength);
+}
+
+void RunMake(const TBuildRequest& Request) {
+    TRomloom Rom;
+    std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
+    WriteFileAtomic(PathFromUtf8(Request.Output), Image);
+    if (Request.Json) {
+        json Result = {{"machine", Request.Machine},
+                       {"rom_size", Image.size() - Rom.HeaderSize()},
+                       {"header", Request.Header},
+                       {"rom_space_used", Rom.RomSpaceUsed()},
+                       {"games", GamesJson(Rom)}};
+        std::cout << Result.dump(2) << "\n";
+    } else {
+        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+    }
+}
+
+void RunTest(const TBuildRequest& Request) {
+    TRomloom Rom;
+    std::vector<uint8_t> Image = BuildImage(Rom, Request, true);
+    ApplyTestPatch(Request.Machine, Image);
+    std::string TestFile = Request.Output + ".nes";
+    WriteFileAtomic(PathFromUtf8(TestFile), Image);
+    std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+    std::printf("Test image: %s\n", TestFile.c_str());
+    if (!Request.Emulator.empty())
+        StartProgram(Request.Emulator, TestFile);
+}
+
+void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into) {
+    std::filesystem::path Folder = Into.empty() ? TChunkStore::UserFirmwareFolder() : PathFromUtf8(Into);
+    for (const auto& File : ImportFirmware(Machine, PathFromUtf8(Dump), Folder))
+        std::printf("wrote %s\n", Utf8FromPath(File).c_str());
+}
+
+void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
+    TChunkStore Store = StoreWith(Firmware);
+    std::printf("Firmware folders, in lookup order:\n");
+    for (const auto& Folder : Store.Folders())
+        std::printf("  %s\n", Utf8FromPath(Folder).c_str());
+    for (const TMachineInfo& Machine : Machines()) {
+        auto Chunks = FirmwareStatus(Machine.Number, Store);
+        bool Ready = std::all_of(Chunks.begin(), Chunks.end(),
+                                 [](const TChunkStatus& Chunk) { return Chunk.Usable(); });
+        std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
+                    Ready ? "ready" : "firmware missing");
+        for (const TChunkStatus& Chunk : Chunks) {
+            if (!Chunk.Present)
+                std::printf("    %-13s missing\n", Chunk.Name.c_str());
+            else if (Chunk.Size != Chunk.Expected)
+                std::printf("    %-13s wrong length %llu, expected %u (%s)\n", Chunk.Name.c_str(),
+                            static_cast<unsigned long long>(Chunk.Size), Chunk.Expected,
+                            Chunk.Origin.c_str());
+            else
+                std::printf("    %-13s %s\n", Chunk.Name.c_str(), Chunk.Origin.c_str());
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What MACHINE-OPTIONS and the build commands gathered from the command line.
+struct TBuildRequest {
+    uint32_t Machine = 0;
+    std::vector<std::filesystem::path> Firmware;
+    std::string GameList;
+    std::vector<std::string> Games;
+    int ListX = -1, ListY = -1, ListW = -1, ListH = -1;
+    bool NoMusic = false, NoBackground = false, NoNumbers = false, NoTitle = false;
+    std::string Output;
+    bool Header = false;
+    bool Json = false;
+    std::string Emulator;
+};
+
+// Each command prints its result on stdout and throws TRomloomError on failure.
+void RunMachines(bool Json);
+void RunInfo(uint32_t Machine, bool Json);
+void RunMake(const TBuildRequest& Request);
+void RunTest(const TBuildRequest& Request);
+void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into);
+void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware);
+
+// The folder of the running program (for its "firmware" folder).
+std::filesystem::path ProgramFolder();
+
+// Starts Program with File as its one argument and does not wait for it.
+void StartProgram(const std::string& Program, const std::string& File);
