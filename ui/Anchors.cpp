@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-void TAnchors::Add(QWidget *Control, QRect Place, unsigned Follows) {
+void TAnchors::Add(QWidget* Control, QRect Place, unsigned Follows) {
     FEntries.push_back({Control, Place, Follows});
     Control->setGeometry(Place);
 }
 
 void TAnchors::Apply(QSize ClientSize) const {
     QSize Growth = ClientSize - FDesignSize;
-    for (const TEntry &Entry : FEntries)
+    for (const TEntry& Entry : FEntries)
         Entry.Control->setGeometry(Fit(Entry.Place, Entry.Follows, Growth));
 }
 

@@ -23,7 +23,7 @@ class TAnchors {
   public:
     explicit TAnchors(QSize DesignSize) : FDesignSize(DesignSize) {}
 
-    void Add(QWidget *Control, QRect Place, unsigned Follows = EdgesTopLeft);
+    void Add(QWidget* Control, QRect Place, unsigned Follows = EdgesTopLeft);
     void Apply(QSize ClientSize) const;
 
     // Where a control designed at Place lands in a window of ClientSize.
@@ -31,7 +31,7 @@ class TAnchors {
 
   private:
     struct TEntry {
-        QWidget *Control;
+        QWidget* Control;
         QRect Place;
         unsigned Follows;
     };

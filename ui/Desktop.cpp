@@ -21,8 +21,8 @@ class TExecutableFilter : public QSortFilterProxyModel {
     }
 
   protected:
-    bool filterAcceptsRow(int Row, const QModelIndex &Parent) const override {
-        auto *Files = qobject_cast<QFileSystemModel *>(sourceModel());
+    bool filterAcceptsRow(int Row, const QModelIndex& Parent) const override {
+        auto* Files = qobject_cast<QFileSystemModel*>(sourceModel());
         if (!FActive || !Files)
             return true;
         QFileInfo Info = Files->fileInfo(Files->index(Row, 0, Parent));
@@ -33,7 +33,7 @@ class TExecutableFilter : public QSortFilterProxyModel {
     bool FActive = true;
 };
 
-void SetUp(QFileDialog &Dialog, const TFileDialogSetup &Setup) {
+void SetUp(QFileDialog& Dialog, const TFileDialogSetup& Setup) {
     Dialog.setWindowTitle(Setup.Caption);
     Dialog.setNameFilters(Setup.Filters);
     if (!Setup.Filters.isEmpty())
@@ -45,22 +45,22 @@ void SetUp(QFileDialog &Dialog, const TFileDialogSetup &Setup) {
         Dialog.selectFile(Setup.FileName);
     if (Setup.ExecutablesFirst) {
         Dialog.setOption(QFileDialog::DontUseNativeDialog);
-        auto *Filter = new TExecutableFilter(&Dialog);
+        auto* Filter = new TExecutableFilter(&Dialog);
         Dialog.setProxyModel(Filter);
         QString First = Setup.Filters.value(0);
         QObject::connect(
             &Dialog, &QFileDialog::filterSelected, Filter,
-            [Filter, First](const QString &Chosen) { Filter->SetActive(Chosen == First); });
+            [Filter, First](const QString& Chosen) { Filter->SetActive(Chosen == First); });
     }
 }
 
-QStringList Run(QFileDialog &Dialog) {
+QStringList Run(QFileDialog& Dialog) {
     return Dialog.exec() == QDialog::Accepted ? Dialog.selectedFiles() : QStringList();
 }
 
 } // namespace
 
-QStringList TQtDesktop::OpenFiles(QWidget *Parent, const TFileDialogSetup &Setup) {
+QStringList TQtDesktop::OpenFiles(QWidget* Parent, const TFileDialogSetup& Setup) {
     QFileDialog Dialog(Parent);
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);
     Dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -68,7 +68,7 @@ QStringList TQtDesktop::OpenFiles(QWidget *Parent, const TFileDialogSetup &Setup
     return Run(Dialog);
 }
 
-QString TQtDesktop::OpenFile(QWidget *Parent, const TFileDialogSetup &Setup) {
+QString TQtDesktop::OpenFile(QWidget* Parent, const TFileDialogSetup& Setup) {
     QFileDialog Dialog(Parent);
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name need not exist: the command that reads it reports the reason.
@@ -77,7 +77,7 @@ QString TQtDesktop::OpenFile(QWidget *Parent, const TFileDialogSetup &Setup) {
     return Run(Dialog).value(0);
 }
 
-QString TQtDesktop::SaveFile(QWidget *Parent, const TFileDialogSetup &Setup) {
+QString TQtDesktop::SaveFile(QWidget* Parent, const TFileDialogSetup& Setup) {
     QFileDialog Dialog(Parent);
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.setFileMode(QFileDialog::AnyFile);
@@ -86,26 +86,26 @@ QString TQtDesktop::SaveFile(QWidget *Parent, const TFileDialogSetup &Setup) {
     return Run(Dialog).value(0);
 }
 
-void TQtDesktop::ShowError(QWidget *Parent, const QString &Caption, const QString &Text) {
+void TQtDesktop::ShowError(QWidget* Parent, const QString& Caption, const QString& Text) {
     QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok, Parent);
     Box.exec();
 }
 
-void TQtDesktop::ShowInformation(QWidget *Parent, const QString &Text) {
+void TQtDesktop::ShowInformation(QWidget* Parent, const QString& Text) {
     QMessageBox Box(QMessageBox::Information, "Information", Text, QMessageBox::Ok, Parent);
     Box.exec();
 }
 
-bool TQtDesktop::AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text) {
+bool TQtDesktop::AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) {
     QMessageBox Box(QMessageBox::Question, Caption, Text, QMessageBox::Yes | QMessageBox::No,
                     Parent);
     return Box.exec() == QMessageBox::Yes;
 }
 
-void TQtDesktop::RunModal(QDialog &Dialog) {
+void TQtDesktop::RunModal(QDialog& Dialog) {
     Dialog.exec();
 }
 
-void TQtDesktop::StartProgram(const QString &Program, const QStringList &Arguments) {
+void TQtDesktop::StartProgram(const QString& Program, const QStringList& Arguments) {
     QProcess::startDetached(Program, Arguments);
 }

@@ -12,7 +12,7 @@ enum TLabelFont { Heading, Normal, Characters };
 
 struct TLabelRow {
     int Top;
-    const char *Text; // empty for the value labels
+    const char* Text; // empty for the value labels
     TLabelFont Font;
 };
 
@@ -27,7 +27,7 @@ constexpr TLabelRow Rows[8] = {
     {141, "", Normal},
 };
 
-QFont LabelFont(const QFont &Base, TLabelFont Kind) {
+QFont LabelFont(const QFont& Base, TLabelFont Kind) {
     QFont Font = Base;
     if (Kind == Heading) {
         Font.setBold(true);
@@ -39,13 +39,13 @@ QFont LabelFont(const QFont &Base, TLabelFont Kind) {
 }
 } // namespace
 
-TFormMachineInfo::TFormMachineInfo(QWidget *Parent) : QDialog(Parent) {
+TFormMachineInfo::TFormMachineInfo(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle("Machine Information");
     setFont(WindowFont());
     setFixedSize(416, 164);
     setSizeGripEnabled(false);
     for (int i = 0; i < 8; ++i) {
-        auto *Label = new QLabel(QString::fromLatin1(Rows[i].Text), this);
+        auto* Label = new QLabel(QString::fromLatin1(Rows[i].Text), this);
         Label->setObjectName(QString("Label%1").arg(i + 1));
         Label->setFont(LabelFont(font(), Rows[i].Font));
         Label->move(8, Rows[i].Top);
@@ -54,21 +54,21 @@ TFormMachineInfo::TFormMachineInfo(QWidget *Parent) : QDialog(Parent) {
     }
 }
 
-void TFormMachineInfo::Fill(const TRomloom &Rom, uint32_t Machine) {
-    const TMachineInfo *Info = FindMachine(Machine);
-    const TMachineInfo &Shown = Info ? *Info : UnknownMachine();
+void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    const TMachineInfo& Shown = Info ? *Info : UnknownMachine();
     SetText(1, QString::number(Rom.GetMaxGameCount()));
     SetText(3, QString::fromUtf8(Shown.SupportedMappers));
     SetText(5, QString::fromStdString(Rom.GetGameNameChars()));
     SetText(7, QString::fromUtf8(Shown.Notes));
 }
 
-void TFormMachineInfo::SetText(int Label, const QString &Text) {
+void TFormMachineInfo::SetText(int Label, const QString& Text) {
     FLabels[Label]->setText(Text);
     FLabels[Label]->adjustSize();
 }
 
-void TFormMachineInfo::keyPressEvent(QKeyEvent *Event) {
+void TFormMachineInfo::keyPressEvent(QKeyEvent* Event) {
     // The dialog closes when Escape is released, not when it is pressed.
     if (Event->key() == Qt::Key_Escape)
         Event->accept();
@@ -76,7 +76,7 @@ void TFormMachineInfo::keyPressEvent(QKeyEvent *Event) {
         QDialog::keyPressEvent(Event);
 }
 
-void TFormMachineInfo::keyReleaseEvent(QKeyEvent *Event) {
+void TFormMachineInfo::keyReleaseEvent(QKeyEvent* Event) {
     if (Event->key() == Qt::Key_Escape && !Event->isAutoRepeat())
         reject();
     else

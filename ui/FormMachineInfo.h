@@ -12,17 +12,17 @@ class TRomloom;
 class TFormMachineInfo : public QDialog {
     Q_OBJECT
   public:
-    explicit TFormMachineInfo(QWidget *Parent = nullptr);
+    explicit TFormMachineInfo(QWidget* Parent = nullptr);
 
     // Fills the value labels: the limit and characters from the builder, the
     // mapper and notes texts of Machine.
-    void Fill(const TRomloom &Rom, uint32_t Machine);
+    void Fill(const TRomloom& Rom, uint32_t Machine);
 
   protected:
-    void keyPressEvent(QKeyEvent *Event) override;
-    void keyReleaseEvent(QKeyEvent *Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
 
   private:
-    std::array<QLabel *, 8> FLabels{};
-    void SetText(int Label, const QString &Text);
+    std::array<QLabel*, 8> FLabels{};
+    void SetText(int Label, const QString& Text);
 };

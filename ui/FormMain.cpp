@@ -37,48 +37,48 @@ constexpr QSize MinimumSize(620 - 16, 460 - 39);
 
 constexpr char CreditLine[] = "Made by Quillfen, 2026.";
 
-QLabel *MakeLabel(QWidget *Parent, const char *Name, const char *Text) {
-    auto *Label = new QLabel(Text, Parent);
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) {
+    auto* Label = new QLabel(Text, Parent);
     Label->setObjectName(Name);
     Label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return Label;
 }
 
-QComboBox *MakeChoiceBox(QWidget *Parent, const char *Name) {
-    auto *Box = new QComboBox(Parent);
+QComboBox* MakeChoiceBox(QWidget* Parent, const char* Name) {
+    auto* Box = new QComboBox(Parent);
     Box->setObjectName(Name);
     Box->setEditable(false);
     return Box;
 }
 
-QPushButton *MakeButton(QWidget *Parent, const char *Name, const char *Text) {
-    auto *Button = new QPushButton(Text, Parent);
+QPushButton* MakeButton(QWidget* Parent, const char* Name, const char* Text) {
+    auto* Button = new QPushButton(Text, Parent);
     Button->setObjectName(Name);
     Button->setAutoDefault(false);
     return Button;
 }
 
-QLineEdit *MakePathBox(QWidget *Parent, const char *Name) {
-    auto *Edit = new QLineEdit(Parent);
+QLineEdit* MakePathBox(QWidget* Parent, const char* Name) {
+    auto* Edit = new QLineEdit(Parent);
     Edit->setObjectName(Name);
     Edit->setReadOnly(true);
     return Edit;
 }
 
-QCheckBox *MakeCheckBox(QWidget *Parent, const char *Name, const char *Text) {
-    auto *Box = new QCheckBox(Text, Parent);
+QCheckBox* MakeCheckBox(QWidget* Parent, const char* Name, const char* Text) {
+    auto* Box = new QCheckBox(Text, Parent);
     Box->setObjectName(Name);
     return Box;
 }
 
 // A label or check box keeps its designed place but is never narrower than
 // its text, since the system's font may be wider than the designed one.
-QRect FitText(QWidget *Control, QRect Place) {
+QRect FitText(QWidget* Control, QRect Place) {
     Place.setWidth(std::max(Place.width(), Control->sizeHint().width()));
     return Place;
 }
 
-void FillNumbers(QComboBox *Box, int First, int Last) {
+void FillNumbers(QComboBox* Box, int First, int Last) {
     Box->addItem("default");
     for (int i = First; i <= Last; ++i)
         Box->addItem(QString::number(i));
@@ -103,7 +103,7 @@ QFont WindowFont() {
     return Font;
 }
 
-TFormMain::TFormMain(TDesktop &Desktop, TChunkStore Chunks, QWidget *Parent)
+TFormMain::TFormMain(TDesktop& Desktop, TChunkStore Chunks, QWidget* Parent)
     : QWidget(Parent), FDesktop(Desktop), FAnchors(DesignSize) {
     setObjectName("FormMain");
     setFont(WindowFont());
@@ -117,7 +117,7 @@ TFormMain::TFormMain(TDesktop &Desktop, TChunkStore Chunks, QWidget *Parent)
 TFormMain::~TFormMain() {
     try {
         SaveSettings();
-    } catch (const std::exception &Error) {
+    } catch (const std::exception& Error) {
         FDesktop.ShowError(nullptr, AppTitle, ErrorText(QString::fromUtf8(Error.what())));
     }
     FRomloom.reset();
@@ -139,18 +139,18 @@ void TFormMain::StartUp(TChunkStore Chunks) {
         EditFileEmulator->clear();
         FMachine = 0;
         FRomloom = std::make_unique<TRomloom>();
-        FRomloom->SetOnLog([this](TRomloom &, const std::string &Text) { BuilderLog(Text); });
+        FRomloom->SetOnLog([this](TRomloom&, const std::string& Text) { BuilderLog(Text); });
         FRomloom->SetChunkStore(std::move(Chunks));
         FillChoiceLists();
         try {
             LoadSettings();
-        } catch (const std::exception &Error) {
+        } catch (const std::exception& Error) {
             // A bad stored value keeps its default; the other values still count.
             ShowError(QString::fromUtf8(Error.what()));
         }
         ComboBoxMachine->setCurrentIndex(std::max(EntryOfMachine(FMachine), 0));
         ApplyOptions();
-    } catch (const std::exception &Error) {
+    } catch (const std::exception& Error) {
         ShowError(QString::fromUtf8(Error.what()));
     }
     CentreOnScreen();
@@ -158,12 +158,12 @@ void TFormMain::StartUp(TChunkStore Chunks) {
 }
 
 void TFormMain::CentreOnScreen() {
-    QScreen *Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+    QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
     if (Screen)
         move(Screen->availableGeometry().center() - rect().center());
 }
 
-void TFormMain::BuilderLog(const std::string &) {}
+void TFormMain::BuilderLog(const std::string&) {}
 
 void TFormMain::CreateControls() {
     Label1 = MakeLabel(this, "Label1", "Machine");
@@ -273,7 +273,7 @@ void TFormMain::CreateGameList() {
     connect(ListViewGames, &QTreeWidget::itemDoubleClicked, this,
             [this] { Guarded([this] { ListViewGamesDblClick(); }); });
     connect(ListViewGames, &TGameListView::GamesDropped, this,
-            [this](const QStringList &Files) { AddGames(Files); });
+            [this](const QStringList& Files) { AddGames(Files); });
     connect(ListViewGames, &QWidget::customContextMenuRequested, this, [this](QPoint Where) {
         PopupMenuGames->exec(ListViewGames->viewport()->mapToGlobal(Where));
     });
@@ -281,9 +281,9 @@ void TFormMain::CreateGameList() {
 
 void TFormMain::CreateToolStrip() {
     struct TToolButtonRow {
-        QToolButton *TFormMain::*Button;
-        const char *Name;
-        const char *Hint;
+        QToolButton* TFormMain::*Button;
+        const char* Name;
+        const char* Hint;
         TToolIcon Icon;
         void (TFormMain::*Handler)();
     };
@@ -307,8 +307,8 @@ void TFormMain::CreateToolStrip() {
     ToolBarGames->setObjectName("ToolBarGames");
     FAnchors.Add(ToolBarGames, {572, 214, 24, 168}, EdgeTop | EdgeRight);
     int Top = 0;
-    for (const TToolButtonRow &Row : Rows) {
-        auto *Button = new QToolButton(ToolBarGames);
+    for (const TToolButtonRow& Row : Rows) {
+        auto* Button = new QToolButton(ToolBarGames);
         Button->setObjectName(Row.Name);
         Button->setToolTip(Row.Hint);
         Button->setIcon(ToolIcon(Row.Icon));
@@ -325,9 +325,9 @@ void TFormMain::CreateToolStrip() {
 void TFormMain::CreatePopupMenu() {
     PopupMenuGames = new QMenu(this);
     PopupMenuGames->setObjectName("PopupMenuGames");
-    auto Add = [this](const char *Name, const char *Text, QKeySequence Shortcut,
+    auto Add = [this](const char* Name, const char* Text, QKeySequence Shortcut,
                       void (TFormMain::*Handler)()) {
-        QAction *Action = PopupMenuGames->addAction(Text);
+        QAction* Action = PopupMenuGames->addAction(Text);
         Action->setObjectName(Name);
         Action->setShortcut(Shortcut);
         // The shortcuts act while the list has the keyboard focus.
@@ -349,7 +349,7 @@ void TFormMain::CreatePopupMenu() {
 }
 
 void TFormMain::SetFocusOrder() {
-    QWidget *Order[] = {ComboBoxMachine,
+    QWidget* Order[] = {ComboBoxMachine,
                         ButtonMachineInfo,
                         EditFileOutput,
                         ButtonBrowseFileOutput,
@@ -378,13 +378,13 @@ void TFormMain::SetFocusOrder() {
         setTabOrder(Order[i - 1], Order[i]);
 }
 
-void TFormMain::resizeEvent(QResizeEvent *Event) {
+void TFormMain::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     FAnchors.Apply(Event->size());
 }
 
 void TFormMain::FillChoiceLists() {
-    for (const TMachineInfo &Info : Machines())
+    for (const TMachineInfo& Info : Machines())
         ComboBoxMachine->addItem(QString::fromUtf8(Info.DisplayName));
     ComboBoxMachine->setCurrentIndex(0);
     FillNumbers(ComboBoxHackMenuGameListH, 1, 15);
@@ -457,10 +457,10 @@ void TFormMain::CheckBoxHackNoMenuTitleClick() {
 }
 
 void TFormMain::ButtonDefaultClick() {
-    for (QCheckBox *Box : {CheckBoxHackNoMenuMusic, CheckBoxHackNoMenuBackground,
+    for (QCheckBox* Box : {CheckBoxHackNoMenuMusic, CheckBoxHackNoMenuBackground,
                            CheckBoxHackNoMenuGameNumbers, CheckBoxHackNoMenuTitle})
         Box->setChecked(false);
-    for (QComboBox *Box : {ComboBoxHackMenuGameListX, ComboBoxHackMenuGameListY,
+    for (QComboBox* Box : {ComboBoxHackMenuGameListX, ComboBoxHackMenuGameListY,
                            ComboBoxHackMenuGameListH, ComboBoxHackMenuGameListW})
         Box->setCurrentIndex(0);
     ApplyOptions();
@@ -496,7 +496,7 @@ void TFormMain::ComboBoxMachineChange() {
 }
 
 void TFormMain::EnableOptionControls(uint32_t SupportFlags) {
-    QWidget *ByBit[] = {ComboBoxHackMenuGameListX,     ComboBoxHackMenuGameListY,
+    QWidget* ByBit[] = {ComboBoxHackMenuGameListX,     ComboBoxHackMenuGameListY,
                         ComboBoxHackMenuGameListW,     ComboBoxHackMenuGameListH,
                         CheckBoxHackNoMenuMusic,       CheckBoxHackNoMenuBackground,
                         CheckBoxHackNoMenuGameNumbers, CheckBoxHackNoMenuTitle};
@@ -525,30 +525,30 @@ void TFormMain::ButtonAboutClick() {
 
 // --- Failures ---
 
-QString TFormMain::ErrorText(const QString &Message) {
+QString TFormMain::ErrorText(const QString& Message) {
     if (!Message.isEmpty() && Message.back().unicode() > u'.')
         return Message + '.';
     return Message;
 }
 
-void TFormMain::ShowError(const QString &Message) {
+void TFormMain::ShowError(const QString& Message) {
     FDesktop.ShowError(this, AppTitle, ErrorText(Message));
 }
 
-void TFormMain::Guarded(const std::function<void()> &Action) {
+void TFormMain::Guarded(const std::function<void()>& Action) {
     try {
         Action();
-    } catch (const std::exception &Error) {
+    } catch (const std::exception& Error) {
         ShowError(QString::fromUtf8(Error.what()));
     }
 }
 
-void TFormMain::Connect(QAbstractButton *Button, void (TFormMain::*Handler)()) {
+void TFormMain::Connect(QAbstractButton* Button, void (TFormMain::*Handler)()) {
     connect(Button, &QAbstractButton::clicked, this,
             [this, Handler] { Guarded([this, Handler] { (this->*Handler)(); }); });
 }
 
-void TFormMain::Connect(QAction *Action, void (TFormMain::*Handler)()) {
+void TFormMain::Connect(QAction* Action, void (TFormMain::*Handler)()) {
     connect(Action, &QAction::triggered, this,
             [this, Handler] { Guarded([this, Handler] { (this->*Handler)(); }); });
 }

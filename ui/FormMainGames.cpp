@@ -24,21 +24,21 @@ QString SizeCell(uint32_t Size) {
     return QString::asprintf("%08X", Size);
 }
 
-QString MapperCell(const TNesGame &Game) {
+QString MapperCell(const TNesGame& Game) {
     if (Game.SubMapper() != 0)
         return QString::asprintf("%d.%d", Game.Mapper(), Game.SubMapper());
     return QString::asprintf("%d", Game.Mapper());
 }
 
 // The file's folder, ending in its separator.
-QString FolderOf(const QString &File) {
+QString FolderOf(const QString& File) {
     QString Folder = QDir::toNativeSeparators(QFileInfo(File).absolutePath());
     return Folder.endsWith(QDir::separator()) ? Folder : Folder + QDir::separator();
 }
 
 } // namespace
 
-void TFormMain::AddGameToList(const QString &FileName) {
+void TFormMain::AddGameToList(const QString& FileName) {
     std::string File = FileName.toStdString();
     TNesGame Game;
     Game.LoadFromFile(PathFromUtf8(File));
@@ -46,7 +46,7 @@ void TFormMain::AddGameToList(const QString &FileName) {
     Data.FileName = File;
     Data.Name1 = BaseName(File);
     Data.Name2 = MakeMenuName(*FRomloom, Data.Name1, uint32_t(ListViewGames->RowCount() + 1));
-    auto *Item = new TGameItem(std::move(Data));
+    auto* Item = new TGameItem(std::move(Data));
     Item->setText(ColumnNumber, QString::number(ListViewGames->RowCount() + 1));
     Item->setText(ColumnName, QString::fromStdString(Item->Data.Name2));
     Item->setText(ColumnPrgSize, SizeCell(Game.PrgSize()));
@@ -58,14 +58,14 @@ void TFormMain::AddGameToList(const QString &FileName) {
 
 void TFormMain::UpdateGameNames() {
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        TGameItem *Row = ListViewGames->Row(i);
+        TGameItem* Row = ListViewGames->Row(i);
         Row->Data.Name2 = MakeMenuName(*FRomloom, Row->Data.Name1, uint32_t(i + 1));
         Row->setText(ColumnNumber, QString::number(i + 1));
         Row->setText(ColumnName, QString::fromStdString(Row->Data.Name2));
     }
 }
 
-void TFormMain::AfterListChange(const std::function<void()> &Command) {
+void TFormMain::AfterListChange(const std::function<void()>& Command) {
     try {
         Command();
     } catch (...) {
@@ -85,10 +85,10 @@ void TFormMain::ToolButtonGameAddClick() {
     AddGames(FDesktop.OpenFiles(this, Setup));
 }
 
-void TFormMain::AddGames(const QStringList &Files) {
+void TFormMain::AddGames(const QStringList& Files) {
     Guarded([&] {
         AfterListChange([&] {
-            for (const QString &File : Files) {
+            for (const QString& File : Files) {
                 if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount())
                     Fail("too many games for this machine");
                 Guarded([&] { AddGameToList(File); });
@@ -106,7 +106,7 @@ void TFormMain::ToolButtonGameRemoveClick() {
         qDeleteAll(ListViewGames->selectedItems());
         int Rows = ListViewGames->RowCount();
         if (Rows > 0) {
-            QTreeWidgetItem *Row = ListViewGames->Row(std::min(First, Rows - 1));
+            QTreeWidgetItem* Row = ListViewGames->Row(std::min(First, Rows - 1));
             ListViewGames->setCurrentItem(Row);
             Row->setSelected(true);
         }
@@ -114,7 +114,7 @@ void TFormMain::ToolButtonGameRemoveClick() {
 }
 
 void TFormMain::MoveSelectedRows(bool Up) {
-    QTreeWidgetItem *Current = ListViewGames->currentItem();
+    QTreeWidgetItem* Current = ListViewGames->currentItem();
     {
         // One update of the list: no repaint and no selection events between swaps.
         QSignalBlocker Quiet(ListViewGames);
@@ -191,13 +191,13 @@ void TFormMain::ToolButtonGameListLoadClick() {
         LoadGameList(File);
 }
 
-void TFormMain::LoadGameList(const QString &FileName) {
+void TFormMain::LoadGameList(const QString& FileName) {
     Guarded([&] {
         AfterListChange([&] {
             // The list is replaced only once the whole file has been read.
             std::vector<std::string> Lines = ReadGameList(PathFromUtf8(FileName.toStdString()));
             ListViewGames->clear();
-            for (const std::string &Line : Lines)
+            for (const std::string& Line : Lines)
                 AddGameToList(QString::fromStdString(Line));
         });
     });

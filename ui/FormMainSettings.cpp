@@ -21,9 +21,9 @@ QSettings::Format StoreFormat() {
 // failure and keeps its default.
 class TSettingsReader {
   public:
-    explicit TSettingsReader(const QSettings &Store) : FStore(Store) {}
+    explicit TSettingsReader(const QSettings& Store) : FStore(Store) {}
 
-    std::optional<int> Integer(const char *Name) {
+    std::optional<int> Integer(const char* Name) {
         if (!FStore.contains(Name))
             return std::nullopt;
         QVariant Value = FStore.value(Name);
@@ -50,7 +50,7 @@ class TSettingsReader {
         return Result;
     }
 
-    std::optional<QString> Text(const char *Name) {
+    std::optional<QString> Text(const char* Name) {
         if (!FStore.contains(Name))
             return std::nullopt;
         QVariant Value = FStore.value(Name);
@@ -60,7 +60,7 @@ class TSettingsReader {
     }
 
     // Any integer other than 0 is yes.
-    std::optional<bool> YesNo(const char *Name) {
+    std::optional<bool> YesNo(const char* Name) {
         std::optional<int> Value = Integer(Name);
         if (!Value)
             return std::nullopt;
@@ -73,17 +73,17 @@ class TSettingsReader {
     }
 
   private:
-    void WrongType(const char *Name) {
+    void WrongType(const char* Name) {
         if (FFirstFailure.empty())
             FFirstFailure = Format("setting %s holds a value of the wrong type", Name);
     }
 
-    const QSettings &FStore;
+    const QSettings& FStore;
     std::string FFirstFailure;
 };
 
 // An entry position outside the box leaves it without a selection.
-void SelectEntry(QComboBox *Box, int Entry) {
+void SelectEntry(QComboBox* Box, int Entry) {
     Box->setCurrentIndex(Entry >= 0 && Entry < Box->count() ? Entry : -1);
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 struct TColumn {
-    const char *Caption;
+    const char* Caption;
     int Width;
 };
 constexpr TColumn Columns[GameColumnCount] = {
@@ -15,7 +15,7 @@ constexpr TColumn Columns[GameColumnCount] = {
 };
 } // namespace
 
-TGameListView::TGameListView(QWidget *Parent) : QTreeWidget(Parent) {
+TGameListView::TGameListView(QWidget* Parent) : QTreeWidget(Parent) {
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -29,7 +29,7 @@ TGameListView::TGameListView(QWidget *Parent) : QTreeWidget(Parent) {
     setDropIndicatorShown(false);
     setColumnCount(GameColumnCount);
     QStringList Captions;
-    for (const TColumn &Column : Columns)
+    for (const TColumn& Column : Columns)
         Captions << Column.Caption;
     setHeaderLabels(Captions);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -54,18 +54,18 @@ int TGameListView::FirstSelected() const {
 }
 
 void TGameListView::SwapRows(int Upper) {
-    QTreeWidgetItem *Lower = topLevelItem(Upper + 1);
+    QTreeWidgetItem* Lower = topLevelItem(Upper + 1);
     bool Selected = Lower->isSelected();
     takeTopLevelItem(Upper + 1);
     insertTopLevelItem(Upper, Lower);
     Lower->setSelected(Selected);
 }
 
-QStringList TGameListView::DroppedGames(const QMimeData *Data) {
+QStringList TGameListView::DroppedGames(const QMimeData* Data) {
     QStringList Files;
     if (!Data || !Data->hasUrls())
         return Files;
-    for (const QUrl &Url : Data->urls()) {
+    for (const QUrl& Url : Data->urls()) {
         QString File = Url.toLocalFile();
         if (!File.isEmpty() && File.endsWith(".nes", Qt::CaseInsensitive))
             Files << File;
@@ -73,21 +73,21 @@ QStringList TGameListView::DroppedGames(const QMimeData *Data) {
     return Files;
 }
 
-void TGameListView::dragEnterEvent(QDragEnterEvent *Event) {
+void TGameListView::dragEnterEvent(QDragEnterEvent* Event) {
     if (DroppedGames(Event->mimeData()).isEmpty())
         Event->ignore();
     else
         Event->acceptProposedAction();
 }
 
-void TGameListView::dragMoveEvent(QDragMoveEvent *Event) {
+void TGameListView::dragMoveEvent(QDragMoveEvent* Event) {
     if (DroppedGames(Event->mimeData()).isEmpty())
         Event->ignore();
     else
         Event->acceptProposedAction();
 }
 
-void TGameListView::dropEvent(QDropEvent *Event) {
+void TGameListView::dropEvent(QDropEvent* Event) {
     QStringList Files = DroppedGames(Event->mimeData());
     if (Files.isEmpty()) {
         Event->ignore();

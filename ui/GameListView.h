@@ -33,10 +33,10 @@ class TGameItem : public QTreeWidgetItem {
 class TGameListView : public QTreeWidget {
     Q_OBJECT
   public:
-    explicit TGameListView(QWidget *Parent = nullptr);
+    explicit TGameListView(QWidget* Parent = nullptr);
 
     int RowCount() const { return topLevelItemCount(); }
-    TGameItem *Row(int Index) const { return static_cast<TGameItem *>(topLevelItem(Index)); }
+    TGameItem* Row(int Index) const { return static_cast<TGameItem*>(topLevelItem(Index)); }
     bool IsSelected(int Index) const { return Row(Index)->isSelected(); }
     int SelectedCount() const;
     int FirstSelected() const; // -1 when no row is selected
@@ -45,13 +45,13 @@ class TGameListView : public QTreeWidget {
     void SwapRows(int Upper);
 
     // The local .nes files among dropped URLs, in their order.
-    static QStringList DroppedGames(const QMimeData *Data);
+    static QStringList DroppedGames(const QMimeData* Data);
 
   signals:
-    void GamesDropped(const QStringList &Files);
+    void GamesDropped(const QStringList& Files);
 
   protected:
-    void dragEnterEvent(QDragEnterEvent *Event) override;
-    void dragMoveEvent(QDragMoveEvent *Event) override;
-    void dropEvent(QDropEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 };

@@ -12,7 +12,7 @@ namespace {
 constexpr int MaxPictureSide = 4096;
 
 struct TJpegCloser {
-    void operator()(void *Handle) const { tjDestroy(Handle); }
+    void operator()(void* Handle) const { tjDestroy(Handle); }
 };
 } // namespace
 
@@ -20,7 +20,7 @@ QImage DecodeJpeg(std::span<const uint8_t> Data) {
     std::unique_ptr<void, TJpegCloser> Decoder(tjInitDecompress());
     if (!Decoder || Data.empty())
         return {};
-    auto *Bytes = const_cast<unsigned char *>(Data.data());
+    auto* Bytes = const_cast<unsigned char*>(Data.data());
     auto Size = static_cast<unsigned long>(Data.size());
     int Width = 0, Height = 0, Subsampling = 0, ColourSpace = 0;
     if (tjDecompressHeader3(Decoder.get(), Bytes, Size, &Width, &Height, &Subsampling,
@@ -39,7 +39,7 @@ QImage DecodeJpeg(std::span<const uint8_t> Data) {
     return Image;
 }
 
-QImage LoadMachinePicture(const TChunkStore &Store, uint32_t Machine) {
+QImage LoadMachinePicture(const TChunkStore& Store, uint32_t Machine) {
     std::string Name = PictureChunkName(Machine);
     auto Location = Store.Locate(Name);
     if (!Location)

@@ -13,4 +13,4 @@ QImage DecodeJpeg(std::span<const uint8_t> Data);
 // The picture of a machine, read from its "_IMAGE" chunk. Fails with
 // "machine picture NAME not found" or "machine picture NAME (ORIGIN) cannot
 // be decoded".
-QImage LoadMachinePicture(const TChunkStore &Store, uint32_t Machine);
+QImage LoadMachinePicture(const TChunkStore& Store, uint32_t Machine);

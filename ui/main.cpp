@@ -8,7 +8,7 @@
 namespace {
 // For scripts/screenshot only: ROMLOOM_SCREENSHOT_LIST names a game list file to
 // load at start, ROMLOOM_SCREENSHOT the PNG to save once the window is shown.
-void ScheduleScreenshot(TFormMain &Form) {
+void ScheduleScreenshot(TFormMain& Form) {
     QString List = qEnvironmentVariable("ROMLOOM_SCREENSHOT_LIST");
     QString Png = qEnvironmentVariable("ROMLOOM_SCREENSHOT");
     if (!List.isEmpty())
@@ -22,7 +22,7 @@ void ScheduleScreenshot(TFormMain &Form) {
 }
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     QApplication App(argc, argv);
     QApplication::setApplicationName(AppTitle);
     QApplication::setOrganizationName(SettingsOrganisation);

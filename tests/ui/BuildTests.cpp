@@ -17,7 +17,7 @@
 
 namespace {
 
-size_t FileCount(const std::filesystem::path &Folder) {
+size_t FileCount(const std::filesystem::path& Folder) {
     return size_t(std::distance(std::filesystem::directory_iterator(Folder),
                                 std::filesystem::directory_iterator()));
 }
@@ -31,8 +31,8 @@ class BuildTest : public TWindowTest {
     BuildTest() { std::filesystem::create_directory(Out); }
 
     // The image the builder makes of these games for Machine, built directly.
-    std::vector<uint8_t> Expected(uint32_t Machine, const QStringList &Files, bool Header,
-                                  double *SpaceUsed = nullptr) {
+    std::vector<uint8_t> Expected(uint32_t Machine, const QStringList& Files, bool Header,
+                                  double* SpaceUsed = nullptr) {
         TRomloom Builder = MakeBuilder(Machine, Firmware);
         for (int i = 0; i < Files.size(); ++i) {
             std::string File = Files[i].toStdString();
@@ -89,37 +89,37 @@ TEST_F(BuildTest, MakeTwiceGivesTheSameImage) {
 
 TEST_F(BuildTest, FailingMakeLeavesTheOldFile) {
     struct TCase {
-        const char *What;
-        std::function<QStringList(BuildTest &)> Games;
+        const char* What;
+        std::function<QStringList(BuildTest&)> Games;
         TWriteProbe Probe;
-        std::function<QString(BuildTest &)> Message;
+        std::function<QString(BuildTest&)> Message;
     };
     const TCase Cases[] = {
         {"unsupported mapper",
-         [](BuildTest &T) {
+         [](BuildTest& T) {
              TNesSpec Spec;
              Spec.Mapper = 5;
              return QStringList{T.Game("Fine.nes"), T.Game("Mmc5.nes", Spec)};
          },
-         nullptr, [](BuildTest &) { return QString("mapper 5 not supported."); }},
+         nullptr, [](BuildTest&) { return QString("mapper 5 not supported."); }},
         {"file shorter than its header says",
-         [](BuildTest &T) {
+         [](BuildTest& T) {
              std::vector<uint8_t> Short = MakeNesFile({});
              Short.resize(Short.size() - 100);
              WriteBytes(T.Dir / "Short.nes", Short);
              return QStringList{ToQt(T.Dir / "Short.nes")};
          },
-         nullptr, [](BuildTest &) { return QString("Stream read error."); }},
-        {"disk full", [](BuildTest &T) { return QStringList{T.Game("Fine.nes")}; },
+         nullptr, [](BuildTest&) { return QString("Stream read error."); }},
+        {"disk full", [](BuildTest& T) { return QStringList{T.Game("Fine.nes")}; },
          [](size_t Written) { return Written < (1u << 20); },
-         [](BuildTest &T) {
+         [](BuildTest& T) {
              return QString::fromStdString(Format("Cannot create file \"%s\". %s",
                                                   T.Rom.string().c_str(),
                                                   SystemReason(ENOSPC).c_str())) +
                     ".";
          }},
     };
-    for (const TCase &Case : Cases) {
+    for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.What);
         Open();
         WriteBytes(Rom, OldContent);
@@ -175,6 +175,45 @@ TEST_F(BuildTest, TestWritesTheHeaderedImageBesideTheOutputAndStartsTheEmulator)
     EXPECT_TRUE(Desktop.Informations.isEmpty());
 }
 
+TEST_F(BuildTest, TestPatchesTheTestImageOfMachines12And17Only) {
+    struct TCase {
+        uint32_t Machine;
+        std::vector<uint32_t> Places; // ROM data offsets that get STA $2001
+    };
+    const TCase Cases[] = {
+        {12, {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E782, 0x7EDF9, 0x7EF19, 0x7F04D}},
+        {17, {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E782, 0x7EDF9, 0x7EF19, 0x7F527}},
+        {2, {}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Machine);
+        TSyntheticFirmware(Case.Machine).WriteTo(Firmware);
+        Open();
+        ChooseMachine(Case.Machine);
+        QStringList Files = Games({"Patched.nes"});
+        AddGames(Files);
+        SetOutput(ToQt(Rom));
+        SetEmulator(ToQt(Dir / "emulator"));
+        Button("ButtonTest")->click();
+        Button("ButtonMake")->click();
+        ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+        std::vector<uint8_t> Built = Expected(Case.Machine, Files, true);
+        std::vector<uint8_t> Written = ReadBytes(Out / "rom.bin.nes");
+        ASSERT_EQ(Written.size(), Built.size());
+        for (uint32_t Place : Case.Places) {
+            EXPECT_EQ(std::vector<uint8_t>(Written.begin() + 0x10 + Place,
+                                           Written.begin() + 0x10 + Place + 3),
+                      (std::vector<uint8_t>{0x8D, 0x01, 0x20}))
+                << std::hex << Place;
+            std::copy_n(Written.begin() + 0x10 + Place, 3, Built.begin() + 0x10 + Place);
+        }
+        EXPECT_TRUE(Written == Built) << "bytes other than the patch differ";
+        // Make never carries the patch.
+        EXPECT_EQ(ReadBytes(Rom), Expected(Case.Machine, Files, false));
+        Restart();
+    }
+}
+
 TEST_F(BuildTest, FailingTestLeavesTheOldTestFileAndStartsNothing) {
     Open();
     TNesSpec Spec;
@@ -197,7 +236,7 @@ TEST_F(BuildTest, OutputBoxIsChosenThroughTheSaveDialog) {
     Button("ButtonBrowseFileOutput")->click();
     EXPECT_EQ(Text("EditFileOutput"), Before); // cancelled
     ASSERT_EQ(Desktop.Dialogs.size(), 1u);
-    const TAskedDialog &Asked = Desktop.Dialogs[0];
+    const TAskedDialog& Asked = Desktop.Dialogs[0];
     EXPECT_EQ(Asked.Kind, TDialogKind::SaveFile);
     EXPECT_EQ(Asked.Setup.Filters, QStringList({"ROM Files (*.bin)", "All Files (*)"}));
     EXPECT_EQ(Asked.Setup.DefaultSuffix, "bin");
@@ -216,7 +255,7 @@ TEST_F(BuildTest, EmulatorBoxIsChosenThroughTheOpenDialog) {
     EXPECT_EQ(Text("EditFileEmulator"), "");
     EXPECT_FALSE(Button("ButtonTest")->isEnabled());
     ASSERT_EQ(Desktop.Dialogs.size(), 2u);
-    const TAskedDialog &Asked = Desktop.Dialogs[1];
+    const TAskedDialog& Asked = Desktop.Dialogs[1];
     EXPECT_EQ(Asked.Kind, TDialogKind::OpenFile);
 #ifdef _WIN32
     EXPECT_EQ(Asked.Setup.Filters, QStringList({"Application (*.exe)", "All Files (*)"}));
@@ -277,7 +316,7 @@ TEST_F(FirmwareImportTest, MissingFirmwareIsOfferedForImportThenMakeWorks) {
               "The firmware of Mini/Micro Arcade Machine (240-in-1) [white] has been imported "
               "into " +
                   Folder + ".\n\nPress Make again to build the image.");
-    for (const TChunkSpec &Chunk : FindMachine(0)->Firmware)
+    for (const TChunkSpec& Chunk : FindMachine(0)->Firmware)
         EXPECT_TRUE(std::filesystem::exists(TChunkStore::UserFirmwareFolder() /
                                             (std::string(Chunk.Name) + ".bin")));
 

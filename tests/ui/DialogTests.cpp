@@ -12,10 +12,10 @@ namespace {
 
 struct TInfoCase {
     uint32_t Machine;
-    const char *Limit;
-    const char *Mappers;
-    const char *Characters;
-    const char *Notes;
+    const char* Limit;
+    const char* Mappers;
+    const char* Characters;
+    const char* Notes;
 };
 
 const TInfoCase InfoCases[] = {
@@ -26,10 +26,10 @@ const TInfoCase InfoCases[] = {
     {7, "600", "0, 1, 2, 3 and 4", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 @'()-!.", "none"},
 };
 
-QStringList LabelTexts(QDialog &Dialog) {
+QStringList LabelTexts(QDialog& Dialog) {
     QStringList Texts;
     for (int i = 1; i <= 8; ++i)
-        Texts << Dialog.findChild<QLabel *>(QString("Label%1").arg(i))->text();
+        Texts << Dialog.findChild<QLabel*>(QString("Label%1").arg(i))->text();
     return Texts;
 }
 
@@ -38,7 +38,7 @@ QStringList LabelTexts(QDialog &Dialog) {
 class DialogTest : public TWindowTest {};
 
 TEST_F(DialogTest, ErrorBoxAppendsAFullStopAfterCharactersAboveIt) {
-    const std::pair<const char *, const char *> Cases[] = {
+    const std::pair<const char*, const char*> Cases[] = {
         {"too many games for this machine", "too many games for this machine."},
         {"mapper 5 not supported", "mapper 5 not supported."},
         {"already a sentence.", "already a sentence."},
@@ -50,7 +50,7 @@ TEST_F(DialogTest, ErrorBoxAppendsAFullStopAfterCharactersAboveIt) {
         {"ends in a digit 0", "ends in a digit 0."},
         {"", ""},
     };
-    for (const auto &[Message, Shown] : Cases)
+    for (const auto& [Message, Shown] : Cases)
         EXPECT_EQ(TFormMain::ErrorText(Message), Shown) << Message;
 }
 
@@ -64,23 +64,23 @@ TEST_F(DialogTest, ErrorBoxIsCaptionedWithTheApplicationTitle) {
 
 TEST_F(DialogTest, MachineInformationShowsTheChosenMachine) {
     Open();
-    for (const TInfoCase &Case : InfoCases) {
+    for (const TInfoCase& Case : InfoCases) {
         ChooseMachine(Case.Machine);
         QStringList Texts;
         QSize Size;
         bool Bold[8] = {};
         QFont Characters;
         QList<QPoint> Places;
-        Desktop.OnModal = [&](QDialog &Dialog) {
+        Desktop.OnModal = [&](QDialog& Dialog) {
             Texts = LabelTexts(Dialog);
             Size = Dialog.size();
             for (int i = 0; i < 8; ++i) {
-                auto *Label = Dialog.findChild<QLabel *>(QString("Label%1").arg(i + 1));
+                auto* Label = Dialog.findChild<QLabel*>(QString("Label%1").arg(i + 1));
                 Bold[i] = Label->font().bold();
                 Places << Label->pos();
                 EXPECT_GE(Label->width(), Label->sizeHint().width()) << i + 1;
             }
-            Characters = Dialog.findChild<QLabel *>("Label6")->font();
+            Characters = Dialog.findChild<QLabel*>("Label6")->font();
         };
         Button("ButtonMachineInfo")->click();
         EXPECT_EQ(Desktop.ModalTitles.back(), "Machine Information");
@@ -105,7 +105,7 @@ TEST_F(DialogTest, MachineInformationClosesWhenEscapeIsReleased) {
     Open();
     bool ShownAfterPress = false, ShownAfterRelease = true;
     int Result = -1;
-    Desktop.OnModal = [&](QDialog &Dialog) {
+    Desktop.OnModal = [&](QDialog& Dialog) {
         Dialog.show();
         QKeyEvent Press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&Dialog, &Press);

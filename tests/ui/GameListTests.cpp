@@ -23,7 +23,7 @@ QStringList Letters(int Count) {
     return Names;
 }
 
-QString MissingFileError(const QString &File) {
+QString MissingFileError(const QString& File) {
     return QString::fromStdString(Format("Cannot open file \"%s\". %s", File.toUtf8().constData(),
                                          SystemReason(ENOENT).c_str())) +
            ".";
@@ -36,7 +36,7 @@ class GameListTest : public TWindowTest {
     // Rows named A, B, C, ... in that order.
     void AddLettered(int Count) {
         std::vector<std::string> Names;
-        for (const QString &Letter : Letters(Count))
+        for (const QString& Letter : Letters(Count))
             Names.push_back(Letter.toStdString() + ".nes");
         AddGames(Games(Names));
     }
@@ -65,7 +65,7 @@ TEST_F(GameListTest, RowShowsNumberNameSizesMapperAndMirroring) {
     EXPECT_EQ(Column(ColumnChrSize), QStringList({"00002000", "00000000", "00002000"}));
     EXPECT_EQ(Column(ColumnMapper), QStringList({"4", "0", "260.2"}));
     EXPECT_EQ(Column(ColumnMirror), QStringList({"H", "V", "V"}));
-    const TListItemData &Data = List()->Row(1)->Data;
+    const TListItemData& Data = List()->Row(1)->Data;
     EXPECT_EQ(Data.FileName, (Dir / "  Ram Game  .nes").string());
     EXPECT_EQ(Data.Name1, "Ram Game");
     EXPECT_EQ(Data.Name2, "RAM GAME");
@@ -73,7 +73,7 @@ TEST_F(GameListTest, RowShowsNumberNameSizesMapperAndMirroring) {
 
 TEST_F(GameListTest, ColumnsHaveTheirCaptionsAndWidths) {
     Open();
-    const char *Captions[] = {"#", "Name", "PRG Size", "CHR Size", "Mapper", "Mirror"};
+    const char* Captions[] = {"#", "Name", "PRG Size", "CHR Size", "Mapper", "Mirror"};
     const int Widths[] = {35, 250, 65, 65, 50, 45};
     ASSERT_EQ(List()->columnCount(), 6);
     for (int i = 0; i < 6; ++i) {
@@ -90,7 +90,7 @@ TEST_F(GameListTest, AddDialogIsSetUpForGamesInTheLastFolder) {
     AddGames({First});
     AddGames({});
     ASSERT_EQ(Desktop.Dialogs.size(), 2u);
-    const TAskedDialog &Asked = Desktop.Dialogs[0];
+    const TAskedDialog& Asked = Desktop.Dialogs[0];
     EXPECT_EQ(Asked.Kind, TDialogKind::OpenFiles);
     EXPECT_EQ(Asked.Setup.Filters, QStringList({"NES Games (*.nes)", "All Files (*)"}));
     EXPECT_EQ(Asked.Setup.Folder, "");
@@ -197,7 +197,7 @@ TEST_F(GameListTest, MoveUpMovesEachSelectedBlock) {
         {5, {1, 3}, {"B", "A", "D", "C", "E"}},
         {3, {0, 1, 2}, {"A", "B", "C"}},
     };
-    for (const TCase &Case : Cases) {
+    for (const TCase& Case : Cases) {
         Open();
         AddLettered(Case.Rows);
         SelectRows(Case.Selected);
@@ -233,7 +233,7 @@ TEST_F(GameListTest, MoveDownIsTheMirrorImage) {
         {5, {1, 3}, {"A", "C", "B", "E", "D"}},
         {3, {0, 1, 2}, {"A", "B", "C"}},
     };
-    for (const TCase &Case : Cases) {
+    for (const TCase& Case : Cases) {
         Open();
         AddLettered(Case.Rows);
         SelectRows(Case.Selected);
@@ -272,7 +272,7 @@ TEST_F(GameListTest, ClearAndSelectAll) {
 
 TEST_F(GameListTest, UpdateControlsFollowsRowsSelectionAndEmulator) {
     struct TState {
-        const char *What;
+        const char* What;
         int Rows;
         std::vector<int> Selected;
         bool Emulator;
@@ -289,7 +289,7 @@ TEST_F(GameListTest, UpdateControlsFollowsRowsSelectionAndEmulator) {
         {{"selection with emulator", 3, {0, 2}, true}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
     };
     QString Emulator = ToQt(Dir / "emulator");
-    for (const auto &[State, Expect] : Cases) {
+    for (const auto& [State, Expect] : Cases) {
         Open();
         if (State.Emulator)
             SetEmulator(Emulator);
@@ -318,7 +318,7 @@ TEST_F(GameListTest, UpdateControlsFollowsRowsSelectionAndEmulator) {
 
 TEST_F(GameListTest, ToolButtonsCarryTheirHints) {
     Open();
-    const std::pair<const char *, const char *> Hints[] = {
+    const std::pair<const char*, const char*> Hints[] = {
         {"ToolButtonGameAdd", "Add games"},
         {"ToolButtonGameRemove", "Remove games"},
         {"ToolButtonGameMoveUp", "Move games up"},
@@ -328,8 +328,8 @@ TEST_F(GameListTest, ToolButtonsCarryTheirHints) {
         {"ToolButtonGameListClear", "Clear game list"},
     };
     int Top = 0;
-    for (const auto &[Name, Hint] : Hints) {
-        auto *Tool = Find<QToolButton>(Name);
+    for (const auto& [Name, Hint] : Hints) {
+        auto* Tool = Find<QToolButton>(Name);
         EXPECT_EQ(Tool->toolTip(), Hint);
         EXPECT_FALSE(Tool->icon().isNull()) << Name;
         EXPECT_EQ(Tool->geometry(), QRect(0, Top, 24, 24)) << Name;
@@ -339,9 +339,9 @@ TEST_F(GameListTest, ToolButtonsCarryTheirHints) {
 
 TEST_F(GameListTest, PopupMenuHoldsFiveCommandsWithShortcuts) {
     Open();
-    auto *Menu = Find<QMenu>("PopupMenuGames");
+    auto* Menu = Find<QMenu>("PopupMenuGames");
     QStringList Texts, Keys;
-    for (QAction *Item : Menu->actions()) {
+    for (QAction* Item : Menu->actions()) {
         Texts << Item->text();
         Keys << Item->shortcut().toString();
         EXPECT_EQ(Item->shortcutContext(), Qt::WidgetShortcut);
@@ -392,7 +392,7 @@ TEST_F(GameListTest, DroppedGameFilesAreAddedAsAddDoes) {
     QMimeData Data;
     Data.setUrls({QUrl::fromLocalFile(Files[0]), QUrl::fromLocalFile(ToQt(Dir / "notes.txt")),
                   QUrl::fromLocalFile(Files[1])});
-    QWidget *Target = List()->viewport();
+    QWidget* Target = List()->viewport();
     QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Target, &Enter);
     EXPECT_TRUE(Enter.isAccepted());

@@ -9,7 +9,7 @@ namespace {
 enum : unsigned { L = 1, T = 2, R = 4, B = 8 };
 
 struct TPlace {
-    const char *Name;
+    const char* Name;
     QRect Rect;
     unsigned Follows;           // 0: stays relative to the top-left corner
     bool GrowsWithText = false; // labels and check boxes never clip their text
@@ -48,7 +48,7 @@ const TPlace Places[] = {
 };
 
 // Where a control designed at Rect is after the client area grew by (Dx, Dy).
-QRect Moved(const TPlace &Place, int Dx, int Dy) {
+QRect Moved(const TPlace& Place, int Dx, int Dy) {
     QRect Rect = Place.Rect;
     if ((Place.Follows & (L | R)) == (L | R))
         Rect.setRight(Rect.right() + Dx);
@@ -66,7 +66,7 @@ QRect Moved(const TPlace &Place, int Dx, int Dy) {
 class LayoutTest : public TWindowTest {
   protected:
     void ExpectPlaces(int Dx, int Dy) {
-        for (const TPlace &Place : Places) {
+        for (const TPlace& Place : Places) {
             QRect Want = Moved(Place, Dx, Dy);
             QRect Have = Find<QWidget>(Place.Name)->geometry();
             if (Place.GrowsWithText) {
@@ -109,7 +109,7 @@ TEST_F(LayoutTest, WindowCannotBeMadeSmallerThanItsMinimum) {
 
 TEST_F(LayoutTest, LabelsAreCentredVerticallyAndUseTheWindowFont) {
     Open();
-    for (const char *Name :
+    for (const char* Name :
          {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"})
         EXPECT_TRUE(Find<QLabel>(Name)->alignment() & Qt::AlignVCenter) << Name;
     EXPECT_EQ(Form->font().pointSize(), 8);

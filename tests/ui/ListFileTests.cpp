@@ -8,11 +8,11 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string &Text) {
+std::vector<uint8_t> Bytes(const std::string& Text) {
     return {Text.begin(), Text.end()};
 }
 
-QString MissingFileError(const std::string &File) {
+QString MissingFileError(const std::string& File) {
     return QString::fromStdString(
                Format("Cannot open file \"%s\". %s", File.c_str(), SystemReason(ENOENT).c_str())) +
            ".";
@@ -22,15 +22,15 @@ QString MissingFileError(const std::string &File) {
 
 class ListFileTest : public TWindowTest {
   protected:
-    void SaveList(const QString &File) {
+    void SaveList(const QString& File) {
         Desktop.FileAnswers.push_back({File});
         Button("ToolButtonGameListSave")->click();
     }
-    void LoadList(const QString &File) {
+    void LoadList(const QString& File) {
         Desktop.FileAnswers.push_back({File});
         Button("ToolButtonGameListLoad")->click();
     }
-    std::string Path(const std::string &Name) const { return (Dir / Name).string(); }
+    std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
 };
 
 TEST_F(ListFileTest, SaveWritesOnePathPerLineAndLoadReadsThemBack) {
@@ -44,7 +44,7 @@ TEST_F(ListFileTest, SaveWritesOnePathPerLineAndLoadReadsThemBack) {
     EXPECT_EQ(Desktop.Dialogs.back().Setup.DefaultSuffix, "txt");
     EXPECT_EQ(Desktop.Dialogs.back().Setup.FileName, "");
     std::string Expected;
-    for (const QString &File : Files)
+    for (const QString& File : Files)
         Expected += File.toStdString() + "\r\n";
     EXPECT_EQ(ReadBytes(Dir / "list.txt"), Bytes(Expected));
 

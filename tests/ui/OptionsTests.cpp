@@ -12,7 +12,7 @@ struct TMachineRow {
     int Entry;
     uint32_t Machine;
     uint32_t Flags;
-    const char *Name;
+    const char* Name;
 };
 
 // The machine list with each machine's support flags.
@@ -24,7 +24,7 @@ constexpr TMachineRow MachineRows[] = {
 };
 
 // Option controls in the order of their support-flag bits.
-const char *const OptionControls[8] = {
+const char* const OptionControls[8] = {
     "ComboBoxHackMenuGameListX",     "ComboBoxHackMenuGameListY", "ComboBoxHackMenuGameListW",
     "ComboBoxHackMenuGameListH",     "CheckBoxHackNoMenuMusic",   "CheckBoxHackNoMenuBackground",
     "CheckBoxHackNoMenuGameNumbers", "CheckBoxHackNoMenuTitle",
@@ -39,7 +39,7 @@ class OptionsTest : public TWindowTest {};
 
 TEST_F(OptionsTest, MachineChangeEnablesExactlyTheFlaggedOptions) {
     Open();
-    for (const TMachineRow &Row : MachineRows) {
+    for (const TMachineRow& Row : MachineRows) {
         Choose("ComboBoxMachine", Row.Entry);
         EXPECT_EQ(Form->Romloom().Machine(), Row.Machine) << Row.Entry;
         EXPECT_EQ(Form->Machine(), int(Row.Machine));
@@ -88,7 +88,7 @@ TEST_F(OptionsTest, MachineChangeRefitsTheCharacterSet) {
 
 TEST_F(OptionsTest, ListBoxesPushTheirValueIntoTheBuilder) {
     struct TCase {
-        const char *Control;
+        const char* Control;
         int Entry;
         int Value;
         int32_t (TRomloom::*Read)() const;
@@ -107,7 +107,7 @@ TEST_F(OptionsTest, ListBoxesPushTheirValueIntoTheBuilder) {
         {"ComboBoxHackMenuGameListH", 15, 15, &TRomloom::HackMenuGameListH},
     };
     Open();
-    for (const TCase &Case : Cases) {
+    for (const TCase& Case : Cases) {
         Choose(Case.Control, Case.Entry == 0 ? 3 : 0);
         Choose(Case.Control, Case.Entry);
         EXPECT_EQ((Form->Romloom().*Case.Read)(), Case.Value)
@@ -117,7 +117,7 @@ TEST_F(OptionsTest, ListBoxesPushTheirValueIntoTheBuilder) {
 
 TEST_F(OptionsTest, CheckBoxesPushTheirStateIntoTheBuilder) {
     struct TCase {
-        const char *Control;
+        const char* Control;
         bool (TRomloom::*Read)() const;
     };
     const TCase Cases[] = {
@@ -128,7 +128,7 @@ TEST_F(OptionsTest, CheckBoxesPushTheirStateIntoTheBuilder) {
     };
     Open();
     ChooseMachine(2); // every option enabled
-    for (const TCase &Case : Cases) {
+    for (const TCase& Case : Cases) {
         Toggle(Case.Control);
         EXPECT_TRUE((Form->Romloom().*Case.Read)()) << Case.Control;
         Toggle(Case.Control);
@@ -184,7 +184,7 @@ TEST_F(OptionsTest, UnsupportedOptionIsGreyedButKeepsItsValue) {
 TEST_F(OptionsTest, DefaultButtonResetsEveryOptionButNotTheMachine) {
     Open();
     ChooseMachine(2);
-    for (const char *Name : {"CheckBoxHackNoMenuMusic", "CheckBoxHackNoMenuBackground",
+    for (const char* Name : {"CheckBoxHackNoMenuMusic", "CheckBoxHackNoMenuBackground",
                              "CheckBoxHackNoMenuGameNumbers", "CheckBoxHackNoMenuTitle"})
         Toggle(Name);
     Choose("ComboBoxHackMenuGameListX", 3);
@@ -192,7 +192,7 @@ TEST_F(OptionsTest, DefaultButtonResetsEveryOptionButNotTheMachine) {
     Choose("ComboBoxHackMenuGameListW", 5);
     Choose("ComboBoxHackMenuGameListH", 6);
     Button("ButtonDefault")->click();
-    const TRomloom &Rom = Form->Romloom();
+    const TRomloom& Rom = Form->Romloom();
     EXPECT_EQ(Rom.Machine(), 2u);
     EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 2);
     EXPECT_EQ(Rom.HackMenuGameListX(), -1);
@@ -201,7 +201,7 @@ TEST_F(OptionsTest, DefaultButtonResetsEveryOptionButNotTheMachine) {
     EXPECT_EQ(Rom.HackMenuGameListH(), -1);
     EXPECT_FALSE(Rom.HackNoMenuMusic() || Rom.HackNoMenuBackground() ||
                  Rom.HackNoMenuGameNumbers() || Rom.HackNoMenuTitle());
-    for (const char *Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
+    for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
                              "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"})
         EXPECT_EQ(Box(Name)->currentIndex(), 0) << Name;
     EXPECT_FALSE(Check("CheckBoxHackNoMenuTitle")->isChecked());

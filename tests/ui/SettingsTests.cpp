@@ -8,7 +8,7 @@
 
 namespace {
 
-const char *const ValueNames[14] = {
+const char* const ValueNames[14] = {
     "Machine",
     "FileOutput",
     "FileEmulator",
@@ -43,7 +43,7 @@ TEST_F(SettingsTest, FirstRunWritesAllFourteenValuesOnClose) {
     QString Output = Text("EditFileOutput");
     Close();
     QStringList Expected;
-    for (const char *Name : ValueNames)
+    for (const char* Name : ValueNames)
         Expected << Name;
     Expected.sort();
     EXPECT_EQ(StoredNames(), Expected);
@@ -52,7 +52,7 @@ TEST_F(SettingsTest, FirstRunWritesAllFourteenValuesOnClose) {
     EXPECT_EQ(StoredValue("FileEmulator").toString(), "");
     EXPECT_EQ(StoredValue("FormWidth").toString(), "604");
     EXPECT_EQ(StoredValue("FormHeight").toString(), "461");
-    for (const char *Name :
+    for (const char* Name :
          {"HackMenuGameListX", "HackMenuGameListY", "HackMenuGameListW", "HackMenuGameListH",
           "HackNoMenuMusic", "HackNoMenuBackground", "HackNoMenuGameNumbers", "HackNoMenuTitle"})
         EXPECT_EQ(StoredValue(Name).toString(), "0") << Name;
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_EQ(Form->size(), QSize(700, 500));
     EXPECT_EQ(List()->RowCount(), 0); // the game list is not stored
     // The options reached the builder at start-up.
-    const TRomloom &Rom = Form->Romloom();
+    const TRomloom& Rom = Form->Romloom();
     EXPECT_EQ(Rom.HackMenuGameListX(), 4);
     EXPECT_EQ(Rom.HackMenuGameListY(), 0);
     EXPECT_EQ(Rom.HackMenuGameListW(), 32);
@@ -122,7 +122,7 @@ TEST_F(SettingsTest, PositionOutsideAListBoxLeavesItEmptyAndWritesBackMinusOne) 
     StoreValue("HackMenuGameListW", 33);
     StoreValue("HackMenuGameListH", 16);
     Open();
-    for (const char *Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
+    for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
                              "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"})
         EXPECT_EQ(Box(Name)->currentIndex(), -1) << Name;
     // The builder treats these as its defaults.
@@ -132,7 +132,7 @@ TEST_F(SettingsTest, PositionOutsideAListBoxLeavesItEmptyAndWritesBackMinusOne) 
     EXPECT_EQ(Form->Romloom().HackMenuGameListH(), -1);
     EXPECT_TRUE(Desktop.Errors.isEmpty());
     Close();
-    for (const char *Name :
+    for (const char* Name :
          {"HackMenuGameListX", "HackMenuGameListY", "HackMenuGameListW", "HackMenuGameListH"})
         EXPECT_EQ(StoredValue(Name).toString(), "-1") << Name;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *const DisplayNames[15] = {
+const char* const DisplayNames[15] = {
     "Mini/Micro Arcade Machine (240-in-1) [white]",
     "Mini/Micro Arcade Machine (240-in-1) [black]",
     "My Arcade Retro Machine (200-in-1) [v1]",
@@ -29,7 +29,7 @@ const char *const DisplayNames[15] = {
     "Gaming Tech CT-885 (200-in-1)",
 };
 
-QStringList Entries(QComboBox *Box) {
+QStringList Entries(QComboBox* Box) {
     QStringList Texts;
     for (int i = 0; i < Box->count(); ++i)
         Texts << Box->itemText(i);
@@ -58,15 +58,15 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
               QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/rom.bin"));
     EXPECT_EQ(Text("EditFileEmulator"), "");
     EXPECT_EQ(Form->PathGameAdd(), "");
-    for (const char *Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
+    for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
                              "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"}) {
         EXPECT_EQ(Box(Name)->currentIndex(), 0) << Name;
         EXPECT_EQ(Box(Name)->currentText(), "default") << Name;
     }
-    for (const char *Name : {"CheckBoxHackNoMenuMusic", "CheckBoxHackNoMenuBackground",
+    for (const char* Name : {"CheckBoxHackNoMenuMusic", "CheckBoxHackNoMenuBackground",
                              "CheckBoxHackNoMenuGameNumbers", "CheckBoxHackNoMenuTitle"})
         EXPECT_FALSE(Check(Name)->isChecked()) << Name;
-    const TRomloom &Rom = Form->Romloom();
+    const TRomloom& Rom = Form->Romloom();
     EXPECT_EQ(Rom.HackMenuGameListX(), -1);
     EXPECT_EQ(Rom.HackMenuGameListY(), -1);
     EXPECT_EQ(Rom.HackMenuGameListW(), -1);
@@ -85,7 +85,7 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
 TEST_F(StartupTest, ChoiceListsHoldTheirEntries) {
     Open();
     QStringList Machines;
-    for (const char *Name : DisplayNames)
+    for (const char* Name : DisplayNames)
         Machines << Name;
     EXPECT_EQ(Entries(Box("ComboBoxMachine")), Machines);
     EXPECT_FALSE(Box("ComboBoxMachine")->isEditable());
@@ -112,7 +112,7 @@ TEST_F(StartupTest, StoredMachineSelectsItsEntry) {
     struct TCase {
         int Machine;
         int Entry;
-        const char *Name;
+        const char* Name;
     };
     for (TCase Case :
          {TCase{17, 14, "18"}, TCase{11, 3, "12"}, TCase{8, 9, "09"}, TCase{9, 10, "10"}}) {
@@ -161,8 +161,8 @@ TEST_F(StartupTest, FocusMovesInTheDesignedOrder) {
                                   "ButtonTest",
                                   "ButtonAbout"};
     QStringList Order;
-    QWidget *Start = Find<QWidget>("ComboBoxMachine");
-    QWidget *Widget = Start;
+    QWidget* Start = Find<QWidget>("ComboBoxMachine");
+    QWidget* Widget = Start;
     do {
         if (Expected.contains(Widget->objectName()) && !Order.contains(Widget->objectName()))
             Order << Widget->objectName();

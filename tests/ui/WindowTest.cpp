@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QSettings>
 
-QStringList TFakeDesktop::NextAnswer(TDialogKind Kind, const TFileDialogSetup &Setup) {
+QStringList TFakeDesktop::NextAnswer(TDialogKind Kind, const TFileDialogSetup& Setup) {
     Dialogs.push_back({Kind, Setup});
     if (FileAnswers.empty())
         return {};
@@ -14,28 +14,28 @@ QStringList TFakeDesktop::NextAnswer(TDialogKind Kind, const TFileDialogSetup &S
     return Answer;
 }
 
-QStringList TFakeDesktop::OpenFiles(QWidget *, const TFileDialogSetup &Setup) {
+QStringList TFakeDesktop::OpenFiles(QWidget*, const TFileDialogSetup& Setup) {
     return NextAnswer(TDialogKind::OpenFiles, Setup);
 }
 
-QString TFakeDesktop::OpenFile(QWidget *, const TFileDialogSetup &Setup) {
+QString TFakeDesktop::OpenFile(QWidget*, const TFileDialogSetup& Setup) {
     return NextAnswer(TDialogKind::OpenFile, Setup).value(0);
 }
 
-QString TFakeDesktop::SaveFile(QWidget *, const TFileDialogSetup &Setup) {
+QString TFakeDesktop::SaveFile(QWidget*, const TFileDialogSetup& Setup) {
     return NextAnswer(TDialogKind::SaveFile, Setup).value(0);
 }
 
-void TFakeDesktop::ShowError(QWidget *, const QString &Caption, const QString &Text) {
+void TFakeDesktop::ShowError(QWidget*, const QString& Caption, const QString& Text) {
     ErrorCaptions << Caption;
     Errors << Text;
 }
 
-void TFakeDesktop::ShowInformation(QWidget *, const QString &Text) {
+void TFakeDesktop::ShowInformation(QWidget*, const QString& Text) {
     Informations << Text;
 }
 
-bool TFakeDesktop::AskYesNo(QWidget *, const QString &, const QString &Text) {
+bool TFakeDesktop::AskYesNo(QWidget*, const QString&, const QString& Text) {
     Questions << Text;
     if (YesNoAnswers.empty())
         return false;
@@ -44,13 +44,13 @@ bool TFakeDesktop::AskYesNo(QWidget *, const QString &, const QString &Text) {
     return Answer;
 }
 
-void TFakeDesktop::RunModal(QDialog &Dialog) {
+void TFakeDesktop::RunModal(QDialog& Dialog) {
     ModalTitles << Dialog.windowTitle();
     if (OnModal)
         OnModal(Dialog);
 }
 
-void TFakeDesktop::StartProgram(const QString &Program, const QStringList &Arguments) {
+void TFakeDesktop::StartProgram(const QString& Program, const QStringList& Arguments) {
     Started.push_back({Program, Arguments});
 }
 
@@ -61,20 +61,20 @@ void ClearSettings() {
     Store.sync();
 }
 
-QVariant StoredValue(const char *Name) {
+QVariant StoredValue(const char* Name) {
     QSettings Store(QSettings::defaultFormat(), QSettings::UserScope, SettingsOrganisation,
                     SettingsApplication);
     return Store.value(Name);
 }
 
-void StoreValue(const char *Name, const QVariant &Value) {
+void StoreValue(const char* Name, const QVariant& Value) {
     QSettings Store(QSettings::defaultFormat(), QSettings::UserScope, SettingsOrganisation,
                     SettingsApplication);
     Store.setValue(Name, Value);
     Store.sync();
 }
 
-QString ToQt(const std::filesystem::path &Path) {
+QString ToQt(const std::filesystem::path& Path) {
     return QString::fromStdString(Path.string());
 }
 
@@ -98,8 +98,8 @@ void TWindowTest::Open(TChunkStore Chunks) {
     Form = std::make_unique<TFormMain>(Desktop, std::move(Chunks));
 }
 
-void TWindowTest::Choose(const char *ComboBox, int Entry) {
-    QComboBox *Control = Box(ComboBox);
+void TWindowTest::Choose(const char* ComboBox, int Entry) {
+    QComboBox* Control = Box(ComboBox);
     Control->setCurrentIndex(Entry);
     emit Control->activated(Entry);
 }
@@ -112,39 +112,39 @@ void TWindowTest::ChooseMachine(uint32_t Machine) {
     throw std::runtime_error("no such machine");
 }
 
-void TWindowTest::Toggle(const char *CheckBox) {
+void TWindowTest::Toggle(const char* CheckBox) {
     Check(CheckBox)->click();
 }
 
-void TWindowTest::AddGames(const QStringList &Files) {
+void TWindowTest::AddGames(const QStringList& Files) {
     Desktop.FileAnswers.push_back(Files);
     Button("ToolButtonGameAdd")->click();
 }
 
-void TWindowTest::SetEmulator(const QString &Program) {
+void TWindowTest::SetEmulator(const QString& Program) {
     Desktop.FileAnswers.push_back({Program});
     Button("ButtonBrowseFileEmulator")->click();
 }
 
-void TWindowTest::SetOutput(const QString &File) {
+void TWindowTest::SetOutput(const QString& File) {
     Desktop.FileAnswers.push_back({File});
     Button("ButtonBrowseFileOutput")->click();
 }
 
-void TWindowTest::SelectRows(const std::vector<int> &Rows) {
+void TWindowTest::SelectRows(const std::vector<int>& Rows) {
     List()->clearSelection();
     for (int Row : Rows)
         List()->Row(Row)->setSelected(true);
 }
 
-QString TWindowTest::Game(const std::string &Name, const TNesSpec &Spec) {
+QString TWindowTest::Game(const std::string& Name, const TNesSpec& Spec) {
     return ToQt(WriteNesFile(Dir.Path(), Name, Spec));
 }
 
-QStringList TWindowTest::Games(const std::vector<std::string> &Names) {
+QStringList TWindowTest::Games(const std::vector<std::string>& Names) {
     QStringList Files;
     uint8_t Seed = 1;
-    for (const std::string &Name : Names) {
+    for (const std::string& Name : Names) {
         TNesSpec Spec;
         Spec.Seed = Seed++;
         Files << Game(Name, Spec);

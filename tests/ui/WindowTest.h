@@ -22,7 +22,7 @@
 #include <stdexcept>
 #include <vector>
 
-inline void PrintTo(const QString &Text, std::ostream *Out) {
+inline void PrintTo(const QString& Text, std::ostream* Out) {
     *Out << '"' << Text.toStdString() << '"';
 }
 
@@ -44,7 +44,7 @@ class TFakeDesktop : public TDesktop {
     std::deque<QStringList> FileAnswers;
     std::deque<bool> YesNoAnswers;
     // Called with every modal dialog; the default only records its title.
-    std::function<void(QDialog &)> OnModal;
+    std::function<void(QDialog&)> OnModal;
 
     std::vector<TAskedDialog> Dialogs;
     QStringList ErrorCaptions;
@@ -54,25 +54,25 @@ class TFakeDesktop : public TDesktop {
     QStringList ModalTitles;
     std::vector<TStartedProgram> Started;
 
-    QStringList OpenFiles(QWidget *, const TFileDialogSetup &Setup) override;
-    QString OpenFile(QWidget *, const TFileDialogSetup &Setup) override;
-    QString SaveFile(QWidget *, const TFileDialogSetup &Setup) override;
-    void ShowError(QWidget *, const QString &Caption, const QString &Text) override;
-    void ShowInformation(QWidget *, const QString &Text) override;
-    bool AskYesNo(QWidget *, const QString &Caption, const QString &Text) override;
-    void RunModal(QDialog &Dialog) override;
-    void StartProgram(const QString &Program, const QStringList &Arguments) override;
+    QStringList OpenFiles(QWidget*, const TFileDialogSetup& Setup) override;
+    QString OpenFile(QWidget*, const TFileDialogSetup& Setup) override;
+    QString SaveFile(QWidget*, const TFileDialogSetup& Setup) override;
+    void ShowError(QWidget*, const QString& Caption, const QString& Text) override;
+    void ShowInformation(QWidget*, const QString& Text) override;
+    bool AskYesNo(QWidget*, const QString& Caption, const QString& Text) override;
+    void RunModal(QDialog& Dialog) override;
+    void StartProgram(const QString& Program, const QStringList& Arguments) override;
 
   private:
-    QStringList NextAnswer(TDialogKind Kind, const TFileDialogSetup &Setup);
+    QStringList NextAnswer(TDialogKind Kind, const TFileDialogSetup& Setup);
 };
 
 // Where the tests keep their settings; they never touch the user's.
 void ClearSettings();
-QVariant StoredValue(const char *Name);
-void StoreValue(const char *Name, const QVariant &Value);
+QVariant StoredValue(const char* Name);
+void StoreValue(const char* Name, const QVariant& Value);
 
-QString ToQt(const std::filesystem::path &Path);
+QString ToQt(const std::filesystem::path& Path);
 
 class TWindowTest : public ::testing::Test {
   public:
@@ -92,31 +92,31 @@ class TWindowTest : public ::testing::Test {
         Desktop = TFakeDesktop();
     }
 
-    template <class T> T *Find(const char *Name) const {
-        T *Control = Form->findChild<T *>(Name);
+    template <class T> T* Find(const char* Name) const {
+        T* Control = Form->findChild<T*>(Name);
         if (!Control)
             throw std::runtime_error(std::string("no control named ") + Name);
         return Control;
     }
-    QComboBox *Box(const char *Name) const { return Find<QComboBox>(Name); }
-    QCheckBox *Check(const char *Name) const { return Find<QCheckBox>(Name); }
-    QAbstractButton *Button(const char *Name) const { return Find<QAbstractButton>(Name); }
-    QAction *Action(const char *Name) const { return Find<QAction>(Name); }
-    TGameListView *List() const { return Find<TGameListView>("ListViewGames"); }
-    QString Text(const char *LineEdit) const { return Find<QLineEdit>(LineEdit)->text(); }
+    QComboBox* Box(const char* Name) const { return Find<QComboBox>(Name); }
+    QCheckBox* Check(const char* Name) const { return Find<QCheckBox>(Name); }
+    QAbstractButton* Button(const char* Name) const { return Find<QAbstractButton>(Name); }
+    QAction* Action(const char* Name) const { return Find<QAction>(Name); }
+    TGameListView* List() const { return Find<TGameListView>("ListViewGames"); }
+    QString Text(const char* LineEdit) const { return Find<QLineEdit>(LineEdit)->text(); }
 
     // What the user does.
-    void Choose(const char *ComboBox, int Entry);
+    void Choose(const char* ComboBox, int Entry);
     void ChooseMachine(uint32_t Machine);
-    void Toggle(const char *CheckBox);
-    void AddGames(const QStringList &Files);
-    void SetEmulator(const QString &Program);
-    void SetOutput(const QString &File);
-    void SelectRows(const std::vector<int> &Rows);
+    void Toggle(const char* CheckBox);
+    void AddGames(const QStringList& Files);
+    void SetEmulator(const QString& Program);
+    void SetOutput(const QString& File);
+    void SelectRows(const std::vector<int>& Rows);
 
     // A small game file in Dir; returns its path.
-    QString Game(const std::string &Name, const TNesSpec &Spec = {});
-    QStringList Games(const std::vector<std::string> &Names);
+    QString Game(const std::string& Name, const TNesSpec& Spec = {});
+    QStringList Games(const std::vector<std::string>& Names);
 
     QStringList Column(int Column) const;
     std::vector<int> SelectedRows() const;
