@@ -272,8 +272,10 @@ void TFormMain::CreateGameList() {
             [this] { Guarded([this] { UpdateControls(); }); });
     connect(ListViewGames, &QTreeWidget::itemDoubleClicked, this,
             [this] { Guarded([this] { ListViewGamesDblClick(); }); });
-    connect(ListViewGames, &TGameListView::GamesDropped, this,
-            [this](const QStringList& Files) { AddGames(Files); });
+    // Queued, so that message boxes never open while the drop is still going on.
+    connect(
+        ListViewGames, &TGameListView::GamesDropped, this,
+        [this](const QStringList& Files) { AddGames(Files); }, Qt::QueuedConnection);
     connect(ListViewGames, &QWidget::customContextMenuRequested, this, [this](QPoint Where) {
         PopupMenuGames->exec(ListViewGames->viewport()->mapToGlobal(Where));
     });
@@ -491,8 +493,18 @@ void TFormMain::ComboBoxMachineChange() {
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->SetMachine(uint32_t(FMachine));
     EnableOptionControls(FRomloom->GetSupportFlags());
-    ShowMachinePicture();
+    // A picture that cannot be shown is reported, but the machine change
+    // still finishes, so the window and the builder never disagree.
+    QString PictureFailure;
+    try {
+        ShowMachinePicture();
+    } catch (const std::exception& Error) {
+        ImageMachine->clear();
+        PictureFailure = QString::fromUtf8(Error.what());
+    }
     UpdateGameNames();
+    if (!PictureFailure.isEmpty())
+        ShowError(PictureFailure);
 }
 
 void TFormMain::EnableOptionControls(uint32_t SupportFlags) {

@@ -18,11 +18,11 @@
 
 namespace {
 
-std::filesystem::path PathOf(const QString &File) {
+std::filesystem::path PathOf(const QString& File) {
     return PathFromUtf8(File.toStdString());
 }
 
-QString FolderOf(const QString &File) {
+QString FolderOf(const QString& File) {
     return File.isEmpty() ? QString() : QFileInfo(File).absolutePath();
 }
 
@@ -40,7 +40,7 @@ QStringList ProgramFilters() {
 std::vector<uint8_t> TFormMain::BuildImage(bool NesHeader) {
     FRomloom->Clear();
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        const TListItemData &Data = ListViewGames->Row(i)->Data;
+        const TListItemData& Data = ListViewGames->Row(i)->Data;
         FRomloom->AddGame(PathFromUtf8(Data.FileName), Data.Name2);
     }
     std::vector<uint8_t> Image;
@@ -48,10 +48,10 @@ std::vector<uint8_t> TFormMain::BuildImage(bool NesHeader) {
     return Image;
 }
 
-void TFormMain::RunBuild(const char *Command, const std::function<void()> &Build) {
+void TFormMain::RunBuild(const char* Command, const std::function<void()>& Build) {
     try {
         Build();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         if (Error.MissingFirmwareOf() == TRomloomError::NoMachine)
             throw;
         OfferFirmwareImport(Error.MissingFirmwareOf(), Command);
@@ -78,8 +78,8 @@ void TFormMain::ButtonTestClick() {
     });
 }
 
-void TFormMain::OfferFirmwareImport(uint32_t Machine, const char *Command) {
-    const TMachineInfo *Info = FindMachine(Machine);
+void TFormMain::OfferFirmwareImport(uint32_t Machine, const char* Command) {
+    const TMachineInfo* Info = FindMachine(Machine);
     if (!Info)
         Fail("machine %u is not one of the supported machines", Machine);
     QString Name = QString::fromUtf8(Info->DisplayName);

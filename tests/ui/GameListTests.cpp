@@ -398,6 +398,8 @@ TEST_F(GameListTest, DroppedGameFilesAreAddedAsAddDoes) {
     EXPECT_TRUE(Enter.isAccepted());
     QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Target, &Drop);
+    EXPECT_TRUE(Drop.isAccepted());
+    QCoreApplication::processEvents();
     EXPECT_EQ(Order(), QStringList({"DROP ONE", "DROP TWO"}));
     EXPECT_EQ(Form->PathGameAdd(), QDir::toNativeSeparators(ToQt(Dir.Path())) + QDir::separator());
     EXPECT_TRUE(Button("ButtonMake")->isEnabled());

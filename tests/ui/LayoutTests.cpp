@@ -2,7 +2,9 @@
 #include "WindowTest.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 namespace {
 
@@ -85,6 +87,16 @@ TEST_F(LayoutTest, ControlsSitAtTheirDesignedPlaces) {
     Form->show();
     EXPECT_EQ(Form->size(), QSize(604, 461));
     ExpectPlaces(0, 0);
+}
+
+TEST_F(LayoutTest, WindowOpensInTheMiddleOfTheScreen) {
+    StoreValue("FormWidth", 800);
+    StoreValue("FormHeight", 520);
+    Open();
+    QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QPoint Offset = Form->geometry().center() - Screen.center();
+    EXPECT_LE(Offset.manhattanLength(), 2) << Offset.x() << ", " << Offset.y();
+    EXPECT_EQ(Form->size(), QSize(800, 520));
 }
 
 TEST_F(LayoutTest, ResizingKeepsEachControlsFollowedEdges) {

@@ -171,16 +171,25 @@ TEST_F(StartupTest, FocusMovesInTheDesignedOrder) {
     EXPECT_EQ(Order, Expected);
 }
 
-TEST_F(StartupTest, PictureThatCannotBeDecodedIsReportedAndTheWindowStillWorks) {
+TEST_F(StartupTest, PictureThatCannotBeDecodedIsReportedAndStartUpGoesOn) {
     WriteBytes(Firmware / "M01_IMAGE.jpg", {'n', 'o', 't', ' ', 'j', 'p', 'g'});
+    StoreValue("HackMenuGameListX", 5);
+    StoreValue("HackNoMenuTitle", 1);
     Open();
     ASSERT_EQ(Desktop.Errors.size(), 1);
     EXPECT_EQ(Desktop.Errors[0], QString("machine picture M01_IMAGE (%1) cannot be decoded.")
                                      .arg(ToQt(Firmware / "M01_IMAGE.jpg")));
     EXPECT_EQ(Desktop.ErrorCaptions[0], "Romloom");
-    // The builder was switched before the picture failed, and the commands
-    // were still enabled at the end of start-up.
+    EXPECT_TRUE(Find<QLabel>("ImageMachine")->pixmap().isNull());
+    // The options shown still reached the builder, and the commands are enabled.
     EXPECT_EQ(Form->Romloom().Machine(), 0u);
+    EXPECT_EQ(Form->Romloom().HackMenuGameListX(), 4);
+    EXPECT_TRUE(Form->Romloom().HackNoMenuTitle());
     EXPECT_TRUE(Button("ToolButtonGameAdd")->isEnabled());
-    EXPECT_TRUE(Button("ToolButtonGameListLoad")->isEnabled());
+    // Another machine's picture still shows, and the old one is not left behind.
+    ChooseMachine(1);
+    EXPECT_EQ(Find<QLabel>("ImageMachine")->pixmap().size(), QSize(200, 200));
+    ChooseMachine(0);
+    EXPECT_TRUE(Find<QLabel>("ImageMachine")->pixmap().isNull());
+    EXPECT_EQ(Desktop.Errors.size(), 2);
 }
