@@ -98,6 +98,10 @@ struct TRleCase {
     TBytes Data, Blanked;
 };
 
+void PrintTo(const TRleCase &Case, std::ostream *Out) {
+    *Out << Case.Name;
+}
+
 class RleBlanking : public testing::TestWithParam<TRleCase> {};
 
 TEST_P(RleBlanking, SetsOnlyDataBytes) {
@@ -158,6 +162,10 @@ struct TGlyphCase {
     uint32_t TileStart; // from Patterns
     TBytes TileBytes;   // what the tile holds afterwards
 };
+
+void PrintTo(const TGlyphCase &Case, std::ostream *Out) {
+    *Out << Case.Name;
+}
 
 class GlyphLayout : public testing::TestWithParam<TGlyphCase> {};
 

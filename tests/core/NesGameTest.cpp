@@ -42,6 +42,10 @@ struct THeaderCase {
     uint8_t SubMapper, Mirroring;
 };
 
+void PrintTo(const THeaderCase &Case, std::ostream *Out) {
+    *Out << Case.Name;
+}
+
 class NesGameHeader : public testing::TestWithParam<THeaderCase> {};
 
 TEST_P(NesGameHeader, ReadsSizesMapperAndMirroring) {

@@ -73,6 +73,10 @@ struct TStoreCase {
     uint32_t Next1, Next2;          // windows' next free offsets afterwards
 };
 
+void PrintTo(const TStoreCase &Case, std::ostream *Out) {
+    *Out << Case.Name;
+}
+
 class PlacementCase : public testing::TestWithParam<TStoreCase> {};
 
 TEST_P(PlacementCase, PlacesBlocksAndMovesTheWindows) {

@@ -38,22 +38,25 @@ TEST(Romloom, BuilderWithoutMachineRefusesTheFirstGame) {
 }
 
 // Every catalog machine takes exactly its game limit and refuses one more.
-class RomloomGameLimit : public testing::TestWithParam<TMachineInfo> {};
+class RomloomGameLimit : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(RomloomGameLimit, TakesTheLimitAndRefusesOneMore) {
     TTempDir Dir;
     auto Game = WriteNesFile(Dir.Path(), "g.nes", {.PrgSize = 0x4000, .ChrSize = 0});
-    TRomloom Rom(GetParam().Number);
+    const uint32_t MaxGames = FindMachine(GetParam())->MaxGames;
+    TRomloom Rom(GetParam());
     for (uint32_t i = 0; i < Rom.GetMaxGameCount(); ++i)
         Rom.AddGame(Game, "G");
-    EXPECT_EQ(Rom.GameCount(), GetParam().MaxGames);
+    EXPECT_EQ(Rom.GameCount(), MaxGames);
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(Game, "G"); }), "maximum game count reached");
-    EXPECT_EQ(Rom.GameCount(), GetParam().MaxGames);
+    EXPECT_EQ(Rom.GameCount(), MaxGames);
     EXPECT_EQ(Rom.GameInfo(Rom.GameCount() - 1).Number, Rom.GameCount() - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalog, RomloomGameLimit, testing::ValuesIn(Machines()),
-                         [](const auto &Info) { return std::string(Info.param.Prefix); });
+INSTANTIATE_TEST_SUITE_P(Catalog, RomloomGameLimit,
+                         testing::Values(0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u,
+                                         17u),
+                         [](const auto &Info) { return ChunkPrefix(Info.param); });
 
 TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
     TTempDir Dir;

@@ -99,6 +99,10 @@ struct TLengthCase {
     uint32_t GameNumber, Expected;
 };
 
+void PrintTo(const TLengthCase &Case, std::ostream *Out) {
+    *Out << Case.Name;
+}
+
 class NameLength : public testing::TestWithParam<TLengthCase> {};
 
 TEST_P(NameLength, FitsTheMenuLine) {

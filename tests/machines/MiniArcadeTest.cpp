@@ -21,6 +21,10 @@ struct TMiniArcadeSpec {
     bool Apostrophe;  // the apostrophe glyph is installed
 };
 
+void PrintTo(const TMiniArcadeSpec &Case, std::ostream *Out) {
+    *Out << Case.Machine;
+}
+
 const TMiniArcadeSpec White = {0, 0x6EDD3, 0x7F0EC, true, false};
 const TMiniArcadeSpec Black = {1, 0x6EDE3, 0x7F0E6, false, true};
 
