@@ -258,8 +258,8 @@ TEST_F(Cli, RepeatedFirmwareFoldersAreSearchedInOrder) {
     Other.WriteTo(Dir / "other");
     std::filesystem::remove(Dir / "other" / "M01_007FA000.bin");
     const std::string G = Game("g.nes");
-    TRun Result = Run({"make", "--machine", "0", "--firmware", (Dir / "other").string(),
-                       "--firmware", (Dir / "fw").string(), "-o", Out(), G, "--json"});
+    TRun Result = Run({"make", "--machine", "0", "-o", Out(), "--json", "--firmware",
+                       (Dir / "other").string(), "--firmware", (Dir / "fw").string(), G});
     ASSERT_EQ(Result.Exit, 0) << Result.Err;
     EXPECT_EQ(json::parse(Result.Out)["games"].size(), 1u);
     TBytes Image = ReadBytes(Out());

@@ -91,6 +91,9 @@ TEST(NameTable, OffsetsOutsideTheImageFail) {
               "write at offset 0x10000 (4 bytes) lies outside the 0x10000-byte image");
     EXPECT_EQ(MessageOf([&] { Rom.WriteNameTable(0, 0xFFFFFF00, 0xFF); }),
               "name text of slot 0 lies outside the image");
+    AddNamed(Rom, "SLOT", 0x40000000);
+    EXPECT_EQ(MessageOf([&] { Rom.WriteNameTable(0x10, 0, 0); }),
+              "name table entry of slot 1073741824 lies outside the image");
 }
 
 struct TRleCase {
@@ -199,6 +202,8 @@ TEST(GlyphLayout, TileOutsideTheImageFails) {
     TRomloom Rom = ZeroImage(0x1000);
     EXPECT_EQ(MessageOf([&] { Rom.InstallGlyph(0, 0xF00, 0x01, 0x10, Glyph, 0); }),
               "write at offset 0x1100 (8 bytes) lies outside the 0x1000-byte image");
+    EXPECT_EQ(MessageOf([&] { Rom.InstallGlyph(0, 0xFFFFFFF0, 0x01, 0x01, Glyph, 0); }),
+              "glyph tile 0x1 lies outside the image");
     TRomloom Wrapped = ZeroImage(0x1000);
     EXPECT_EQ(MessageOf([&] { Wrapped.InstallGlyph(0xFFFFFFFF, 0, 0x01, 0x10, Glyph, 1); }),
               "character map entry 0x1 lies outside the image");
