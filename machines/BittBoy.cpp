@@ -1,0 +1,105 @@
+// BittBoy (300-in-1), machine 8.
+#include "machines/BittBoy.h"
+
+#include "core/Romloom.h"
+#include "machines/MenuTables.h"
+#include "machines/ProfileTools.h"
+#include "machines/Profiles.h"
+#include "machines/TwelveByteRecords.h"
+
+namespace {
+
+constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0xE0, 0x0B,
+                                            0x01, 0x08, 0x07, 0x00, 0x00, 0x08, 0x00, 0x00};
+
+constexpr uint32_t RomSize = 0x2000000;
+constexpr uint32_t MaxGames = 300;
+constexpr uint32_t NameTable = 0x60448;
+constexpr uint32_t NameBase = 0x58000; // names are read under $8000 from 0x60000
+constexpr uint32_t FirstName = 0x88FA;
+constexpr uint32_t TablesBase = 0x5C000; // both tables are read under $8000 from 0x64000
+constexpr uint32_t PointerAddr = 0x8000;
+constexpr uint32_t RecordAddr = 0x825A;
+constexpr uint32_t RecordSize = 11;
+constexpr uint32_t GameCountWord = 0x60432;
+constexpr uint32_t ListH = 0x60436;
+constexpr uint32_t ListX = 0x60438;
+constexpr uint32_t ListY = 0x60439;
+constexpr uint32_t Background = 0x60056;
+constexpr uint32_t CharMap = 0x7ED2D;
+constexpr uint32_t Patterns = 0;
+
+constexpr TGlyphRow Glyphs[] = {
+    {0, 0xF8, 0x01}, {1, 0xF9, 0x41}, {4, 0xFA, 0x08}, {5, 0xFB, 0x48},
+    {6, 0xFC, 0x09}, {7, 0xFD, 0x49}, {8, 0xFE, 0x0D}, {9, 0xFF, 0x4D},
+};
+
+void BlankMenuTables(TRomloom &Rom) {
+    Rom.FillRange(NameTable, 1200, 0xFF);
+    Rom.FillRange(NameBase + FirstName, 3474, 0xFF);
+    Rom.FillRange(TablesBase + PointerAddr, 600, 0xFF);
+    Rom.FillRange(TablesBase + RecordAddr, 3300, 0xFF);
+}
+
+void ApplyHacks(TRomloom &Rom) {
+    if (Rom.HackNoMenuMusic())
+        WriteNops(Rom, 0x7FCA0, 3, PlainOpcode);
+    if (Rom.HackNoMenuBackground())
+        Rom.BlankRleData(Background);
+    if (Rom.HackNoMenuGameNumbers()) {
+        WriteNops(Rom, 0x7CC8A, 3, PlainOpcode);
+        WriteNops(Rom, 0x7CF4D, 3, PlainOpcode);
+    }
+    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
+    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
+    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
+    if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
+        Rom.PutByte(0x7CD79, uint8_t(W));
+        Rom.PutByte(0x7C227, uint8_t(0x20 - W));
+    }
+    // The list's two sprite columns follow X; the byte arithmetic wraps.
+    if (int32_t X = Rom.HackMenuGameListX(); X >= 0) {
+        Rom.PutByte(0x7D501, uint8_t(8 * (X - 2) + 4));
+        Rom.PutByte(0x7D509, uint8_t(8 * (X - 2) + 4 + 8));
+    }
+}
+
+} // namespace
+
+void WriteGameRecords11(TRomloom &Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
+                        uint32_t RecordAddr) {
+    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
+        const TGameInfo &Game = Rom.GameInfo(i);
+        Rom.PutWord(EntryOffset(TableBase, TableAddr, 2, i), uint16_t(RecordAddr + RecordSize * i));
+        uint32_t r = EntryOffset(RecordBase, RecordAddr, RecordSize, i);
+        Rom.PutWord(r, PrgSizeCode(Game.PrgSize));
+        Rom.PutWord(r + 2, ChrSizeCode(Game.ChrSize));
+        Rom.PutByte(r + 4, uint8_t(Game.PrgAddr >> 12));
+        Rom.PutByte(r + 5, uint8_t(Game.PrgAddr >> 20));
+        Rom.PutByte(r + 6, uint8_t(Game.ChrAddr >> 12));
+        Rom.PutByte(r + 7, uint8_t(Game.ChrAddr >> 20));
+        Rom.PutByte(r + 8, 0x00);
+        Rom.PutByte(r + 9, MapperMode(Game.Mapper));
+        Rom.PutByte(r + 10, Game.Mirroring ? 0 : 1);
+    }
+}
+
+void MakeM09(TRomloom &Rom) {
+    Rom.SetWriteWindows({0x80000, 0x1FD8000}, {0x1FE0000, 0x2000000}, {0, 0});
+    Rom.SetMaxGameNameSize(5894);
+    BeginImage(Rom, RomSize, Header);
+    Rom.LoadChunk("M09_00000000", 0);
+    Rom.LoadChunk("M09_01FD8000", 0x1FD8000);
+    RequireTableRoom(Rom, MaxGames);
+    Rom.FillRange(0x002000, 0x3E000, 0x00);
+    Rom.FillRange(0x042000, 0xD000, 0x00);
+    BlankMenuTables(Rom);
+    Rom.StoreGameData();
+    Rom.WriteNameTable(NameTable, NameBase, FirstName);
+    WriteGameRecords11(Rom, TablesBase, PointerAddr, TablesBase, RecordAddr);
+    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
+    WriteNops(Rom, 0x7C7CD, 3, PlainOpcode);
+    WriteNops(Rom, 0x7CB45, 3, PlainOpcode);
+    InstallGlyphs(Rom, CharMap, Patterns, Glyphs, 1);
+    ApplyHacks(Rom);
+}

@@ -1,0 +1,137 @@
+// HKB-502 (268-in-1), machine 13.
+#include "machines/Hkb502.h"
+
+#include "core/Error.h"
+#include "core/Romloom.h"
+#include "machines/MenuTables.h"
+#include "machines/ProfileTools.h"
+#include "machines/Profiles.h"
+
+namespace {
+
+// PRG size, its code, and how far the last-but-one 8 KiB bank lies from the first.
+struct TPrgRow {
+    uint32_t Size;
+    uint8_t Code;
+    uint8_t LastPair;
+};
+
+constexpr TPrgRow PrgRows[] = {
+    {0x4000, 5, 0},   {0x8000, 4, 2},   {0x10000, 3, 6},
+    {0x20000, 2, 14}, {0x40000, 1, 30}, {0x80000, 0, 62},
+};
+
+struct TChrRow {
+    uint32_t Size;
+    uint8_t Code;
+};
+
+// CHR RAM (size 0) has no code here and is refused.
+constexpr TChrRow ChrRows[] = {
+    {0x2000, 6}, {0x4000, 5}, {0x8000, 4}, {0x10000, 2}, {0x20000, 1}, {0x40000, 0},
+};
+
+constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B,
+                                            0x01, 0x01, 0x07, 0x00, 0x00, 0x0A, 0x00, 0x00};
+
+constexpr uint32_t RomSize = 0x400000;
+constexpr uint32_t NameAreaSize = 3568;
+constexpr uint32_t Records = 0x7B000;
+constexpr uint32_t IndexTable = 0x7B800;
+constexpr uint32_t MaxRecords = (IndexTable - Records) / 9; // 227
+constexpr uint32_t GameCountWord = 0x7C000;
+constexpr uint32_t ListH = 0x7C009;
+constexpr uint32_t ListX = 0x7C00C;
+constexpr uint32_t ListY = 0x7C00D;
+constexpr uint32_t GameNumbers = 0x7C00E;
+constexpr uint32_t NameList = 0x7C010;
+constexpr uint32_t ListHDoubled = 0x7E492;
+
+const TPrgRow &PrgRow(uint32_t Size) {
+    for (const TPrgRow &Row : PrgRows)
+        if (Row.Size == Size)
+            return Row;
+    Fail("prg size %d not supported", int(Size));
+}
+
+uint8_t ChrCode(uint32_t Size) {
+    for (const TChrRow &Row : ChrRows)
+        if (Row.Size == Size)
+            return Row.Code;
+    Fail("chr size %d not supported", int(Size));
+}
+
+void ApplyHacks(TRomloom &Rom) {
+    if (Rom.HackNoMenuMusic())
+        WriteNops(Rom, 0x7D7A4, 3, PlainOpcode);
+    if (Rom.HackNoMenuBackground())
+        Rom.PutByte(0x7E599, 0xFF);
+    if (Rom.HackNoMenuGameNumbers())
+        Rom.PutByte(GameNumbers, 0x00);
+    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
+    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
+    if (int32_t H = Rom.HackMenuGameListH(); H >= 0) {
+        Rom.PutByte(ListH, uint8_t(H));
+        Rom.PutByte(ListHDoubled, uint8_t(2 * H));
+    }
+    if (Rom.HackNoMenuTitle()) {
+        Rom.FillRange(0x785CA, 40, 0x00);
+        Rom.FillRange(0x787D8, 11, 0x00);
+    }
+}
+
+} // namespace
+
+void WriteGameRecords9(TRomloom &Rom, uint32_t RecordOffset, uint32_t IndexOffset) {
+    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
+        const TGameInfo &Game = Rom.GameInfo(i);
+        uint32_t r = EntryOffset(RecordOffset, 0, 9, i);
+        uint8_t c = uint8_t(Game.PrgAddr >> 13);
+        const TPrgRow &Prg = PrgRow(Game.PrgSize);
+        Rom.PutByte(r + 3, Prg.Code);
+        Rom.PutByte(r + 4, c);
+        Rom.PutByte(r + 5, uint8_t(c + 1));
+        Rom.PutByte(r + 6, uint8_t(c + Prg.LastPair));
+        Rom.PutByte(r + 7, uint8_t(c + Prg.LastPair + 1));
+        uint8_t Chr = ChrCode(Game.ChrSize);
+        Rom.PutByte(r, uint8_t(((Game.PrgAddr >> 17) & 0x70) | ((Game.ChrAddr >> 21) & 0x07)));
+        Rom.PutByte(r + 1, uint8_t((Game.ChrAddr >> 14) & 0x70));
+        Rom.PutByte(r + 2, uint8_t(Chr | ((Game.ChrAddr >> 10) & 0xF8)));
+        Rom.PutByte(r + 8, Game.Mirroring ? 0 : 1);
+        const uint8_t Index[] = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), uint8_t(i >> 24)};
+        Rom.PutBytes(EntryOffset(IndexOffset, 0, 4, i), Index);
+    }
+}
+
+void WriteNameList(TRomloom &Rom, uint32_t ListOffset) {
+    uint64_t Used = 0;
+    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
+        const std::string &Name = Rom.GameInfo(i).Name;
+        if (Used + Name.size() + 1 > Rom.MaxGameNameSize())
+            Fail("not enough room to store game name");
+        if (uint64_t{ListOffset} + Used + Name.size() + 1 > 0xFFFFFFFF)
+            Fail("name list lies outside the image");
+        uint32_t At = uint32_t(ListOffset + Used);
+        Rom.PutBytes(At, std::span(reinterpret_cast<const uint8_t *>(Name.data()), Name.size()));
+        Rom.PutByte(At + uint32_t(Name.size()), 0x00);
+        Used += Name.size() + 1;
+    }
+}
+
+void MakeM14(TRomloom &Rom) {
+    Rom.SetWriteWindows({0, 0x73000}, {0x80000, 0x400000}, {0, 0});
+    Rom.SetMaxGameNameSize(NameAreaSize);
+    BeginImage(Rom, RomSize, Header);
+    Rom.LoadChunk("M14_00073000", 0x73000);
+    RequireTableRoom(Rom, MaxRecords);
+    Rom.FillRange(NameList, int32_t(NameAreaSize), 0xFF);
+    Rom.FillRange(Records, 2048, 0xFF);
+    Rom.StoreGameData();
+    WriteNameList(Rom, NameList);
+    WriteGameRecords9(Rom, Records, IndexTable);
+    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
+    Rom.PutByte(0x7D676, 0x01);
+    WriteNops(Rom, 0x7D6B7, 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
+    WriteNops(Rom, 0x7D6BD, 2, PlainOpcode);
+    ApplyHacks(Rom);
+}

@@ -1,0 +1,53 @@
+#include "machines/LaunchRecords.h"
+
+#include "core/Error.h"
+#include "core/Romloom.h"
+#include "machines/MenuTables.h"
+
+namespace {
+
+struct TSizeCombination {
+    uint32_t PrgSize;
+    uint32_t ChrSize;
+    uint8_t Code;
+};
+
+// The whole rule: every pair not listed here is refused.
+constexpr TSizeCombination SizeCombinations[] = {
+    {0x8000, 0x2000, 0x64},   {0x80000, 0x40000, 0x00}, {0x20000, 0x20000, 0x12},
+    {0x4000, 0x2000, 0x73},   {0x20000, 0x40000, 0x02}, {0x20000, 0x10000, 0x82},
+    {0x40000, 0x20000, 0x11}, {0x40000, 0x40000, 0x01}, {0x8000, 0x8000, 0x99},
+    {0x8000, 0x4000, 0xA9},   {0x4000, 0x4000, 0xAA},   {0x8000, 0x10000, 0x89},
+    {0x10000, 0x10000, 0x88}, {0x20000, 0x8000, 0x92},  {0x10000, 0x8000, 0x98},
+};
+
+constexpr uint8_t JmpAbsolute = 0x4C;
+constexpr uint32_t RecordSize = 9;
+
+} // namespace
+
+uint8_t SizeCombinationCode(uint32_t PrgSize, uint32_t ChrSize) {
+    for (const TSizeCombination &Pair : SizeCombinations)
+        if (Pair.PrgSize == PrgSize && Pair.ChrSize == ChrSize)
+            return Pair.Code;
+    Fail("prg/chr size combination %d/%d not supported", int(PrgSize), int(ChrSize));
+}
+
+void WriteLaunchRecords(TRomloom &Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
+                        uint32_t RecordAddr) {
+    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
+        const TGameInfo &Game = Rom.GameInfo(i);
+        Rom.PutWord(EntryOffset(TableBase, TableAddr, 2, i), uint16_t(RecordAddr + RecordSize * i));
+        uint32_t r = EntryOffset(RecordBase, RecordAddr, RecordSize, i);
+        Rom.PutByte(r, JmpAbsolute);
+        Rom.PutWord(r + 1, Game.ResetAddr);
+        if (Game.Mapper == 251 || Game.Mapper == 255)
+            Fail("mapper %d not supported", int(Game.Mapper));
+        Rom.PutByte(r + 3, SizeCombinationCode(Game.PrgSize, Game.ChrSize));
+        Rom.PutByte(r + 4, uint8_t(Game.PrgAddr >> 14));
+        Rom.PutByte(r + 5, uint8_t(Game.PrgAddr >> 22));
+        Rom.PutByte(r + 6, uint8_t(Game.ChrAddr >> 13));
+        Rom.PutByte(r + 7, uint8_t(Game.ChrAddr >> 21));
+        Rom.PutByte(r + 8, Game.Mirroring ? 0 : 1);
+    }
+}

@@ -1,0 +1,108 @@
+// Our own test program: its committed binary, its place among the built-in
+// chunks and the firmware folder that may override it.
+#include "core/ChunkStore.h"
+#include "machines/Catalog.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+const std::filesystem::path Source = ROMLOOM_SOURCE_DIR;
+const std::filesystem::path Binary = Source / "data/testprog/testprog.bin";
+const uint32_t LaunchMachines[] = {2, 5, 10, 11, 12, 17};
+
+bool OnPath(const std::string &Program) {
+    const char *Path = std::getenv("PATH");
+    std::stringstream Folders(Path ? Path : "");
+    for (std::string Folder; std::getline(Folders, Folder, ':');)
+        if (!Folder.empty() && access((std::filesystem::path(Folder) / Program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// Runs a program with an argument list (no shell) and returns its exit status.
+int RunProgram(const std::vector<std::string> &Arguments) {
+    std::vector<char *> Argv;
+    for (const std::string &Argument : Arguments)
+        Argv.push_back(const_cast<char *>(Argument.c_str()));
+    Argv.push_back(nullptr);
+    pid_t Child;
+    if (posix_spawn(&Child, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
+        return -1;
+    int Status = 0;
+    if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status))
+        return -1;
+    return WEXITSTATUS(Status);
+}
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t> &Image, uint32_t Offset, uint32_t Count) {
+    return {Image.begin() + Offset, Image.begin() + Offset + Count};
+}
+
+TEST(TestProgram, CommittedBinaryIsTheAssembledSource) {
+    if (!OnPath("ca65") || !OnPath("ld65"))
+        GTEST_SKIP() << "ca65/ld65 (cc65) not on PATH";
+    TTempDir Dir;
+    auto Output = Dir / "testprog.bin";
+    ASSERT_EQ(RunProgram({(Source / "scripts/build-testprog").string(), Output.string()}), 0);
+    auto Rebuilt = ReadBytes(Output);
+    auto Committed = ReadBytes(Binary);
+    ASSERT_EQ(Committed.size(), 40960u);
+    EXPECT_TRUE(Rebuilt == Committed) << "data/testprog/testprog.bin differs from its source";
+}
+
+TEST(TestProgram, IsCompiledInUnderTheSixNames) {
+    auto Committed = ReadBytes(Binary);
+    for (uint32_t Machine : LaunchMachines) {
+        auto BuiltIn = BuiltInChunk(TestChunkName(Machine));
+        EXPECT_TRUE(std::vector<uint8_t>(BuiltIn.begin(), BuiltIn.end()) == Committed)
+            << TestChunkName(Machine);
+    }
+}
+
+TEST(TestProgram, BuiltInProgramIsUsedWithoutATestFileInTheFolders) {
+    auto Committed = ReadBytes(Binary);
+    uint16_t Reset = WordAt(Committed, 0x7FFC);
+    for (uint32_t Machine : LaunchMachines) {
+        TTempDir Dir;
+        TSyntheticFirmware(Machine).WriteTo(Dir.Path());
+        TRomloom Rom = MakeBuilder(Machine, Dir.Path());
+        auto Image = Build(Rom);
+        const TGameInfo &Test = Rom.GameInfo(0);
+        EXPECT_EQ(Slice(Image, Test.PrgAddr, 0x8000), Slice(Committed, 0, 0x8000)) << Machine;
+        EXPECT_EQ(Slice(Image, Test.ChrAddr, 0x2000), Slice(Committed, 0x8000, 0x2000)) << Machine;
+        EXPECT_EQ(Test.ResetAddr, Reset);
+        EXPECT_EQ(WordAt(Image, 0x7CE62 + (Machine == 5 ? 4 : 0) + 1), Reset) << Machine;
+    }
+}
+
+TEST(TestProgram, TestFileInAFirmwareFolderOverridesTheBuiltInOne) {
+    std::vector<uint8_t> Own(40960);
+    for (uint32_t i = 0; i < Own.size(); ++i)
+        Own[i] = uint8_t(i * 13 + 7);
+    Own[0x7FFC] = 0x21;
+    Own[0x7FFD] = 0xA3;
+    for (uint32_t Machine : LaunchMachines) {
+        TTempDir Dir;
+        TSyntheticFirmware(Machine).WriteTo(Dir.Path());
+        // The folder file may be named NAME or NAME.bin; the bare name is used here.
+        WriteBytes(Dir / TestChunkName(Machine), Own);
+        TRomloom Rom = MakeBuilder(Machine, Dir.Path());
+        auto Image = Build(Rom);
+        const TGameInfo &Test = Rom.GameInfo(0);
+        EXPECT_EQ(Slice(Image, Test.PrgAddr, 0x8000), Slice(Own, 0, 0x8000)) << Machine;
+        EXPECT_EQ(Slice(Image, Test.ChrAddr, 0x2000), Slice(Own, 0x8000, 0x2000)) << Machine;
+        EXPECT_EQ(Test.ResetAddr, 0xA321);
+    }
+}
+
+} // namespace
