@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -29,14 +29,14 @@ struct TRun {
     std::string Out, Err;
 };
 
-std::string ReadText(const std::filesystem::path &File) {
+std::string ReadText(const std::filesystem::path& File) {
     TBytes Bytes = ReadBytes(File);
     return std::string(Bytes.begin(), Bytes.end());
 }
 
-std::vector<std::string> FolderNames(const std::filesystem::path &Folder) {
+std::vector<std::string> FolderNames(const std::filesystem::path& Folder) {
     std::vector<std::string> Names;
-    for (const auto &Entry : std::filesystem::directory_iterator(Folder))
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
         Names.push_back(Entry.path().filename().string());
     std::sort(Names.begin(), Names.end());
     return Names;
@@ -56,24 +56,24 @@ class Cli : public testing::Test {
     }
 
     // Starts the program with an argument list (no shell) and waits for it.
-    TRun Run(const TArgs &Args) const {
+    TRun Run(const TArgs& Args) const {
         TArgs Argv = {ROMLOOM_CLI_PATH};
         Argv.insert(Argv.end(), Args.begin(), Args.end());
-        std::vector<char *> ArgvPointers;
-        for (std::string &Arg : Argv)
+        std::vector<char*> ArgvPointers;
+        for (std::string& Arg : Argv)
             ArgvPointers.push_back(Arg.data());
         ArgvPointers.push_back(nullptr);
 
         std::vector<std::string> Environment;
-        for (char **Entry = environ; *Entry; ++Entry) {
+        for (char** Entry = environ; *Entry; ++Entry) {
             std::string Text = *Entry;
             if (!Text.starts_with("XDG_DATA_HOME=") && !Text.starts_with("HOME="))
                 Environment.push_back(Text);
         }
         Environment.push_back("XDG_DATA_HOME=" + (Dir / "xdg").string());
         Environment.push_back("HOME=" + (Dir / "home").string());
-        std::vector<char *> EnvPointers;
-        for (std::string &Entry : Environment)
+        std::vector<char*> EnvPointers;
+        for (std::string& Entry : Environment)
             EnvPointers.push_back(Entry.data());
         EnvPointers.push_back(nullptr);
 
@@ -101,16 +101,16 @@ class Cli : public testing::Test {
         return Result;
     }
 
-    std::string Game(const std::string &Name, const TNesSpec &Spec = {}) const {
+    std::string Game(const std::string& Name, const TNesSpec& Spec = {}) const {
         return WriteNesFile(Dir.Path(), Name, Spec).string();
     }
 
-    std::string Out(const std::string &Name = "rom.bin") const {
+    std::string Out(const std::string& Name = "rom.bin") const {
         return (Dir / "out" / Name).string();
     }
 
     // What the builder makes in-process for the same machine, games and fitting.
-    TBytes Expected(uint32_t Machine, const TArgs &Games, bool Header, double *SpaceUsed = nullptr,
+    TBytes Expected(uint32_t Machine, const TArgs& Games, bool Header, double* SpaceUsed = nullptr,
                     int32_t ListW = -1) const {
         TRomloom Rom = MakeBuilder(Machine, Dir / "fw");
         Rom.SetHackMenuGameListW(ListW);
@@ -129,7 +129,7 @@ TEST_F(Cli, MachinesListsTheCatalogInListOrder) {
     TRun Plain = Run({"machines"});
     EXPECT_EQ(Plain.Exit, 0);
     EXPECT_EQ(std::count(Plain.Out.begin(), Plain.Out.end(), '\n'), 15);
-    for (const TMachineInfo &Machine : Machines())
+    for (const TMachineInfo& Machine : Machines())
         EXPECT_NE(Plain.Out.find(Machine.DisplayName), std::string::npos) << Machine.DisplayName;
 
     TRun Json = Run({"machines", "--json"});
@@ -146,10 +146,10 @@ TEST_F(Cli, MachinesListsTheCatalogInListOrder) {
 
 TEST_F(Cli, MachineByNumberPrefixOrNamePart) {
     struct TCase {
-        const char *Argument;
+        const char* Argument;
         uint32_t Number;
     };
-    for (const TCase &Case : {TCase{"8", 8}, TCase{"M09", 8}, TCase{"m09", 8}, TCase{"bittboy", 8},
+    for (const TCase& Case : {TCase{"8", 8}, TCase{"M09", 8}, TCase{"m09", 8}, TCase{"bittboy", 8},
                               TCase{"BITTBOY (300", 8}, TCase{"17", 17}, TCase{"M18", 17},
                               TCase{"white", 0}, TCase{"0", 0}, TCase{"hkb", 13}}) {
         TRun Info = Run({"info", Case.Argument, "--json"});
@@ -165,7 +165,7 @@ TEST_F(Cli, MachineByNumberPrefixOrNamePart) {
 TEST_F(Cli, UnknownOrAmbiguousMachinesAreUsageErrors) {
     struct TCase {
         TArgs Args;
-        const char *Message;
+        const char* Message;
     };
     const TCase Cases[] = {
         {{"info", "mini"},
@@ -184,7 +184,7 @@ TEST_F(Cli, UnknownOrAmbiguousMachinesAreUsageErrors) {
          "Handheld (220-in-1), Lexibook Cyber Arcade (200-in-1), RED5 Retro Mini Arcade "
          "(240-in-1)\n"},
     };
-    for (const TCase &Case : Cases) {
+    for (const TCase& Case : Cases) {
         TRun Result = Run(Case.Args);
         EXPECT_EQ(Result.Exit, 2) << Case.Args[1];
         EXPECT_EQ(Result.Err, Case.Message);
@@ -209,7 +209,7 @@ TEST_F(Cli, BadOptionsAreUsageErrorsAndWriteNothing) {
         {"firmware"},
         {"firmware", "import", "--machine", "0"},
     };
-    for (const TArgs &Args : Cases) {
+    for (const TArgs& Args : Cases) {
         TRun Result = Run(Args);
         EXPECT_EQ(Result.Exit, 2) << testing::PrintToString(Args) << Result.Err;
         EXPECT_FALSE(Result.Err.empty());
@@ -241,7 +241,7 @@ TEST_F(Cli, MakeWritesTheImageWithoutHeaderAndPrintsTheSpaceUsed) {
 TEST_F(Cli, MachineOptionTakesEveryForm) {
     const TArgs Games = {Game("g.nes")};
     const TBytes Black = Expected(1, Games, false);
-    for (const char *Machine : {"1", "M02", "black", "[BLACK]"}) {
+    for (const char* Machine : {"1", "M02", "black", "[BLACK]"}) {
         TRun Result = Run({"make", "--machine", Machine, "--firmware", (Dir / "fw").string(), "-o",
                            Out(), Games[0]});
         ASSERT_EQ(Result.Exit, 0) << Machine << ": " << Result.Err;
@@ -298,7 +298,7 @@ TEST_F(Cli, JsonReportHasExactlyTheContractsFields) {
     ASSERT_EQ(Result.Exit, 0) << Result.Err;
     json Report = json::parse(Result.Out);
     std::set<std::string> Keys;
-    for (const auto &[Key, Value] : Report.items())
+    for (const auto& [Key, Value] : Report.items())
         Keys.insert(Key);
     EXPECT_EQ(Keys,
               (std::set<std::string>{"machine", "rom_size", "header", "rom_space_used", "games"}));
@@ -313,13 +313,13 @@ TEST_F(Cli, JsonReportHasExactlyTheContractsFields) {
     const std::set<std::string> GameKeys = {"index",    "number",    "file",     "name",
                                             "prg_size", "chr_size",  "prg_addr", "chr_addr",
                                             "mapper",   "mirroring", "visible"};
-    for (const json &Entry : Report["games"]) {
+    for (const json& Entry : Report["games"]) {
         std::set<std::string> Found;
-        for (const auto &[Key, Value] : Entry.items())
+        for (const auto& [Key, Value] : Entry.items())
             Found.insert(Key);
         EXPECT_EQ(Found, GameKeys);
     }
-    const json &First = Report["games"][0];
+    const json& First = Report["games"][0];
     EXPECT_EQ(First["index"], 0);
     EXPECT_EQ(First["number"], 0);
     EXPECT_EQ(First["file"], A);
@@ -331,7 +331,7 @@ TEST_F(Cli, JsonReportHasExactlyTheContractsFields) {
     EXPECT_EQ(First["mapper"], 0);
     EXPECT_EQ(First["mirroring"], "V");
     EXPECT_EQ(First["visible"], true);
-    const json &Second = Report["games"][1];
+    const json& Second = Report["games"][1];
     EXPECT_EQ(Second["index"], 1);
     EXPECT_EQ(Second["name"], "BETA!");
     EXPECT_EQ(Second["prg_addr"], 0);
@@ -395,7 +395,7 @@ TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
          "Cannot open file \"\". No such file or directory"},
     };
     const TBytes Old = {'o', 'l', 'd'};
-    for (const TCase &Case : Cases) {
+    for (const TCase& Case : Cases) {
         WriteBytes(Out(), Old);
         TArgs Args = {"make", "--machine", "0", "-o", Out()};
         Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
@@ -429,7 +429,7 @@ TEST_F(Cli, OutputThatCannotBeWrittenFails) {
 }
 
 // The emulator stand-in writes its argument count and arguments to a file.
-std::filesystem::path WriteEmulator(const std::filesystem::path &Folder) {
+std::filesystem::path WriteEmulator(const std::filesystem::path& Folder) {
     auto Script = Folder / "emulator.sh";
     const std::string Text =
         "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n";
@@ -438,7 +438,7 @@ std::filesystem::path WriteEmulator(const std::filesystem::path &Folder) {
     return Script;
 }
 
-std::string WaitForText(const std::filesystem::path &File) {
+std::string WaitForText(const std::filesystem::path& File) {
     for (int i = 0; i < 200 && !std::filesystem::exists(File); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return std::filesystem::exists(File) ? ReadText(File) : "";

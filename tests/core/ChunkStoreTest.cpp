@@ -15,8 +15,8 @@ using TBytes = std::vector<uint8_t>;
 // Sets an environment variable for one test and restores it afterwards.
 class ScopedEnv {
   public:
-    ScopedEnv(const char *Name, const char *Value) : FName(Name) {
-        if (const char *Old = std::getenv(Name))
+    ScopedEnv(const char* Name, const char* Value) : FName(Name) {
+        if (const char* Old = std::getenv(Name))
             FOld = Old;
         if (Value)
             setenv(Name, Value, 1);
@@ -31,7 +31,7 @@ class ScopedEnv {
     }
 
   private:
-    const char *FName;
+    const char* FName;
     std::optional<std::string> FOld;
 };
 
@@ -46,11 +46,11 @@ TEST(ChunkStore, FirstFolderWinsInEveryFileForm) {
     TChunkStore Store({Dir / "one", Dir / "two", Dir / "absent"});
 
     struct TCase {
-        const char *Name;
+        const char* Name;
         std::filesystem::path File;
         uint64_t Size;
     };
-    for (const TCase &Case : {TCase{"M01_00060000", Dir / "two" / "M01_00060000.bin", 1},
+    for (const TCase& Case : {TCase{"M01_00060000", Dir / "two" / "M01_00060000.bin", 1},
                               TCase{"M01_007FA000", Dir / "one" / "M01_007FA000", 2},
                               TCase{"M05_IMAGE", Dir / "two" / "M05_IMAGE.jpg", 3}}) {
         auto Location = Store.Locate(Case.Name);
@@ -90,23 +90,23 @@ TEST(ChunkStore, UserFolderFollowsXdgDataHome) {
                                                       "/opt/romloom/firmware"}));
     }
     ScopedEnv Home("HOME", "/home/someone");
-    for (const char *Empty : {static_cast<const char *>(nullptr), ""}) {
+    for (const char* Empty : {static_cast<const char*>(nullptr), ""}) {
         ScopedEnv Data("XDG_DATA_HOME", Empty);
         EXPECT_EQ(TChunkStore::UserFirmwareFolder(), "/home/someone/.local/share/romloom/firmware");
     }
 }
 
 // A builder with an image for machine 0 and chunks from Folder.
-TRomloom ChunkBuilder(const std::filesystem::path &Folder, uint32_t ImageSize = 0x800000) {
+TRomloom ChunkBuilder(const std::filesystem::path& Folder, uint32_t ImageSize = 0x800000) {
     TRomloom Rom = MakeBuilder(0, Folder);
     Rom.CreateImage(ImageSize);
     return Rom;
 }
 
-std::string MessageOf(const std::function<void()> &Action) {
+std::string MessageOf(const std::function<void()>& Action) {
     try {
         Action();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no error)";
@@ -118,7 +118,7 @@ TEST(LoadChunk, CopiesTheWholeChunkToItsOffset) {
     Firmware.WriteTo(Dir.Path());
     TRomloom Rom = ChunkBuilder(Dir.Path());
     Rom.LoadChunk("M01_007FA000", 0x7FA000);
-    const TBytes &Chunk = Firmware.Chunks().at("M01_007FA000");
+    const TBytes& Chunk = Firmware.Chunks().at("M01_007FA000");
     EXPECT_EQ(TBytes(Rom.Stream().begin() + 0x7FA000, Rom.Stream().end()), Chunk);
     EXPECT_EQ(Rom.GetByte(0x7F9FFF), 0xFF);
 }
@@ -129,7 +129,7 @@ TEST(LoadChunk, MissingChunkNamesItAndSaysHowToImport) {
     try {
         Rom.LoadChunk("M01_00060000", 0x60000);
         FAIL() << "no error";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(),
                      "firmware chunk M01_00060000 not found: import the firmware of Mini/Micro "
                      "Arcade Machine (240-in-1) [white] from a dump of its flash (romloom-cli "
@@ -149,7 +149,7 @@ TEST(LoadChunk, MakeReportsWhichMachinesFirmwareIsMissing) {
     try {
         Rom.Make(Image, false);
         FAIL() << "no error";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(),
                      "firmware chunk M02_007FA000 not found: import the firmware of Mini/Micro "
                      "Arcade Machine (240-in-1) [black] from a dump of its flash (romloom-cli "

@@ -8,9 +8,9 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-std::vector<std::string> FolderNames(const std::filesystem::path &Folder) {
+std::vector<std::string> FolderNames(const std::filesystem::path& Folder) {
     std::vector<std::string> Names;
-    for (const auto &Entry : std::filesystem::directory_iterator(Folder))
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
         Names.push_back(Entry.path().filename().string());
     std::sort(Names.begin(), Names.end());
     return Names;
@@ -23,10 +23,10 @@ TBytes Pattern(size_t Size, uint8_t Seed) {
     return Bytes;
 }
 
-std::string MessageOf(const std::function<void()> &Action) {
+std::string MessageOf(const std::function<void()>& Action) {
     try {
         Action();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no error)";
@@ -75,7 +75,7 @@ TEST(Files, WriteFileAtomicCreatesAndReplaces) {
 // leaves the old file byte for byte and no temporary file.
 TEST(Files, FullDiskLeavesTheOldFileAndNoTemporary) {
     struct TCase {
-        const char *Name;
+        const char* Name;
         TWriteProbe Probe;
     };
     const TCase Cases[] = {
@@ -83,7 +83,7 @@ TEST(Files, FullDiskLeavesTheOldFileAndNoTemporary) {
         {"AfterOneMiB", [](size_t Written) { return Written < (1u << 20); }},
         {"AtTheLastChunk", [](size_t Written) { return Written < (2u << 20); }},
     };
-    for (const TCase &Case : Cases) {
+    for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         TTempDir Dir;
         auto Target = Dir / "rom.bin";

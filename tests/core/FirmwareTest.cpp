@@ -17,10 +17,10 @@ TBytes Dump(uint32_t Size) {
     return Bytes;
 }
 
-std::string MessageOf(const std::function<void()> &Action) {
+std::string MessageOf(const std::function<void()>& Action) {
     try {
         Action();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no error)";
@@ -31,24 +31,24 @@ class FirmwareImport : public testing::TestWithParam<uint32_t> {};
 // Every chunk of the machine is cut from its offset, and the builder then
 // finds exactly the bytes the synthetic firmware would hold.
 TEST_P(FirmwareImport, CutsEveryChunkOutOfTheDump) {
-    const TMachineInfo &Machine = *FindMachine(GetParam());
+    const TMachineInfo& Machine = *FindMachine(GetParam());
     TTempDir Dir;
     WriteBytes(Dir / "flash.bin", Dump(Machine.RomSize));
     auto Written = ImportFirmware(Machine.Number, Dir / "flash.bin", Dir / "new" / "firmware");
     ASSERT_EQ(Written.size(), Machine.Firmware.size());
     TSyntheticFirmware Expected(Machine.Number);
     for (size_t i = 0; i < Written.size(); ++i) {
-        const TChunkSpec &Chunk = Machine.Firmware[i];
+        const TChunkSpec& Chunk = Machine.Firmware[i];
         EXPECT_EQ(Written[i], Dir / "new" / "firmware" / (std::string(Chunk.Name) + ".bin"));
         EXPECT_EQ(ReadBytes(Written[i]), Expected.Chunks().at(Chunk.Name)) << Chunk.Name;
     }
-    for (const TChunkStatus &Status :
+    for (const TChunkStatus& Status :
          FirmwareStatus(Machine.Number, TChunkStore({Dir / "new" / "firmware"})))
         EXPECT_TRUE(Status.Usable()) << Status.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, FirmwareImport, testing::Values(0u, 3u, 13u),
-                         [](const auto &Info) { return ChunkPrefix(Info.param); });
+                         [](const auto& Info) { return ChunkPrefix(Info.param); });
 
 TEST(FirmwareImport, WrongDumpSizeIsRefusedWithBothSizes) {
     TTempDir Dir;

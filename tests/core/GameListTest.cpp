@@ -9,12 +9,12 @@ namespace {
 using TBytes = std::vector<uint8_t>;
 using TLines = std::vector<std::string>;
 
-TBytes Raw(const std::string &Text) {
+TBytes Raw(const std::string& Text) {
     return TBytes(Text.begin(), Text.end());
 }
 
 // Text as UTF-16 code units, with its byte-order mark.
-TBytes Utf16(const std::u16string &Text, bool BigEndian) {
+TBytes Utf16(const std::u16string& Text, bool BigEndian) {
     TBytes Bytes = BigEndian ? TBytes{0xFE, 0xFF} : TBytes{0xFF, 0xFE};
     for (char16_t Unit : Text) {
         uint8_t Low = uint8_t(Unit & 0xFF), High = uint8_t(Unit >> 8);
@@ -25,12 +25,12 @@ TBytes Utf16(const std::u16string &Text, bool BigEndian) {
 }
 
 struct TParseCase {
-    const char *Name;
+    const char* Name;
     TBytes Bytes;
     TLines Lines;
 };
 
-void PrintTo(const TParseCase &Case, std::ostream *Out) {
+void PrintTo(const TParseCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         // What follows a zero byte cannot change how the text before it is read.
         TParseCase{
             "ZeroBeforeNonUtf8Bytes", Raw("Caf" + E + std::string("\0\xff\xfe", 3)), {"Caf" + E}}),
-    [](const auto &Info) { return std::string(Info.param.Name); });
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(GameList, FormatEndsEveryLineWithCrLfWithoutBom) {
     EXPECT_EQ(FormatGameList({"/games/a.nes", "", "Caf" + E + ".nes"}),
@@ -101,7 +101,7 @@ TEST(GameList, UnreadableFileGivesTheSystemsReason) {
     try {
         ReadGameList(Missing);
         FAIL() << "no error";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_EQ(std::string(Error.what()),
                   "Cannot open file \"" + Missing.string() + "\". No such file or directory");
     }

@@ -16,19 +16,19 @@ TRomloom ZeroImage(uint32_t Size = 0x10000) {
     return Rom;
 }
 
-void AddNamed(TRomloom &Rom, const std::string &Name, uint32_t Number) {
+void AddNamed(TRomloom& Rom, const std::string& Name, uint32_t Number) {
     Rom.AddResourceGame({}, Name, Number, true, 0, 0, 0, 0);
 }
 
-TBytes Bytes(const TRomloom &Rom, uint32_t Offset, uint32_t Count) {
+TBytes Bytes(const TRomloom& Rom, uint32_t Offset, uint32_t Count) {
     auto Begin = Rom.Stream().begin() + Offset;
     return TBytes(Begin, Begin + Count);
 }
 
-std::string MessageOf(const std::function<void()> &Action) {
+std::string MessageOf(const std::function<void()>& Action) {
     try {
         Action();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no error)";
@@ -97,11 +97,11 @@ TEST(NameTable, OffsetsOutsideTheImageFail) {
 }
 
 struct TRleCase {
-    const char *Name;
+    const char* Name;
     TBytes Data, Blanked;
 };
 
-void PrintTo(const TRleCase &Case, std::ostream *Out) {
+void PrintTo(const TRleCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
@@ -109,7 +109,7 @@ class RleBlanking : public testing::TestWithParam<TRleCase> {};
 
 TEST_P(RleBlanking, SetsOnlyDataBytes) {
     TRomloom Rom = ZeroImage(0x100);
-    const TRleCase &Case = GetParam();
+    const TRleCase& Case = GetParam();
     Rom.PutBytes(0x10, Case.Data);
     Rom.PutByte(0x10 + uint32_t(Case.Data.size()), 0x77);
     Rom.BlankRleData(0x10);
@@ -129,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         TRleCase{"LongRun",
                  {0x84, 1, 2, 3, 4, 0x02, 9, 0x00},
                  {0x84, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0xFF, 0x00}}),
-    [](const auto &Info) { return std::string(Info.param.Name); });
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(RleBlanking, DataRunningPastTheImageFailsInsideIt) {
     struct TCase {
         TBytes Tail; // the last bytes of the image
     };
-    for (const TCase &Case : {TCase{{0x85, 1, 2}}, TCase{{0x01, 0x41}}, TCase{{0x01}}}) {
+    for (const TCase& Case : {TCase{{0x85, 1, 2}}, TCase{{0x01, 0x41}}, TCase{{0x01}}}) {
         TRomloom Rom = ZeroImage(0x100);
         uint32_t Start = 0x100 - uint32_t(Case.Tail.size());
         Rom.PutBytes(Start, Case.Tail);
@@ -154,19 +154,19 @@ const TBytes Z(8, 0x00);
 
 TBytes Concat(std::initializer_list<TBytes> Parts) {
     TBytes All;
-    for (const TBytes &Part : Parts)
+    for (const TBytes& Part : Parts)
         All.insert(All.end(), Part.begin(), Part.end());
     return All;
 }
 
 struct TGlyphCase {
-    const char *Name;
+    const char* Name;
     uint8_t Layout, Tile;
     uint32_t TileStart; // from Patterns
     TBytes TileBytes;   // what the tile holds afterwards
 };
 
-void PrintTo(const TGlyphCase &Case, std::ostream *Out) {
+void PrintTo(const TGlyphCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
@@ -174,7 +174,7 @@ class GlyphLayout : public testing::TestWithParam<TGlyphCase> {};
 
 TEST_P(GlyphLayout, WritesMapByteAndTilePlanes) {
     constexpr uint32_t CharMap = 0x40, Patterns = 0x1000;
-    const TGlyphCase &Case = GetParam();
+    const TGlyphCase& Case = GetParam();
     TRomloom Rom;
     Rom.CreateImage(0x4000); // 0xFF everywhere, so the zero planes show
     Rom.InstallGlyph(CharMap, Patterns, 0x08, Case.Tile, Glyph, Case.Layout);
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TGlyphCase{"MiddlePlanes", 2, 0x10, 0x200, Concat({Z, G, G, Z})},
                     TGlyphCase{"LastPlanes", 3, 0x11, 0x220, Concat({Z, Z, G, G})},
                     TGlyphCase{"OtherLayoutOnlyMapByte", 4, 0x12, 0, {}}),
-    [](const auto &Info) { return std::string(Info.param.Name); });
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(GlyphLayout, TileOutsideTheImageFails) {
     TRomloom Rom = ZeroImage(0x1000);
@@ -239,28 +239,28 @@ TEST(Primitives, PutOptionByteOnlyForZeroOrMore) {
 // Every primitive refuses an access outside the image and leaves it alone.
 TEST(Primitives, OutOfImageAccessFailsWithAMessage) {
     struct TCase {
-        std::function<void(TRomloom &)> Access;
-        const char *Message;
+        std::function<void(TRomloom&)> Access;
+        const char* Message;
     };
     const TCase Cases[] = {
-        {[](TRomloom &R) { R.GetByte(0x10); },
+        {[](TRomloom& R) { R.GetByte(0x10); },
          "read at offset 0x10 (1 bytes) lies outside the 0x10-byte image"},
-        {[](TRomloom &R) { R.PutByte(0xFFFFFFFF, 1); },
+        {[](TRomloom& R) { R.PutByte(0xFFFFFFFF, 1); },
          "write at offset 0xFFFFFFFF (1 bytes) lies outside the 0x10-byte image"},
-        {[](TRomloom &R) {
+        {[](TRomloom& R) {
              R.PutBytes(0x0E, TBytes{1, 2, 3});
          },
          "write at offset 0xE (3 bytes) lies outside the 0x10-byte image"},
-        {[](TRomloom &R) { R.PutWord(0x0F, 0x1234); },
+        {[](TRomloom& R) { R.PutWord(0x0F, 0x1234); },
          "word at offset 0xF (2 bytes) lies outside the 0x10-byte image"},
-        {[](TRomloom &R) { R.FillRange(0x08, 9, 0xAA); },
+        {[](TRomloom& R) { R.FillRange(0x08, 9, 0xAA); },
          "fill at offset 0x8 (9 bytes) lies outside the 0x10-byte image"},
-        {[](TRomloom &R) { R.CopyRange(0x0C, 0, 5); },
+        {[](TRomloom& R) { R.CopyRange(0x0C, 0, 5); },
          "copy source at offset 0xC (5 bytes) lies outside the 0x10-byte image"},
-        {[](TRomloom &R) { R.CopyRange(0, 0x0C, 5); },
+        {[](TRomloom& R) { R.CopyRange(0, 0x0C, 5); },
          "copy target at offset 0xC (5 bytes) lies outside the 0x10-byte image"},
     };
-    for (const TCase &Case : Cases) {
+    for (const TCase& Case : Cases) {
         TRomloom Rom = ZeroImage(0x10);
         EXPECT_EQ(MessageOf([&] { Case.Access(Rom); }), Case.Message);
         EXPECT_EQ(Rom.Stream(), TBytes(0x10, 0));

@@ -9,7 +9,7 @@ namespace {
 const std::string Arcade = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 '()-!.";
 
 struct TFitCase {
-    const char *Name;
+    const char* Name;
     std::string Chars;
     int MaxLen;
     std::string Expected;
@@ -31,7 +31,7 @@ TEST(MenuName, FitsANameToTheCharactersAndLength) {
         {"123456", Arcade, 6, "123456"},
         {"", Arcade, 10, ""},
     };
-    for (const TFitCase &Case : Cases)
+    for (const TFitCase& Case : Cases)
         EXPECT_EQ(MakeMenuName(Case.Name, Case.Chars, Case.MaxLen), Case.Expected)
             << Case.Name << " / " << Case.MaxLen;
 }
@@ -52,10 +52,10 @@ TEST(MenuName, UsesTheBuildersCharactersAndLengthForTheGameNumber) {
 
 TEST(MenuName, BaseNameDropsFolderExtensionAndOuterBlanks) {
     struct TCase {
-        const char *Path;
-        const char *Base;
+        const char* Path;
+        const char* Base;
     };
-    for (const TCase &Case :
+    for (const TCase& Case :
          {TCase{"C:\\Games\\NES\\Tank Hunt (E) [b1].nes", "Tank Hunt (E) [b1]"},
           TCase{"/home/me/games/Tank Hunt.nes", "Tank Hunt"}, TCase{"D:Mario.nes", "Mario"},
           TCase{"Mario.Bros.nes", "Mario.Bros"}, TCase{"v1.2/game", "game"},

@@ -10,13 +10,13 @@ using TBytes = std::vector<uint8_t>;
 
 // A 16-byte header with bytes 4 to 9 given, followed by Payload.
 TBytes Header(uint8_t b4, uint8_t b5, uint8_t b6, uint8_t b7, uint8_t b8, uint8_t b9,
-              const TBytes &Payload = {}, uint8_t b3 = 0x1A, uint8_t Junk = 0) {
+              const TBytes& Payload = {}, uint8_t b3 = 0x1A, uint8_t Junk = 0) {
     TBytes File = {'N', 'E', 'S', b3, b4, b5, b6, b7, b8, b9, Junk, Junk, Junk, Junk, Junk, Junk};
     File.insert(File.end(), Payload.begin(), Payload.end());
     return File;
 }
 
-TNesGame Load(const TTempDir &Dir, const TBytes &File) {
+TNesGame Load(const TTempDir& Dir, const TBytes& File) {
     auto Path = Dir / "game.nes";
     WriteBytes(Path, File);
     TNesGame Game;
@@ -24,25 +24,25 @@ TNesGame Load(const TTempDir &Dir, const TBytes &File) {
     return Game;
 }
 
-std::string LoadError(const std::filesystem::path &Path) {
+std::string LoadError(const std::filesystem::path& Path) {
     try {
         TNesGame Game;
         Game.LoadFromFile(Path);
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no error)";
 }
 
 struct THeaderCase {
-    const char *Name;
+    const char* Name;
     TBytes File;
     uint32_t PrgSize, ChrSize;
     uint16_t Mapper;
     uint8_t SubMapper, Mirroring;
 };
 
-void PrintTo(const THeaderCase &Case, std::ostream *Out) {
+void PrintTo(const THeaderCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
@@ -50,7 +50,7 @@ class NesGameHeader : public testing::TestWithParam<THeaderCase> {};
 
 TEST_P(NesGameHeader, ReadsSizesMapperAndMirroring) {
     TTempDir Dir;
-    const THeaderCase &Case = GetParam();
+    const THeaderCase& Case = GetParam();
     TNesGame Game = Load(Dir, Case.File);
     EXPECT_EQ(Game.PrgSize(), Case.PrgSize);
     EXPECT_EQ(Game.ChrSize(), Case.ChrSize);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0xF00 * 8192, 0, 0, 0},
         THeaderCase{"ByteThreeNot1A", Header(1, 1, 0, 0, 0, 0, {}, 0x00), 0x4000, 0x2000, 0, 0, 0},
         THeaderCase{"TrainerBitIgnored", Header(1, 0, 0x05, 0, 0, 0), 0x4000, 0, 0, 0, 1}),
-    [](const auto &Info) { return std::string(Info.param.Name); });
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(NesGame, PrgDataStartsRightAfterTheHeaderEvenWithTrainerBit) {
     TTempDir Dir;
@@ -97,7 +97,7 @@ TEST(NesGame, PrgDataStartsRightAfterTheHeaderEvenWithTrainerBit) {
 
 TEST(NesGame, RefusesFilesWithoutHeader) {
     TTempDir Dir;
-    for (const TBytes &File : {TBytes{}, TBytes{'N', 'E', 'S', 0x1A}, TBytes(15, 'N'),
+    for (const TBytes& File : {TBytes{}, TBytes{'N', 'E', 'S', 0x1A}, TBytes(15, 'N'),
                                TBytes{'N', 'E', 'X', 0x1A, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                                TBytes{'n', 'e', 's', 0x1A, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}) {
         WriteBytes(Dir / "bad.nes", File);
@@ -122,7 +122,7 @@ TEST(NesGame, ShortFileFailsOnlyWhenTheDataIsCopied) {
     try {
         HeaderOnly.CopyPrgData(Buffer.data());
         FAIL() << "no error";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(), "Stream read error");
     }
     // Full PRG but CHR one byte short.
@@ -156,7 +156,7 @@ TEST(NesGame, ResetAddrIsZeroWithoutAResetVector) {
         TBytes Data;
         uint32_t PrgSize;
     };
-    for (const TCase &Case : {TCase{{}, 0}, TCase{{0x34, 0x12, 0x56}, 3}, TCase{{0x34}, 1},
+    for (const TCase& Case : {TCase{{}, 0}, TCase{{0x34, 0x12, 0x56}, 3}, TCase{{0x34}, 1},
                               TCase{{0x34, 0x12}, 0x4000}}) {
         TNesGame Game;
         Game.LoadFromStream(Case.Data, Case.PrgSize, 0, 0, 0);
@@ -188,7 +188,7 @@ TEST(NesGame, LoadFromStreamRefusesAHeader) {
     try {
         Game.LoadFromStream(WithHeader, 0x4000, 0, 0, 0);
         FAIL() << "no error";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(), "nes header present");
     }
     // Shorter than a header: accepted even when it starts with "NES".

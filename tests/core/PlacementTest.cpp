@@ -10,7 +10,7 @@ using TBytes = std::vector<uint8_t>;
 using TWindow = TRomloom::TWindow;
 
 struct TBlockGame {
-    const char *Name;
+    const char* Name;
     uint32_t Prg, Chr;
 };
 
@@ -21,18 +21,18 @@ struct TPlacement {
     std::vector<std::string> Log;
 
     TPlacement(uint32_t ImageSize, TWindow W1, TWindow W2, TWindow W3,
-               const std::vector<TBlockGame> &Games) {
+               const std::vector<TBlockGame>& Games) {
         Rom.CreateImage(ImageSize);
         Rom.SetWriteWindows(W1, W2, W3);
         uint8_t Seed = 1;
-        for (const TBlockGame &Game : Games) {
+        for (const TBlockGame& Game : Games) {
             TBytes Data(Game.Prg + Game.Chr);
             for (size_t i = 0; i < Data.size(); ++i)
                 Data[i] = uint8_t(Seed * 37 + i * 7 + (i >> 10));
             Rom.AddResourceGame(Data, Game.Name, Rom.GameCount(), true, Game.Prg, Game.Chr, 0, 0);
             ++Seed;
         }
-        Rom.SetOnLog([this](TRomloom &, const std::string &Line) { Log.push_back(Line); });
+        Rom.SetOnLog([this](TRomloom&, const std::string& Line) { Log.push_back(Line); });
     }
 
     TBytes ImageAt(uint32_t Offset, uint32_t Count) const {
@@ -56,7 +56,7 @@ TEST(Placement, WorkedExampleLargestFirstAlignedToOwnLength) {
     EXPECT_EQ(A.ChrAddr, 0x50000u);
     EXPECT_EQ(C.ChrAddr, 0u) << "a game without CHR keeps its address untouched";
     EXPECT_EQ(P.Rom.WriteWindow(1).Start, 0x52000u);
-    for (const TGameInfo *Game : {&A, &B, &C}) {
+    for (const TGameInfo* Game : {&A, &B, &C}) {
         EXPECT_EQ(P.ImageAt(Game->PrgAddr, Game->PrgSize), Game->PrgData) << Game->Name;
         if (Game->ChrSize) {
             EXPECT_EQ(P.ImageAt(Game->ChrAddr, Game->ChrSize), Game->ChrData) << Game->Name;
@@ -66,21 +66,21 @@ TEST(Placement, WorkedExampleLargestFirstAlignedToOwnLength) {
 }
 
 struct TStoreCase {
-    const char *Name;
+    const char* Name;
     TWindow W1, W2;
     std::vector<TBlockGame> Games;
     std::vector<uint32_t> PrgAddrs; // in game order
     uint32_t Next1, Next2;          // windows' next free offsets afterwards
 };
 
-void PrintTo(const TStoreCase &Case, std::ostream *Out) {
+void PrintTo(const TStoreCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
 class PlacementCase : public testing::TestWithParam<TStoreCase> {};
 
 TEST_P(PlacementCase, PlacesBlocksAndMovesTheWindows) {
-    const TStoreCase &Case = GetParam();
+    const TStoreCase& Case = GetParam();
     TPlacement P(0x200000, Case.W1, Case.W2, {0, 0}, Case.Games);
     P.Rom.StoreGameData();
     for (size_t i = 0; i < Case.Games.size(); ++i)
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0x8000, 0x10000, 0},
                    0x14000,
                    0}),
-    [](const auto &Info) { return std::string(Info.param.Name); });
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Placement, SkippedGapReceivesNoGameData) {
     TPlacement P(0x20000, {0x2000, 0x20000}, {0, 0}, {0, 0}, {{"X", 0x8000, 0}});
@@ -165,7 +165,7 @@ TEST(Placement, NoRoomFailsAfterPlacingWhatFitted) {
     try {
         P.Rom.StoreGameData();
         FAIL() << "no error";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(), "not enough room to store prg/chr data");
     }
     EXPECT_EQ(P.Log.size(), 3u);
@@ -177,7 +177,7 @@ TEST(Placement, WindowBeyondTheImageFailsWithoutWriting) {
     try {
         P.Rom.StoreGameData();
         FAIL() << "no error";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(
             Error.what(),
             "game data at offset 0x10000 (32768 bytes) lies outside the 0x10000-byte image");
@@ -190,7 +190,7 @@ TEST(Placement, NextSmallerSizeIsStrictlyBelowTheBound) {
     struct TCase {
         uint32_t Bound, Expected;
     };
-    for (const TCase &Case :
+    for (const TCase& Case :
          {TCase{0xFFFFFFFF, 0x20000}, TCase{0x20000, 0x8000}, TCase{0x8001, 0x8000},
           TCase{0x8000, 0x2000}, TCase{0x2000, 0}, TCase{0, 0}})
         EXPECT_EQ(P.Rom.NextSmallerSize(Case.Bound), Case.Expected) << std::hex << Case.Bound;

@@ -7,10 +7,10 @@
 
 namespace {
 
-std::string MessageOf(const std::function<void()> &Action) {
+std::string MessageOf(const std::function<void()>& Action) {
     try {
         Action();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no error)";
@@ -56,7 +56,7 @@ TEST_P(RomloomGameLimit, TakesTheLimitAndRefusesOneMore) {
 INSTANTIATE_TEST_SUITE_P(Catalog, RomloomGameLimit,
                          testing::Values(0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u,
                                          17u),
-                         [](const auto &Info) { return ChunkPrefix(Info.param); });
+                         [](const auto& Info) { return ChunkPrefix(Info.param); });
 
 TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
     TTempDir Dir;
@@ -75,7 +75,7 @@ TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
     ASSERT_EQ(Rom.GameCount(), 2u);
 
     auto FileA = MakeNesFile({.PrgSize = 0x8000, .ChrSize = 0x2000, .Seed = 3});
-    const TGameInfo &A = Rom.GameInfo(0);
+    const TGameInfo& A = Rom.GameInfo(0);
     EXPECT_EQ(A.Number, 0u);
     EXPECT_EQ(A.Name, "FIRST");
     EXPECT_EQ(A.PrgSize, 0x8000u);
@@ -87,7 +87,7 @@ TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
     EXPECT_TRUE(A.Visible);
     EXPECT_EQ(A.FileName, First.string());
 
-    const TGameInfo &B = Rom.GameInfo(1);
+    const TGameInfo& B = Rom.GameInfo(1);
     EXPECT_EQ(B.Number, 1u);
     EXPECT_EQ(B.Mapper, 0x04) << "only the low 8 bits of mapper 0x104";
     EXPECT_FALSE(B.Mirroring);
@@ -112,7 +112,7 @@ TEST(Romloom, ResourceGamesKeepTheirSlotAndAreHidden) {
     TRomloom Rom(0);
     std::vector<uint8_t> Program(0x8000 + 0x2000, 0x5A);
     Rom.AddResourceGame(Program, "TEST", 199, false, 0x8000, 0x2000, 1, 0);
-    const TGameInfo &Test = Rom.GameInfo(0);
+    const TGameInfo& Test = Rom.GameInfo(0);
     EXPECT_EQ(Test.Number, 199u);
     EXPECT_FALSE(Test.Visible);
     EXPECT_TRUE(Test.Mirroring);
@@ -136,9 +136,9 @@ TEST(Romloom, ClearKeepsMachineAndOptions) {
 TEST(Romloom, MakeOutsideTheCatalogFailsAndWritesNothing) {
     struct TCase {
         uint32_t Machine;
-        const char *Message;
+        const char* Message;
     };
-    for (const TCase &Case : {TCase{0xFFFFFFFF, "no machine selected"},
+    for (const TCase& Case : {TCase{0xFFFFFFFF, "no machine selected"},
                               TCase{14, "machine 14 is not one of the supported machines"},
                               TCase{16, "machine 16 is not one of the supported machines"},
                               TCase{18, "machine 18 is not one of the supported machines"}}) {
@@ -153,25 +153,12 @@ TEST(Romloom, MakeOutsideTheCatalogFailsAndWritesNothing) {
 // Without any firmware every machine fails, and the message names the machine.
 TEST(Romloom, MakeWithoutFirmwareNamesTheMachine) {
     TTempDir Dir;
-    for (const TMachineInfo &Machine : Machines()) {
+    for (const TMachineInfo& Machine : Machines()) {
         TRomloom Rom = MakeBuilder(Machine.Number, Dir.Path());
         std::vector<uint8_t> Image;
         std::string Message = MessageOf([&] { Rom.Make(Image, false); });
         EXPECT_NE(Message.find(Machine.DisplayName), std::string::npos) << Message;
         EXPECT_TRUE(Image.empty());
-    }
-}
-
-// Machines whose profiles come later say so. Remove a row when its profile lands.
-TEST(Romloom, MachinesNotBuiltYetSaySo) {
-    TTempDir Dir;
-    for (uint32_t Number : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 17u}) {
-        TSyntheticFirmware(Number).WriteTo(Dir.Path());
-        TRomloom Rom = MakeBuilder(Number, Dir.Path());
-        std::vector<uint8_t> Image;
-        EXPECT_EQ(MessageOf([&] { Rom.Make(Image, false); }), std::string("building images for ") +
-                                                                  FindMachine(Number)->DisplayName +
-                                                                  " is not supported yet");
     }
 }
 

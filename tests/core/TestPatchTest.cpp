@@ -25,7 +25,7 @@ TEST(TestPatch, WritesStaOverTheSevenPlacesOfMachines12And17) {
         {12, {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E782, 0x7EDF9, 0x7EF19, 0x7F04D}},
         {17, {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E782, 0x7EDF9, 0x7EF19, 0x7F527}},
     };
-    for (const TPatchCase &Case : Cases) {
+    for (const TPatchCase& Case : Cases) {
         TBytes Image = TestImage();
         TBytes Expected = Image;
         for (uint32_t Place : Case.Places) {
@@ -51,7 +51,7 @@ TEST(TestPatch, ShortImageFailsWithoutWriting) {
     try {
         ApplyTestPatch(17, Image);
         FAIL() << "no error";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(), "test patch at offset 0x7DAD7 lies outside the image");
     }
     EXPECT_TRUE(Image == TBytes(16 + 0x7DAD9, 0x00));

@@ -8,18 +8,18 @@
 
 namespace {
 
-constexpr const char *Base = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
-constexpr const char *TestMenu = "Hold A+B during power-on/reset to enter test menu.";
-constexpr const char *Launch = "!\"#$%&'-.()";
+constexpr const char* Base = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
+constexpr const char* TestMenu = "Hold A+B during power-on/reset to enter test menu.";
+constexpr const char* Launch = "!\"#$%&'-.()";
 
 struct TMachineRow {
     uint32_t Number;
-    const char *Prefix;
-    const char *Name;
+    const char* Prefix;
+    const char* Name;
     uint32_t MaxGames, Flags, Width;
-    const char *Mappers;
-    const char *Notes;
-    const char *Extras;
+    const char* Mappers;
+    const char* Notes;
+    const char* Extras;
 };
 
 // The machine list, in list order.
@@ -52,7 +52,7 @@ TEST(Catalog, MachinesInListOrderWithTheirTexts) {
     auto List = Machines();
     ASSERT_EQ(List.size(), std::size(Rows));
     for (size_t i = 0; i < List.size(); ++i) {
-        const TMachineRow &Row = Rows[i];
+        const TMachineRow& Row = Rows[i];
         SCOPED_TRACE(Row.Prefix);
         EXPECT_EQ(List[i].Number, Row.Number);
         EXPECT_STREQ(List[i].Prefix, Row.Prefix);
@@ -65,7 +65,7 @@ TEST(Catalog, MachinesInListOrderWithTheirTexts) {
 }
 
 TEST(Catalog, QueriesAnswerEveryMachinesLimitsFlagsAndCharacters) {
-    for (const TMachineRow &Row : Rows) {
+    for (const TMachineRow& Row : Rows) {
         SCOPED_TRACE(Row.Prefix);
         TRomloom Rom(Row.Number);
         EXPECT_EQ(Rom.GetMaxGameCount(), Row.MaxGames);
@@ -92,21 +92,21 @@ TEST(Catalog, UnknownMachinesAnswerNothing) {
 }
 
 struct TLengthCase {
-    const char *Name;
+    const char* Name;
     uint32_t Machine;
     int32_t ListW;
     bool NoNumbers;
     uint32_t GameNumber, Expected;
 };
 
-void PrintTo(const TLengthCase &Case, std::ostream *Out) {
+void PrintTo(const TLengthCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
 class NameLength : public testing::TestWithParam<TLengthCase> {};
 
 TEST_P(NameLength, FitsTheMenuLine) {
-    const TLengthCase &Case = GetParam();
+    const TLengthCase& Case = GetParam();
     TRomloom Rom(Case.Machine);
     Rom.SetHackMenuGameListW(Case.ListW);
     Rom.SetHackNoMenuGameNumbers(Case.NoNumbers);
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameLength,
                                          TLengthCase{"M2Width1NoNumbers", 2, 1, true, 1, 1},
                                          TLengthCase{"M8Game300", 8, -1, false, 300, 16},
                                          TLengthCase{"M17Game1000", 17, -1, false, 1000, 19}),
-                         [](const auto &Info) { return std::string(Info.param.Name); });
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Catalog, BittBoyCharactersEndWithItsExtras) {
     std::string Chars = TRomloom(8).GetGameNameChars();
@@ -144,7 +144,7 @@ TEST(Catalog, BittBoyCharactersEndWithItsExtras) {
 }
 
 TEST(Catalog, NoCharacterSetHasLowerCaseLetters) {
-    for (const TMachineInfo &Machine : Machines())
+    for (const TMachineInfo& Machine : Machines())
         for (char c : TRomloom(Machine.Number).GetGameNameChars())
             EXPECT_FALSE(c >= 'a' && c <= 'z') << Machine.Prefix;
 }
@@ -152,11 +152,11 @@ TEST(Catalog, NoCharacterSetHasLowerCaseLetters) {
 // A firmware chunk's name spells its ROM offset; chunks lie inside the ROM and
 // never overlap.
 TEST(Catalog, FirmwareChunksAreNamedByTheirOffsetAndFitTheRom) {
-    for (const TMachineInfo &Machine : Machines()) {
+    for (const TMachineInfo& Machine : Machines()) {
         SCOPED_TRACE(Machine.Prefix);
         EXPECT_FALSE(Machine.Firmware.empty());
         std::set<std::pair<uint32_t, uint32_t>> Ranges;
-        for (const TChunkSpec &Chunk : Machine.Firmware) {
+        for (const TChunkSpec& Chunk : Machine.Firmware) {
             std::string Name = Chunk.Name;
             ASSERT_EQ(Name.size(), 12u);
             EXPECT_EQ(Name.substr(0, 4), ChunkPrefix(Machine.Number) + "_");
@@ -172,10 +172,10 @@ TEST(Catalog, FirmwareChunksAreNamedByTheirOffsetAndFitTheRom) {
 
 TEST(Catalog, ChunkLengthsAndNames) {
     struct TCase {
-        const char *Name;
+        const char* Name;
         uint32_t Length;
     };
-    for (const TCase &Case :
+    for (const TCase& Case :
          {TCase{"M01_00060000", 0x20000}, TCase{"M01_007FA000", 0x6000},
           TCase{"M10_01880000", 0xD0000}, TCase{"M14_00073000", 0xD000},
           TCase{"M18_00070000", 0x10000}, TCase{"M03_TEST", 40960}, TCase{"M18_TEST", 40960},
@@ -188,7 +188,7 @@ TEST(Catalog, ChunkLengthsAndNames) {
 
 TEST(Catalog, TestProgramsBelongToTheLaunchRecordMachines) {
     std::set<uint32_t> WithTest;
-    for (const TMachineInfo &Machine : Machines())
+    for (const TMachineInfo& Machine : Machines())
         if (Machine.HasTestProgram)
             WithTest.insert(Machine.Number);
     EXPECT_EQ(WithTest, (std::set<uint32_t>{2, 5, 10, 11, 12, 17}));
@@ -199,7 +199,7 @@ TEST(Catalog, RomSizes) {
         uint32_t Machine, Size;
     };
     constexpr uint32_t MiB = 0x100000;
-    for (const TCase &Case :
+    for (const TCase& Case :
          {TCase{0, 8 * MiB}, TCase{1, 8 * MiB}, TCase{3, 4 * MiB}, TCase{4, 8 * MiB},
           TCase{6, 4 * MiB}, TCase{7, 64 * MiB}, TCase{8, 32 * MiB}, TCase{9, 32 * MiB},
           TCase{12, 8 * MiB}, TCase{13, 4 * MiB}, TCase{17, 8 * MiB}})

@@ -21,7 +21,7 @@ struct TMiniArcadeSpec {
     bool Apostrophe;  // the apostrophe glyph is installed
 };
 
-void PrintTo(const TMiniArcadeSpec &Case, std::ostream *Out) {
+void PrintTo(const TMiniArcadeSpec& Case, std::ostream* Out) {
     *Out << Case.Machine;
 }
 
@@ -76,16 +76,16 @@ const TPatch WhiteCode[] = {
     {0x7F44D, {0x2C, 0xA8, 0xD9}},
 };
 
-void Put(TBytes &Image, uint32_t Offset, const TBytes &Bytes) {
+void Put(TBytes& Image, uint32_t Offset, const TBytes& Bytes) {
     std::copy(Bytes.begin(), Bytes.end(), Image.begin() + Offset);
 }
 
-TBytes Slice(const TBytes &Image, uint32_t Offset, uint32_t Count) {
+TBytes Slice(const TBytes& Image, uint32_t Offset, uint32_t Count) {
     return TBytes(Image.begin() + Offset, Image.begin() + Offset + Count);
 }
 
 // Compares two images and reports the first difference instead of 8 MiB.
-testing::AssertionResult SameImage(const TBytes &Actual, const TBytes &Expected) {
+testing::AssertionResult SameImage(const TBytes& Actual, const TBytes& Expected) {
     if (Actual.size() != Expected.size())
         return testing::AssertionFailure()
                << "size " << Actual.size() << ", expected " << Expected.size();
@@ -100,10 +100,10 @@ testing::AssertionResult SameImage(const TBytes &Actual, const TBytes &Expected)
            << ": 0x" << int(*A) << " instead of 0x" << int(*E);
 }
 
-std::string MessageOf(const std::function<void()> &Action) {
+std::string MessageOf(const std::function<void()>& Action) {
     try {
         Action();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no error)";
@@ -121,7 +121,7 @@ class MiniArcade : public testing::TestWithParam<TMiniArcadeSpec> {
 
     TRomloom Builder() const { return MakeBuilder(M.Machine, Dir / "firmware"); }
 
-    std::filesystem::path Game(const std::string &Name, const TNesSpec &Spec) const {
+    std::filesystem::path Game(const std::string& Name, const TNesSpec& Spec) const {
         return WriteNesFile(Dir.Path(), Name + ".nes", Spec);
     }
 
@@ -129,7 +129,7 @@ class MiniArcade : public testing::TestWithParam<TMiniArcadeSpec> {
     // by the machine's rules: chunks in place, tables blanked, glyphs, patch.
     TBytes EmptyImage() const {
         TBytes Image(RomSize, 0xFF);
-        for (const TChunkSpec &Chunk : FindMachine(M.Machine)->Firmware)
+        for (const TChunkSpec& Chunk : FindMachine(M.Machine)->Firmware)
             Put(Image, Chunk.Offset, Firmware.Chunks().at(Chunk.Name));
         Put(Image, NameEntries, TBytes(0x3C0, 0xFF));
         Put(Image, NameTexts, TBytes(0x9D6, 0xFF));
@@ -137,7 +137,7 @@ class MiniArcade : public testing::TestWithParam<TMiniArcadeSpec> {
         Put(Image, Records, TBytes(0xB40, 0xFF));
         Put(Image, BankHeads, TBytes(32, 0xFF));
         Put(Image, CountWord, {0, 0});
-        for (const TGlyphRow &Row : GlyphRows) {
+        for (const TGlyphRow& Row : GlyphRows) {
             if (Row.Apostrophe && !M.Apostrophe)
                 continue;
             Image[M.CharMap + Row.Char] = Row.Tile;
@@ -145,7 +145,7 @@ class MiniArcade : public testing::TestWithParam<TMiniArcadeSpec> {
                 Put(Image, 0x60000 + 32 * Row.Tile + 8 * Plane, Row.Glyph);
         }
         if (M.CodePatch)
-            for (const TPatch &Patch : WhiteCode)
+            for (const TPatch& Patch : WhiteCode)
                 Put(Image, Patch.Offset, Patch.Bytes);
         Image[BottomLine] = RaisedBottom;
         return Image;
@@ -177,11 +177,11 @@ TEST_P(MiniArcade, GamesArePlacedRecordedAndNamed) {
     TBytes Image = Build(Rom);
 
     struct TBlock {
-        const TNesSpec &Spec;
+        const TNesSpec& Spec;
         bool Chr;
         uint32_t At;
     };
-    for (const TBlock &Block :
+    for (const TBlock& Block :
          {TBlock{B, false, 0x00000}, TBlock{B, true, 0x20000}, TBlock{A, false, 0x40000},
           TBlock{C, false, 0x48000}, TBlock{A, true, 0x50000}, TBlock{D, false, 0x80000}}) {
         TBytes File = MakeNesFile(Block.Spec);
@@ -235,67 +235,67 @@ TEST_P(MiniArcade, HeaderAddsOnlyTheSixteenTemplateBytes) {
 }
 
 struct TOptionCase {
-    const char *Name;
-    std::function<void(TRomloom &)> Set;
-    std::function<std::vector<TPatch>(const TMiniArcadeSpec &)> Writes;
+    const char* Name;
+    std::function<void(TRomloom&)> Set;
+    std::function<std::vector<TPatch>(const TMiniArcadeSpec&)> Writes;
 };
 
 const TBytes Nops = {0xEA, 0xEA, 0xEA};
 
 const TOptionCase OptionCases[] = {
-    {"NoMusic", [](TRomloom &R) { R.SetHackNoMenuMusic(true); },
-     [](const TMiniArcadeSpec &M) {
+    {"NoMusic", [](TRomloom& R) { R.SetHackNoMenuMusic(true); },
+     [](const TMiniArcadeSpec& M) {
          return std::vector<TPatch>{{M.NoMusic, Nops}};
      }},
-    {"NoBackground", [](TRomloom &R) { R.SetHackNoMenuBackground(true); },
-     [](const TMiniArcadeSpec &) {
+    {"NoBackground", [](TRomloom& R) { R.SetHackNoMenuBackground(true); },
+     [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{Background, SampleRleBlanked}};
      }},
-    {"NoGameNumbers", [](TRomloom &R) { R.SetHackNoMenuGameNumbers(true); },
-     [](const TMiniArcadeSpec &) {
+    {"NoGameNumbers", [](TRomloom& R) { R.SetHackNoMenuGameNumbers(true); },
+     [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{0x7E47F, Nops}, {0x7E6F3, Nops}};
      }},
-    {"ListX", [](TRomloom &R) { R.SetHackMenuGameListX(5); },
-     [](const TMiniArcadeSpec &) {
+    {"ListX", [](TRomloom& R) { R.SetHackMenuGameListX(5); },
+     [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{ListX, {5}}};
      }},
     {"ListYAndH",
-     [](TRomloom &R) {
+     [](TRomloom& R) {
          R.SetHackMenuGameListY(4);
          R.SetHackMenuGameListH(12);
      },
-     [](const TMiniArcadeSpec &) {
+     [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{ListY, {4}}, {ListH, {12}}, {BottomLine, {223}}};
      }},
-    {"ListYZero", [](TRomloom &R) { R.SetHackMenuGameListY(0); },
-     [](const TMiniArcadeSpec &) {
+    {"ListYZero", [](TRomloom& R) { R.SetHackMenuGameListY(0); },
+     [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{ListY, {0}}, {BottomLine, {159}}};
      }},
     // A short list does not move the bottom line up from the firmware's own.
-    {"ListHZero", [](TRomloom &R) { R.SetHackMenuGameListH(0); },
-     [](const TMiniArcadeSpec &) {
+    {"ListHZero", [](TRomloom& R) { R.SetHackMenuGameListH(0); },
+     [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{ListH, {0}}, {BottomLine, {FirmwareBottom}}};
      }},
     {"ListYHFarDown",
-     [](TRomloom &R) {
+     [](TRomloom& R) {
          R.SetHackMenuGameListY(31);
          R.SetHackMenuGameListH(15);
      },
-     [](const TMiniArcadeSpec &) {
+     [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{ListY, {31}}, {ListH, {15}}, {BottomLine, {0xE7}}};
      }},
-    {"ListW20", [](TRomloom &R) { R.SetHackMenuGameListW(20); },
-     [](const TMiniArcadeSpec &) {
+    {"ListW20", [](TRomloom& R) { R.SetHackMenuGameListW(20); },
+     [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{0x7E78D, {20}}, {0x7E555, {20}}, {0x7EB2A, {12}}};
      }},
-    {"ListW40", [](TRomloom &R) { R.SetHackMenuGameListW(40); },
-     [](const TMiniArcadeSpec &) {
+    {"ListW40", [](TRomloom& R) { R.SetHackMenuGameListW(40); },
+     [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{0x7E78D, {40}}, {0x7E555, {40}}, {0x7EB2A, {0xF8}}};
      }},
-    {"NoTitleHasNoEffect", [](TRomloom &R) { R.SetHackNoMenuTitle(true); },
-     [](const TMiniArcadeSpec &) { return std::vector<TPatch>{}; }},
+    {"NoTitleHasNoEffect", [](TRomloom& R) { R.SetHackNoMenuTitle(true); },
+     [](const TMiniArcadeSpec&) { return std::vector<TPatch>{}; }},
     {"Everything",
-     [](TRomloom &R) {
+     [](TRomloom& R) {
          R.SetHackNoMenuMusic(true);
          R.SetHackNoMenuBackground(true);
          R.SetHackNoMenuGameNumbers(true);
@@ -305,7 +305,7 @@ const TOptionCase OptionCases[] = {
          R.SetHackMenuGameListH(3);
          R.SetHackMenuGameListW(4);
      },
-     [](const TMiniArcadeSpec &M) {
+     [](const TMiniArcadeSpec& M) {
          return std::vector<TPatch>{{M.NoMusic, Nops},
                                     {Background, SampleRleBlanked},
                                     {0x7E47F, Nops},
@@ -322,12 +322,12 @@ const TOptionCase OptionCases[] = {
 
 TEST_P(MiniArcade, EachOptionWritesExactlyItsBytes) {
     const TBytes Baseline = EmptyImage();
-    for (const TOptionCase &Case : OptionCases) {
+    for (const TOptionCase& Case : OptionCases) {
         SCOPED_TRACE(Case.Name);
         TRomloom Rom = Builder();
         Case.Set(Rom);
         TBytes Expected = Baseline;
-        for (const TPatch &Patch : Case.Writes(M))
+        for (const TPatch& Patch : Case.Writes(M))
             Put(Expected, Patch.Offset, Patch.Bytes);
         EXPECT_TRUE(SameImage(Build(Rom), Expected));
     }
@@ -335,7 +335,7 @@ TEST_P(MiniArcade, EachOptionWritesExactlyItsBytes) {
 
 TEST_P(MiniArcade, FailingBuildsLeaveNoImageAndTheOldSpaceUsed) {
     struct TCase {
-        const char *Message;
+        const char* Message;
         std::vector<std::pair<TNesSpec, std::string>> Games;
     };
     const std::string Long(1300, 'N');
@@ -348,7 +348,7 @@ TEST_P(MiniArcade, FailingBuildsLeaveNoImageAndTheOldSpaceUsed) {
          std::vector<std::pair<TNesSpec, std::string>>(
              15, {{.PrgSize = 0x80000, .ChrSize = 0}, "HUGE"})},
     };
-    for (const TCase &Case : Cases) {
+    for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Message);
         TRomloom Rom = Builder();
         Rom.AddGame(Game("first", {}), "FIRST");
@@ -356,7 +356,7 @@ TEST_P(MiniArcade, FailingBuildsLeaveNoImageAndTheOldSpaceUsed) {
         const double Before = Rom.RomSpaceUsed();
         Rom.Clear();
         int n = 0;
-        for (const auto &[Spec, Name] : Case.Games)
+        for (const auto& [Spec, Name] : Case.Games)
             Rom.AddGame(Game("g" + std::to_string(n++), Spec), Name);
         std::vector<uint8_t> Image;
         EXPECT_EQ(MessageOf([&] { Rom.Make(Image, false); }), Case.Message);
@@ -374,7 +374,7 @@ TEST_P(MiniArcade, NameAreaTakesExactly2518Bytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, MiniArcade, testing::Values(White, Black),
-                         [](const auto &Info) { return ChunkPrefix(Info.param.Machine); });
+                         [](const auto& Info) { return ChunkPrefix(Info.param.Machine); });
 
 // The same game list gives the same game data and menu tables on both machines.
 TEST(MiniArcadePair, SameGamesSameTables) {
@@ -399,7 +399,7 @@ TEST(MiniArcadePair, SameGamesSameTables) {
     struct TRange {
         uint32_t Offset, Count;
     };
-    for (const TRange &Range :
+    for (const TRange& Range :
          {TRange{0, 0x60000}, TRange{0x80000, 0x7FA000 - 0x80000}, TRange{NameEntries, 0x3C0},
           TRange{NameTexts, 0x9D6}, TRange{Pointers, 0x1E0}, TRange{Records, 0xB40},
           TRange{CountWord, 2}, TRange{BankHeads, 32}, TRange{0x7E78D, 1}, TRange{0x7EB2A, 1}})

@@ -9,16 +9,16 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-std::string MessageOf(const std::function<void()> &Action) {
+std::string MessageOf(const std::function<void()>& Action) {
     try {
         Action();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no error)";
 }
 
-TBytes Bytes(const TRomloom &Rom, uint32_t Offset, uint32_t Count) {
+TBytes Bytes(const TRomloom& Rom, uint32_t Offset, uint32_t Count) {
     auto Begin = Rom.Stream().begin() + Offset;
     return TBytes(Begin, Begin + Count);
 }
@@ -29,7 +29,7 @@ struct TCodeCase {
 };
 
 TEST(RecordCodes, PrgSizeCodes) {
-    for (const TCodeCase &Case :
+    for (const TCodeCase& Case :
          {TCodeCase{0x80000, 0}, TCodeCase{0x40000, 1}, TCodeCase{0x20000, 2},
           TCodeCase{0x10000, 3}, TCodeCase{0x8000, 4}, TCodeCase{0x4000, 5}, TCodeCase{0x6000, -1},
           TCodeCase{0x100000, -1}, TCodeCase{0x2000, -1}, TCodeCase{0, -1}}) {
@@ -44,7 +44,7 @@ TEST(RecordCodes, PrgSizeCodes) {
 }
 
 TEST(RecordCodes, ChrSizeCodes) {
-    for (const TCodeCase &Case :
+    for (const TCodeCase& Case :
          {TCodeCase{0x40000, 0}, TCodeCase{0x20000, 1}, TCodeCase{0x10000, 2}, TCodeCase{0x8000, 4},
           TCodeCase{0x4000, 5}, TCodeCase{0x2000, 6}, TCodeCase{0, 0xFF}, TCodeCase{0x80000, -1},
           TCodeCase{0x1000, -1}, TCodeCase{0x6000, -1}}) {
@@ -58,7 +58,7 @@ TEST(RecordCodes, ChrSizeCodes) {
 }
 
 TEST(RecordCodes, MapperModes) {
-    for (const TCodeCase &Case :
+    for (const TCodeCase& Case :
          {TCodeCase{0, 0}, TCodeCase{1, 1}, TCodeCase{2, 6}, TCodeCase{3, 3}, TCodeCase{4, 0},
           TCodeCase{64, 0}, TCodeCase{5, -1}, TCodeCase{7, -1}, TCodeCase{66, -1},
           TCodeCase{255, -1}}) {
@@ -80,13 +80,13 @@ struct TRecordGame {
 
 // A builder with a zeroed 64 KiB image and the given games, addresses set as
 // placement would have set them.
-TRomloom RecordBuilder(const std::vector<TRecordGame> &Games) {
+TRomloom RecordBuilder(const std::vector<TRecordGame>& Games) {
     TRomloom Rom;
     Rom.CreateImage(0x10000);
     Rom.FillRange(0, 0x10000, 0x00);
-    for (const TRecordGame &Game : Games) {
+    for (const TRecordGame& Game : Games) {
         Rom.AddResourceGame({}, "G", Rom.GameCount(), true, 0, 0, Game.Mirroring, Game.Mapper);
-        TGameInfo &Info = Rom.GameInfo(Rom.GameCount() - 1);
+        TGameInfo& Info = Rom.GameInfo(Rom.GameCount() - 1);
         Info.PrgSize = Game.Prg;
         Info.ChrSize = Game.Chr;
         Info.PrgAddr = Game.PrgAddr;
@@ -129,9 +129,9 @@ TEST(GameRecords12, PointerWordKeepsTheLow16Bits) {
 TEST(GameRecords12, ChecksPrgThenChrThenMapper) {
     struct TCase {
         TRecordGame Game;
-        const char *Message;
+        const char* Message;
     };
-    for (const TCase &Case : {TCase{{0x6000, 0x1000, 7, 0, 0, 0}, "prg size 24576 not supported"},
+    for (const TCase& Case : {TCase{{0x6000, 0x1000, 7, 0, 0, 0}, "prg size 24576 not supported"},
                               TCase{{0x8000, 0x1000, 7, 0, 0, 0}, "chr size 4096 not supported"},
                               TCase{{0x8000, 0x2000, 7, 0, 0, 0}, "mapper 7 not supported"}}) {
         TRomloom Rom = RecordBuilder({{0x8000, 0x2000, 0, 0, 0, 0}, Case.Game});
@@ -176,7 +176,7 @@ TEST(OpcodeEncoders, SwapOpcodeBitsExchangesBits5And6) {
     struct TCase {
         uint8_t Plain, Encoded;
     };
-    for (const TCase &Case : {TCase{0x20, 0x40}, TCase{0x4C, 0x2C}, TCase{0xA9, 0xC9},
+    for (const TCase& Case : {TCase{0x20, 0x40}, TCase{0x4C, 0x2C}, TCase{0xA9, 0xC9},
                               TCase{0xEA, 0xEA}, TCase{0x60, 0x60}, TCase{0x00, 0x00},
                               TCase{0x9F, 0x9F}, TCase{0xA5, 0xC5}, TCase{0x8D, 0x8D}})
         EXPECT_EQ(SwapOpcodeBits(Case.Plain), Case.Encoded) << int(Case.Plain);
@@ -186,7 +186,7 @@ TEST(OpcodeEncoders, XorOpcodeFlipsA1) {
     struct TCase {
         uint8_t Plain, Encoded;
     };
-    for (const TCase &Case : {TCase{0xEA, 0x4B}, TCase{0x4C, 0xED}, TCase{0x60, 0xC1},
+    for (const TCase& Case : {TCase{0xEA, 0x4B}, TCase{0x4C, 0xED}, TCase{0x60, 0xC1},
                               TCase{0x00, 0xA1}, TCase{0xA1, 0x00}})
         EXPECT_EQ(XorOpcode(Case.Plain), Case.Encoded) << int(Case.Plain);
 }
@@ -204,7 +204,7 @@ struct TBottomCase {
 };
 
 TEST(ListBottomLine, OnlyLowersTheLineToTheListEnd) {
-    for (const TBottomCase &Case :
+    for (const TBottomCase& Case :
          {TBottomCase{3, 10, 200, 200}, TBottomCase{3, 10, 100, 183}, TBottomCase{3, 10, 183, 183},
           TBottomCase{3, 10, 184, 184}, TBottomCase{0, 0, 0x10, 0xFF},
           TBottomCase{0, 0, 0xFF, 0xFF}, TBottomCase{31, 15, 0x00, 0xE7},
