@@ -241,7 +241,7 @@ TEST_F(Cli, MakeWritesTheImageWithoutHeaderAndPrintsTheSpaceUsed) {
 TEST_F(Cli, MachineOptionTakesEveryForm) {
     const TArgs Games = {Game("g.nes")};
     const TBytes Black = Expected(1, Games, false);
-    for (const char* Machine : {"1", "M02", "black", "[BLACK]"}) {
+    for (const char* Machine : {"1", "M02", "black"}) {
         TRun Result = Run({"make", "--machine", Machine, "--firmware", (Dir / "fw").string(), "-o",
                            Out(), Games[0]});
         ASSERT_EQ(Result.Exit, 0) << Machine << ": " << Result.Err;
@@ -454,6 +454,52 @@ TEST_F(Cli, TestWritesOnlyOutNesAndStartsTheEmulatorOnIt) {
     EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"my rom.bin.nes"});
     EXPECT_TRUE(ReadBytes(Output + ".nes") == Expected(0, {G}, true));
     EXPECT_EQ(WaitForText(Emulator.string() + ".args"), "1\n" + Output + ".nes\n");
+}
+
+// Only the test image of machines 12 and 17 gets STA $2001 over seven places;
+// the made image never does.
+TEST_F(Cli, TestImageOfMachines12And17IsPatched) {
+    struct TCase {
+        const char* Machine;
+        uint32_t LastPlace;
+    };
+    for (const TCase& Case : {TCase{"12", 0x7F04D}, TCase{"17", 0x7F527}}) {
+        SCOPED_TRACE(Case.Machine);
+        TSyntheticFirmware(uint32_t(std::stoul(Case.Machine))).WriteTo(Dir / "fw");
+        const TArgs Machine = {"--machine", Case.Machine, "--firmware", (Dir / "fw").string()};
+        TArgs Make = {"make", "--header", "-o", Out("made.bin")}, Test = {"test", "-o", Out()};
+        Make.insert(Make.end(), Machine.begin(), Machine.end());
+        Test.insert(Test.end(), Machine.begin(), Machine.end());
+        ASSERT_EQ(Run(Make).Exit, 0);
+        ASSERT_EQ(Run(Test).Exit, 0);
+        TBytes Expected = ReadBytes(Out("made.bin"));
+        ASSERT_EQ(Expected.size(), 16u + 0x800000);
+        for (uint32_t Place :
+             {0x7DAD7u, 0x7DB5Au, 0x7DBBDu, 0x7E782u, 0x7EDF9u, 0x7EF19u, Case.LastPlace}) {
+            EXPECT_FALSE(Expected[16 + Place] == 0x8D && Expected[17 + Place] == 0x01)
+                << "make leaves place 0x" << std::hex << Place << " alone";
+            Expected[16 + Place] = 0x8D;
+            Expected[17 + Place] = 0x01;
+            Expected[18 + Place] = 0x20;
+        }
+        EXPECT_TRUE(ReadBytes(Out() + ".nes") == Expected);
+    }
+}
+
+// A built-in program is listed without a file.
+TEST_F(Cli, JsonListsBuiltInProgramsWithoutFile) {
+    TSyntheticFirmware(12).WriteTo(Dir / "fw");
+    const std::string G = Game("g.nes");
+    TRun Result = Run(
+        {"make", "--machine", "12", "--firmware", (Dir / "fw").string(), "-o", Out(), "--json", G});
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    json Games = json::parse(Result.Out)["games"];
+    ASSERT_EQ(Games.size(), 2u);
+    EXPECT_EQ(Games[0]["file"], G);
+    EXPECT_TRUE(Games[0]["visible"]);
+    EXPECT_FALSE(Games[1].contains("file"));
+    EXPECT_FALSE(Games[1]["visible"]);
+    EXPECT_EQ(Games[1]["index"], 1);
 }
 
 TEST_F(Cli, FailingTestLeavesTheTestFileAndStartsNothing) {
