@@ -34,6 +34,18 @@ inline void WriteNops(TRomloom& Rom, uint32_t Offset, uint32_t Count, TOpcodeEnc
         Rom.PutByte(Offset + i, Encode(0xEA));
 }
 
+// One FillRange step of a profile.
+struct TFill {
+    uint32_t Offset;
+    int32_t Count;
+    uint8_t Value;
+};
+
+inline void FillRanges(TRomloom &Rom, std::span<const TFill> Fills) {
+    for (const TFill &Fill : Fills)
+        Rom.FillRange(Fill.Offset, Fill.Count, Fill.Value);
+}
+
 // One glyph installed into the menu font: ExtraGlyphs entry, tile, map index.
 struct TGlyphRow {
     uint8_t Entry;

@@ -1,0 +1,91 @@
+// FC Pocket (600-in-1), machine 7: a 64 MiB image whose menu reads the
+// records of games 0 to 298 from one bank and the rest from the next, through
+// one pointer table. Its CPU reads opcodes XORed with 0xA1.
+#include "core/Romloom.h"
+#include "machines/ProfileTools.h"
+#include "machines/Profiles.h"
+#include "machines/TwelveByteGlyphs.h"
+#include "machines/TwelveByteRecords.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x68, 0x00, 0x80, 0x2B,
+                                            0x01, 0x0F, 0x07, 0x00, 0x00, 0x09, 0x00, 0x00};
+
+constexpr uint32_t GameCountWord = 0x6A29D;
+constexpr uint32_t ListH = 0x6A2A1;
+constexpr uint32_t ListX = 0x6A2A3;
+constexpr uint32_t ListY = 0x6A2A4;
+constexpr uint32_t ListWidth = 0x7E5C2;
+constexpr uint32_t NameEntries = 0x6A2CC;
+constexpr uint32_t NameTexts = 0x6E000; // $8000 in the bank based at 0x66000
+constexpr uint32_t Pointers = 0x6AC2E;  // 600 words for both record groups
+constexpr uint32_t FirstRecords = 0x6B0DE;
+constexpr uint32_t SecondRecords = 0x6CC8F;
+constexpr uint32_t Patterns = 0x60000;
+constexpr uint32_t CharMap = 0x718EA;
+constexpr uint32_t Background = 0x70AC9;
+constexpr uint32_t BottomLine = 0x70A47;
+constexpr int32_t FirstGroupSize = 299;
+
+constexpr TInstruction CodePatch[] = {
+    {0x7DA8B, 1, {0xEA}},             // NOP
+    {0x7DA8C, 1, {0xEA}},             // NOP
+    {0x7DA8D, 1, {0xEA}},             // NOP
+    {0x7DAC4, 3, {0x4C, 0x11, 0xDB}}, // JMP $DB11
+};
+constexpr TInstruction NoMusicReturn[] = {
+    {0x7E93F, 1, {0x60}}, // RTS
+};
+
+void ApplyHacks(TRomloom &Rom) {
+    if (Rom.HackNoMenuMusic()) {
+        WriteNops(Rom, 0x7D600, 3, XorOpcode);
+        WriteNops(Rom, 0x7D6C3, 3, XorOpcode);
+        WriteInstructions(Rom, NoMusicReturn, XorOpcode);
+    }
+    if (Rom.HackNoMenuBackground()) {
+        Rom.BlankRleData(Background);
+        Rom.CopyRange(0x70A79, 0x70A49, 16);
+    }
+    if (Rom.HackNoMenuGameNumbers()) {
+        WriteNops(Rom, 0x7E262, 3, XorOpcode);
+        WriteNops(Rom, 0x7E521, 3, XorOpcode);
+    }
+    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
+    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
+    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
+    Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
+    if (Rom.HackNoMenuTitle())
+        WriteNops(Rom, 0x7D6ED, 3, XorOpcode);
+}
+
+} // namespace
+
+void MakeM08(TRomloom &Rom) {
+    Rom.SetWriteWindows({0x40000, 0x60000}, {0x100000, 0x4000000}, {0, 0});
+    Rom.SetMaxGameNameSize(0x2000);
+    BeginImage(Rom, 0x4000000, Header);
+    Rom.LoadChunk("M08_00000000", 0);
+    Rom.LoadChunk("M08_00060000", 0x60000);
+    Rom.LoadChunk("M08_00080000", 0x80000);
+    Rom.FillRange(NameEntries, 0x960, 0xFF);
+    Rom.FillRange(NameTexts, 0x2000, 0xFF);
+    Rom.FillRange(Pointers, 0x4B0, 0xFF);
+    Rom.FillRange(FirstRecords, 0xE04, 0xFF);
+    Rom.FillRange(SecondRecords, 0xE1C, 0xFF);
+    Rom.StoreGameData();
+    Rom.WriteNameTable(NameEntries, 0x66000, 0x8000);
+    int32_t Count = int32_t(Rom.GameCount());
+    WriteGameRecords12(Rom, 0, std::min(Count, FirstGroupSize), 0x62000, 0x8C2E, 0x62000, 0x90DE);
+    if (Count > FirstGroupSize)
+        WriteGameRecords12(Rom, FirstGroupSize, Count - FirstGroupSize, 0x62000, 0x8E84, 0x64000,
+                           0x8C8F);
+    Rom.PutWord(GameCountWord, uint16_t(Count));
+    WriteInstructions(Rom, CodePatch, XorOpcode);
+    InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 3);
+    ApplyHacks(Rom);
+    ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}

@@ -1,0 +1,74 @@
+// My Arcade Gamer V Portable Handheld (220-in-1), machine 9: a 32 MiB image
+// with one write window. Its CPU reads opcodes XORed with 0xA1.
+#include "core/Romloom.h"
+#include "machines/ProfileTools.h"
+#include "machines/Profiles.h"
+#include "machines/TwelveByteRecords.h"
+
+namespace {
+
+constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x80, 0x2B,
+                                            0x01, 0x08, 0x07, 0x00, 0x00, 0x09, 0x00, 0x00};
+
+constexpr uint32_t GameCountWord = 0x7022D;
+constexpr uint32_t ListH = 0x70231;
+constexpr uint32_t ListX = 0x70233;
+constexpr uint32_t ListY = 0x70234;
+constexpr uint32_t NameEntries = 0x702D8;
+constexpr uint32_t NameTexts = 0x70680; // $8680 in the bank based at 0x68000
+constexpr uint32_t Pointers = 0x71145;
+constexpr uint32_t Records = 0x71335;
+constexpr uint32_t Background = 0x74082;
+constexpr uint32_t BottomLine = 0x74000;
+constexpr uint32_t ListWidth = 0x7E27C;
+constexpr uint32_t DrawnWidth = 0x7DFF9; // the width again
+constexpr uint32_t WidthGap = 0x7E6A2;   // 0x20 minus the width
+
+// The two places the list width is used follow the width byte.
+void CopyListWidth(TRomloom &Rom) {
+    uint8_t Width = Rom.GetByte(ListWidth);
+    Rom.PutByte(DrawnWidth, Width);
+    Rom.PutByte(WidthGap, uint8_t(0x20 - Width));
+}
+
+void ApplyHacks(TRomloom &Rom) {
+    if (Rom.HackNoMenuMusic())
+        WriteNops(Rom, 0x7D756, 3, XorOpcode);
+    if (Rom.HackNoMenuBackground())
+        Rom.BlankRleData(Background);
+    if (Rom.HackNoMenuGameNumbers()) {
+        WriteNops(Rom, 0x7DF23, 3, XorOpcode);
+        WriteNops(Rom, 0x7E1E2, 3, XorOpcode);
+    }
+    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
+    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
+    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
+    Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
+}
+
+} // namespace
+
+void MakeM10(TRomloom &Rom) {
+    Rom.SetWriteWindows({0x100000, 0x1880000}, {0, 0}, {0, 0});
+    Rom.SetMaxGameNameSize(0xAC5);
+    BeginImage(Rom, 0x2000000, Header);
+    Rom.LoadChunk("M10_0006C000", 0x6C000);
+    Rom.LoadChunk("M10_000EC000", 0xEC000);
+    Rom.LoadChunk("M10_01880000", 0x1880000);
+    Rom.LoadChunk("M10_01FFA000", 0x1FFA000);
+    Rom.FillRange(0, 0x6C000, 0x00);
+    Rom.FillRange(0x80000, 0x1C000, 0x00);
+    Rom.FillRange(NameEntries, 0x388, 0xFF);
+    Rom.FillRange(NameTexts, 0xAC5, 0xFF);
+    Rom.FillRange(Pointers, 0x1F0, 0xFF);
+    Rom.FillRange(Records, 0xBA0, 0xFF);
+    Rom.StoreGameData();
+    Rom.WriteNameTable(NameEntries, 0x68000, 0x8680);
+    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), 0x68000, 0x9145, 0x68000, 0x9335);
+    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
+    WriteNops(Rom, 0x7D780, 3, XorOpcode);
+    WriteNops(Rom, 0x7DEA0, 3, XorOpcode);
+    ApplyHacks(Rom);
+    CopyListWidth(Rom);
+    ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}

@@ -1,0 +1,67 @@
+// SY-888B (288-in-1), machine 3: a 4 MiB image with three write windows.
+#include "core/Romloom.h"
+#include "machines/ProfileTools.h"
+#include "machines/Profiles.h"
+#include "machines/TwelveByteGlyphs.h"
+#include "machines/TwelveByteRecords.h"
+
+namespace {
+
+constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B,
+                                            0x01, 0x01, 0x07, 0x00, 0x00, 0x0A, 0x00, 0x00};
+
+constexpr uint32_t GameCountWord = 0x6C26C;
+constexpr uint32_t ListH = 0x6C270;
+constexpr uint32_t ListX = 0x6C272;
+constexpr uint32_t ListY = 0x6C273;
+constexpr uint32_t ListWidth = 0x7DC1C;
+constexpr uint32_t NameEntries = 0x6C336;
+constexpr uint32_t NameTexts = 0x6C91A; // $891A in the bank based at 0x64000
+constexpr uint32_t Patterns = 0x28000;
+constexpr uint32_t CharMap = 0x720DC;
+constexpr uint32_t Background = 0x72081;
+
+constexpr TInstruction CodePatch[] = {
+    {0x7D0F7, 1, {0xEA}},             // NOP
+    {0x7D0F8, 1, {0xEA}},             // NOP
+    {0x7D0F9, 1, {0xEA}},             // NOP
+    {0x7D147, 3, {0x4C, 0x91, 0xD1}}, // JMP $D191
+};
+
+void ApplyHacks(TRomloom &Rom) {
+    if (Rom.HackNoMenuMusic())
+        WriteNops(Rom, 0x7F313, 3, PlainOpcode);
+    if (Rom.HackNoMenuBackground())
+        Rom.BlankRleData(Background);
+    if (Rom.HackNoMenuGameNumbers()) {
+        WriteNops(Rom, 0x7D8C3, 3, PlainOpcode);
+        WriteNops(Rom, 0x7DB82, 3, PlainOpcode);
+    }
+    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
+    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
+    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
+    Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
+}
+
+} // namespace
+
+void MakeM04(TRomloom &Rom) {
+    Rom.SetWriteWindows({0x30000, 0x6C000}, {0x74000, 0x78000}, {0x80000, 0x3FA000});
+    Rom.SetMaxGameNameSize(0x9BF);
+    BeginImage(Rom, 0x400000, Header);
+    Rom.LoadChunk("M04_00000000", 0);
+    Rom.LoadChunk("M04_0006C000", 0x6C000);
+    Rom.LoadChunk("M04_00078000", 0x78000);
+    Rom.LoadChunk("M04_003FA000", 0x3FA000);
+    Rom.FillRange(NameEntries, 0x5E0, 0xFF);
+    Rom.FillRange(NameTexts, 0x9BF, 0xFF);
+    Rom.FillRange(0x6D2D9, 0x198, 0xFF); // with the next fill: the firmware's
+    Rom.FillRange(0x6D471, 0x9EB, 0xFF); // own pointers and records
+    Rom.StoreGameData();
+    Rom.WriteNameTable(NameEntries, 0x64000, 0x891A);
+    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), 0x64000, 0x92D9, 0x64000, 0x94B9);
+    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
+    WriteInstructions(Rom, CodePatch, PlainOpcode);
+    InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 2);
+    ApplyHacks(Rom);
+}
