@@ -103,15 +103,6 @@ TRomloom ChunkBuilder(const std::filesystem::path& Folder, uint32_t ImageSize = 
     return Rom;
 }
 
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no error)";
-}
-
 TEST(LoadChunk, CopiesTheWholeChunkToItsOffset) {
     TTempDir Dir;
     TSyntheticFirmware Firmware(0);

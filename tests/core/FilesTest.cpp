@@ -23,15 +23,6 @@ TBytes Pattern(size_t Size, uint8_t Seed) {
     return Bytes;
 }
 
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no error)";
-}
-
 // Installs a write probe for one test and always removes it again.
 class ScopedProbe {
   public:

@@ -17,15 +17,6 @@ TBytes Dump(uint32_t Size) {
     return Bytes;
 }
 
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no error)";
-}
-
 class FirmwareImport : public testing::TestWithParam<uint32_t> {};
 
 // Every chunk of the machine is cut from its offset, and the builder then

@@ -25,15 +25,6 @@ TBytes Bytes(const TRomloom& Rom, uint32_t Offset, uint32_t Count) {
     return TBytes(Begin, Begin + Count);
 }
 
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no error)";
-}
-
 constexpr uint32_t Table = 0x100, NameBase = 0x1000, FirstName = 0x8000;
 constexpr uint32_t Text = NameBase + FirstName;
 

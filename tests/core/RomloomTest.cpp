@@ -7,15 +7,6 @@
 
 namespace {
 
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no error)";
-}
-
 TEST(Romloom, StartsWithoutMachineAndWithDefaultOptions) {
     TRomloom Rom;
     EXPECT_EQ(Rom.Machine(), 0xFFFFFFFFu);

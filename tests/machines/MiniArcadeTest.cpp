@@ -100,15 +100,6 @@ testing::AssertionResult SameImage(const TBytes& Actual, const TBytes& Expected)
            << ": 0x" << int(*A) << " instead of 0x" << int(*E);
 }
 
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no error)";
-}
-
 class MiniArcade : public testing::TestWithParam<TMiniArcadeSpec> {
   protected:
     MiniArcade() : M(GetParam()), Firmware(GetParam().Machine) {

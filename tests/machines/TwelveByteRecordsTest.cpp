@@ -9,15 +9,6 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no error)";
-}
-
 TBytes Bytes(const TRomloom& Rom, uint32_t Offset, uint32_t Count) {
     auto Begin = Rom.Stream().begin() + Offset;
     return TBytes(Begin, Begin + Count);
