@@ -23,7 +23,9 @@ constexpr int ExitUsage = 2;
 void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& Request) {
     Command.add_option("--machine", Machine, "Machine number, prefix (M09) or part of its name")
         ->required();
+    // One folder per --firmware, so the games after it stay games.
     Command.add_option("--firmware", Request.Firmware, "Folder with firmware chunks (repeatable)")
+        ->allow_extra_args(false)
         ->check(CLI::ExistingDirectory);
     Command.add_option("--game-list", Request.GameList, "Game list file; its games come first");
     Command.add_option("--list-x", Request.ListX, "Menu list X (-1 = the machine's own)")
@@ -76,7 +78,8 @@ int Run(int argc, char** argv) {
     ImportCommand->add_option("dump", Dump, "Dump of the machine's flash chip")->required();
     ImportCommand->add_option("--into", Into, "Folder to write the chunks to");
     auto* StatusCommand = FirmwareCommand->add_subcommand("status", "Show which chunks are found");
-    StatusCommand->add_option("--firmware", StatusFolders, "Folder with firmware chunks");
+    StatusCommand->add_option("--firmware", StatusFolders, "Folder with firmware chunks")
+        ->allow_extra_args(false);
 
     try {
         App.parse(argc, argv);

@@ -2,6 +2,8 @@
 
 #include "core/Files.h"
 
+#include <algorithm>
+
 namespace {
 
 void AppendUtf8(std::string& Text, uint32_t CodePoint) {
@@ -79,6 +81,9 @@ std::string DecodeText(std::span<const uint8_t> Bytes) {
         return DecodeUtf16(Bytes.subspan(2), false);
     if (Bytes.size() >= 2 && Bytes[0] == 0xFE && Bytes[1] == 0xFF)
         return DecodeUtf16(Bytes.subspan(2), true);
+    // A zero byte ends 8-bit text, so what follows it cannot change how the
+    // text before it is decoded.
+    Bytes = Bytes.first(std::find(Bytes.begin(), Bytes.end(), 0) - Bytes.begin());
     if (IsValidUtf8(Bytes))
         return std::string(Bytes.begin(), Bytes.end());
     return DecodeCp1252(Bytes);

@@ -59,6 +59,8 @@ void TRomloom::BlankRleData(uint32_t Offset) {
 
 void TRomloom::InstallGlyph(uint32_t CharMap, uint32_t Patterns, uint8_t Char, uint8_t Tile,
                             const TGlyph& Glyph, uint8_t Layout) {
+    if (uint64_t{CharMap} + Char > 0xFFFFFFFF)
+        Fail("character map entry 0x%X lies outside the image", Char);
     PutByte(CharMap + Char, Tile);
     static constexpr TGlyph Blank{};
     // Planes of the tile by layout: the glyph, or zero rows.

@@ -1,5 +1,6 @@
 #include "support/Fixtures.h"
 
+#include "core/Error.h"
 #include "machines/Catalog.h"
 
 #include <fstream>
@@ -135,4 +136,13 @@ std::vector<uint8_t> Build(TRomloom& Rom, bool Header) {
 
 uint16_t WordAt(const std::vector<uint8_t>& Bytes, size_t Offset) {
     return uint16_t(Bytes.at(Offset) | (Bytes.at(Offset + 1) << 8));
+}
+
+std::string MessageOf(const std::function<void()>& Action) {
+    try {
+        Action();
+    } catch (const TRomloomError& Error) {
+        return Error.what();
+    }
+    return "(no error)";
 }

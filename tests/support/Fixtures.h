@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,3 +80,6 @@ std::vector<uint8_t> Build(TRomloom& Rom, bool Header = false);
 
 // Reads a little-endian word from a byte vector.
 uint16_t WordAt(const std::vector<uint8_t>& Bytes, size_t Offset);
+
+// The message of the TRomloomError that Action throws, or "(no error)".
+std::string MessageOf(const std::function<void()>& Action);

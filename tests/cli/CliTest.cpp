@@ -1,0 +1,565 @@
+// Runs romloom-cli as a subprocess, with its own XDG_DATA_HOME and HOME so
+// that the user's firmware is never used.
+#include "core/Error.h"
+#include "core/MenuName.h"
+#include "core/Romloom.h"
+#include "machines/Catalog.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fcntl.h>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+using TArgs = std::vector<std::string>;
+using nlohmann::json;
+
+struct TRun {
+    int Exit = -1;
+    std::string Out, Err;
+};
+
+std::string ReadText(const std::filesystem::path& File) {
+    TBytes Bytes = ReadBytes(File);
+    return std::string(Bytes.begin(), Bytes.end());
+}
+
+std::vector<std::string> FolderNames(const std::filesystem::path& Folder) {
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+class Cli : public testing::Test {
+  protected:
+    Cli() {
+        std::filesystem::create_directories(Dir / "home");
+        std::filesystem::create_directories(Dir / "xdg");
+        std::filesystem::create_directories(Dir / "out");
+        for (uint32_t Machine : {0u, 1u}) {
+            TSyntheticFirmware Firmware(Machine);
+            Firmware.SetRle(0x6E105); // the menu background
+            Firmware.WriteTo(Dir / "fw");
+        }
+    }
+
+    // Starts the program with an argument list (no shell) and waits for it.
+    TRun Run(const TArgs& Args) const {
+        TArgs Argv = {ROMLOOM_CLI_PATH};
+        Argv.insert(Argv.end(), Args.begin(), Args.end());
+        std::vector<char*> ArgvPointers;
+        for (std::string& Arg : Argv)
+            ArgvPointers.push_back(Arg.data());
+        ArgvPointers.push_back(nullptr);
+
+        std::vector<std::string> Environment;
+        for (char** Entry = environ; *Entry; ++Entry) {
+            std::string Text = *Entry;
+            if (!Text.starts_with("XDG_DATA_HOME=") && !Text.starts_with("HOME="))
+                Environment.push_back(Text);
+        }
+        Environment.push_back("XDG_DATA_HOME=" + (Dir / "xdg").string());
+        Environment.push_back("HOME=" + (Dir / "home").string());
+        std::vector<char*> EnvPointers;
+        for (std::string& Entry : Environment)
+            EnvPointers.push_back(Entry.data());
+        EnvPointers.push_back(nullptr);
+
+        const std::string OutFile = (Dir / "stdout").string(), ErrFile = (Dir / "stderr").string();
+        posix_spawn_file_actions_t Actions;
+        posix_spawn_file_actions_init(&Actions);
+        posix_spawn_file_actions_addopen(&Actions, 1, OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&Actions, 2, ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        pid_t Child;
+        int Error = posix_spawn(&Child, ArgvPointers[0], &Actions, nullptr, ArgvPointers.data(),
+                                EnvPointers.data());
+        posix_spawn_file_actions_destroy(&Actions);
+        TRun Result;
+        if (Error != 0) {
+            ADD_FAILURE() << "cannot start " << ROMLOOM_CLI_PATH;
+            return Result;
+        }
+        int Status = 0;
+        waitpid(Child, &Status, 0);
+        Result.Exit = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+        Result.Out = ReadText(OutFile);
+        Result.Err = ReadText(ErrFile);
+        return Result;
+    }
+
+    std::string Game(const std::string& Name, const TNesSpec& Spec = {}) const {
+        return WriteNesFile(Dir.Path(), Name, Spec).string();
+    }
+
+    std::string Out(const std::string& Name = "rom.bin") const {
+        return (Dir / "out" / Name).string();
+    }
+
+    // What the builder makes in-process for the same machine, games and fitting.
+    TBytes Expected(uint32_t Machine, const TArgs& Games, bool Header, double* SpaceUsed = nullptr,
+                    int32_t ListW = -1) const {
+        TRomloom Rom = MakeBuilder(Machine, Dir / "fw");
+        Rom.SetHackMenuGameListW(ListW);
+        for (size_t i = 0; i < Games.size(); ++i)
+            Rom.AddGame(Games[i], MakeMenuName(Rom, BaseName(Games[i]), uint32_t(i + 1)));
+        TBytes Image = Build(Rom, Header);
+        if (SpaceUsed)
+            *SpaceUsed = Rom.RomSpaceUsed();
+        return Image;
+    }
+
+    TTempDir Dir;
+};
+
+TEST_F(Cli, MachinesListsTheCatalogInListOrder) {
+    TRun Plain = Run({"machines"});
+    EXPECT_EQ(Plain.Exit, 0);
+    EXPECT_EQ(std::count(Plain.Out.begin(), Plain.Out.end(), '\n'), 15);
+    for (const TMachineInfo& Machine : Machines())
+        EXPECT_NE(Plain.Out.find(Machine.DisplayName), std::string::npos) << Machine.DisplayName;
+
+    TRun Json = Run({"machines", "--json"});
+    ASSERT_EQ(Json.Exit, 0);
+    json List = json::parse(Json.Out);
+    ASSERT_EQ(List.size(), 15u);
+    for (size_t i = 0; i < List.size(); ++i) {
+        EXPECT_EQ(List[i]["number"], Machines()[i].Number);
+        EXPECT_EQ(List[i]["name"], Machines()[i].DisplayName);
+        EXPECT_EQ(List[i]["max_games"], Machines()[i].MaxGames);
+    }
+    EXPECT_EQ(List[13]["max_games"], 227);
+}
+
+TEST_F(Cli, MachineByNumberPrefixOrNamePart) {
+    struct TCase {
+        const char* Argument;
+        uint32_t Number;
+    };
+    for (const TCase& Case : {TCase{"8", 8}, TCase{"M09", 8}, TCase{"m09", 8}, TCase{"bittboy", 8},
+                              TCase{"BITTBOY (300", 8}, TCase{"17", 17}, TCase{"M18", 17},
+                              TCase{"white", 0}, TCase{"0", 0}, TCase{"hkb", 13}}) {
+        TRun Info = Run({"info", Case.Argument, "--json"});
+        ASSERT_EQ(Info.Exit, 0) << Case.Argument << ": " << Info.Err;
+        EXPECT_EQ(json::parse(Info.Out)["number"], Case.Number) << Case.Argument;
+    }
+    TRun Text = Run({"info", "hkb"});
+    EXPECT_EQ(Text.Exit, 0);
+    EXPECT_NE(Text.Out.find("HKB-502 (268-in-1)"), std::string::npos);
+    EXPECT_NE(Text.Out.find("227"), std::string::npos);
+}
+
+TEST_F(Cli, UnknownOrAmbiguousMachinesAreUsageErrors) {
+    struct TCase {
+        TArgs Args;
+        const char* Message;
+    };
+    const TCase Cases[] = {
+        {{"info", "mini"},
+         "romloom-cli: machine \"mini\" is ambiguous: Mini/Micro Arcade Machine (240-in-1) "
+         "[white], "
+         "Mini/Micro Arcade Machine (240-in-1) [black], RED5 Retro Mini Arcade (240-in-1)\n"},
+        {{"info", "nosuch"},
+         "romloom-cli: unknown machine \"nosuch\" (see 'romloom-cli machines')\n"},
+        {{"info", "14"}, "romloom-cli: unknown machine number 14 (see 'romloom-cli machines')\n"},
+        {{"make", "--machine", "M15", "-o", "x"},
+         "romloom-cli: unknown machine \"M15\" (see 'romloom-cli machines')\n"},
+        {{"firmware", "import", "--machine", "arcade", "dump"},
+         "romloom-cli: machine \"arcade\" is ambiguous: Mini/Micro Arcade Machine (240-in-1) "
+         "[white], Mini/Micro Arcade Machine (240-in-1) [black], My Arcade Retro Machine "
+         "(200-in-1) [v1], My Arcade Retro Machine (200-in-1) [v2], My Arcade Gamer V Portable "
+         "Handheld (220-in-1), Lexibook Cyber Arcade (200-in-1), RED5 Retro Mini Arcade "
+         "(240-in-1)\n"},
+    };
+    for (const TCase& Case : Cases) {
+        TRun Result = Run(Case.Args);
+        EXPECT_EQ(Result.Exit, 2) << Case.Args[1];
+        EXPECT_EQ(Result.Err, Case.Message);
+        EXPECT_TRUE(Result.Out.empty());
+    }
+}
+
+TEST_F(Cli, BadOptionsAreUsageErrorsAndWriteNothing) {
+    const std::string G = Game("g.nes");
+    const TArgs Cases[] = {
+        {"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), "--bogus"},
+        {"make", "--machine", "0", "-o", Out(), "--list-x"},
+        {"make", "--machine", "0", "-o", Out(), "--list-x", "256"},
+        {"make", "--machine", "0", "-o", Out(), "--list-y", "-2"},
+        {"make", "--machine", "0", "-o", Out(), "--list-w", "abc"},
+        {"make", "--machine", "0", "-o", Out(), "--list-h", "1000"},
+        {"make", "-o", Out(), G},
+        {"make", "--machine", "0", G},
+        {"test", "--machine", "0", "-o", Out(), "--header"},
+        {"frobnicate"},
+        {},
+        {"firmware"},
+        {"firmware", "import", "--machine", "0"},
+    };
+    for (const TArgs& Args : Cases) {
+        TRun Result = Run(Args);
+        EXPECT_EQ(Result.Exit, 2) << testing::PrintToString(Args) << Result.Err;
+        EXPECT_FALSE(Result.Err.empty());
+    }
+    EXPECT_TRUE(FolderNames(Dir / "out").empty());
+}
+
+TEST_F(Cli, MakeWritesTheImageWithoutHeaderAndPrintsTheSpaceUsed) {
+    const TArgs Games = {Game("Tank Hunt (E) [b1].nes"),
+                         Game("b.nes", {.PrgSize = 0x20000, .Seed = 5})};
+    TArgs Args = {"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out()};
+    Args.insert(Args.end(), Games.begin(), Games.end());
+    TRun Result = Run(Args);
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    double SpaceUsed = 0;
+    TBytes Image = Expected(0, Games, false, &SpaceUsed);
+    EXPECT_TRUE(ReadBytes(Out()) == Image);
+    EXPECT_EQ(Result.Out, Format("ROM Space Used: %.2f%%\n", SpaceUsed));
+    EXPECT_TRUE(Result.Out.starts_with("ROM Space Used: ") &&
+                Result.Out.find('.') != std::string::npos);
+    EXPECT_TRUE(Result.Err.empty());
+
+    Args.push_back("--header");
+    ASSERT_EQ(Run(Args).Exit, 0);
+    EXPECT_TRUE(ReadBytes(Out()) == Expected(0, Games, true));
+    EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"rom.bin"});
+}
+
+TEST_F(Cli, MachineOptionTakesEveryForm) {
+    const TArgs Games = {Game("g.nes")};
+    const TBytes Black = Expected(1, Games, false);
+    for (const char* Machine : {"1", "M02", "black"}) {
+        TRun Result = Run({"make", "--machine", Machine, "--firmware", (Dir / "fw").string(), "-o",
+                           Out(), Games[0]});
+        ASSERT_EQ(Result.Exit, 0) << Machine << ": " << Result.Err;
+        EXPECT_TRUE(ReadBytes(Out()) == Black) << Machine;
+    }
+}
+
+// Each --firmware takes one folder; the first folder holding a chunk wins and
+// the games after the option stay games.
+TEST_F(Cli, RepeatedFirmwareFoldersAreSearchedInOrder) {
+    TSyntheticFirmware Other(0);
+    Other.Set(0x60000, {0x5A});
+    Other.SetRle(0x6E105);
+    Other.WriteTo(Dir / "other");
+    std::filesystem::remove(Dir / "other" / "M01_007FA000.bin");
+    const std::string G = Game("g.nes");
+    TRun Result = Run({"make", "--machine", "0", "-o", Out(), "--json", "--firmware",
+                       (Dir / "other").string(), "--firmware", (Dir / "fw").string(), G});
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    EXPECT_EQ(json::parse(Result.Out)["games"].size(), 1u);
+    TBytes Image = ReadBytes(Out());
+    TBytes Reference = Expected(0, {G}, false);
+    EXPECT_EQ(Image[0x60000], 0x5A);
+    Image[0x60000] = Reference[0x60000];
+    EXPECT_TRUE(Image == Reference);
+}
+
+TEST_F(Cli, ListOptionsOfMinusOneKeepTheMachinesValues) {
+    const std::string G = Game("g.nes");
+    ASSERT_EQ(Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(),
+                   "--list-x", "-1", "--list-y", "-1", "--list-w", "-1", "--list-h", "-1", G})
+                  .Exit,
+              0);
+    EXPECT_TRUE(ReadBytes(Out()) == Expected(0, {G}, false));
+    ASSERT_EQ(
+        Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), "--list-x",
+             "255", "--no-music", "--no-background", "--no-numbers", "--no-title", G})
+            .Exit,
+        0);
+    TBytes Image = ReadBytes(Out());
+    EXPECT_EQ(Image[0x681CD], 255);
+    EXPECT_EQ(Image[0x7F0EC], 0xEA);
+    EXPECT_EQ(Image[0x7E47F], 0xEA);
+    EXPECT_EQ(Image[0x6E106], 0xFF);
+}
+
+TEST_F(Cli, JsonReportHasExactlyTheContractsFields) {
+    const std::string A =
+        Game("Alpha Game.nes", {.PrgSize = 0x8000, .ChrSize = 0x2000, .Vertical = true});
+    const std::string B = Game(
+        "beta!.nes", {.PrgSize = 0x20000, .ChrSize = 0, .Mapper = 4, .Vertical = false, .Seed = 2});
+    TRun Result = Run({"make", "--machine", "M01", "--firmware", (Dir / "fw").string(), "-o", Out(),
+                       "--json", "--header", A, B});
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    json Report = json::parse(Result.Out);
+    std::set<std::string> Keys;
+    for (const auto& [Key, Value] : Report.items())
+        Keys.insert(Key);
+    EXPECT_EQ(Keys,
+              (std::set<std::string>{"machine", "rom_size", "header", "rom_space_used", "games"}));
+    EXPECT_EQ(Report["machine"], 0);
+    EXPECT_EQ(Report["rom_size"], 0x800000);
+    EXPECT_EQ(Report["header"], true);
+    double SpaceUsed = 0;
+    Expected(0, {A, B}, true, &SpaceUsed);
+    EXPECT_DOUBLE_EQ(Report["rom_space_used"].get<double>(), SpaceUsed);
+
+    ASSERT_EQ(Report["games"].size(), 2u);
+    const std::set<std::string> GameKeys = {"index",    "number",    "file",     "name",
+                                            "prg_size", "chr_size",  "prg_addr", "chr_addr",
+                                            "mapper",   "mirroring", "visible"};
+    for (const json& Entry : Report["games"]) {
+        std::set<std::string> Found;
+        for (const auto& [Key, Value] : Entry.items())
+            Found.insert(Key);
+        EXPECT_EQ(Found, GameKeys);
+    }
+    const json& First = Report["games"][0];
+    EXPECT_EQ(First["index"], 0);
+    EXPECT_EQ(First["number"], 0);
+    EXPECT_EQ(First["file"], A);
+    EXPECT_EQ(First["name"], "ALPHA GAME");
+    EXPECT_EQ(First["prg_size"], 0x8000);
+    EXPECT_EQ(First["chr_size"], 0x2000);
+    EXPECT_EQ(First["prg_addr"], 0x20000);
+    EXPECT_EQ(First["chr_addr"], 0x28000);
+    EXPECT_EQ(First["mapper"], 0);
+    EXPECT_EQ(First["mirroring"], "V");
+    EXPECT_EQ(First["visible"], true);
+    const json& Second = Report["games"][1];
+    EXPECT_EQ(Second["index"], 1);
+    EXPECT_EQ(Second["name"], "BETA!");
+    EXPECT_EQ(Second["prg_addr"], 0);
+    EXPECT_EQ(Second["chr_addr"], 0);
+    EXPECT_EQ(Second["mapper"], 4);
+    EXPECT_EQ(Second["mirroring"], "H");
+    EXPECT_EQ(ReadBytes(Out()).size(), 16u + 0x800000);
+}
+
+TEST_F(Cli, GameListComesBeforePositionalGamesAndNamesFollowPositions) {
+    const std::string Listed = Game("Listed Game With A Long Title.nes");
+    const std::string Positional = Game("Positional.nes", {.Seed = 7});
+    std::string ListText = "\xef\xbb\xbf" + Listed + "\r\n";
+    WriteBytes(Dir / "list.txt", TBytes(ListText.begin(), ListText.end()));
+    TRun Result =
+        Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), "--json",
+             "--list-w", "12", "--game-list", (Dir / "list.txt").string(), Positional});
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    json Games = json::parse(Result.Out)["games"];
+    ASSERT_EQ(Games.size(), 2u);
+    EXPECT_EQ(Games[0]["file"], Listed);
+    EXPECT_EQ(Games[0]["name"], "LISTED GAM"); // 12 - 1 - 1
+    EXPECT_EQ(Games[1]["file"], Positional);
+    EXPECT_EQ(Games[1]["name"], "POSITIONAL");
+    EXPECT_TRUE(ReadBytes(Out()) == Expected(0, {Listed, Positional}, false, nullptr, 12));
+}
+
+// A failing build exits 1 with the builder's message as one stderr line and
+// leaves the existing output file byte for byte.
+TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
+    const std::string Good = Game("good.nes");
+    const std::string Mapper7 = Game("m7.nes", {.Mapper = 7});
+    WriteBytes(Dir / "text.nes", TBytes(40, 'x'));
+    std::string BlankEnd = Good + "\r\n\r\n";
+    WriteBytes(Dir / "blank.txt", TBytes(BlankEnd.begin(), BlankEnd.end()));
+    std::filesystem::create_directories(Dir / "shortfw");
+    WriteBytes(Dir / "shortfw" / "M01_00060000.bin", TBytes(0x1FFFF, 1));
+    const std::string Fw = (Dir / "fw").string();
+    const std::string Missing = (Dir / "missing.nes").string();
+
+    struct TCase {
+        TArgs Args; // after "make --machine 0 -o OUT"
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {{Good},
+         "firmware chunk M01_00060000 not found: import the firmware of Mini/Micro Arcade Machine "
+         "(240-in-1) [white] from a dump of its flash (romloom-cli firmware import --machine 0 "
+         "DUMP)"},
+        {{"--firmware", (Dir / "shortfw").string(), Good},
+         "firmware chunk M01_00060000 (" + (Dir / "shortfw" / "M01_00060000.bin").string() +
+             ") is 131071 bytes long, expected 131072 bytes"},
+        {{"--firmware", Fw, Good, (Dir / "text.nes").string()}, "nes header missing"},
+        {{"--firmware", Fw, Missing},
+         "Cannot open file \"" + Missing + "\". No such file or directory"},
+        {{"--firmware", Fw, Good, Mapper7}, "mapper 7 not supported"},
+        {{"--firmware", Fw, "--game-list", Missing},
+         "Cannot open file \"" + Missing + "\". No such file or directory"},
+        // A list ending in a blank line names an empty path after its games.
+        {{"--firmware", Fw, "--game-list", (Dir / "blank.txt").string()},
+         "Cannot open file \"\". No such file or directory"},
+    };
+    const TBytes Old = {'o', 'l', 'd'};
+    for (const TCase& Case : Cases) {
+        WriteBytes(Out(), Old);
+        TArgs Args = {"make", "--machine", "0", "-o", Out()};
+        Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
+        TRun Result = Run(Args);
+        EXPECT_EQ(Result.Exit, 1) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message + "\n");
+        EXPECT_TRUE(Result.Out.empty());
+        EXPECT_EQ(ReadBytes(Out()), Old);
+        EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"rom.bin"});
+    }
+}
+
+TEST_F(Cli, TooManyGamesFail) {
+    TArgs Args = {"make", "--machine", "1", "--firmware", (Dir / "fw").string(), "-o", Out()};
+    const std::string G = Game("g.nes", {.PrgSize = 0x4000, .ChrSize = 0});
+    Args.insert(Args.end(), 241, G);
+    TRun Result = Run(Args);
+    EXPECT_EQ(Result.Exit, 1);
+    EXPECT_EQ(Result.Err, "maximum game count reached\n");
+    EXPECT_FALSE(std::filesystem::exists(Out()));
+    Args.pop_back();
+    EXPECT_EQ(Run(Args).Exit, 0) << "240 games fit";
+}
+
+TEST_F(Cli, OutputThatCannotBeWrittenFails) {
+    const std::string Target = (Dir / "nowhere" / "rom.bin").string();
+    TRun Result =
+        Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Target});
+    EXPECT_EQ(Result.Exit, 1);
+    EXPECT_EQ(Result.Err, "Cannot create file \"" + Target + "\". No such file or directory\n");
+}
+
+// The emulator stand-in writes its argument count and arguments to a file.
+std::filesystem::path WriteEmulator(const std::filesystem::path& Folder) {
+    auto Script = Folder / "emulator.sh";
+    const std::string Text =
+        "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n";
+    WriteBytes(Script, TBytes(Text.begin(), Text.end()));
+    std::filesystem::permissions(Script, std::filesystem::perms::owner_all);
+    return Script;
+}
+
+std::string WaitForText(const std::filesystem::path& File) {
+    for (int i = 0; i < 200 && !std::filesystem::exists(File); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::filesystem::exists(File) ? ReadText(File) : "";
+}
+
+TEST_F(Cli, TestWritesOnlyOutNesAndStartsTheEmulatorOnIt) {
+    const std::string G = Game("g.nes");
+    const std::string Output = Out("my rom.bin");
+    auto Emulator = WriteEmulator(Dir.Path());
+    TRun Result = Run({"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Output,
+                       "--emulator", Emulator.string(), G});
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"my rom.bin.nes"});
+    EXPECT_TRUE(ReadBytes(Output + ".nes") == Expected(0, {G}, true));
+    EXPECT_EQ(WaitForText(Emulator.string() + ".args"), "1\n" + Output + ".nes\n");
+}
+
+// Only the test image of machines 12 and 17 gets STA $2001 over seven places;
+// the made image never does.
+TEST_F(Cli, TestImageOfMachines12And17IsPatched) {
+    struct TCase {
+        const char* Machine;
+        uint32_t LastPlace;
+    };
+    for (const TCase& Case : {TCase{"12", 0x7F04D}, TCase{"17", 0x7F527}}) {
+        SCOPED_TRACE(Case.Machine);
+        TSyntheticFirmware(uint32_t(std::stoul(Case.Machine))).WriteTo(Dir / "fw");
+        const TArgs Machine = {"--machine", Case.Machine, "--firmware", (Dir / "fw").string()};
+        TArgs Make = {"make", "--header", "-o", Out("made.bin")}, Test = {"test", "-o", Out()};
+        Make.insert(Make.end(), Machine.begin(), Machine.end());
+        Test.insert(Test.end(), Machine.begin(), Machine.end());
+        ASSERT_EQ(Run(Make).Exit, 0);
+        ASSERT_EQ(Run(Test).Exit, 0);
+        TBytes Expected = ReadBytes(Out("made.bin"));
+        ASSERT_EQ(Expected.size(), 16u + 0x800000);
+        for (uint32_t Place :
+             {0x7DAD7u, 0x7DB5Au, 0x7DBBDu, 0x7E782u, 0x7EDF9u, 0x7EF19u, Case.LastPlace}) {
+            EXPECT_FALSE(Expected[16 + Place] == 0x8D && Expected[17 + Place] == 0x01)
+                << "make leaves place 0x" << std::hex << Place << " alone";
+            Expected[16 + Place] = 0x8D;
+            Expected[17 + Place] = 0x01;
+            Expected[18 + Place] = 0x20;
+        }
+        EXPECT_TRUE(ReadBytes(Out() + ".nes") == Expected);
+    }
+}
+
+// A built-in program is listed without a file.
+TEST_F(Cli, JsonListsBuiltInProgramsWithoutFile) {
+    TSyntheticFirmware(12).WriteTo(Dir / "fw");
+    const std::string G = Game("g.nes");
+    TRun Result = Run(
+        {"make", "--machine", "12", "--firmware", (Dir / "fw").string(), "-o", Out(), "--json", G});
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    json Games = json::parse(Result.Out)["games"];
+    ASSERT_EQ(Games.size(), 2u);
+    EXPECT_EQ(Games[0]["file"], G);
+    EXPECT_TRUE(Games[0]["visible"]);
+    EXPECT_FALSE(Games[1].contains("file"));
+    EXPECT_FALSE(Games[1]["visible"]);
+    EXPECT_EQ(Games[1]["index"], 1);
+}
+
+TEST_F(Cli, FailingTestLeavesTheTestFileAndStartsNothing) {
+    const std::string Output = Out();
+    auto Emulator = WriteEmulator(Dir.Path());
+    WriteBytes(Output + ".nes", {'o', 'l', 'd'});
+    TRun Result = Run({"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Output,
+                       "--emulator", Emulator.string(), Game("m7.nes", {.Mapper = 7})});
+    EXPECT_EQ(Result.Exit, 1);
+    EXPECT_EQ(Result.Err, "mapper 7 not supported\n");
+    EXPECT_EQ(ReadBytes(Output + ".nes"), (TBytes{'o', 'l', 'd'}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(Emulator.string() + ".args"));
+    EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"rom.bin.nes"});
+}
+
+TEST_F(Cli, FirmwareImportAndStatus) {
+    TBytes Dump(0x800000);
+    for (uint32_t i = 0; i < Dump.size(); ++i)
+        Dump[i] = SyntheticByte(i);
+    std::copy(SampleRle.begin(), SampleRle.end(), Dump.begin() + 0x6E105);
+    WriteBytes(Dir / "dump.bin", Dump);
+
+    TRun Into = Run({"firmware", "import", "--machine", "white", (Dir / "dump.bin").string(),
+                     "--into", (Dir / "imported").string()});
+    ASSERT_EQ(Into.Exit, 0) << Into.Err;
+    EXPECT_EQ(ReadBytes(Dir / "imported" / "M01_00060000.bin"),
+              ReadBytes(Dir / "fw" / "M01_00060000.bin"));
+    EXPECT_EQ(ReadBytes(Dir / "imported" / "M01_007FA000.bin"),
+              ReadBytes(Dir / "fw" / "M01_007FA000.bin"));
+
+    // Without --into the chunks go to the user's folder, where make finds them.
+    ASSERT_EQ(Run({"firmware", "import", "--machine", "0", (Dir / "dump.bin").string()}).Exit, 0);
+    auto UserFolder = Dir / "xdg" / "romloom" / "firmware";
+    EXPECT_EQ(FolderNames(UserFolder),
+              (std::vector<std::string>{"M01_00060000.bin", "M01_007FA000.bin"}));
+    TRun Make = Run({"make", "--machine", "0", "-o", Out()});
+    ASSERT_EQ(Make.Exit, 0) << Make.Err;
+    EXPECT_TRUE(ReadBytes(Out()) == Expected(0, {}, false));
+
+    TRun Status = Run({"firmware", "status", "--firmware", (Dir / "imported").string()});
+    ASSERT_EQ(Status.Exit, 0);
+    EXPECT_NE(Status.Out.find(" 0 M01 Mini/Micro Arcade Machine (240-in-1) [white]: ready\n"),
+              std::string::npos);
+    EXPECT_NE(Status.Out.find("    M01_00060000  " +
+                              (Dir / "imported" / "M01_00060000.bin").string() + "\n"),
+              std::string::npos);
+    EXPECT_NE(
+        Status.Out.find(" 1 M02 Mini/Micro Arcade Machine (240-in-1) [black]: firmware missing\n"),
+        std::string::npos);
+    EXPECT_NE(Status.Out.find("    M02_00060000  missing\n"), std::string::npos);
+
+    WriteBytes(Dir / "short.bin", TBytes(1000, 0));
+    TRun Wrong = Run({"firmware", "import", "--machine", "1", (Dir / "short.bin").string(),
+                      "--into", (Dir / "wrong").string()});
+    EXPECT_EQ(Wrong.Exit, 1);
+    EXPECT_EQ(Wrong.Err, "the dump \"" + (Dir / "short.bin").string() +
+                             "\" is 1000 bytes long, but the flash of Mini/Micro Arcade Machine "
+                             "(240-in-1) [black] holds 8388608 bytes\n");
+    EXPECT_FALSE(std::filesystem::exists(Dir / "wrong"));
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "core/ChunkStore.h"
+#include "core/Error.h"
+#include "core/Romloom.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* Name, const char* Value) : FName(Name) {
+        if (const char* Old = std::getenv(Name))
+            FOld = Old;
+        if (Value)
+            setenv(Name, Value, 1);
+        else
+            unsetenv(Name);
+    }
+    ~ScopedEnv() {
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+
+  private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+TEST(ChunkStore, FirstFolderWinsInEveryFileForm) {
+    TTempDir Dir;
+    std::filesystem::create_directories(Dir / "one");
+    std::filesystem::create_directories(Dir / "two");
+    WriteBytes(Dir / "two" / "M01_00060000.bin", TBytes{2});
+    WriteBytes(Dir / "one" / "M01_007FA000", TBytes{1, 1});
+    WriteBytes(Dir / "two" / "M01_007FA000.bin", TBytes{2, 2});
+    WriteBytes(Dir / "two" / "M05_IMAGE.jpg", TBytes{5, 5, 5});
+    TChunkStore Store({Dir / "one", Dir / "two", Dir / "absent"});
+
+    struct TCase {
+        const char* Name;
+        std::filesystem::path File;
+        uint64_t Size;
+    };
+    for (const TCase& Case : {TCase{"M01_00060000", Dir / "two" / "M01_00060000.bin", 1},
+                              TCase{"M01_007FA000", Dir / "one" / "M01_007FA000", 2},
+                              TCase{"M05_IMAGE", Dir / "two" / "M05_IMAGE.jpg", 3}}) {
+        auto Location = Store.Locate(Case.Name);
+        ASSERT_TRUE(Location) << Case.Name;
+        EXPECT_EQ(Location->File, Case.File);
+        EXPECT_EQ(Location->Size, Case.Size);
+        EXPECT_EQ(Location->Origin(), Case.File.string());
+        EXPECT_EQ(TChunkStore::Read(*Location), ReadBytes(Case.File));
+    }
+    EXPECT_FALSE(Store.Locate("M02_00060000"));
+    EXPECT_FALSE(TChunkStore().Locate("M01_00060000"));
+}
+
+TEST(ChunkStore, BuiltInPicturesComeLastAndFoldersOverrideThem) {
+    std::span<const uint8_t> Picture = BuiltInChunk("M01_IMAGE");
+    ASSERT_FALSE(Picture.empty()) << "our machine pictures are compiled in";
+    EXPECT_EQ(Picture[0], 0xFF) << "a JPEG";
+    EXPECT_EQ(Picture[1], 0xD8);
+    auto BuiltIn = TChunkStore().Locate("M01_IMAGE");
+    ASSERT_TRUE(BuiltIn);
+    EXPECT_TRUE(BuiltIn->IsBuiltIn());
+    EXPECT_EQ(BuiltIn->Origin(), "built-in");
+    EXPECT_EQ(TChunkStore::Read(*BuiltIn), TBytes(Picture.begin(), Picture.end()));
+
+    TTempDir Dir;
+    WriteBytes(Dir / "M01_IMAGE.jpg", TBytes{1, 2, 3});
+    EXPECT_EQ(TChunkStore({Dir.Path()}).Locate("M01_IMAGE")->Size, 3u);
+    EXPECT_TRUE(BuiltInChunk("M01_00060000").empty()) << "firmware is never built in";
+}
+
+TEST(ChunkStore, UserFolderFollowsXdgDataHome) {
+    {
+        ScopedEnv Data("XDG_DATA_HOME", "/tmp/xdg-here");
+        EXPECT_EQ(TChunkStore::UserFirmwareFolder(), "/tmp/xdg-here/romloom/firmware");
+        EXPECT_EQ(TChunkStore::DefaultFolders("/opt/romloom"),
+                  (std::vector<std::filesystem::path>{"/tmp/xdg-here/romloom/firmware",
+                                                      "/opt/romloom/firmware"}));
+    }
+    ScopedEnv Home("HOME", "/home/someone");
+    for (const char* Empty : {static_cast<const char*>(nullptr), ""}) {
+        ScopedEnv Data("XDG_DATA_HOME", Empty);
+        EXPECT_EQ(TChunkStore::UserFirmwareFolder(), "/home/someone/.local/share/romloom/firmware");
+    }
+}
+
+// A builder with an image for machine 0 and chunks from Folder.
+TRomloom ChunkBuilder(const std::filesystem::path& Folder, uint32_t ImageSize = 0x800000) {
+    TRomloom Rom = MakeBuilder(0, Folder);
+    Rom.CreateImage(ImageSize);
+    return Rom;
+}
+
+TEST(LoadChunk, CopiesTheWholeChunkToItsOffset) {
+    TTempDir Dir;
+    TSyntheticFirmware Firmware(0);
+    Firmware.WriteTo(Dir.Path());
+    TRomloom Rom = ChunkBuilder(Dir.Path());
+    Rom.LoadChunk("M01_007FA000", 0x7FA000);
+    const TBytes& Chunk = Firmware.Chunks().at("M01_007FA000");
+    EXPECT_EQ(TBytes(Rom.Stream().begin() + 0x7FA000, Rom.Stream().end()), Chunk);
+    EXPECT_EQ(Rom.GetByte(0x7F9FFF), 0xFF);
+}
+
+TEST(LoadChunk, MissingChunkNamesItAndSaysHowToImport) {
+    TTempDir Dir;
+    TRomloom Rom = ChunkBuilder(Dir.Path());
+    try {
+        Rom.LoadChunk("M01_00060000", 0x60000);
+        FAIL() << "no error";
+    } catch (const TRomloomError& Error) {
+        EXPECT_STREQ(Error.what(),
+                     "firmware chunk M01_00060000 not found: import the firmware of Mini/Micro "
+                     "Arcade Machine (240-in-1) [white] from a dump of its flash (romloom-cli "
+                     "firmware import --machine 0 DUMP)");
+        EXPECT_EQ(Error.MissingFirmwareOf(), 0u);
+    }
+    EXPECT_EQ(Rom.Stream(), TBytes(0x800000, 0xFF));
+}
+
+TEST(LoadChunk, MakeReportsWhichMachinesFirmwareIsMissing) {
+    TTempDir Dir;
+    TSyntheticFirmware Firmware(1);
+    Firmware.WriteTo(Dir.Path());
+    std::filesystem::remove(Dir / "M02_007FA000.bin");
+    TRomloom Rom = MakeBuilder(1, Dir.Path());
+    std::vector<uint8_t> Image;
+    try {
+        Rom.Make(Image, false);
+        FAIL() << "no error";
+    } catch (const TRomloomError& Error) {
+        EXPECT_STREQ(Error.what(),
+                     "firmware chunk M02_007FA000 not found: import the firmware of Mini/Micro "
+                     "Arcade Machine (240-in-1) [black] from a dump of its flash (romloom-cli "
+                     "firmware import --machine 1 DUMP)");
+        EXPECT_EQ(Error.MissingFirmwareOf(), 1u);
+    }
+    EXPECT_TRUE(Image.empty());
+}
+
+TEST(LoadChunk, WrongLengthGivesBothLengthsAndSpillsNothing) {
+    TTempDir Dir;
+    for (size_t Size : {size_t(0x6000 - 1), size_t(0x6001), size_t(0)}) {
+        WriteBytes(Dir / "M01_007FA000.bin", TBytes(Size, 0x11));
+        TRomloom Rom = ChunkBuilder(Dir.Path());
+        EXPECT_EQ(MessageOf([&] { Rom.LoadChunk("M01_007FA000", 0x7FA000); }),
+                  "firmware chunk M01_007FA000 (" + (Dir / "M01_007FA000.bin").string() + ") is " +
+                      std::to_string(Size) + " bytes long, expected 24576 bytes");
+        EXPECT_EQ(Rom.Stream(), TBytes(0x800000, 0xFF));
+    }
+}
+
+TEST(LoadChunk, ChunkBeyondTheImageFails) {
+    TTempDir Dir;
+    TSyntheticFirmware(0).WriteTo(Dir.Path());
+    TRomloom Rom = ChunkBuilder(Dir.Path(), 0x7FC000);
+    EXPECT_EQ(MessageOf([&] { Rom.LoadChunk("M01_007FA000", 0x7FA000); }),
+              "chunk at offset 0x7FA000 (24576 bytes) lies outside the 0x7FC000-byte image");
+}
+
+TEST(ReadChunk, ReadsATestProgramWholeOrSaysWhatIsWrong) {
+    TTempDir Dir;
+    TRomloom Rom = MakeBuilder(2, Dir.Path());
+    WriteBytes(Dir / "M03_TEST.bin", TBytes(40960, 0x42));
+    EXPECT_EQ(Rom.ReadChunk("M03_TEST"), TBytes(40960, 0x42));
+    WriteBytes(Dir / "M03_TEST.bin", TBytes(100, 0x42));
+    EXPECT_EQ(MessageOf([&] { Rom.ReadChunk("M03_TEST"); }),
+              "data chunk M03_TEST (" + (Dir / "M03_TEST.bin").string() +
+                  ") is 100 bytes long, expected 40960 bytes");
+    EXPECT_EQ(MessageOf([&] { Rom.ReadChunk("M99_TEST"); }), "data chunk M99_TEST not found");
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "core/Romloom.h"
+#include "core/Error.h"
+#include "machines/Catalog.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Romloom, StartsWithoutMachineAndWithDefaultOptions) {
+    TRomloom Rom;
+    EXPECT_EQ(Rom.Machine(), 0xFFFFFFFFu);
+    EXPECT_EQ(Rom.GameCount(), 0u);
+    EXPECT_EQ(Rom.RomSpaceUsed(), 0.0);
+    EXPECT_EQ(Rom.HackMenuGameListX(), -1);
+    EXPECT_EQ(Rom.HackMenuGameListY(), -1);
+    EXPECT_EQ(Rom.HackMenuGameListW(), -1);
+    EXPECT_EQ(Rom.HackMenuGameListH(), -1);
+    EXPECT_FALSE(Rom.HackNoMenuMusic() || Rom.HackNoMenuBackground() ||
+                 Rom.HackNoMenuGameNumbers() || Rom.HackNoMenuTitle());
+}
+
+TEST(Romloom, BuilderWithoutMachineRefusesTheFirstGame) {
+    TTempDir Dir;
+    TRomloom Rom;
+    auto Game = WriteNesFile(Dir.Path(), "g.nes", {});
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Game, "G"); }), "maximum game count reached");
+    EXPECT_EQ(Rom.GameCount(), 0u);
+}
+
+// Every catalog machine takes exactly its game limit and refuses one more.
+class RomloomGameLimit : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(RomloomGameLimit, TakesTheLimitAndRefusesOneMore) {
+    TTempDir Dir;
+    auto Game = WriteNesFile(Dir.Path(), "g.nes", {.PrgSize = 0x4000, .ChrSize = 0});
+    const uint32_t MaxGames = FindMachine(GetParam())->MaxGames;
+    TRomloom Rom(GetParam());
+    for (uint32_t i = 0; i < Rom.GetMaxGameCount(); ++i)
+        Rom.AddGame(Game, "G");
+    EXPECT_EQ(Rom.GameCount(), MaxGames);
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Game, "G"); }), "maximum game count reached");
+    EXPECT_EQ(Rom.GameCount(), MaxGames);
+    EXPECT_EQ(Rom.GameInfo(Rom.GameCount() - 1).Number, Rom.GameCount() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, RomloomGameLimit,
+                         testing::Values(0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u,
+                                         17u),
+                         [](const auto& Info) { return ChunkPrefix(Info.param); });
+
+TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
+    TTempDir Dir;
+    TRomloom Rom(0);
+    auto First =
+        WriteNesFile(Dir.Path(), "a.nes", {.PrgSize = 0x8000, .ChrSize = 0x2000, .Seed = 3});
+    auto Second = WriteNesFile(Dir.Path(), "b.nes",
+                               {.PrgSize = 0x4000,
+                                .ChrSize = 0,
+                                .Mapper = 0x104,
+                                .Vertical = false,
+                                .Nes20 = true,
+                                .Seed = 9});
+    Rom.AddGame(First, "FIRST");
+    Rom.AddGame(Second, "SECOND");
+    ASSERT_EQ(Rom.GameCount(), 2u);
+
+    auto FileA = MakeNesFile({.PrgSize = 0x8000, .ChrSize = 0x2000, .Seed = 3});
+    const TGameInfo& A = Rom.GameInfo(0);
+    EXPECT_EQ(A.Number, 0u);
+    EXPECT_EQ(A.Name, "FIRST");
+    EXPECT_EQ(A.PrgSize, 0x8000u);
+    EXPECT_EQ(A.ChrSize, 0x2000u);
+    EXPECT_EQ(A.PrgData, std::vector<uint8_t>(FileA.begin() + 16, FileA.begin() + 16 + 0x8000));
+    EXPECT_EQ(A.ChrData, std::vector<uint8_t>(FileA.begin() + 16 + 0x8000, FileA.end()));
+    EXPECT_TRUE(A.Mirroring);
+    EXPECT_EQ(A.ResetAddr, 0x8003);
+    EXPECT_TRUE(A.Visible);
+    EXPECT_EQ(A.FileName, First.string());
+
+    const TGameInfo& B = Rom.GameInfo(1);
+    EXPECT_EQ(B.Number, 1u);
+    EXPECT_EQ(B.Mapper, 0x04) << "only the low 8 bits of mapper 0x104";
+    EXPECT_FALSE(B.Mirroring);
+    EXPECT_TRUE(B.ChrData.empty());
+}
+
+TEST(Romloom, FailedAddGameLeavesTheCountUnchanged) {
+    TTempDir Dir;
+    TRomloom Rom(0);
+    Rom.AddGame(WriteNesFile(Dir.Path(), "ok.nes", {}), "OK");
+    WriteBytes(Dir / "text.nes", std::vector<uint8_t>(100, 'x'));
+    auto Short = MakeNesFile({});
+    Short.resize(Short.size() - 1);
+    WriteBytes(Dir / "short.nes", Short);
+
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "text.nes", "X"); }), "nes header missing");
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "X"); }), "Stream read error");
+    EXPECT_EQ(Rom.GameCount(), 1u);
+}
+
+TEST(Romloom, ResourceGamesKeepTheirSlotAndAreHidden) {
+    TRomloom Rom(0);
+    std::vector<uint8_t> Program(0x8000 + 0x2000, 0x5A);
+    Rom.AddResourceGame(Program, "TEST", 199, false, 0x8000, 0x2000, 1, 0);
+    const TGameInfo& Test = Rom.GameInfo(0);
+    EXPECT_EQ(Test.Number, 199u);
+    EXPECT_FALSE(Test.Visible);
+    EXPECT_TRUE(Test.Mirroring);
+    EXPECT_EQ(Test.ChrData.size(), 0x2000u);
+    EXPECT_TRUE(Test.FileName.empty());
+}
+
+TEST(Romloom, ClearKeepsMachineAndOptions) {
+    TTempDir Dir;
+    TRomloom Rom(1);
+    Rom.SetHackMenuGameListW(12);
+    Rom.SetHackNoMenuMusic(true);
+    Rom.AddGame(WriteNesFile(Dir.Path(), "g.nes", {}), "G");
+    Rom.Clear();
+    EXPECT_EQ(Rom.GameCount(), 0u);
+    EXPECT_EQ(Rom.Machine(), 1u);
+    EXPECT_EQ(Rom.HackMenuGameListW(), 12);
+    EXPECT_TRUE(Rom.HackNoMenuMusic());
+}
+
+TEST(Romloom, MakeOutsideTheCatalogFailsAndWritesNothing) {
+    struct TCase {
+        uint32_t Machine;
+        const char* Message;
+    };
+    for (const TCase& Case : {TCase{0xFFFFFFFF, "no machine selected"},
+                              TCase{14, "machine 14 is not one of the supported machines"},
+                              TCase{16, "machine 16 is not one of the supported machines"},
+                              TCase{18, "machine 18 is not one of the supported machines"}}) {
+        TRomloom Rom(Case.Machine);
+        std::vector<uint8_t> Image;
+        EXPECT_EQ(MessageOf([&] { Rom.Make(Image, false); }), Case.Message);
+        EXPECT_TRUE(Image.empty());
+        EXPECT_EQ(Rom.RomSpaceUsed(), 0.0);
+    }
+}
+
+// Without any firmware every machine fails, and the message names the machine.
+TEST(Romloom, MakeWithoutFirmwareNamesTheMachine) {
+    TTempDir Dir;
+    for (const TMachineInfo& Machine : Machines()) {
+        TRomloom Rom = MakeBuilder(Machine.Number, Dir.Path());
+        std::vector<uint8_t> Image;
+        std::string Message = MessageOf([&] { Rom.Make(Image, false); });
+        EXPECT_NE(Message.find(Machine.DisplayName), std::string::npos) << Message;
+        EXPECT_TRUE(Image.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+// Make and Test from the window: the files they write, the percentage, the
+// emulator start, failures that leave old files alone, the two path boxes, and
+// importing firmware when a build finds it missing.
+#include "WindowTest.h"
+
+#include "core/Error.h"
+#include "core/Files.h"
+#include "core/MenuName.h"
+#include "core/Paths.h"
+#include "core/Romloom.h"
+#include "machines/Catalog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+
+namespace {
+
+size_t FileCount(const std::filesystem::path& Folder) {
+    return size_t(std::distance(std::filesystem::directory_iterator(Folder),
+                                std::filesystem::directory_iterator()));
+}
+
+const std::vector<uint8_t> OldContent = {'o', 'l', 'd'};
+
+} // namespace
+
+class BuildTest : public TWindowTest {
+  public:
+    BuildTest() { std::filesystem::create_directory(Out); }
+
+    // The image the builder makes of these games for Machine, built directly.
+    std::vector<uint8_t> Expected(uint32_t Machine, const QStringList& Files, bool Header,
+                                  double* SpaceUsed = nullptr) {
+        TRomloom Builder = MakeBuilder(Machine, Firmware);
+        for (int i = 0; i < Files.size(); ++i) {
+            std::string File = Files[i].toStdString();
+            Builder.AddGame(File, MakeMenuName(Builder, BaseName(File), uint32_t(i + 1)));
+        }
+        std::vector<uint8_t> Image = Build(Builder, Header);
+        if (SpaceUsed)
+            *SpaceUsed = Builder.RomSpaceUsed();
+        return Image;
+    }
+
+    std::filesystem::path Out = Dir / "out";
+    std::filesystem::path Rom = Out / "rom.bin";
+};
+
+TEST_F(BuildTest, MakeWritesTheImageAndShowsTheSpaceUsed) {
+    for (uint32_t Machine : {0u, 1u}) {
+        Open();
+        ChooseMachine(Machine);
+        TNesSpec Large;
+        Large.PrgSize = 0x20000;
+        Large.ChrSize = 0x20000;
+        Large.Mapper = 4;
+        QStringList Files = {Game("Space Quest (U).nes"), Game("Big Adventure.nes", Large)};
+        AddGames(Files);
+        SetOutput(ToQt(Rom));
+        Button("ButtonMake")->click();
+        ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+        double SpaceUsed = 0;
+        EXPECT_EQ(ReadBytes(Rom), Expected(Machine, Files, false, &SpaceUsed)) << Machine;
+        ASSERT_EQ(Desktop.Informations.size(), 1);
+        EXPECT_EQ(Desktop.Informations[0],
+                  QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)));
+        EXPECT_TRUE(Desktop.Informations[0].contains(
+            QRegularExpression("^ROM Space Used: [0-9]+\\.[0-9][0-9]%$")))
+            << Desktop.Informations[0].toStdString();
+        EXPECT_EQ(ReadBytes(Rom).size(), 8u << 20); // no header
+        EXPECT_EQ(FileCount(Out), 1u);
+        Restart();
+    }
+}
+
+TEST_F(BuildTest, MakeTwiceGivesTheSameImage) {
+    Open();
+    AddGames(Games({"One.nes", "Two.nes"}));
+    SetOutput(ToQt(Rom));
+    Button("ButtonMake")->click();
+    std::vector<uint8_t> First = ReadBytes(Rom);
+    Button("ButtonMake")->click();
+    EXPECT_EQ(ReadBytes(Rom), First);
+    EXPECT_EQ(Desktop.Informations.size(), 2);
+    EXPECT_EQ(Desktop.Informations[0], Desktop.Informations[1]);
+}
+
+TEST_F(BuildTest, FailingMakeLeavesTheOldFile) {
+    struct TCase {
+        const char* What;
+        std::function<QStringList(BuildTest&)> Games;
+        TWriteProbe Probe;
+        std::function<QString(BuildTest&)> Message;
+    };
+    const TCase Cases[] = {
+        {"unsupported mapper",
+         [](BuildTest& T) {
+             TNesSpec Spec;
+             Spec.Mapper = 5;
+             return QStringList{T.Game("Fine.nes"), T.Game("Mmc5.nes", Spec)};
+         },
+         nullptr, [](BuildTest&) { return QString("mapper 5 not supported."); }},
+        {"file shorter than its header says",
+         [](BuildTest& T) {
+             std::vector<uint8_t> Short = MakeNesFile({});
+             Short.resize(Short.size() - 100);
+             WriteBytes(T.Dir / "Short.nes", Short);
+             return QStringList{ToQt(T.Dir / "Short.nes")};
+         },
+         nullptr, [](BuildTest&) { return QString("Stream read error."); }},
+        {"disk full", [](BuildTest& T) { return QStringList{T.Game("Fine.nes")}; },
+         [](size_t Written) { return Written < (1u << 20); },
+         [](BuildTest& T) {
+             return QString::fromStdString(Format("Cannot create file \"%s\". %s",
+                                                  T.Rom.string().c_str(),
+                                                  SystemReason(ENOSPC).c_str())) +
+                    ".";
+         }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Open();
+        WriteBytes(Rom, OldContent);
+        AddGames(Case.Games(*this));
+        SetOutput(ToQt(Rom));
+        SetWriteProbe(Case.Probe);
+        Button("ButtonMake")->click();
+        SetWriteProbe(nullptr);
+        EXPECT_EQ(Desktop.Errors, QStringList({Case.Message(*this)}));
+        EXPECT_TRUE(Desktop.Informations.isEmpty());
+        EXPECT_EQ(ReadBytes(Rom), OldContent);
+        EXPECT_EQ(FileCount(Out), 1u);                           // no temporary file left behind
+        EXPECT_EQ(List()->RowCount(), Case.Games(*this).size()); // the window stays usable
+        Restart();
+    }
+}
+
+TEST_F(BuildTest, TooManyRowsForTheMachineFailsMake) {
+    Open();
+    QString File = Game("Same.nes");
+    QStringList Many;
+    for (int i = 0; i < 101; ++i)
+        Many << File;
+    AddGames(Many);
+    ChooseMachine(6);
+    WriteBytes(Rom, OldContent);
+    SetOutput(ToQt(Rom));
+    Button("ButtonMake")->click();
+    EXPECT_EQ(Desktop.Errors, QStringList({"maximum game count reached."}));
+    EXPECT_EQ(ReadBytes(Rom), OldContent);
+}
+
+TEST_F(BuildTest, TestWritesTheHeaderedImageBesideTheOutputAndStartsTheEmulator) {
+    Open();
+    QStringList Files = Games({"Hero.nes", "Villain.nes"});
+    AddGames(Files);
+    WriteBytes(Rom, OldContent);
+    SetOutput(ToQt(Rom));
+    QString Emulator = ToQt(Dir / "emu \"quoted\" $(name)");
+    SetEmulator(Emulator);
+    ASSERT_TRUE(Button("ButtonTest")->isEnabled());
+    Button("ButtonTest")->click();
+    ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    std::filesystem::path TestFile = Out / "rom.bin.nes";
+    std::vector<uint8_t> Image = ReadBytes(TestFile);
+    EXPECT_EQ(Image, Expected(0, Files, true));
+    EXPECT_EQ(Image.size(), (8u << 20) + 16);
+    EXPECT_EQ(ReadBytes(Rom), OldContent);
+    EXPECT_EQ(FileCount(Out), 2u);
+    ASSERT_EQ(Desktop.Started.size(), 1u);
+    EXPECT_EQ(Desktop.Started[0].Program, Emulator);
+    EXPECT_EQ(Desktop.Started[0].Arguments, QStringList({ToQt(TestFile)}));
+    EXPECT_TRUE(Desktop.Informations.isEmpty());
+}
+
+TEST_F(BuildTest, TestPatchesTheTestImageOfMachines12And17Only) {
+    struct TCase {
+        uint32_t Machine;
+        std::vector<uint32_t> Places; // ROM data offsets that get STA $2001
+    };
+    const TCase Cases[] = {
+        {12, {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E782, 0x7EDF9, 0x7EF19, 0x7F04D}},
+        {17, {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E782, 0x7EDF9, 0x7EF19, 0x7F527}},
+        {2, {}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Machine);
+        TSyntheticFirmware(Case.Machine).WriteTo(Firmware);
+        Open();
+        ChooseMachine(Case.Machine);
+        QStringList Files = Games({"Patched.nes"});
+        AddGames(Files);
+        SetOutput(ToQt(Rom));
+        SetEmulator(ToQt(Dir / "emulator"));
+        Button("ButtonTest")->click();
+        Button("ButtonMake")->click();
+        ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+        std::vector<uint8_t> Built = Expected(Case.Machine, Files, true);
+        std::vector<uint8_t> Written = ReadBytes(Out / "rom.bin.nes");
+        ASSERT_EQ(Written.size(), Built.size());
+        for (uint32_t Place : Case.Places) {
+            EXPECT_EQ(std::vector<uint8_t>(Written.begin() + 0x10 + Place,
+                                           Written.begin() + 0x10 + Place + 3),
+                      (std::vector<uint8_t>{0x8D, 0x01, 0x20}))
+                << std::hex << Place;
+            std::copy_n(Written.begin() + 0x10 + Place, 3, Built.begin() + 0x10 + Place);
+        }
+        EXPECT_TRUE(Written == Built) << "bytes other than the patch differ";
+        // Make never carries the patch.
+        EXPECT_EQ(ReadBytes(Rom), Expected(Case.Machine, Files, false));
+        Restart();
+    }
+}
+
+TEST_F(BuildTest, FailingTestLeavesTheOldTestFileAndStartsNothing) {
+    Open();
+    TNesSpec Spec;
+    Spec.Mapper = 7;
+    AddGames({Game("Axrom.nes", Spec)});
+    SetOutput(ToQt(Rom));
+    SetEmulator(ToQt(Dir / "emulator"));
+    WriteBytes(Out / "rom.bin.nes", OldContent);
+    Button("ButtonTest")->click();
+    EXPECT_EQ(Desktop.Errors, QStringList({"mapper 7 not supported."}));
+    EXPECT_EQ(ReadBytes(Out / "rom.bin.nes"), OldContent);
+    EXPECT_TRUE(Desktop.Started.empty());
+    EXPECT_FALSE(std::filesystem::exists(Rom));
+}
+
+TEST_F(BuildTest, OutputBoxIsChosenThroughTheSaveDialog) {
+    Open();
+    QString Before = Text("EditFileOutput");
+    Desktop.FileAnswers.push_back({});
+    Button("ButtonBrowseFileOutput")->click();
+    EXPECT_EQ(Text("EditFileOutput"), Before); // cancelled
+    ASSERT_EQ(Desktop.Dialogs.size(), 1u);
+    const TAskedDialog& Asked = Desktop.Dialogs[0];
+    EXPECT_EQ(Asked.Kind, TDialogKind::SaveFile);
+    EXPECT_EQ(Asked.Setup.Filters, QStringList({"ROM Files (*.bin)", "All Files (*)"}));
+    EXPECT_EQ(Asked.Setup.DefaultSuffix, "bin");
+    EXPECT_EQ(Asked.Setup.FileName, Before);
+    EXPECT_EQ(QDir(Asked.Setup.Folder), QFileInfo(Before).absoluteDir());
+    SetOutput(ToQt(Rom));
+    EXPECT_EQ(Text("EditFileOutput"), QDir::toNativeSeparators(ToQt(Rom)));
+    EXPECT_FALSE(std::filesystem::exists(Rom)); // nothing is written yet
+}
+
+TEST_F(BuildTest, EmulatorBoxIsChosenThroughTheOpenDialog) {
+    Open();
+    AddGames(Games({"Game.nes"}));
+    Desktop.FileAnswers.push_back({});
+    Button("ButtonBrowseFileEmulator")->click();
+    EXPECT_EQ(Text("EditFileEmulator"), "");
+    EXPECT_FALSE(Button("ButtonTest")->isEnabled());
+    ASSERT_EQ(Desktop.Dialogs.size(), 2u);
+    const TAskedDialog& Asked = Desktop.Dialogs[1];
+    EXPECT_EQ(Asked.Kind, TDialogKind::OpenFile);
+#ifdef _WIN32
+    EXPECT_EQ(Asked.Setup.Filters, QStringList({"Application (*.exe)", "All Files (*)"}));
+#else
+    EXPECT_EQ(Asked.Setup.Filters, QStringList({"Programs (*)", "All Files (*)"}));
+    EXPECT_TRUE(Asked.Setup.ExecutablesFirst);
+#endif
+    SetEmulator(ToQt(Dir / "fceux"));
+    EXPECT_EQ(Text("EditFileEmulator"), QDir::toNativeSeparators(ToQt(Dir / "fceux")));
+    EXPECT_TRUE(Button("ButtonTest")->isEnabled());
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.FileName, "");
+    SetEmulator({});
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.FileName, Text("EditFileEmulator"));
+}
+
+class FirmwareImportTest : public BuildTest {
+  public:
+    FirmwareImportTest() {
+        std::filesystem::create_directory(Dir / "empty");
+        std::filesystem::remove_all(TChunkStore::UserFirmwareFolder());
+    }
+    ~FirmwareImportTest() override {
+        std::filesystem::remove_all(TChunkStore::UserFirmwareFolder());
+    }
+    void OpenWithoutFirmware() {
+        Open(TChunkStore({Dir / "empty", TChunkStore::UserFirmwareFolder()}));
+    }
+    // A dump of the whole flash whose firmware parts match the synthetic chunks.
+    std::filesystem::path WriteDump(uint32_t Size) {
+        std::vector<uint8_t> Flash(Size);
+        for (uint32_t i = 0; i < Size; ++i)
+            Flash[i] = SyntheticByte(i);
+        WriteBytes(Dir / "flash.bin", Flash);
+        return Dir / "flash.bin";
+    }
+    const QString Question =
+        "The firmware of Mini/Micro Arcade Machine (240-in-1) [white] is missing, so its image "
+        "cannot be built.\n\nImport the firmware now from a dump of the machine's flash chip (a "
+        "file of exactly 8388608 bytes)?";
+};
+
+TEST_F(FirmwareImportTest, MissingFirmwareIsOfferedForImportThenMakeWorks) {
+    OpenWithoutFirmware();
+    QStringList Files = Games({"Game.nes"});
+    AddGames(Files);
+    SetOutput(ToQt(Rom));
+    Desktop.YesNoAnswers.push_back(true);
+    Desktop.FileAnswers.push_back({ToQt(WriteDump(8u << 20))});
+    Button("ButtonMake")->click();
+    EXPECT_EQ(Desktop.Questions, QStringList({Question}));
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    EXPECT_FALSE(std::filesystem::exists(Rom));
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.Caption,
+              "Flash dump of Mini/Micro Arcade Machine (240-in-1) [white]");
+    QString Folder = QDir::toNativeSeparators(ToQt(TChunkStore::UserFirmwareFolder()));
+    ASSERT_EQ(Desktop.Informations.size(), 1);
+    EXPECT_EQ(Desktop.Informations[0],
+              "The firmware of Mini/Micro Arcade Machine (240-in-1) [white] has been imported "
+              "into " +
+                  Folder + ".\n\nPress Make again to build the image.");
+    for (const TChunkSpec& Chunk : FindMachine(0)->Firmware)
+        EXPECT_TRUE(std::filesystem::exists(TChunkStore::UserFirmwareFolder() /
+                                            (std::string(Chunk.Name) + ".bin")));
+
+    Button("ButtonMake")->click();
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    EXPECT_EQ(ReadBytes(Rom), Expected(0, Files, false));
+    EXPECT_EQ(Desktop.Questions.size(), 1);
+}
+
+TEST_F(FirmwareImportTest, DecliningTheImportWritesNothing) {
+    OpenWithoutFirmware();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    SetEmulator(ToQt(Dir / "emulator"));
+    Desktop.YesNoAnswers.push_back(false);
+    Button("ButtonTest")->click();
+    EXPECT_EQ(Desktop.Questions, QStringList({Question}));
+    EXPECT_EQ(Desktop.Dialogs.back().Kind, TDialogKind::OpenFile); // only the emulator dialog
+    EXPECT_EQ(Desktop.Dialogs.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(TChunkStore::UserFirmwareFolder()));
+    EXPECT_EQ(FileCount(Out), 0u);
+    EXPECT_TRUE(Desktop.Started.empty());
+}
+
+TEST_F(FirmwareImportTest, DumpOfTheWrongSizeIsRefused) {
+    OpenWithoutFirmware();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    std::filesystem::path Dump = WriteDump(4096);
+    Desktop.YesNoAnswers.push_back(true);
+    Desktop.FileAnswers.push_back({ToQt(Dump)});
+    Button("ButtonMake")->click();
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({QString("the dump \"%1\" is 4096 bytes long, but the flash of "
+                                   "Mini/Micro Arcade Machine (240-in-1) [white] holds 8388608 "
+                                   "bytes.")
+                               .arg(ToQt(Dump))}));
+    EXPECT_TRUE(Desktop.Informations.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(Rom));
+}

@@ -1,0 +1,136 @@
+// The error box, the machine information dialog and the About box.
+#include "WindowTest.h"
+
+#include "core/Error.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+struct TInfoCase {
+    uint32_t Machine;
+    const char* Limit;
+    const char* Mappers;
+    const char* Characters;
+    const char* Notes;
+};
+
+const TInfoCase InfoCases[] = {
+    {0, "240", "0 and 4", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 '()-!.",
+     "Hold A+B during power-on/reset to enter test menu."},
+    {13, "227", "0 and 4", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 &'-",
+     "Hold A+B+UP during power-on/reset to enter test menu."},
+    {7, "600", "0, 1, 2, 3 and 4", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 @'()-!.", "none"},
+};
+
+QStringList LabelTexts(QDialog& Dialog) {
+    QStringList Texts;
+    for (int i = 1; i <= 8; ++i)
+        Texts << Dialog.findChild<QLabel*>(QString("Label%1").arg(i))->text();
+    return Texts;
+}
+
+} // namespace
+
+class DialogTest : public TWindowTest {};
+
+TEST_F(DialogTest, ErrorBoxAppendsAFullStopAfterCharactersAboveIt) {
+    const std::pair<const char*, const char*> Cases[] = {
+        {"too many games for this machine", "too many games for this machine."},
+        {"mapper 5 not supported", "mapper 5 not supported."},
+        {"already a sentence.", "already a sentence."},
+        {"ends in a bracket (x)", "ends in a bracket (x)"},
+        {"ends with a quote \"", "ends with a quote \""},
+        {"ends in a comma,", "ends in a comma,"},
+        {"ends in a hyphen -", "ends in a hyphen -"}, // "-" lies just below "."
+        {"ends in a slash /", "ends in a slash /."},  // "/" lies just above it
+        {"ends in a digit 0", "ends in a digit 0."},
+        {"", ""},
+    };
+    for (const auto& [Message, Shown] : Cases)
+        EXPECT_EQ(TFormMain::ErrorText(Message), Shown) << Message;
+}
+
+TEST_F(DialogTest, ErrorBoxIsCaptionedWithTheApplicationTitle) {
+    Open();
+    WriteBytes(Dir / "Bad.nes", {'x'});
+    AddGames({ToQt(Dir / "Bad.nes")});
+    EXPECT_EQ(Desktop.ErrorCaptions, QStringList({"Romloom"}));
+    EXPECT_EQ(Desktop.Errors, QStringList({"nes header missing."}));
+}
+
+TEST_F(DialogTest, MachineInformationShowsTheChosenMachine) {
+    Open();
+    for (const TInfoCase& Case : InfoCases) {
+        ChooseMachine(Case.Machine);
+        QStringList Texts;
+        QSize Size;
+        bool Bold[8] = {};
+        QFont Characters;
+        QList<QPoint> Places;
+        Desktop.OnModal = [&](QDialog& Dialog) {
+            Texts = LabelTexts(Dialog);
+            Size = Dialog.size();
+            for (int i = 0; i < 8; ++i) {
+                auto* Label = Dialog.findChild<QLabel*>(QString("Label%1").arg(i + 1));
+                Bold[i] = Label->font().bold();
+                Places << Label->pos();
+                EXPECT_GE(Label->width(), Label->sizeHint().width()) << i + 1;
+            }
+            Characters = Dialog.findChild<QLabel*>("Label6")->font();
+        };
+        Button("ButtonMachineInfo")->click();
+        EXPECT_EQ(Desktop.ModalTitles.back(), "Machine Information");
+        EXPECT_EQ(Texts, QStringList({"Maximum number of games", Case.Limit, "Supported mappers",
+                                      Case.Mappers, "Supported game name characters",
+                                      Case.Characters, "Notes", Case.Notes}))
+            << Case.Machine;
+        EXPECT_EQ(Size, QSize(416, 164));
+        const int Tops[8] = {8, 27, 46, 65, 84, 103, 122, 141};
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(Places[i], QPoint(8, Tops[i])) << i + 1;
+            EXPECT_EQ(Bold[i], i % 2 == 0) << i + 1;
+        }
+        EXPECT_EQ(Characters.pointSize(), 10);
+        EXPECT_TRUE(Characters.family().startsWith("Courier") || QFontInfo(Characters).fixedPitch())
+            << Characters.family().toStdString();
+    }
+    EXPECT_EQ(Desktop.ModalTitles.size(), 3);
+}
+
+TEST_F(DialogTest, MachineInformationClosesWhenEscapeIsReleased) {
+    Open();
+    bool ShownAfterPress = false, ShownAfterRelease = true;
+    int Result = -1;
+    Desktop.OnModal = [&](QDialog& Dialog) {
+        Dialog.show();
+        QKeyEvent Press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&Dialog, &Press);
+        ShownAfterPress = Dialog.isVisible();
+        QKeyEvent Release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&Dialog, &Release);
+        ShownAfterRelease = Dialog.isVisible();
+        Result = Dialog.result();
+    };
+    Button("ButtonMachineInfo")->click();
+    EXPECT_TRUE(ShownAfterPress);
+    EXPECT_FALSE(ShownAfterRelease);
+    EXPECT_EQ(Result, QDialog::Rejected);
+}
+
+TEST_F(DialogTest, AboutShowsTitleVersionAndCredit) {
+    Open();
+    Button("ButtonAbout")->click();
+    ASSERT_EQ(Desktop.Informations.size(), 1);
+    QStringList Lines = Desktop.Informations[0].split('\n');
+    ASSERT_EQ(Lines.size(), 5);
+    EXPECT_EQ(Lines[0], "Romloom");
+    EXPECT_EQ(Lines[1], "");
+    EXPECT_EQ(Lines[2], "Version 1.8.1");
+    EXPECT_EQ(Lines[3], "");
+    EXPECT_EQ(Lines[4], "Made by Quillfen, 2026.");
+    EXPECT_EQ(TFormMain::AboutText(), Desktop.Informations[0]);
+}

@@ -1,0 +1,131 @@
+// The window's places and the edges each control follows when it is resized.
+#include "WindowTest.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace {
+
+enum : unsigned { L = 1, T = 2, R = 4, B = 8 };
+
+struct TPlace {
+    const char* Name;
+    QRect Rect;
+    unsigned Follows;           // 0: stays relative to the top-left corner
+    bool GrowsWithText = false; // labels and check boxes never clip their text
+};
+
+const TPlace Places[] = {
+    {"Label1", {8, 8, 39, 21}, 0, true},
+    {"ComboBoxMachine", {64, 8, 296, 21}, L | T | R},
+    {"ButtonMachineInfo", {366, 8, 24, 21}, T | R},
+    {"ImageMachine", {396, 8, 200, 200}, T | R},
+    {"Label2", {8, 35, 34, 21}, 0, true},
+    {"EditFileOutput", {64, 35, 296, 21}, L | T | R},
+    {"ButtonBrowseFileOutput", {366, 35, 24, 21}, T | R},
+    {"Label3", {8, 62, 42, 21}, 0, true},
+    {"EditFileEmulator", {64, 62, 296, 21}, L | T | R},
+    {"ButtonBrowseFileEmulator", {366, 62, 24, 21}, T | R},
+    {"Label8", {8, 89, 50, 21}, 0, true},
+    {"Label4", {64, 89, 10, 21}, 0, true},
+    {"ComboBoxHackMenuGameListX", {80, 89, 65, 21}, 0},
+    {"Label6", {164, 89, 10, 21}, 0, true},
+    {"ComboBoxHackMenuGameListW", {180, 89, 65, 21}, 0},
+    {"Label5", {64, 116, 10, 21}, 0, true},
+    {"ComboBoxHackMenuGameListY", {80, 116, 65, 21}, 0},
+    {"Label7", {164, 116, 10, 21}, 0, true},
+    {"ComboBoxHackMenuGameListH", {180, 116, 65, 21}, 0},
+    {"CheckBoxHackNoMenuMusic", {274, 89, 108, 21}, 0, true},
+    {"CheckBoxHackNoMenuBackground", {275, 116, 107, 21}, 0, true},
+    {"CheckBoxHackNoMenuGameNumbers", {275, 143, 107, 21}, 0, true},
+    {"CheckBoxHackNoMenuTitle", {275, 170, 107, 21}, 0, true},
+    {"ListViewGames", {8, 214, 558, 208}, L | T | R | B},
+    {"ToolBarGames", {572, 214, 24, 168}, T | R},
+    {"ButtonMake", {8, 428, 75, 25}, L | B},
+    {"ButtonTest", {89, 428, 75, 25}, L | B},
+    {"ButtonAbout", {170, 428, 75, 25}, L | B},
+    {"ButtonDefault", {251, 428, 75, 25}, L | B},
+};
+
+// Where a control designed at Rect is after the client area grew by (Dx, Dy).
+QRect Moved(const TPlace& Place, int Dx, int Dy) {
+    QRect Rect = Place.Rect;
+    if ((Place.Follows & (L | R)) == (L | R))
+        Rect.setRight(Rect.right() + Dx);
+    else if (Place.Follows & R)
+        Rect.moveLeft(Rect.left() + Dx);
+    if ((Place.Follows & (T | B)) == (T | B))
+        Rect.setBottom(Rect.bottom() + Dy);
+    else if (Place.Follows & B)
+        Rect.moveTop(Rect.top() + Dy);
+    return Rect;
+}
+
+} // namespace
+
+class LayoutTest : public TWindowTest {
+  protected:
+    void ExpectPlaces(int Dx, int Dy) {
+        for (const TPlace& Place : Places) {
+            QRect Want = Moved(Place, Dx, Dy);
+            QRect Have = Find<QWidget>(Place.Name)->geometry();
+            if (Place.GrowsWithText) {
+                EXPECT_EQ(Have.topLeft(), Want.topLeft()) << Place.Name;
+                EXPECT_EQ(Have.height(), Want.height()) << Place.Name;
+                EXPECT_GE(Have.width(), Want.width()) << Place.Name;
+            } else {
+                EXPECT_EQ(Have, Want) << Place.Name << " after growing by " << Dx << ", " << Dy;
+            }
+        }
+    }
+};
+
+TEST_F(LayoutTest, ControlsSitAtTheirDesignedPlaces) {
+    Open();
+    Form->show();
+    EXPECT_EQ(Form->size(), QSize(604, 461));
+    ExpectPlaces(0, 0);
+}
+
+TEST_F(LayoutTest, WindowOpensInTheMiddleOfTheScreen) {
+    StoreValue("FormWidth", 800);
+    StoreValue("FormHeight", 520);
+    Open();
+    QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QPoint Offset = Form->geometry().center() - Screen.center();
+    EXPECT_LE(Offset.manhattanLength(), 2) << Offset.x() << ", " << Offset.y();
+    EXPECT_EQ(Form->size(), QSize(800, 520));
+}
+
+TEST_F(LayoutTest, ResizingKeepsEachControlsFollowedEdges) {
+    Open();
+    Form->show();
+    for (QSize Size : {QSize(804, 561), QSize(700, 461), QSize(604, 600), QSize(604, 421)}) {
+        Form->resize(Size);
+        ASSERT_EQ(Form->size(), Size);
+        ExpectPlaces(Size.width() - 604, Size.height() - 461);
+    }
+    Form->resize(QSize(604, 461));
+    ExpectPlaces(0, 0);
+}
+
+TEST_F(LayoutTest, WindowCannotBeMadeSmallerThanItsMinimum) {
+    Open();
+    Form->show();
+    Form->resize(QSize(300, 200));
+    EXPECT_EQ(Form->size(), QSize(604, 421));
+    EXPECT_EQ(Find<QWidget>("ListViewGames")->geometry(), QRect(8, 214, 558, 168));
+}
+
+TEST_F(LayoutTest, LabelsAreCentredVerticallyAndUseTheWindowFont) {
+    Open();
+    for (const char* Name :
+         {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"})
+        EXPECT_TRUE(Find<QLabel>(Name)->alignment() & Qt::AlignVCenter) << Name;
+    EXPECT_EQ(Form->font().pointSize(), 8);
+    QFont Font = WindowFont();
+    EXPECT_EQ(Font.pointSize(), 8);
+    EXPECT_EQ(Find<QCheckBox>("CheckBoxHackNoMenuMusic")->font().pointSize(), 8);
+}

@@ -1,0 +1,147 @@
+// Saving and loading game list files from the window.
+#include "WindowTest.h"
+
+#include "core/Error.h"
+#include "core/Paths.h"
+
+#include <cerrno>
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& Text) {
+    return {Text.begin(), Text.end()};
+}
+
+QString MissingFileError(const std::string& File) {
+    return QString::fromStdString(
+               Format("Cannot open file \"%s\". %s", File.c_str(), SystemReason(ENOENT).c_str())) +
+           ".";
+}
+
+} // namespace
+
+class ListFileTest : public TWindowTest {
+  protected:
+    void SaveList(const QString& File) {
+        Desktop.FileAnswers.push_back({File});
+        Button("ToolButtonGameListSave")->click();
+    }
+    void LoadList(const QString& File) {
+        Desktop.FileAnswers.push_back({File});
+        Button("ToolButtonGameListLoad")->click();
+    }
+    std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
+};
+
+TEST_F(ListFileTest, SaveWritesOnePathPerLineAndLoadReadsThemBack) {
+    Open();
+    QStringList Files = Games({"Alpha.nes", "Beta.nes", "Gamma.nes"});
+    AddGames(Files);
+    SaveList(ToQt(Dir / "list.txt"));
+    ASSERT_EQ(Desktop.Dialogs.back().Kind, TDialogKind::SaveFile);
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.Filters,
+              QStringList({"Game List (*.txt)", "All Files (*)"}));
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.DefaultSuffix, "txt");
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.FileName, "");
+    std::string Expected;
+    for (const QString& File : Files)
+        Expected += File.toStdString() + "\r\n";
+    EXPECT_EQ(ReadBytes(Dir / "list.txt"), Bytes(Expected));
+
+    Button("ToolButtonGameListClear")->click();
+    ChooseMachine(13); // names are fitted again for the machine of the moment
+    LoadList(ToQt(Dir / "list.txt"));
+    EXPECT_EQ(Desktop.Dialogs.back().Kind, TDialogKind::OpenFile);
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.Filters,
+              QStringList({"Game List (*.txt)", "All Files (*)"}));
+    EXPECT_EQ(RowFiles(), std::vector<std::string>({Files[0].toStdString(), Files[1].toStdString(),
+                                                    Files[2].toStdString()}));
+    EXPECT_EQ(Column(ColumnName), QStringList({"ALPHA", "BETA", "GAMMA"}));
+    EXPECT_TRUE(Desktop.Errors.isEmpty());
+    EXPECT_TRUE(Button("ButtonMake")->isEnabled());
+}
+
+TEST_F(ListFileTest, LoadReplacesTheRowsThatWereThere) {
+    Open();
+    AddGames(Games({"Old One.nes", "Old Two.nes"}));
+    Games({"New.nes"});
+    WriteBytes(Dir / "list.txt", Bytes(Path("New.nes") + "\r\n"));
+    LoadList(ToQt(Dir / "list.txt"));
+    EXPECT_EQ(Column(ColumnName), QStringList({"NEW"}));
+    EXPECT_EQ(Column(ColumnNumber), QStringList({"1"}));
+}
+
+TEST_F(ListFileTest, FileWithByteOrderMarkLoads) {
+    Open();
+    Games({"Bom One.nes", "Bom Two.nes"});
+    WriteBytes(Dir / "bom.txt",
+               Bytes("\xEF\xBB\xBF" + Path("Bom One.nes") + "\r\n" + Path("Bom Two.nes") + "\n"));
+    LoadList(ToQt(Dir / "bom.txt"));
+    EXPECT_EQ(Column(ColumnName), QStringList({"BOM ONE", "BOM TWO"}));
+    EXPECT_TRUE(Desktop.Errors.isEmpty());
+}
+
+TEST_F(ListFileTest, BlankLineInTheMiddleStopsLoadingThere) {
+    Open();
+    Games({"Above.nes", "Below.nes"});
+    WriteBytes(Dir / "gap.txt", Bytes(Path("Above.nes") + "\r\n\r\n" + Path("Below.nes") + "\r\n"));
+    LoadList(ToQt(Dir / "gap.txt"));
+    EXPECT_EQ(Column(ColumnName), QStringList({"ABOVE"}));
+    EXPECT_EQ(Desktop.Errors, QStringList({MissingFileError("")}));
+}
+
+TEST_F(ListFileTest, BlankLastLineLoadsEveryGameThenReportsTheEmptyPath) {
+    Open();
+    Games({"One.nes", "Two.nes"});
+    WriteBytes(Dir / "tail.txt", Bytes(Path("One.nes") + "\r\n" + Path("Two.nes") + "\r\n\r\n"));
+    LoadList(ToQt(Dir / "tail.txt"));
+    EXPECT_EQ(Column(ColumnName), QStringList({"ONE", "TWO"}));
+    EXPECT_EQ(Desktop.Errors, QStringList({MissingFileError("")}));
+}
+
+TEST_F(ListFileTest, GameThatCannotBeLoadedEndsLoadingAtItsLine) {
+    Open();
+    Games({"Good.nes", "After.nes"});
+    WriteBytes(Dir / "Bad.nes", Bytes("not a game at all"));
+    WriteBytes(Dir / "bad.txt", Bytes(Path("Good.nes") + "\r\n" + Path("Bad.nes") + "\r\n" +
+                                      Path("After.nes") + "\r\n"));
+    LoadList(ToQt(Dir / "bad.txt"));
+    EXPECT_EQ(Column(ColumnName), QStringList({"GOOD"}));
+    EXPECT_EQ(Desktop.Errors, QStringList({"nes header missing."}));
+}
+
+TEST_F(ListFileTest, UnreadableFileLeavesTheListAsItWas) {
+    Open();
+    AddGames(Games({"Kept.nes"}));
+    LoadList(ToQt(Dir / "no such list.txt"));
+    EXPECT_EQ(Column(ColumnName), QStringList({"KEPT"}));
+    EXPECT_EQ(Desktop.Errors, QStringList({MissingFileError(Path("no such list.txt"))}));
+}
+
+TEST_F(ListFileTest, CancelledDialogsChangeNothing) {
+    Open();
+    AddGames(Games({"Stay.nes"}));
+    Desktop.FileAnswers.push_back({});
+    Button("ToolButtonGameListLoad")->click();
+    Desktop.FileAnswers.push_back({});
+    Button("ToolButtonGameListSave")->click();
+    EXPECT_EQ(Column(ColumnName), QStringList({"STAY"}));
+    EXPECT_TRUE(Desktop.Errors.isEmpty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()),
+                            std::filesystem::directory_iterator()),
+              2); // the game and the firmware folder
+}
+
+TEST_F(ListFileTest, LongerListThanTheMachineTakesLoadsWhole) {
+    Open();
+    ChooseMachine(6); // 100 games
+    QString File = Game("Same.nes");
+    std::string Text;
+    for (int i = 0; i < 105; ++i)
+        Text += File.toStdString() + "\r\n";
+    WriteBytes(Dir / "long.txt", Bytes(Text));
+    LoadList(ToQt(Dir / "long.txt"));
+    EXPECT_EQ(List()->RowCount(), 105);
+    EXPECT_FALSE(Button("ToolButtonGameAdd")->isEnabled());
+    EXPECT_TRUE(Desktop.Errors.isEmpty());
+}

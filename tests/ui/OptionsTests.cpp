@@ -1,0 +1,208 @@
+// The machine box and the menu-option controls: what reaches the builder,
+// which controls are enabled, and how menu names follow.
+#include "WindowTest.h"
+
+#include "core/Romloom.h"
+
+#include <QLabel>
+
+namespace {
+
+struct TMachineRow {
+    int Entry;
+    uint32_t Machine;
+    uint32_t Flags;
+    const char* Name;
+};
+
+// The machine list with each machine's support flags.
+constexpr TMachineRow MachineRows[] = {
+    {0, 0, 0x7F, "01"},   {1, 1, 0x7F, "02"},   {2, 2, 0xFF, "03"},   {3, 11, 0xFF, "12"},
+    {4, 3, 0x7F, "04"},   {5, 4, 0x00, "05"},   {6, 5, 0xFF, "06"},   {7, 6, 0x00, "07"},
+    {8, 7, 0xFF, "08"},   {9, 8, 0x7F, "09"},   {10, 9, 0x7F, "10"},  {11, 10, 0xFF, "11"},
+    {12, 12, 0xFF, "13"}, {13, 13, 0xFB, "14"}, {14, 17, 0xFF, "18"},
+};
+
+// Option controls in the order of their support-flag bits.
+const char* const OptionControls[8] = {
+    "ComboBoxHackMenuGameListX",     "ComboBoxHackMenuGameListY", "ComboBoxHackMenuGameListW",
+    "ComboBoxHackMenuGameListH",     "CheckBoxHackNoMenuMusic",   "CheckBoxHackNoMenuBackground",
+    "CheckBoxHackNoMenuGameNumbers", "CheckBoxHackNoMenuTitle",
+};
+
+const std::string LongName = "Quantum Harbor Expedition Deluxe Edition"; // 40 characters
+const QString LongMenuName = "QUANTUM HARBOR EXPEDITION DELUXE EDITION";
+
+} // namespace
+
+class OptionsTest : public TWindowTest {};
+
+TEST_F(OptionsTest, MachineChangeEnablesExactlyTheFlaggedOptions) {
+    Open();
+    for (const TMachineRow& Row : MachineRows) {
+        Choose("ComboBoxMachine", Row.Entry);
+        EXPECT_EQ(Form->Romloom().Machine(), Row.Machine) << Row.Entry;
+        EXPECT_EQ(Form->Machine(), int(Row.Machine));
+        EXPECT_EQ(Form->MachineName(), Row.Name);
+        for (int Bit = 0; Bit < 8; ++Bit)
+            EXPECT_EQ(Find<QWidget>(OptionControls[Bit])->isEnabled(), bool(Row.Flags >> Bit & 1))
+                << "entry " << Row.Entry << " " << OptionControls[Bit];
+    }
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+}
+
+TEST_F(OptionsTest, MachineChangeShowsThatMachinesPicture) {
+    Open();
+    QImage First = Find<QLabel>("ImageMachine")->pixmap().toImage();
+    ChooseMachine(13);
+    QImage Other = Find<QLabel>("ImageMachine")->pixmap().toImage();
+    EXPECT_EQ(Other.size(), QSize(200, 200));
+    EXPECT_NE(First, Other);
+    ChooseMachine(0);
+    EXPECT_EQ(Find<QLabel>("ImageMachine")->pixmap().toImage(), First);
+}
+
+TEST_F(OptionsTest, MachineChangeRefitsEveryNameAndKeepsTheRows) {
+    Open();
+    AddGames({Game(LongName + ".nes"), Game("Short.nes")});
+    // Machine 0: 22 cells less the number and a blank.
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(20), "SHORT"}));
+    ChooseMachine(13); // HKB-502: 16 cells, numbers take at least two
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(13), "SHORT"}));
+    ChooseMachine(3); // SY-888B: 30 cells
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(28), "SHORT"}));
+    ChooseMachine(0);
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(20), "SHORT"}));
+    EXPECT_EQ(List()->Row(0)->Data.Name2, LongMenuName.left(20).toStdString());
+}
+
+TEST_F(OptionsTest, MachineChangeRefitsTheCharacterSet) {
+    Open();
+    AddGames({Game("Cat & Dog @ Home.nes")});
+    EXPECT_EQ(Column(ColumnName), QStringList({"CAT  DOG  HOME"})); // machine 0: no & or @
+    ChooseMachine(8);                                               // BittBoy has &
+    EXPECT_EQ(Column(ColumnName), QStringList({"CAT & DOG  HOME"}));
+    ChooseMachine(3); // SY-888B has @
+    EXPECT_EQ(Column(ColumnName), QStringList({"CAT  DOG @ HOME"}));
+}
+
+TEST_F(OptionsTest, ListBoxesPushTheirValueIntoTheBuilder) {
+    struct TCase {
+        const char* Control;
+        int Entry;
+        int Value;
+        int32_t (TRomloom::*Read)() const;
+    };
+    const TCase Cases[] = {
+        {"ComboBoxHackMenuGameListX", 0, -1, &TRomloom::HackMenuGameListX},
+        {"ComboBoxHackMenuGameListX", 1, 0, &TRomloom::HackMenuGameListX},
+        {"ComboBoxHackMenuGameListX", 32, 31, &TRomloom::HackMenuGameListX},
+        {"ComboBoxHackMenuGameListY", 0, -1, &TRomloom::HackMenuGameListY},
+        {"ComboBoxHackMenuGameListY", 6, 5, &TRomloom::HackMenuGameListY},
+        {"ComboBoxHackMenuGameListW", 0, -1, &TRomloom::HackMenuGameListW},
+        {"ComboBoxHackMenuGameListW", 1, 1, &TRomloom::HackMenuGameListW},
+        {"ComboBoxHackMenuGameListW", 32, 32, &TRomloom::HackMenuGameListW},
+        {"ComboBoxHackMenuGameListH", 0, -1, &TRomloom::HackMenuGameListH},
+        {"ComboBoxHackMenuGameListH", 1, 1, &TRomloom::HackMenuGameListH},
+        {"ComboBoxHackMenuGameListH", 15, 15, &TRomloom::HackMenuGameListH},
+    };
+    Open();
+    for (const TCase& Case : Cases) {
+        Choose(Case.Control, Case.Entry == 0 ? 3 : 0);
+        Choose(Case.Control, Case.Entry);
+        EXPECT_EQ((Form->Romloom().*Case.Read)(), Case.Value)
+            << Case.Control << " entry " << Case.Entry;
+    }
+}
+
+TEST_F(OptionsTest, CheckBoxesPushTheirStateIntoTheBuilder) {
+    struct TCase {
+        const char* Control;
+        bool (TRomloom::*Read)() const;
+    };
+    const TCase Cases[] = {
+        {"CheckBoxHackNoMenuMusic", &TRomloom::HackNoMenuMusic},
+        {"CheckBoxHackNoMenuBackground", &TRomloom::HackNoMenuBackground},
+        {"CheckBoxHackNoMenuGameNumbers", &TRomloom::HackNoMenuGameNumbers},
+        {"CheckBoxHackNoMenuTitle", &TRomloom::HackNoMenuTitle},
+    };
+    Open();
+    ChooseMachine(2); // every option enabled
+    for (const TCase& Case : Cases) {
+        Toggle(Case.Control);
+        EXPECT_TRUE((Form->Romloom().*Case.Read)()) << Case.Control;
+        Toggle(Case.Control);
+        EXPECT_FALSE((Form->Romloom().*Case.Read)()) << Case.Control;
+    }
+}
+
+TEST_F(OptionsTest, SelectingFromCodeIsNotAChange) {
+    Open();
+    Box("ComboBoxHackMenuGameListX")->setCurrentIndex(5);
+    Check("CheckBoxHackNoMenuMusic")->setChecked(true);
+    EXPECT_EQ(Form->Romloom().HackMenuGameListX(), -1);
+    EXPECT_FALSE(Form->Romloom().HackNoMenuMusic());
+}
+
+TEST_F(OptionsTest, ListWidthRefitsNames) {
+    Open();
+    AddGames({Game(LongName + ".nes")});
+    Choose("ComboBoxHackMenuGameListW", 10);
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(8)}));
+    Choose("ComboBoxHackMenuGameListW", 1); // no room left beside the number
+    EXPECT_EQ(Column(ColumnName), QStringList({""}));
+    Choose("ComboBoxHackMenuGameListW", 32); // capped at 30 cells
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(28)}));
+    Choose("ComboBoxHackMenuGameListW", 0);
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(20)}));
+}
+
+TEST_F(OptionsTest, NoGameNumbersRefitsNames) {
+    Open();
+    AddGames({Game(LongName + ".nes")});
+    Toggle("CheckBoxHackNoMenuGameNumbers");
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(22)}));
+    Toggle("CheckBoxHackNoMenuGameNumbers");
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(20)}));
+}
+
+TEST_F(OptionsTest, UnsupportedOptionIsGreyedButKeepsItsValue) {
+    Open();
+    ChooseMachine(2);
+    Toggle("CheckBoxHackNoMenuTitle");
+    Choose("ComboBoxHackMenuGameListW", 12);
+    ChooseMachine(13); // HKB-502 lacks only the list width
+    EXPECT_FALSE(Box("ComboBoxHackMenuGameListW")->isEnabled());
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListW")->currentIndex(), 12);
+    EXPECT_EQ(Form->Romloom().HackMenuGameListW(), 12);
+    ChooseMachine(0); // lacks No Title Text
+    EXPECT_FALSE(Check("CheckBoxHackNoMenuTitle")->isEnabled());
+    EXPECT_TRUE(Check("CheckBoxHackNoMenuTitle")->isChecked());
+    EXPECT_TRUE(Form->Romloom().HackNoMenuTitle());
+}
+
+TEST_F(OptionsTest, DefaultButtonResetsEveryOptionButNotTheMachine) {
+    Open();
+    ChooseMachine(2);
+    for (const char* Name : {"CheckBoxHackNoMenuMusic", "CheckBoxHackNoMenuBackground",
+                             "CheckBoxHackNoMenuGameNumbers", "CheckBoxHackNoMenuTitle"})
+        Toggle(Name);
+    Choose("ComboBoxHackMenuGameListX", 3);
+    Choose("ComboBoxHackMenuGameListY", 4);
+    Choose("ComboBoxHackMenuGameListW", 5);
+    Choose("ComboBoxHackMenuGameListH", 6);
+    Button("ButtonDefault")->click();
+    const TRomloom& Rom = Form->Romloom();
+    EXPECT_EQ(Rom.Machine(), 2u);
+    EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 2);
+    EXPECT_EQ(Rom.HackMenuGameListX(), -1);
+    EXPECT_EQ(Rom.HackMenuGameListY(), -1);
+    EXPECT_EQ(Rom.HackMenuGameListW(), -1);
+    EXPECT_EQ(Rom.HackMenuGameListH(), -1);
+    EXPECT_FALSE(Rom.HackNoMenuMusic() || Rom.HackNoMenuBackground() ||
+                 Rom.HackNoMenuGameNumbers() || Rom.HackNoMenuTitle());
+    for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
+                             "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"})
+        EXPECT_EQ(Box(Name)->currentIndex(), 0) << Name;
+    EXPECT_FALSE(Check("CheckBoxHackNoMenuTitle")->isChecked());
+}

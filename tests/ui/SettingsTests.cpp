@@ -1,0 +1,191 @@
+// The fourteen stored settings: written at shut-down, read at start-up.
+#include "WindowTest.h"
+
+#include "core/Romloom.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace {
+
+const char* const ValueNames[14] = {
+    "Machine",
+    "FileOutput",
+    "FileEmulator",
+    "FormWidth",
+    "FormHeight",
+    "FolderGameAdd",
+    "HackMenuGameListX",
+    "HackMenuGameListY",
+    "HackMenuGameListW",
+    "HackMenuGameListH",
+    "HackNoMenuMusic",
+    "HackNoMenuBackground",
+    "HackNoMenuGameNumbers",
+    "HackNoMenuTitle",
+};
+
+QStringList StoredNames() {
+    QSettings Store(QSettings::defaultFormat(), QSettings::UserScope, SettingsOrganisation,
+                    SettingsApplication);
+    QStringList Names = Store.allKeys();
+    Names.sort();
+    return Names;
+}
+
+} // namespace
+
+class SettingsTest : public TWindowTest {};
+
+TEST_F(SettingsTest, FirstRunWritesAllFourteenValuesOnClose) {
+    EXPECT_TRUE(StoredNames().isEmpty());
+    Open();
+    QString Output = Text("EditFileOutput");
+    Close();
+    QStringList Expected;
+    for (const char* Name : ValueNames)
+        Expected << Name;
+    Expected.sort();
+    EXPECT_EQ(StoredNames(), Expected);
+    EXPECT_EQ(StoredValue("Machine").toString(), "0");
+    EXPECT_EQ(StoredValue("FileOutput").toString(), Output);
+    EXPECT_EQ(StoredValue("FileEmulator").toString(), "");
+    EXPECT_EQ(StoredValue("FormWidth").toString(), "604");
+    EXPECT_EQ(StoredValue("FormHeight").toString(), "461");
+    for (const char* Name :
+         {"HackMenuGameListX", "HackMenuGameListY", "HackMenuGameListW", "HackMenuGameListH",
+          "HackNoMenuMusic", "HackNoMenuBackground", "HackNoMenuGameNumbers", "HackNoMenuTitle"})
+        EXPECT_EQ(StoredValue(Name).toString(), "0") << Name;
+}
+
+TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
+    Open();
+    ChooseMachine(11);                       // list position 3
+    Choose("ComboBoxHackMenuGameListX", 5);  // "4"
+    Choose("ComboBoxHackMenuGameListY", 1);  // "0"
+    Choose("ComboBoxHackMenuGameListW", 32); // "32"
+    Choose("ComboBoxHackMenuGameListH", 7);  // "7"
+    Toggle("CheckBoxHackNoMenuMusic");
+    Toggle("CheckBoxHackNoMenuTitle");
+    SetEmulator(ToQt(Dir / "emulator"));
+    SetOutput(ToQt(Dir / "image.bin"));
+    std::filesystem::create_directory(Dir / "games");
+    AddGames({ToQt(WriteNesFile(Dir / "games", "A.nes", {}))});
+    Form->resize(700, 500);
+    QString Folder = Form->PathGameAdd();
+    Close();
+
+    // Numbers and yes/no values are stored as integers, list boxes by position.
+    EXPECT_EQ(StoredValue("Machine").toString(), "11");
+    EXPECT_EQ(StoredValue("HackMenuGameListX").toString(), "5");
+    EXPECT_EQ(StoredValue("HackMenuGameListY").toString(), "1");
+    EXPECT_EQ(StoredValue("HackMenuGameListW").toString(), "32");
+    EXPECT_EQ(StoredValue("HackMenuGameListH").toString(), "7");
+    EXPECT_EQ(StoredValue("HackNoMenuMusic").toString(), "1");
+    EXPECT_EQ(StoredValue("HackNoMenuBackground").toString(), "0");
+    EXPECT_EQ(StoredValue("HackNoMenuTitle").toString(), "1");
+    EXPECT_EQ(StoredValue("FormWidth").toString(), "700");
+    EXPECT_EQ(StoredValue("FormHeight").toString(), "500");
+    EXPECT_EQ(StoredValue("FolderGameAdd").toString(), Folder);
+
+    Open();
+    EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 3);
+    EXPECT_EQ(Form->Romloom().Machine(), 11u);
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListX")->currentText(), "4");
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListY")->currentText(), "0");
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListW")->currentText(), "32");
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListH")->currentText(), "7");
+    EXPECT_TRUE(Check("CheckBoxHackNoMenuMusic")->isChecked());
+    EXPECT_FALSE(Check("CheckBoxHackNoMenuBackground")->isChecked());
+    EXPECT_FALSE(Check("CheckBoxHackNoMenuGameNumbers")->isChecked());
+    EXPECT_TRUE(Check("CheckBoxHackNoMenuTitle")->isChecked());
+    EXPECT_EQ(Text("EditFileEmulator"), QDir::toNativeSeparators(ToQt(Dir / "emulator")));
+    EXPECT_EQ(Text("EditFileOutput"), QDir::toNativeSeparators(ToQt(Dir / "image.bin")));
+    EXPECT_EQ(Form->PathGameAdd(), Folder);
+    EXPECT_EQ(Form->size(), QSize(700, 500));
+    EXPECT_EQ(List()->RowCount(), 0); // the game list is not stored
+    // The options reached the builder at start-up.
+    const TRomloom& Rom = Form->Romloom();
+    EXPECT_EQ(Rom.HackMenuGameListX(), 4);
+    EXPECT_EQ(Rom.HackMenuGameListY(), 0);
+    EXPECT_EQ(Rom.HackMenuGameListW(), 32);
+    EXPECT_EQ(Rom.HackMenuGameListH(), 7);
+    EXPECT_TRUE(Rom.HackNoMenuMusic());
+    EXPECT_TRUE(Rom.HackNoMenuTitle());
+    EXPECT_FALSE(Rom.HackNoMenuBackground());
+    EXPECT_TRUE(Button("ToolButtonGameAdd")->isEnabled());
+}
+
+TEST_F(SettingsTest, PositionOutsideAListBoxLeavesItEmptyAndWritesBackMinusOne) {
+    StoreValue("HackMenuGameListX", 40);
+    StoreValue("HackMenuGameListY", -3);
+    StoreValue("HackMenuGameListW", 33);
+    StoreValue("HackMenuGameListH", 16);
+    Open();
+    for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
+                             "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"})
+        EXPECT_EQ(Box(Name)->currentIndex(), -1) << Name;
+    // The builder treats these as its defaults.
+    EXPECT_EQ(Form->Romloom().HackMenuGameListX(), -2);
+    EXPECT_EQ(Form->Romloom().HackMenuGameListY(), -2);
+    EXPECT_EQ(Form->Romloom().HackMenuGameListW(), -1);
+    EXPECT_EQ(Form->Romloom().HackMenuGameListH(), -1);
+    EXPECT_TRUE(Desktop.Errors.isEmpty());
+    Close();
+    for (const char* Name :
+         {"HackMenuGameListX", "HackMenuGameListY", "HackMenuGameListW", "HackMenuGameListH"})
+        EXPECT_EQ(StoredValue(Name).toString(), "-1") << Name;
+}
+
+TEST_F(SettingsTest, AnyNonZeroIntegerReadsAsYes) {
+    StoreValue("HackNoMenuMusic", 2);
+    StoreValue("HackNoMenuBackground", -1);
+    StoreValue("HackNoMenuGameNumbers", 0);
+    StoreValue("HackNoMenuTitle", 255);
+    Open();
+    EXPECT_TRUE(Check("CheckBoxHackNoMenuMusic")->isChecked());
+    EXPECT_TRUE(Check("CheckBoxHackNoMenuBackground")->isChecked());
+    EXPECT_FALSE(Check("CheckBoxHackNoMenuGameNumbers")->isChecked());
+    EXPECT_TRUE(Check("CheckBoxHackNoMenuTitle")->isChecked());
+    EXPECT_TRUE(Form->Romloom().HackNoMenuMusic());
+    EXPECT_TRUE(Form->Romloom().HackNoMenuTitle());
+    Close();
+    EXPECT_EQ(StoredValue("HackNoMenuMusic").toString(), "1");
+    EXPECT_EQ(StoredValue("HackNoMenuBackground").toString(), "1");
+    EXPECT_EQ(StoredValue("HackNoMenuTitle").toString(), "1");
+}
+
+TEST_F(SettingsTest, ValueOfTheWrongTypeIsReportedAndKeepsItsDefault) {
+    StoreValue("Machine", 1);
+    StoreValue("FormWidth", "wide");
+    StoreValue("FolderGameAdd", QStringList({"a", "b"}));
+    StoreValue("HackNoMenuMusic", 1);
+    Open();
+    EXPECT_EQ(Desktop.Errors, QStringList({"setting FormWidth holds a value of the wrong type."}));
+    EXPECT_EQ(Form->size(), QSize(604, 461));
+    EXPECT_EQ(Form->PathGameAdd(), "");
+    // The other values still count, and start-up went on.
+    EXPECT_EQ(Form->Romloom().Machine(), 1u);
+    EXPECT_TRUE(Check("CheckBoxHackNoMenuMusic")->isChecked());
+    EXPECT_TRUE(Form->Romloom().HackNoMenuMusic());
+}
+
+TEST_F(SettingsTest, StoredSizeIsAppliedWithinTheMinimum) {
+    StoreValue("FormWidth", 900);
+    StoreValue("FormHeight", 300);
+    Open();
+    EXPECT_EQ(Form->size(), QSize(900, 421));
+}
+
+TEST_F(SettingsTest, StoreThatCannotBeWrittenIsReportedOnClose) {
+    TTempDir Blocked;
+    // A file where the organisation's folder would have to be.
+    WriteBytes(Blocked / SettingsOrganisation, {'x'});
+    QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, ToQt(Blocked.Path()));
+    Open();
+    Close();
+    QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope,
+                       qEnvironmentVariable("ROMLOOM_TEST_SETTINGS"));
+    EXPECT_EQ(Desktop.Errors, QStringList({"registry open key failed."}));
+    EXPECT_EQ(Desktop.ErrorCaptions, QStringList({"Romloom"}));
+}

@@ -1,0 +1,195 @@
+// Start-up of the main window: defaults, choice lists, stored machine, focus
+// order and a failure during start-up.
+#include "WindowTest.h"
+
+#include "core/Romloom.h"
+#include "machines/Catalog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+
+namespace {
+
+const char* const DisplayNames[15] = {
+    "Mini/Micro Arcade Machine (240-in-1) [white]",
+    "Mini/Micro Arcade Machine (240-in-1) [black]",
+    "My Arcade Retro Machine (200-in-1) [v1]",
+    "My Arcade Retro Machine (200-in-1) [v2]",
+    "SY-888B (288-in-1)",
+    "SY-889 (300-in-1)",
+    "Retro TV Games (200-in-1)",
+    "Coolboy RS-18 (280-in-1)",
+    "FC Pocket (600-in-1)",
+    "BittBoy (300-in-1)",
+    "My Arcade Gamer V Portable Handheld (220-in-1)",
+    "Lexibook Cyber Arcade (200-in-1)",
+    "RED5 Retro Mini Arcade (240-in-1)",
+    "HKB-502 (268-in-1)",
+    "Gaming Tech CT-885 (200-in-1)",
+};
+
+QStringList Entries(QComboBox* Box) {
+    QStringList Texts;
+    for (int i = 0; i < Box->count(); ++i)
+        Texts << Box->itemText(i);
+    return Texts;
+}
+
+QStringList Numbered(int First, int Last) {
+    QStringList Texts{"default"};
+    for (int i = First; i <= Last; ++i)
+        Texts << QString::number(i);
+    return Texts;
+}
+
+} // namespace
+
+class StartupTest : public TWindowTest {};
+
+TEST_F(StartupTest, FirstRunOpensOnDefaults) {
+    Open();
+    EXPECT_EQ(Form->windowTitle(), "Romloom - 1.8.1");
+    EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 0);
+    EXPECT_EQ(Form->Romloom().Machine(), 0u);
+    EXPECT_EQ(Form->Machine(), 0);
+    EXPECT_EQ(Form->MachineName(), "01");
+    EXPECT_EQ(Text("EditFileOutput"),
+              QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/rom.bin"));
+    EXPECT_EQ(Text("EditFileEmulator"), "");
+    EXPECT_EQ(Form->PathGameAdd(), "");
+    for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
+                             "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"}) {
+        EXPECT_EQ(Box(Name)->currentIndex(), 0) << Name;
+        EXPECT_EQ(Box(Name)->currentText(), "default") << Name;
+    }
+    for (const char* Name : {"CheckBoxHackNoMenuMusic", "CheckBoxHackNoMenuBackground",
+                             "CheckBoxHackNoMenuGameNumbers", "CheckBoxHackNoMenuTitle"})
+        EXPECT_FALSE(Check(Name)->isChecked()) << Name;
+    const TRomloom& Rom = Form->Romloom();
+    EXPECT_EQ(Rom.HackMenuGameListX(), -1);
+    EXPECT_EQ(Rom.HackMenuGameListY(), -1);
+    EXPECT_EQ(Rom.HackMenuGameListW(), -1);
+    EXPECT_EQ(Rom.HackMenuGameListH(), -1);
+    EXPECT_FALSE(Rom.HackNoMenuMusic() || Rom.HackNoMenuBackground() ||
+                 Rom.HackNoMenuGameNumbers() || Rom.HackNoMenuTitle());
+    EXPECT_EQ(List()->RowCount(), 0);
+    EXPECT_FALSE(Button("ButtonMake")->isEnabled());
+    EXPECT_FALSE(Button("ButtonTest")->isEnabled());
+    EXPECT_TRUE(Button("ToolButtonGameAdd")->isEnabled());
+    EXPECT_TRUE(Desktop.Errors.isEmpty());
+    QPixmap Picture = Find<QLabel>("ImageMachine")->pixmap();
+    EXPECT_EQ(Picture.size(), QSize(200, 200));
+}
+
+TEST_F(StartupTest, ChoiceListsHoldTheirEntries) {
+    Open();
+    QStringList Machines;
+    for (const char* Name : DisplayNames)
+        Machines << Name;
+    EXPECT_EQ(Entries(Box("ComboBoxMachine")), Machines);
+    EXPECT_FALSE(Box("ComboBoxMachine")->isEditable());
+    EXPECT_EQ(Box("ComboBoxMachine")->maxVisibleItems(), 20);
+    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListH")), Numbered(1, 15));
+    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListW")), Numbered(1, 32));
+    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListX")), Numbered(0, 31));
+    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListY")), Numbered(0, 31));
+}
+
+TEST_F(StartupTest, StoredMachineOutsideTheCatalogSelectsEntryZero) {
+    for (int Stored : {14, 15, 16, 18, -1, 1000}) {
+        StoreValue("Machine", Stored);
+        Open();
+        EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 0) << Stored;
+        EXPECT_EQ(Form->Romloom().Machine(), 0u) << Stored;
+        EXPECT_EQ(Form->Romloom().GetMaxGameCount(), 240u) << Stored;
+        Close();
+        EXPECT_EQ(StoredValue("Machine").toInt(), 0) << Stored;
+    }
+}
+
+TEST_F(StartupTest, StoredMachineSelectsItsEntry) {
+    struct TCase {
+        int Machine;
+        int Entry;
+        const char* Name;
+    };
+    for (TCase Case :
+         {TCase{17, 14, "18"}, TCase{11, 3, "12"}, TCase{8, 9, "09"}, TCase{9, 10, "10"}}) {
+        StoreValue("Machine", Case.Machine);
+        Open();
+        EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), Case.Entry) << Case.Machine;
+        EXPECT_EQ(Form->Romloom().Machine(), uint32_t(Case.Machine));
+        EXPECT_EQ(Form->MachineName(), Case.Name);
+        Close();
+    }
+}
+
+TEST_F(StartupTest, HiddenDefaultButtonIsNotShown) {
+    Open();
+    Form->show();
+    EXPECT_FALSE(Button("ButtonDefault")->isVisible());
+    EXPECT_EQ(Button("ButtonDefault")->text(), "Default");
+    EXPECT_TRUE(Button("ButtonMake")->isVisible());
+}
+
+TEST_F(StartupTest, FocusMovesInTheDesignedOrder) {
+    Open();
+    const QStringList Expected = {"ComboBoxMachine",
+                                  "ButtonMachineInfo",
+                                  "EditFileOutput",
+                                  "ButtonBrowseFileOutput",
+                                  "EditFileEmulator",
+                                  "ButtonBrowseFileEmulator",
+                                  "ComboBoxHackMenuGameListX",
+                                  "ComboBoxHackMenuGameListY",
+                                  "ComboBoxHackMenuGameListW",
+                                  "ComboBoxHackMenuGameListH",
+                                  "CheckBoxHackNoMenuMusic",
+                                  "CheckBoxHackNoMenuBackground",
+                                  "CheckBoxHackNoMenuGameNumbers",
+                                  "CheckBoxHackNoMenuTitle",
+                                  "ListViewGames",
+                                  "ToolButtonGameAdd",
+                                  "ToolButtonGameRemove",
+                                  "ToolButtonGameMoveUp",
+                                  "ToolButtonGameMoveDown",
+                                  "ToolButtonGameListSave",
+                                  "ToolButtonGameListLoad",
+                                  "ToolButtonGameListClear",
+                                  "ButtonMake",
+                                  "ButtonTest",
+                                  "ButtonAbout"};
+    QStringList Order;
+    QWidget* Start = Find<QWidget>("ComboBoxMachine");
+    QWidget* Widget = Start;
+    do {
+        if (Expected.contains(Widget->objectName()) && !Order.contains(Widget->objectName()))
+            Order << Widget->objectName();
+        Widget = Widget->nextInFocusChain();
+    } while (Widget != Start);
+    EXPECT_EQ(Order, Expected);
+}
+
+TEST_F(StartupTest, PictureThatCannotBeDecodedIsReportedAndStartUpGoesOn) {
+    WriteBytes(Firmware / "M01_IMAGE.jpg", {'n', 'o', 't', ' ', 'j', 'p', 'g'});
+    StoreValue("HackMenuGameListX", 5);
+    StoreValue("HackNoMenuTitle", 1);
+    Open();
+    ASSERT_EQ(Desktop.Errors.size(), 1);
+    EXPECT_EQ(Desktop.Errors[0], QString("machine picture M01_IMAGE (%1) cannot be decoded.")
+                                     .arg(ToQt(Firmware / "M01_IMAGE.jpg")));
+    EXPECT_EQ(Desktop.ErrorCaptions[0], "Romloom");
+    EXPECT_TRUE(Find<QLabel>("ImageMachine")->pixmap().isNull());
+    // The options shown still reached the builder, and the commands are enabled.
+    EXPECT_EQ(Form->Romloom().Machine(), 0u);
+    EXPECT_EQ(Form->Romloom().HackMenuGameListX(), 4);
+    EXPECT_TRUE(Form->Romloom().HackNoMenuTitle());
+    EXPECT_TRUE(Button("ToolButtonGameAdd")->isEnabled());
+    // Another machine's picture still shows, and the old one is not left behind.
+    ChooseMachine(1);
+    EXPECT_EQ(Find<QLabel>("ImageMachine")->pixmap().size(), QSize(200, 200));
+    ChooseMachine(0);
+    EXPECT_TRUE(Find<QLabel>("ImageMachine")->pixmap().isNull());
+    EXPECT_EQ(Desktop.Errors.size(), 2);
+}

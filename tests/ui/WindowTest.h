@@ -1,0 +1,129 @@
+#pragma once
+
+// Shared pieces of the window tests: a desktop that answers dialogs from a
+// script and records what the window showed, and a fixture that opens the
+// main window on a temporary folder.
+
+#include "support/Fixtures.h"
+#include "ui/Desktop.h"
+#include "ui/FormMain.h"
+#include "ui/GameListView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+inline void PrintTo(const QString& Text, std::ostream* Out) {
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+enum class TDialogKind { OpenFiles, OpenFile, SaveFile };
+
+struct TAskedDialog {
+    TDialogKind Kind;
+    TFileDialogSetup Setup;
+};
+
+struct TStartedProgram {
+    QString Program;
+    QStringList Arguments;
+};
+
+class TFakeDesktop : public TDesktop {
+  public:
+    // Answers for the file dialogs, in order; an empty answer is a cancel.
+    std::deque<QStringList> FileAnswers;
+    std::deque<bool> YesNoAnswers;
+    // Called with every modal dialog; the default only records its title.
+    std::function<void(QDialog&)> OnModal;
+
+    std::vector<TAskedDialog> Dialogs;
+    QStringList ErrorCaptions;
+    QStringList Errors;
+    QStringList Informations;
+    QStringList Questions;
+    QStringList ModalTitles;
+    std::vector<TStartedProgram> Started;
+
+    QStringList OpenFiles(QWidget*, const TFileDialogSetup& Setup) override;
+    QString OpenFile(QWidget*, const TFileDialogSetup& Setup) override;
+    QString SaveFile(QWidget*, const TFileDialogSetup& Setup) override;
+    void ShowError(QWidget*, const QString& Caption, const QString& Text) override;
+    void ShowInformation(QWidget*, const QString& Text) override;
+    bool AskYesNo(QWidget*, const QString& Caption, const QString& Text) override;
+    void RunModal(QDialog& Dialog) override;
+    void StartProgram(const QString& Program, const QStringList& Arguments) override;
+
+  private:
+    QStringList NextAnswer(TDialogKind Kind, const TFileDialogSetup& Setup);
+};
+
+// Where the tests keep their settings; they never touch the user's.
+void ClearSettings();
+QVariant StoredValue(const char* Name);
+void StoreValue(const char* Name, const QVariant& Value);
+
+QString ToQt(const std::filesystem::path& Path);
+
+class TWindowTest : public ::testing::Test {
+  public:
+    TWindowTest();
+    ~TWindowTest() override;
+
+    // Opens the window on chunk folder Folder (default: Dir/firmware, which
+    // holds synthetic firmware of machines 0 and 1).
+    void Open();
+    void Open(TChunkStore Chunks);
+    void Close() { Form.reset(); }
+    // Closes the window and forgets the settings and what the desktop saw,
+    // for tests that open the window once per case.
+    void Restart() {
+        Close();
+        ClearSettings();
+        Desktop = TFakeDesktop();
+    }
+
+    template <class T> T* Find(const char* Name) const {
+        T* Control = Form->findChild<T*>(Name);
+        if (!Control)
+            throw std::runtime_error(std::string("no control named ") + Name);
+        return Control;
+    }
+    QComboBox* Box(const char* Name) const { return Find<QComboBox>(Name); }
+    QCheckBox* Check(const char* Name) const { return Find<QCheckBox>(Name); }
+    QAbstractButton* Button(const char* Name) const { return Find<QAbstractButton>(Name); }
+    QAction* Action(const char* Name) const { return Find<QAction>(Name); }
+    TGameListView* List() const { return Find<TGameListView>("ListViewGames"); }
+    QString Text(const char* LineEdit) const { return Find<QLineEdit>(LineEdit)->text(); }
+
+    // What the user does.
+    void Choose(const char* ComboBox, int Entry);
+    void ChooseMachine(uint32_t Machine);
+    void Toggle(const char* CheckBox);
+    void AddGames(const QStringList& Files);
+    void SetEmulator(const QString& Program);
+    void SetOutput(const QString& File);
+    void SelectRows(const std::vector<int>& Rows);
+
+    // A small game file in Dir; returns its path.
+    QString Game(const std::string& Name, const TNesSpec& Spec = {});
+    QStringList Games(const std::vector<std::string>& Names);
+
+    QStringList Column(int Column) const;
+    std::vector<int> SelectedRows() const;
+    std::vector<std::string> RowFiles() const;
+
+    TTempDir Dir;
+    std::filesystem::path Firmware;
+    TFakeDesktop Desktop;
+    std::unique_ptr<TFormMain> Form;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+
+// How a file dialog is set up for one command.
+struct TFileDialogSetup {
+    QString Caption;
+    QStringList Filters;           // Qt filter strings; the first is selected
+    QString DefaultSuffix;         // appended when a typed name has none; no dot
+    QString Folder;                // the folder the dialog opens in
+    QString FileName;              // preset in the file name box
+    bool ExecutablesFirst = false; // the first filter lists only executable files
+};
+
+// Everything the main window asks of the desktop: file dialogs, message boxes,
+// modal dialogs and starting another program. Tests give their own answers.
+class TDesktop {
+  public:
+    virtual ~TDesktop() = default;
+
+    // Each returns the chosen file(s), or nothing when the user cancelled.
+    virtual QStringList OpenFiles(QWidget* Parent, const TFileDialogSetup& Setup) = 0;
+    virtual QString OpenFile(QWidget* Parent, const TFileDialogSetup& Setup) = 0;
+    virtual QString SaveFile(QWidget* Parent, const TFileDialogSetup& Setup) = 0;
+
+    // Stop icon and OK button.
+    virtual void ShowError(QWidget* Parent, const QString& Caption, const QString& Text) = 0;
+    // Caption "Information", information icon and OK button.
+    virtual void ShowInformation(QWidget* Parent, const QString& Text) = 0;
+    // Question icon with Yes and No; true for Yes.
+    virtual bool AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) = 0;
+
+    // Shows a dialog until the user closes it.
+    virtual void RunModal(QDialog& Dialog) = 0;
+
+    // Starts Program with Arguments handed over as a list, never through a
+    // shell; the result is not reported.
+    virtual void StartProgram(const QString& Program, const QStringList& Arguments) = 0;
+};
+
+// The real desktop: Qt's dialogs and message boxes, QProcess::startDetached.
+class TQtDesktop : public TDesktop {
+  public:
+    QStringList OpenFiles(QWidget* Parent, const TFileDialogSetup& Setup) override;
+    QString OpenFile(QWidget* Parent, const TFileDialogSetup& Setup) override;
+    QString SaveFile(QWidget* Parent, const TFileDialogSetup& Setup) override;
+    void ShowError(QWidget* Parent, const QString& Caption, const QString& Text) override;
+    void ShowInformation(QWidget* Parent, const QString& Text) override;
+    bool AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) override;
+    void RunModal(QDialog& Dialog) override;
+    void StartProgram(const QString& Program, const QStringList& Arguments) override;
+};

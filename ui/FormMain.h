@@ -1,0 +1,183 @@
+#pragma once
+
+#include "core/ChunkStore.h"
+#include "ui/Anchors.h"
+
+#include <QFont>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TDesktop;
+class TGameListView;
+class TRomloom;
+struct TFileDialogSetup;
+
+inline constexpr char AppTitle[] = "Romloom";
+extern const char AppVersion[];
+// Where the settings live: QSettings(organisation, application).
+inline constexpr char SettingsOrganisation[] = "Quillfen";
+inline constexpr char SettingsApplication[] = "Romloom";
+
+// Tahoma at 8 points where the system has it, else its sans-serif at 8 points.
+QFont WindowFont();
+
+// The main window: machine box, paths, menu options, game list, Make and Test.
+// It owns the builder and pushes every machine or option change into it at
+// once; the game list reaches the builder only when Make or Test runs.
+class TFormMain : public QWidget {
+    Q_OBJECT
+  public:
+    // Chunks is where the builder finds firmware and pictures.
+    explicit TFormMain(TDesktop& Desktop, TChunkStore Chunks = DefaultChunkStore(),
+                       QWidget* Parent = nullptr);
+    ~TFormMain() override;
+
+    // The user's firmware folder, then "firmware" beside the program.
+    static TChunkStore DefaultChunkStore();
+
+    const TRomloom& Romloom() const { return *FRomloom; }
+    int Machine() const { return FMachine; }
+    const QString& MachineName() const { return FMachineName; }
+    const QString& PathGameAdd() const { return FPathGameAdd; }
+
+    // Adds games as the Add command does once its dialog has returned them.
+    void AddGames(const QStringList& Files);
+    // Replaces the list with the games of a list file, as Load game list does
+    // once its dialog has returned the file.
+    void LoadGameList(const QString& FileName);
+
+    // The error box's text: Message with a full stop appended when its last
+    // character's code is above that of ".".
+    static QString ErrorText(const QString& Message);
+    static QString AboutText();
+
+  protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
+  private:
+    // Start-up and shut-down
+    void CreateControls();
+    void CreateGameList();
+    void CreateToolStrip();
+    void CreatePopupMenu();
+    void SetFocusOrder();
+    void StartUp(TChunkStore Chunks);
+    void CentreOnScreen();
+    void FillChoiceLists();
+    void LoadSettings();
+    void SaveSettings();
+    void BuilderLog(const std::string& Text);
+
+    // Options and commands
+    void ApplyOptions();
+    void UpdateControls();
+    void EnableOptionControls(uint32_t SupportFlags);
+    void ShowMachinePicture();
+    uint32_t MachineOfEntry(int Entry) const;
+    int EntryOfMachine(int Machine) const;
+
+    // Handlers
+    void ComboBoxMachineChange();
+    void ComboBoxHackMenuGameListXChange();
+    void ComboBoxHackMenuGameListYChange();
+    void ComboBoxHackMenuGameListWChange();
+    void ComboBoxHackMenuGameListHChange();
+    void CheckBoxHackNoMenuMusicClick();
+    void CheckBoxHackNoMenuBackgroundClick();
+    void CheckBoxHackNoMenuGameNumbersClick();
+    void CheckBoxHackNoMenuTitleClick();
+    void ButtonDefaultClick();
+    void ButtonMachineInfoClick();
+    void ButtonAboutClick();
+    void ButtonMakeClick();
+    void ButtonTestClick();
+    void ButtonBrowseFileOutputClick();
+    void ButtonBrowseFileEmulatorClick();
+    void ToolButtonGameAddClick();
+    void ToolButtonGameRemoveClick();
+    void ToolButtonGameMoveUpClick();
+    void ToolButtonGameMoveDownClick();
+    void ToolButtonGameListSaveClick();
+    void ToolButtonGameListLoadClick();
+    void ToolButtonGameListClearClick();
+    void SelectAllClick();
+    void ListViewGamesDblClick();
+
+    // Game list
+    void AddGameToList(const QString& FileName);
+    void UpdateGameNames();
+    void MoveSelectedRows(bool Up);
+    void AfterListChange(const std::function<void()>& Command);
+
+    // Make and Test
+    std::vector<uint8_t> BuildImage(bool NesHeader);
+    void RunBuild(const char* Command, const std::function<void()>& Build);
+    void OfferFirmwareImport(uint32_t Machine, const char* Command);
+
+    // Runs Action and shows a failure in the error box.
+    void Guarded(const std::function<void()>& Action);
+    void ShowError(const QString& Message);
+    void Connect(QAbstractButton* Button, void (TFormMain::*Handler)());
+    void Connect(QAction* Action, void (TFormMain::*Handler)());
+
+    TDesktop& FDesktop;
+    int FMachine = 0;
+    QString FMachineName;
+    QString FPathGameAdd;
+    std::unique_ptr<TRomloom> FRomloom;
+    TAnchors FAnchors;
+
+    QLabel* Label1 = nullptr;
+    QComboBox* ComboBoxMachine = nullptr;
+    QPushButton* ButtonMachineInfo = nullptr;
+    QLabel* ImageMachine = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* EditFileOutput = nullptr;
+    QPushButton* ButtonBrowseFileOutput = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* EditFileEmulator = nullptr;
+    QPushButton* ButtonBrowseFileEmulator = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* ComboBoxHackMenuGameListX = nullptr;
+    QLabel* Label6 = nullptr;
+    QComboBox* ComboBoxHackMenuGameListW = nullptr;
+    QLabel* Label5 = nullptr;
+    QComboBox* ComboBoxHackMenuGameListY = nullptr;
+    QLabel* Label7 = nullptr;
+    QComboBox* ComboBoxHackMenuGameListH = nullptr;
+    QCheckBox* CheckBoxHackNoMenuMusic = nullptr;
+    QCheckBox* CheckBoxHackNoMenuBackground = nullptr;
+    QCheckBox* CheckBoxHackNoMenuGameNumbers = nullptr;
+    QCheckBox* CheckBoxHackNoMenuTitle = nullptr;
+    TGameListView* ListViewGames = nullptr;
+    QWidget* ToolBarGames = nullptr;
+    QToolButton* ToolButtonGameAdd = nullptr;
+    QToolButton* ToolButtonGameRemove = nullptr;
+    QToolButton* ToolButtonGameMoveUp = nullptr;
+    QToolButton* ToolButtonGameMoveDown = nullptr;
+    QToolButton* ToolButtonGameListSave = nullptr;
+    QToolButton* ToolButtonGameListLoad = nullptr;
+    QToolButton* ToolButtonGameListClear = nullptr;
+    QPushButton* ButtonMake = nullptr;
+    QPushButton* ButtonTest = nullptr;
+    QPushButton* ButtonAbout = nullptr;
+    QPushButton* ButtonDefault = nullptr;
+    QMenu* PopupMenuGames = nullptr;
+    QAction* MenuItemSelectAll = nullptr;
+    QAction* MenuItemGameAdd = nullptr;
+    QAction* MenuItemGameRemove = nullptr;
+    QAction* MenuItemGameMoveUp = nullptr;
+    QAction* MenuItemGameMoveDown = nullptr;
+};

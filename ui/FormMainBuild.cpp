@@ -1,0 +1,138 @@
+// Make and Test, the two path boxes, and importing a machine's firmware when a
+// build finds it missing.
+#include "ui/FormMain.h"
+
+#include "core/Error.h"
+#include "core/Files.h"
+#include "core/Firmware.h"
+#include "core/Paths.h"
+#include "core/Romloom.h"
+#include "core/TestPatch.h"
+#include "machines/Catalog.h"
+#include "ui/Desktop.h"
+#include "ui/GameListView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+std::filesystem::path PathOf(const QString& File) {
+    return PathFromUtf8(File.toStdString());
+}
+
+QString FolderOf(const QString& File) {
+    return File.isEmpty() ? QString() : QFileInfo(File).absolutePath();
+}
+
+QStringList ProgramFilters() {
+#ifdef _WIN32
+    return {"Application (*.exe)", "All Files (*)"};
+#else
+    // Programs here carry no ".exe" ending: the first filter shows executable files.
+    return {"Programs (*)", "All Files (*)"};
+#endif
+}
+
+} // namespace
+
+std::vector<uint8_t> TFormMain::BuildImage(bool NesHeader) {
+    FRomloom->Clear();
+    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
+        const TListItemData& Data = ListViewGames->Row(i)->Data;
+        FRomloom->AddGame(PathFromUtf8(Data.FileName), Data.Name2);
+    }
+    std::vector<uint8_t> Image;
+    FRomloom->Make(Image, NesHeader);
+    return Image;
+}
+
+void TFormMain::RunBuild(const char* Command, const std::function<void()>& Build) {
+    try {
+        Build();
+    } catch (const TRomloomError& Error) {
+        if (Error.MissingFirmwareOf() == TRomloomError::NoMachine)
+            throw;
+        OfferFirmwareImport(Error.MissingFirmwareOf(), Command);
+    }
+}
+
+void TFormMain::ButtonMakeClick() {
+    RunBuild("Make", [this] {
+        std::vector<uint8_t> Image = BuildImage(false);
+        WriteFileAtomic(PathOf(EditFileOutput->text()), Image);
+        FDesktop.ShowInformation(
+            this, QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed()));
+    });
+}
+
+void TFormMain::ButtonTestClick() {
+    RunBuild("Test", [this] {
+        std::vector<uint8_t> Image = BuildImage(true);
+        ApplyTestPatch(uint32_t(FMachine), Image);
+        QString TestFile = EditFileOutput->text() + ".nes";
+        WriteFileAtomic(PathOf(TestFile), Image);
+        if (!EditFileEmulator->text().isEmpty())
+            FDesktop.StartProgram(EditFileEmulator->text(), {TestFile});
+    });
+}
+
+void TFormMain::OfferFirmwareImport(uint32_t Machine, const char* Command) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    if (!Info)
+        Fail("machine %u is not one of the supported machines", Machine);
+    QString Name = QString::fromUtf8(Info->DisplayName);
+    QString Question = QString("The firmware of %1 is missing, so its image cannot be built.\n\n"
+                               "Import the firmware now from a dump of the machine's flash chip "
+                               "(a file of exactly %2 bytes)?")
+                           .arg(Name)
+                           .arg(Info->RomSize);
+    if (!FDesktop.AskYesNo(this, AppTitle, Question))
+        return;
+    TFileDialogSetup Setup;
+    Setup.Caption = "Flash dump of " + Name;
+    Setup.Filters = {"Flash Dumps (*.bin *.rom)", "All Files (*)"};
+    QString Dump = FDesktop.OpenFile(this, Setup);
+    if (Dump.isEmpty())
+        return;
+    std::filesystem::path Folder = TChunkStore::UserFirmwareFolder();
+    ImportFirmware(Machine, PathOf(Dump), Folder);
+    FDesktop.ShowInformation(
+        this, QString("The firmware of %1 has been imported into %2.\n\nPress %3 again to build "
+                      "the image.")
+                  .arg(Name, QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(Folder))),
+                       Command));
+}
+
+void TFormMain::ButtonBrowseFileOutputClick() {
+    QString Current = EditFileOutput->text();
+    TFileDialogSetup Setup;
+    Setup.Caption = "Output file";
+    Setup.Filters = {"ROM Files (*.bin)", "All Files (*)"};
+    Setup.DefaultSuffix = "bin";
+    Setup.Folder = FolderOf(Current);
+    Setup.FileName = Current;
+    QString File = FDesktop.SaveFile(this, Setup);
+    if (File.isEmpty())
+        return;
+    EditFileOutput->setText(QDir::toNativeSeparators(File));
+    UpdateControls();
+}
+
+void TFormMain::ButtonBrowseFileEmulatorClick() {
+    QString Current = EditFileEmulator->text();
+    TFileDialogSetup Setup;
+    Setup.Caption = "Emulator";
+    Setup.Filters = ProgramFilters();
+#ifndef _WIN32
+    Setup.ExecutablesFirst = true;
+#endif
+    Setup.Folder = FolderOf(Current);
+    Setup.FileName = Current;
+    QString File = FDesktop.OpenFile(this, Setup);
+    if (File.isEmpty())
+        return;
+    EditFileEmulator->setText(QDir::toNativeSeparators(File));
+    UpdateControls();
+}

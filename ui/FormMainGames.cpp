@@ -1,0 +1,204 @@
+// The game list of the main window: adding, removing and moving games, the
+// menu names, and saving and loading list files.
+#include "ui/FormMain.h"
+
+#include "core/Error.h"
+#include "core/GameList.h"
+#include "core/MenuName.h"
+#include "core/NesGame.h"
+#include "core/Paths.h"
+#include "core/Romloom.h"
+#include "ui/Desktop.h"
+#include "ui/GameListView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+const QStringList GameFilters = {"NES Games (*.nes)", "All Files (*)"};
+const QStringList ListFilters = {"Game List (*.txt)", "All Files (*)"};
+
+QString SizeCell(uint32_t Size) {
+    return QString::asprintf("%08X", Size);
+}
+
+QString MapperCell(const TNesGame& Game) {
+    if (Game.SubMapper() != 0)
+        return QString::asprintf("%d.%d", Game.Mapper(), Game.SubMapper());
+    return QString::asprintf("%d", Game.Mapper());
+}
+
+// The file's folder, ending in its separator.
+QString FolderOf(const QString& File) {
+    QString Folder = QDir::toNativeSeparators(QFileInfo(File).absolutePath());
+    return Folder.endsWith(QDir::separator()) ? Folder : Folder + QDir::separator();
+}
+
+} // namespace
+
+void TFormMain::AddGameToList(const QString& FileName) {
+    std::string File = FileName.toStdString();
+    TNesGame Game;
+    Game.LoadFromFile(PathFromUtf8(File));
+    TListItemData Data;
+    Data.FileName = File;
+    Data.Name1 = BaseName(File);
+    Data.Name2 = MakeMenuName(*FRomloom, Data.Name1, uint32_t(ListViewGames->RowCount() + 1));
+    auto* Item = new TGameItem(std::move(Data));
+    Item->setText(ColumnNumber, QString::number(ListViewGames->RowCount() + 1));
+    Item->setText(ColumnName, QString::fromStdString(Item->Data.Name2));
+    Item->setText(ColumnPrgSize, SizeCell(Game.PrgSize()));
+    Item->setText(ColumnChrSize, SizeCell(Game.ChrSize()));
+    Item->setText(ColumnMapper, MapperCell(Game));
+    Item->setText(ColumnMirror, Game.Mirroring() == 0 ? "H" : "V");
+    ListViewGames->addTopLevelItem(Item);
+}
+
+void TFormMain::UpdateGameNames() {
+    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
+        TGameItem* Row = ListViewGames->Row(i);
+        Row->Data.Name2 = MakeMenuName(*FRomloom, Row->Data.Name1, uint32_t(i + 1));
+        Row->setText(ColumnNumber, QString::number(i + 1));
+        Row->setText(ColumnName, QString::fromStdString(Row->Data.Name2));
+    }
+}
+
+void TFormMain::AfterListChange(const std::function<void()>& Command) {
+    try {
+        Command();
+    } catch (...) {
+        UpdateControls();
+        UpdateGameNames();
+        throw;
+    }
+    UpdateControls();
+    UpdateGameNames();
+}
+
+void TFormMain::ToolButtonGameAddClick() {
+    TFileDialogSetup Setup;
+    Setup.Caption = "Add games";
+    Setup.Filters = GameFilters;
+    Setup.Folder = FPathGameAdd;
+    AddGames(FDesktop.OpenFiles(this, Setup));
+}
+
+void TFormMain::AddGames(const QStringList& Files) {
+    Guarded([&] {
+        AfterListChange([&] {
+            for (const QString& File : Files) {
+                if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount())
+                    Fail("too many games for this machine");
+                Guarded([&] { AddGameToList(File); });
+                FPathGameAdd = FolderOf(File);
+            }
+        });
+    });
+}
+
+void TFormMain::ToolButtonGameRemoveClick() {
+    AfterListChange([this] {
+        int First = ListViewGames->FirstSelected();
+        if (First < 0)
+            return;
+        qDeleteAll(ListViewGames->selectedItems());
+        int Rows = ListViewGames->RowCount();
+        if (Rows > 0) {
+            QTreeWidgetItem* Row = ListViewGames->Row(std::min(First, Rows - 1));
+            ListViewGames->setCurrentItem(Row);
+            Row->setSelected(true);
+        }
+    });
+}
+
+void TFormMain::MoveSelectedRows(bool Up) {
+    QTreeWidgetItem* Current = ListViewGames->currentItem();
+    {
+        // One update of the list: no repaint and no selection events between swaps.
+        QSignalBlocker Quiet(ListViewGames);
+        ListViewGames->setUpdatesEnabled(false);
+        int Rows = ListViewGames->RowCount();
+        if (Up) {
+            for (int i = 1; i < Rows; ++i)
+                if (ListViewGames->IsSelected(i) && !ListViewGames->IsSelected(i - 1))
+                    ListViewGames->SwapRows(i - 1);
+        } else {
+            for (int i = Rows - 2; i >= 0; --i)
+                if (ListViewGames->IsSelected(i) && !ListViewGames->IsSelected(i + 1))
+                    ListViewGames->SwapRows(i);
+        }
+        if (Current)
+            ListViewGames->setCurrentItem(Current, 0, QItemSelectionModel::NoUpdate);
+        ListViewGames->setUpdatesEnabled(true);
+    }
+}
+
+void TFormMain::ToolButtonGameMoveUpClick() {
+    AfterListChange([this] { MoveSelectedRows(true); });
+}
+
+void TFormMain::ToolButtonGameMoveDownClick() {
+    AfterListChange([this] { MoveSelectedRows(false); });
+}
+
+void TFormMain::ToolButtonGameListClearClick() {
+    try {
+        ListViewGames->clear();
+    } catch (...) {
+        UpdateControls();
+        throw;
+    }
+    UpdateControls();
+}
+
+void TFormMain::SelectAllClick() {
+    ListViewGames->selectAll();
+}
+
+void TFormMain::ListViewGamesDblClick() {
+    int Row = ListViewGames->FirstSelected();
+    QString Emulator = EditFileEmulator->text();
+    if (Row < 0 || Emulator.isEmpty())
+        return;
+    FDesktop.StartProgram(Emulator,
+                          {QString::fromStdString(ListViewGames->Row(Row)->Data.FileName)});
+}
+
+// --- List files ---
+
+void TFormMain::ToolButtonGameListSaveClick() {
+    TFileDialogSetup Setup;
+    Setup.Caption = "Save game list";
+    Setup.Filters = ListFilters;
+    Setup.DefaultSuffix = "txt";
+    QString File = FDesktop.SaveFile(this, Setup);
+    if (File.isEmpty())
+        return;
+    std::vector<std::string> Lines;
+    for (int i = 0; i < ListViewGames->RowCount(); ++i)
+        Lines.push_back(ListViewGames->Row(i)->Data.FileName);
+    WriteGameList(PathFromUtf8(File.toStdString()), Lines);
+}
+
+void TFormMain::ToolButtonGameListLoadClick() {
+    TFileDialogSetup Setup;
+    Setup.Caption = "Load game list";
+    Setup.Filters = ListFilters;
+    QString File = FDesktop.OpenFile(this, Setup);
+    if (!File.isEmpty())
+        LoadGameList(File);
+}
+
+void TFormMain::LoadGameList(const QString& FileName) {
+    Guarded([&] {
+        AfterListChange([&] {
+            // The list is replaced only once the whole file has been read.
+            std::vector<std::string> Lines = ReadGameList(PathFromUtf8(FileName.toStdString()));
+            ListViewGames->clear();
+            for (const std::string& Line : Lines)
+                AddGameToList(QString::fromStdString(Line));
+        });
+    });
+}

@@ -1,0 +1,150 @@
+// The main window's stored settings: fourteen values in the per-user store of
+// QSettings (the registry on Windows, a settings file elsewhere).
+#include "ui/FormMain.h"
+
+#include "core/Error.h"
+#include "ui/GameListView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSettings>
+#include <optional>
+
+namespace {
+
+QSettings::Format StoreFormat() {
+    return QSettings::defaultFormat();
+}
+
+// Reads typed values; a value of another type is remembered as the first
+// failure and keeps its default.
+class TSettingsReader {
+  public:
+    explicit TSettingsReader(const QSettings& Store) : FStore(Store) {}
+
+    std::optional<int> Integer(const char* Name) {
+        if (!FStore.contains(Name))
+            return std::nullopt;
+        QVariant Value = FStore.value(Name);
+        bool Ok = false;
+        int Result = 0;
+        switch (Value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            // Stored as a 32-bit value: keep its low 32 bits.
+            Result = int(uint32_t(Value.toULongLong(&Ok)));
+            break;
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            // Settings files keep numbers as text.
+            Result = Value.toString().trimmed().toInt(&Ok);
+            break;
+        default:
+            break;
+        }
+        if (!Ok)
+            return WrongType(Name), std::nullopt;
+        return Result;
+    }
+
+    std::optional<QString> Text(const char* Name) {
+        if (!FStore.contains(Name))
+            return std::nullopt;
+        QVariant Value = FStore.value(Name);
+        if (Value.typeId() != QMetaType::QString && Value.typeId() != QMetaType::QByteArray)
+            return WrongType(Name), std::nullopt;
+        return Value.toString();
+    }
+
+    // Any integer other than 0 is yes.
+    std::optional<bool> YesNo(const char* Name) {
+        std::optional<int> Value = Integer(Name);
+        if (!Value)
+            return std::nullopt;
+        return *Value != 0;
+    }
+
+    void RaiseFirstFailure() const {
+        if (!FFirstFailure.empty())
+            throw TRomloomError(FFirstFailure);
+    }
+
+  private:
+    void WrongType(const char* Name) {
+        if (FFirstFailure.empty())
+            FFirstFailure = Format("setting %s holds a value of the wrong type", Name);
+    }
+
+    const QSettings& FStore;
+    std::string FFirstFailure;
+};
+
+// An entry position outside the box leaves it without a selection.
+void SelectEntry(QComboBox* Box, int Entry) {
+    Box->setCurrentIndex(Entry >= 0 && Entry < Box->count() ? Entry : -1);
+}
+
+} // namespace
+
+void TFormMain::LoadSettings() {
+    QSettings Store(StoreFormat(), QSettings::UserScope, SettingsOrganisation, SettingsApplication);
+    if (Store.status() != QSettings::NoError || Store.allKeys().isEmpty())
+        return;
+    TSettingsReader Read(Store);
+    if (auto Value = Read.Integer("Machine"))
+        FMachine = *Value;
+    if (auto Value = Read.Text("FileOutput"))
+        EditFileOutput->setText(*Value);
+    if (auto Value = Read.Text("FileEmulator"))
+        EditFileEmulator->setText(*Value);
+    std::optional<int> Width = Read.Integer("FormWidth");
+    std::optional<int> Height = Read.Integer("FormHeight");
+    if (Width || Height)
+        resize(Width.value_or(width()), Height.value_or(height()));
+    if (auto Value = Read.Text("FolderGameAdd"))
+        FPathGameAdd = *Value;
+    if (auto Value = Read.Integer("HackMenuGameListX"))
+        SelectEntry(ComboBoxHackMenuGameListX, *Value);
+    if (auto Value = Read.Integer("HackMenuGameListY"))
+        SelectEntry(ComboBoxHackMenuGameListY, *Value);
+    if (auto Value = Read.Integer("HackMenuGameListW"))
+        SelectEntry(ComboBoxHackMenuGameListW, *Value);
+    if (auto Value = Read.Integer("HackMenuGameListH"))
+        SelectEntry(ComboBoxHackMenuGameListH, *Value);
+    if (auto Value = Read.YesNo("HackNoMenuMusic"))
+        CheckBoxHackNoMenuMusic->setChecked(*Value);
+    if (auto Value = Read.YesNo("HackNoMenuBackground"))
+        CheckBoxHackNoMenuBackground->setChecked(*Value);
+    if (auto Value = Read.YesNo("HackNoMenuGameNumbers"))
+        CheckBoxHackNoMenuGameNumbers->setChecked(*Value);
+    if (auto Value = Read.YesNo("HackNoMenuTitle"))
+        CheckBoxHackNoMenuTitle->setChecked(*Value);
+    Read.RaiseFirstFailure();
+}
+
+void TFormMain::SaveSettings() {
+    QSettings Store(StoreFormat(), QSettings::UserScope, SettingsOrganisation, SettingsApplication);
+    if (!Store.isWritable())
+        throw TRomloomError("registry open key failed");
+    Store.setValue("Machine", int(MachineOfEntry(ComboBoxMachine->currentIndex())));
+    Store.setValue("FileOutput", EditFileOutput->text());
+    Store.setValue("FileEmulator", EditFileEmulator->text());
+    Store.setValue("FormWidth", width());
+    Store.setValue("FormHeight", height());
+    Store.setValue("FolderGameAdd", FPathGameAdd);
+    Store.setValue("HackMenuGameListX", ComboBoxHackMenuGameListX->currentIndex());
+    Store.setValue("HackMenuGameListY", ComboBoxHackMenuGameListY->currentIndex());
+    Store.setValue("HackMenuGameListW", ComboBoxHackMenuGameListW->currentIndex());
+    Store.setValue("HackMenuGameListH", ComboBoxHackMenuGameListH->currentIndex());
+    Store.setValue("HackNoMenuMusic", CheckBoxHackNoMenuMusic->isChecked() ? 1 : 0);
+    Store.setValue("HackNoMenuBackground", CheckBoxHackNoMenuBackground->isChecked() ? 1 : 0);
+    Store.setValue("HackNoMenuGameNumbers", CheckBoxHackNoMenuGameNumbers->isChecked() ? 1 : 0);
+    Store.setValue("HackNoMenuTitle", CheckBoxHackNoMenuTitle->isChecked() ? 1 : 0);
+    // QSettings opens its store only now; a store it cannot create fails here.
+    Store.sync();
+    if (Store.status() != QSettings::NoError)
+        throw TRomloomError("registry open key failed");
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QStringList>
+#include <QTreeWidget>
+#include <string>
+
+// What a row of the game list knows about its game.
+struct TListItemData {
+    std::string FileName; // the game's iNES file, exactly as chosen (UTF-8)
+    std::string Name1;    // base name: file name without folder and extension
+    std::string Name2;    // menu name fitted to the machine for the row's number
+};
+
+enum TGameColumn {
+    ColumnNumber,
+    ColumnName,
+    ColumnPrgSize,
+    ColumnChrSize,
+    ColumnMapper,
+    ColumnMirror,
+    GameColumnCount
+};
+
+// One row; the row owns its data, so it moves with the row.
+class TGameItem : public QTreeWidgetItem {
+  public:
+    explicit TGameItem(TListItemData ItemData) : Data(std::move(ItemData)) {}
+    TListItemData Data;
+};
+
+// The game list: a report view with whole-row, multiple selection that takes
+// .nes files dropped from the file manager.
+class TGameListView : public QTreeWidget {
+    Q_OBJECT
+  public:
+    explicit TGameListView(QWidget* Parent = nullptr);
+
+    int RowCount() const { return topLevelItemCount(); }
+    TGameItem* Row(int Index) const { return static_cast<TGameItem*>(topLevelItem(Index)); }
+    bool IsSelected(int Index) const { return Row(Index)->isSelected(); }
+    int SelectedCount() const;
+    int FirstSelected() const; // -1 when no row is selected
+
+    // Swaps rows Upper and Upper + 1; both keep their data and selection.
+    void SwapRows(int Upper);
+
+    // The local .nes files among dropped URLs, in their order.
+    static QStringList DroppedGames(const QMimeData* Data);
+
+  signals:
+    void GamesDropped(const QStringList& Files);
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+};

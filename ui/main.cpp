@@ -1,0 +1,34 @@
+#include "ui/Desktop.h"
+#include "ui/FormMain.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+
+namespace {
+// For scripts/screenshot only: ROMLOOM_SCREENSHOT_LIST names a game list file to
+// load at start, ROMLOOM_SCREENSHOT the PNG to save once the window is shown.
+void ScheduleScreenshot(TFormMain& Form) {
+    QString List = qEnvironmentVariable("ROMLOOM_SCREENSHOT_LIST");
+    QString Png = qEnvironmentVariable("ROMLOOM_SCREENSHOT");
+    if (!List.isEmpty())
+        Form.LoadGameList(List);
+    if (Png.isEmpty())
+        return;
+    QTimer::singleShot(1000, &Form, [&Form, Png] {
+        bool Saved = Form.grab().save(Png, "PNG");
+        QApplication::exit(Saved ? 0 : 1);
+    });
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication App(argc, argv);
+    QApplication::setApplicationName(AppTitle);
+    QApplication::setOrganizationName(SettingsOrganisation);
+    TQtDesktop Desktop;
+    TFormMain Form(Desktop);
+    Form.show();
+    ScheduleScreenshot(Form);
+    return App.exec();
+}
