@@ -4,19 +4,16 @@
 #include "core/MenuName.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <fcntl.h>
+#include <cstdlib>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -55,50 +52,31 @@ class Cli : public testing::Test {
         }
     }
 
-    // Starts the program with an argument list (no shell) and waits for it.
+    // Starts the program with an argument list (no shell) and waits for it,
+    // with the user's folders pointing into Dir; on Windows the C runtime's
+    // CR LF line ends are read back as LF.
     TRun Run(const TArgs& Args) const {
-        TArgs Argv = {ROMLOOM_CLI_PATH};
-        Argv.insert(Argv.end(), Args.begin(), Args.end());
-        std::vector<char*> ArgvPointers;
-        for (std::string& Arg : Argv)
-            ArgvPointers.push_back(Arg.data());
-        ArgvPointers.push_back(nullptr);
-
-        std::vector<std::string> Environment;
-        for (char** Entry = environ; *Entry; ++Entry) {
-            std::string Text = *Entry;
-            if (!Text.starts_with("XDG_DATA_HOME=") && !Text.starts_with("HOME="))
-                Environment.push_back(Text);
-        }
-        Environment.push_back("XDG_DATA_HOME=" + (Dir / "xdg").string());
-        Environment.push_back("HOME=" + (Dir / "home").string());
-        std::vector<char*> EnvPointers;
-        for (std::string& Entry : Environment)
-            EnvPointers.push_back(Entry.data());
-        EnvPointers.push_back(nullptr);
-
-        const std::string OutFile = (Dir / "stdout").string(), ErrFile = (Dir / "stderr").string();
-        posix_spawn_file_actions_t Actions;
-        posix_spawn_file_actions_init(&Actions);
-        posix_spawn_file_actions_addopen(&Actions, 1, OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&Actions, 2, ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t Child;
-        int Error = posix_spawn(&Child, ArgvPointers[0], &Actions, nullptr, ArgvPointers.data(),
-                                EnvPointers.data());
-        posix_spawn_file_actions_destroy(&Actions);
-        TRun Result;
-        if (Error != 0) {
+        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
+        SetEnv("HOME", (Dir / "home").string());
+        SetEnv("APPDATA", (Dir / "appdata").string());
+        TChildResult Child = RunCli(Args, Dir.Path());
+        TRun Result{Child.ExitCode, Child.Stdout, Child.Stderr};
+#ifdef _WIN32
+        for (std::string* Text : {&Result.Out, &Result.Err})
+            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
+                Text->erase(At, 1);
+#endif
+        if (Result.Exit < 0)
             ADD_FAILURE() << "cannot start " << ROMLOOM_CLI_PATH;
-            return Result;
-        }
-        int Status = 0;
-        waitpid(Child, &Status, 0);
-        Result.Exit = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-        Result.Out = ReadText(OutFile);
-        Result.Err = ReadText(ErrFile);
         return Result;
+    }
+
+    static void SetEnv(const char* Name, const std::string& Value) {
+#ifdef _WIN32
+        _putenv_s(Name, Value.c_str());
+#else
+        setenv(Name, Value.c_str(), 1);
+#endif
     }
 
     std::string Game(const std::string& Name, const TNesSpec& Spec = {}) const {
@@ -445,6 +423,9 @@ std::string WaitForText(const std::filesystem::path& File) {
 }
 
 TEST_F(Cli, TestWritesOnlyOutNesAndStartsTheEmulatorOnIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the emulator stand-in is a shell script";
+#endif
     const std::string G = Game("g.nes");
     const std::string Output = Out("my rom.bin");
     auto Emulator = WriteEmulator(Dir.Path());
@@ -503,6 +484,9 @@ TEST_F(Cli, JsonListsBuiltInProgramsWithoutFile) {
 }
 
 TEST_F(Cli, FailingTestLeavesTheTestFileAndStartsNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the emulator stand-in is a shell script";
+#endif
     const std::string Output = Out();
     auto Emulator = WriteEmulator(Dir.Path());
     WriteBytes(Output + ".nes", {'o', 'l', 'd'});
@@ -533,7 +517,11 @@ TEST_F(Cli, FirmwareImportAndStatus) {
 
     // Without --into the chunks go to the user's folder, where make finds them.
     ASSERT_EQ(Run({"firmware", "import", "--machine", "0", (Dir / "dump.bin").string()}).Exit, 0);
+#ifdef _WIN32
+    auto UserFolder = Dir / "appdata" / "Romloom" / "firmware";
+#else
     auto UserFolder = Dir / "xdg" / "romloom" / "firmware";
+#endif
     EXPECT_EQ(FolderNames(UserFolder),
               (std::vector<std::string>{"M01_00060000.bin", "M01_007FA000.bin"}));
     TRun Make = Run({"make", "--machine", "0", "-o", Out()});

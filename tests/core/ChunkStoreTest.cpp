@@ -12,23 +12,27 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
+// Sets (Value) or removes (nullptr) an environment variable.
+void SetEnv(const char* Name, const char* Value) {
+#ifdef _WIN32
+    _putenv_s(Name, Value ? Value : "");
+#else
+    if (Value)
+        setenv(Name, Value, 1);
+    else
+        unsetenv(Name);
+#endif
+}
+
 // Sets an environment variable for one test and restores it afterwards.
 class ScopedEnv {
   public:
     ScopedEnv(const char* Name, const char* Value) : FName(Name) {
         if (const char* Old = std::getenv(Name))
             FOld = Old;
-        if (Value)
-            setenv(Name, Value, 1);
-        else
-            unsetenv(Name);
+        SetEnv(Name, Value);
     }
-    ~ScopedEnv() {
-        if (FOld)
-            setenv(FName, FOld->c_str(), 1);
-        else
-            unsetenv(FName);
-    }
+    ~ScopedEnv() { SetEnv(FName, FOld ? FOld->c_str() : nullptr); }
 
   private:
     const char* FName;
@@ -81,6 +85,8 @@ TEST(ChunkStore, BuiltInPicturesComeLastAndFoldersOverrideThem) {
     EXPECT_TRUE(BuiltInChunk("M01_00060000").empty()) << "firmware is never built in";
 }
 
+// Windows takes %APPDATA% instead (tests/cli/WindowsPathsTest.cpp).
+#ifndef _WIN32
 TEST(ChunkStore, UserFolderFollowsXdgDataHome) {
     {
         ScopedEnv Data("XDG_DATA_HOME", "/tmp/xdg-here");
@@ -95,6 +101,7 @@ TEST(ChunkStore, UserFolderFollowsXdgDataHome) {
         EXPECT_EQ(TChunkStore::UserFirmwareFolder(), "/home/someone/.local/share/romloom/firmware");
     }
 }
+#endif
 
 // A builder with an image for machine 0 and chunks from Folder.
 TRomloom ChunkBuilder(const std::filesystem::path& Folder, uint32_t ImageSize = 0x800000) {
