@@ -36,6 +36,11 @@ fs::path WorkFolder() {
     return Folder;
 }
 
+void RemoveWorkFolder() {
+    std::error_code Ignored;
+    fs::remove_all(WorkFolder(), Ignored);
+}
+
 void WriteFile(const fs::path& File, const std::vector<uint8_t>& Bytes) {
     std::ofstream Out(File, std::ios::binary | std::ios::trunc);
     Out.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
@@ -170,6 +175,13 @@ void Build(TFuzzInput& In, const TMachineInfo& Machine, bool Header) {
 }
 
 } // namespace
+
+// The chunk and game files of the last input go when the run ends.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    WorkFolder(); // made first, so that it is destroyed after the handler ran
+    std::atexit(RemoveWorkFolder);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TFuzzInput In(Data, Size);
