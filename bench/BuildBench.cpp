@@ -4,8 +4,10 @@
 // same folder. Prints build / floor (median of several runs) and the peak
 // memory of romloom-cli make against image size + game bytes.
 //
-// Usage: romloom_bench [FOLDER [RUNS]]   (FOLDER: where files go, default a temporary folder;
-//        RUNS: runs of each, default 7)
+// Usage: romloom_bench [FOLDER [RUNS [MACHINE...]]]   (FOLDER: where files go, default a
+//        temporary folder; RUNS: runs of each, default 7; MACHINE: 7 and/or 8, default both).
+// A case that runs after a larger one finds the memory it needs already mapped
+// and looks faster than it is, so scripts/bench gives each case a process of its own.
 #include "core/ChunkStore.h"
 #include "core/Files.h"
 #include "core/MenuName.h"
@@ -276,10 +278,14 @@ int main(int argc, char** argv) {
         return ReportPeakMemory(argc, argv);
     fs::path Work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "romloom-bench";
     int Runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    std::vector<uint32_t> Wanted;
+    for (int i = 3; i < argc; ++i)
+        Wanted.push_back(uint32_t(std::atoi(argv[i])));
     try {
         fs::create_directories(Work);
         for (const TCase& Case : Cases)
-            RunCase(Case, Work, Runs);
+            if (Wanted.empty() || std::count(Wanted.begin(), Wanted.end(), Case.Machine))
+                RunCase(Case, Work, Runs);
     } catch (const std::exception& Error) {
         std::fprintf(stderr, "romloom_bench: %s\n", Error.what());
         return 1;
