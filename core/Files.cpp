@@ -118,7 +118,9 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName) {
     // whatever more arrives (a pipe, a growing file), up to MaxReadSize.
     std::error_code SizeError;
     uint64_t Reported = std::filesystem::file_size(FileName, SizeError);
-    std::vector<uint8_t> Data(SizeError ? 0 : size_t(std::min(Reported, MaxReadSize)));
+    if (!SizeError && Reported > MaxReadSize)
+        FailOpen(FileName, EFBIG);
+    std::vector<uint8_t> Data(SizeError ? 0 : size_t(Reported));
     Data.resize(std::fread(Data.data(), 1, Data.size(), File.get()));
     uint8_t Buffer[1 << 16];
     size_t Count;

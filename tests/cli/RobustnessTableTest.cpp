@@ -309,6 +309,12 @@ const TCase Cases[] = {
      }},
 #endif
     {"endless-file", true, [](TBadInput& B) { return B.Make({"/dev/zero"}); }},
+    {"oversized-file", false,
+     [](TBadInput& B) {
+         std::string Game = B.Game("huge.nes", GoodBytes());
+         fs::resize_file(B / "games/huge.nes", uint64_t{300} << 20);
+         return B.Make({Game});
+     }},
     {"list-invalid-utf8", false,
      [](TBadInput& B) {
          return MakeWithList(B, ListBytes({B.GoodGame(), B.Path("games/caf\xE9 \xFF.nes")}));
