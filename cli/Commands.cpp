@@ -21,8 +21,8 @@ namespace {
 
 using nlohmann::json;
 
-const char* OptionNames[] = {"list X", "list Y", "list W", "list H", "no music",
-                             "no background", "no game numbers", "no title"};
+const char* OptionNames[] = {"list X",   "list Y",        "list W",          "list H",
+                             "no music", "no background", "no game numbers", "no title"};
 
 std::string SupportedOptions(uint32_t Flags) {
     std::string Text;
@@ -95,7 +95,8 @@ json GamesJson(const TRomloom& Rom) {
 json MachineJson(const TMachineInfo& Machine, size_t Position) {
     json Chunks = json::array();
     for (const TChunkSpec& Chunk : Machine.Firmware)
-        Chunks.push_back({{"name", Chunk.Name}, {"length", Chunk.Length}, {"offset", Chunk.Offset}});
+        Chunks.push_back(
+            {{"name", Chunk.Name}, {"length", Chunk.Length}, {"offset", Chunk.Offset}});
     if (Machine.HasTestProgram)
         Chunks.push_back({{"name", TestChunkName(Machine.Number)}, {"length", TestProgramLength}});
     TRomloom Rom(Machine.Number);
@@ -188,7 +189,8 @@ void RunTest(const TBuildRequest& Request) {
 }
 
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into) {
-    std::filesystem::path Folder = Into.empty() ? TChunkStore::UserFirmwareFolder() : PathFromUtf8(Into);
+    std::filesystem::path Folder =
+        Into.empty() ? TChunkStore::UserFirmwareFolder() : PathFromUtf8(Into);
     for (const auto& File : ImportFirmware(Machine, PathFromUtf8(Dump), Folder))
         std::printf("wrote %s\n", Utf8FromPath(File).c_str());
 }

@@ -24,8 +24,7 @@ uint32_t ResolveMachine(const std::string& Argument) {
         uint32_t Number = uint32_t(std::stoul(Argument));
         if (FindMachine(Number))
             return Number;
-        throw TUsageError("unknown machine number " + Argument +
-                          " (see 'romloom-cli machines')");
+        throw TUsageError("unknown machine number " + Argument + " (see 'romloom-cli machines')");
     }
     std::string Wanted = Lower(Argument);
     for (const TMachineInfo& Machine : Machines())

@@ -141,5 +141,7 @@ int wmain(int argc, wchar_t** argv) {
     return Main(argc, Pointers.data());
 }
 #else
-int main(int argc, char** argv) { return Main(argc, argv); }
+int main(int argc, char** argv) {
+    return Main(argc, argv);
+}
 #endif

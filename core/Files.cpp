@@ -3,9 +3,9 @@
 #include "core/Error.h"
 #include "core/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -104,7 +104,8 @@ int WriteAll(std::FILE* File, std::span<const uint8_t> Data) {
 
 bool ReplaceFile(const std::filesystem::path& From, const std::filesystem::path& To) {
 #ifdef _WIN32
-    return MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return MoveFileExW(From.c_str(), To.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 #else
     return std::rename(From.c_str(), To.c_str()) == 0;
 #endif
@@ -165,4 +166,6 @@ void WriteFileAtomic(const std::filesystem::path& Target, std::span<const uint8_
     }
 }
 
-void SetWriteProbe(TWriteProbe Probe) { GWriteProbe = Probe; }
+void SetWriteProbe(TWriteProbe Probe) {
+    GWriteProbe = Probe;
+}

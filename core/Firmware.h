@@ -18,7 +18,7 @@ struct TChunkStatus {
     std::string Name;
     uint32_t Expected = 0; // length the machine needs
     bool Present = false;
-    std::string Origin;    // file path or "built-in"
+    std::string Origin; // file path or "built-in"
     uint64_t Size = 0;
     bool Usable() const { return Present && Size == Expected; }
 };

@@ -50,7 +50,11 @@ std::string DecodeUtf16(std::span<const uint8_t> Bytes, bool BigEndian) {
 bool IsValidUtf8(std::span<const uint8_t> Bytes) {
     for (size_t i = 0; i < Bytes.size();) {
         uint8_t b = Bytes[i];
-        size_t Length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        size_t Length = b < 0x80         ? 1
+                        : (b >> 5) == 6  ? 2
+                        : (b >> 4) == 14 ? 3
+                        : (b >> 3) == 30 ? 4
+                                         : 0;
         if (Length == 0 || i + Length > Bytes.size())
             return false;
         for (size_t k = 1; k < Length; ++k)
@@ -104,7 +108,8 @@ std::vector<std::string> ParseGameList(std::span<const uint8_t> Bytes) {
             break;
         }
         Lines.push_back(Text.substr(Start, End - Start));
-        Start = End + ((Text[End] == '\r' && End + 1 < Text.size() && Text[End + 1] == '\n') ? 2 : 1);
+        Start =
+            End + ((Text[End] == '\r' && End + 1 < Text.size() && Text[End + 1] == '\n') ? 2 : 1);
     }
     return Lines;
 }

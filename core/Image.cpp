@@ -22,7 +22,9 @@ uint32_t TRomloom::ImageSize() const {
     return FStream.size() > FHeaderSize ? uint32_t(FStream.size() - FHeaderSize) : 0;
 }
 
-void TRomloom::CreateImage(uint32_t RomSize) { FStream.assign(uint64_t{FHeaderSize} + RomSize, 0xFF); }
+void TRomloom::CreateImage(uint32_t RomSize) {
+    FStream.assign(uint64_t{FHeaderSize} + RomSize, 0xFF);
+}
 
 void TRomloom::WriteHeaderTemplate(const std::array<uint8_t, 16>& Header) {
     if (FHeaderSize != 0 && FStream.size() >= Header.size())
@@ -40,15 +42,22 @@ void TRomloom::SetWriteWindows(TWindow Window1, TWindow Window2, TWindow Window3
 
 TRomloom::TWindow TRomloom::WriteWindow(int N) const {
     switch (N) {
-    case 1: return {FWriteAddr1, FMaxWriteAddr1};
-    case 2: return {FWriteAddr2, FMaxWriteAddr2};
-    default: return {FWriteAddr3, FMaxWriteAddr3};
+    case 1:
+        return {FWriteAddr1, FMaxWriteAddr1};
+    case 2:
+        return {FWriteAddr2, FMaxWriteAddr2};
+    default:
+        return {FWriteAddr3, FMaxWriteAddr3};
     }
 }
 
-uint8_t TRomloom::GetByte(uint32_t Offset) const { return *At(Offset, 1, "read"); }
+uint8_t TRomloom::GetByte(uint32_t Offset) const {
+    return *At(Offset, 1, "read");
+}
 
-void TRomloom::PutByte(uint32_t Offset, uint8_t Value) { *At(Offset, 1, "write") = Value; }
+void TRomloom::PutByte(uint32_t Offset, uint8_t Value) {
+    *At(Offset, 1, "write") = Value;
+}
 
 void TRomloom::PutBytes(uint32_t Offset, std::span<const uint8_t> Bytes) {
     std::copy(Bytes.begin(), Bytes.end(), At(Offset, Bytes.size(), "write"));
@@ -90,8 +99,7 @@ void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
     uint32_t Expected = CatalogChunkLength(Name);
     if (Expected != 0 && Location->Size != Expected)
         Fail("firmware chunk %s (%s) is %llu bytes long, expected %u bytes", Name.c_str(),
-             Location->Origin().c_str(), static_cast<unsigned long long>(Location->Size),
-             Expected);
+             Location->Origin().c_str(), static_cast<unsigned long long>(Location->Size), Expected);
     TChunkStore::Read(*Location, At(Offset, Location->Size, "chunk"));
 }
 
@@ -102,7 +110,6 @@ std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
     uint32_t Expected = CatalogChunkLength(Name);
     if (Expected != 0 && Location->Size != Expected)
         Fail("data chunk %s (%s) is %llu bytes long, expected %u bytes", Name.c_str(),
-             Location->Origin().c_str(), static_cast<unsigned long long>(Location->Size),
-             Expected);
+             Location->Origin().c_str(), static_cast<unsigned long long>(Location->Size), Expected);
     return TChunkStore::Read(*Location);
 }

@@ -31,8 +31,8 @@ void TRomloom::WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t 
         uint64_t Text = uint64_t{NameBase} + p;
         if (Text + Game.Name.size() + 1 > 0xFFFFFFFF)
             Fail("name text of slot %u lies outside the image", Game.Number);
-        PutBytes(uint32_t(Text), std::span(reinterpret_cast<const uint8_t*>(Game.Name.data()),
-                                           Game.Name.size()));
+        PutBytes(uint32_t(Text),
+                 std::span(reinterpret_cast<const uint8_t*>(Game.Name.data()), Game.Name.size()));
         PutByte(uint32_t(Text + Game.Name.size()), 0xFF);
         p += uint32_t(Game.Name.size()) + 1;
     }

@@ -70,9 +70,13 @@ void TNesGame::CopyData(uint64_t Offset, uint32_t Count, uint8_t* Data) const {
     std::copy(Source.begin(), Source.end(), Data);
 }
 
-void TNesGame::CopyPrgData(uint8_t* Data) const { CopyData(FHeaderSize, FPrgSize, Data); }
+void TNesGame::CopyPrgData(uint8_t* Data) const {
+    CopyData(FHeaderSize, FPrgSize, Data);
+}
 
-std::span<const uint8_t> TNesGame::PrgBytes() const { return Bytes(FHeaderSize, FPrgSize); }
+std::span<const uint8_t> TNesGame::PrgBytes() const {
+    return Bytes(FHeaderSize, FPrgSize);
+}
 
 std::span<const uint8_t> TNesGame::ChrBytes() const {
     return Bytes(uint64_t{FHeaderSize} + FPrgSize, FChrSize);

@@ -11,4 +11,6 @@ std::string Utf8FromPath(const std::filesystem::path& Path) {
     return std::string(Text.begin(), Text.end());
 }
 
-std::string SystemReason(int Errno) { return std::strerror(Errno); }
+std::string SystemReason(int Errno) {
+    return std::strerror(Errno);
+}

@@ -24,7 +24,9 @@ uint32_t DecimalDigits(uint32_t Number) {
 
 TRomloom::TRomloom() : FGameInfo(MaxTableSize) {}
 
-TRomloom::TRomloom(uint32_t Machine) : TRomloom() { FMachine = Machine; }
+TRomloom::TRomloom(uint32_t Machine) : TRomloom() {
+    FMachine = Machine;
+}
 
 void TRomloom::Log(const std::string& Text) {
     if (FOnLog)
@@ -67,8 +69,8 @@ void TRomloom::RegisterGame(const TNesGame& Game, const std::string& Name, uint3
 }
 
 void TRomloom::AddResourceGame(const std::vector<uint8_t>& Stream, const std::string& Name,
-                               uint32_t Number, bool Visible, uint32_t PrgSize,
-                               uint32_t ChrSize, uint8_t Mirroring, uint16_t Mapper) {
+                               uint32_t Number, bool Visible, uint32_t PrgSize, uint32_t ChrSize,
+                               uint8_t Mirroring, uint16_t Mapper) {
     TNesGame Game;
     Game.LoadFromStream(Stream, PrgSize, ChrSize, Mirroring, Mapper);
     RegisterGame(Game, Name, Number, Visible);
@@ -86,8 +88,7 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
     try {
         FindProfile(FMachine)(*this);
         if (FStream.size() != uint64_t{FHeaderSize} + Machine->RomSize)
-            Fail("the image of %s came out %zu bytes long", Machine->DisplayName,
-                 FStream.size());
+            Fail("the image of %s came out %zu bytes long", Machine->DisplayName, FStream.size());
         ComputeSpaceUsed();
     } catch (...) {
         std::vector<uint8_t>().swap(FStream);
@@ -110,9 +111,13 @@ void TRomloom::ComputeSpaceUsed() {
     FRomSpaceUsed = (Total - Free) / Total * 100.0;
 }
 
-uint32_t TRomloom::GetMaxGameCount() const { return MachineOrUnknown(FMachine).MaxGames; }
+uint32_t TRomloom::GetMaxGameCount() const {
+    return MachineOrUnknown(FMachine).MaxGames;
+}
 
-uint32_t TRomloom::GetSupportFlags() const { return MachineOrUnknown(FMachine).SupportFlags; }
+uint32_t TRomloom::GetSupportFlags() const {
+    return MachineOrUnknown(FMachine).SupportFlags;
+}
 
 std::string TRomloom::GetGameNameChars() const {
     return std::string(BaseNameChars) + MachineOrUnknown(FMachine).ExtraChars;

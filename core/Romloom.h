@@ -93,8 +93,7 @@ public:
 
     // --- Game registration ---
 
-    void RegisterGame(const TNesGame& Game, const std::string& Name, uint32_t Number,
-                      bool Visible);
+    void RegisterGame(const TNesGame& Game, const std::string& Name, uint32_t Number, bool Visible);
     // Registers a headerless built-in program.
     void AddResourceGame(const std::vector<uint8_t>& Stream, const std::string& Name,
                          uint32_t Number, bool Visible, uint32_t PrgSize, uint32_t ChrSize,

@@ -13,9 +13,9 @@ constexpr std::array<uint32_t, 7> PlacesM18 = {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E78
 } // namespace
 
 void ApplyTestPatch(uint32_t Machine, std::vector<uint8_t>& Image) {
-    const std::array<uint32_t, 7>* Places = Machine == 12 ? &PlacesM13
-                                          : Machine == 17 ? &PlacesM18
-                                                          : nullptr;
+    const std::array<uint32_t, 7>* Places = Machine == 12   ? &PlacesM13
+                                            : Machine == 17 ? &PlacesM18
+                                                            : nullptr;
     if (!Places)
         return;
     for (uint32_t Place : *Places) {

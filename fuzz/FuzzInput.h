@@ -12,7 +12,7 @@
 // Reads the fuzz input front to back; past its end every read gives zeros,
 // so any input, however short, describes a complete case.
 class TFuzzInput {
-  public:
+public:
     TFuzzInput(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
 
     uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
@@ -31,7 +31,7 @@ class TFuzzInput {
         return std::string(Raw.begin(), Raw.end());
     }
 
-  private:
+private:
     const uint8_t* FData;
     size_t FSize;
     size_t FPos = 0;

@@ -34,14 +34,14 @@ constexpr TGlyphRow Glyphs[] = {
     {6, 0xFC, 0x09}, {7, 0xFD, 0x49}, {8, 0xFE, 0x0D}, {9, 0xFF, 0x4D},
 };
 
-void BlankMenuTables(TRomloom &Rom) {
+void BlankMenuTables(TRomloom& Rom) {
     Rom.FillRange(NameTable, 1200, 0xFF);
     Rom.FillRange(NameBase + FirstName, 3474, 0xFF);
     Rom.FillRange(TablesBase + PointerAddr, 600, 0xFF);
     Rom.FillRange(TablesBase + RecordAddr, 3300, 0xFF);
 }
 
-void ApplyHacks(TRomloom &Rom) {
+void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
         WriteNops(Rom, 0x7FCA0, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
@@ -66,10 +66,10 @@ void ApplyHacks(TRomloom &Rom) {
 
 } // namespace
 
-void WriteGameRecords11(TRomloom &Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
+void WriteGameRecords11(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
                         uint32_t RecordAddr) {
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo &Game = Rom.GameInfo(i);
+        const TGameInfo& Game = Rom.GameInfo(i);
         Rom.PutWord(EntryOffset(TableBase, TableAddr, 2, i), uint16_t(RecordAddr + RecordSize * i));
         uint32_t r = EntryOffset(RecordBase, RecordAddr, RecordSize, i);
         Rom.PutWord(r, PrgSizeCode(Game.PrgSize));
@@ -84,7 +84,7 @@ void WriteGameRecords11(TRomloom &Rom, uint32_t TableBase, uint32_t TableAddr, u
     }
 }
 
-void MakeM09(TRomloom &Rom) {
+void MakeM09(TRomloom& Rom) {
     Rom.SetWriteWindows({0x80000, 0x1FD8000}, {0x1FE0000, 0x2000000}, {0, 0});
     Rom.SetMaxGameNameSize(5894);
     BeginImage(Rom, RomSize, Header);

@@ -9,5 +9,5 @@ class TRomloom;
 // Writes pointer i at TableBase + TableAddr + 2i and the 11-byte record i at
 // RecordBase + RecordAddr + 11i for every registered game. Fails with the
 // size and mapper messages of the twelve-byte records.
-void WriteGameRecords11(TRomloom &Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
+void WriteGameRecords11(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
                         uint32_t RecordAddr);

@@ -18,14 +18,14 @@ struct TMachineInfo {
     const char* DisplayName;
     uint32_t MaxGames;
     uint32_t SupportFlags;
-    uint32_t DefaultWidth;  // menu line width in characters
-    uint32_t MinDigits;     // the game number takes at least this many cells
+    uint32_t DefaultWidth; // menu line width in characters
+    uint32_t MinDigits;    // the game number takes at least this many cells
     const char* SupportedMappers;
     const char* Notes;
     const char* ExtraChars; // name characters beyond A-Z, 0-9 and space
     uint32_t RomSize;
     std::span<const TChunkSpec> Firmware;
-    bool HasTestProgram;    // a built-in "_TEST" program of 40960 bytes
+    bool HasTestProgram; // a built-in "_TEST" program of 40960 bytes
 };
 
 // Support flag bits: which menu options a machine honours.

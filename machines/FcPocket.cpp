@@ -40,7 +40,7 @@ constexpr TInstruction NoMusicReturn[] = {
     {0x7E93F, 1, {0x60}}, // RTS
 };
 
-void ApplyHacks(TRomloom &Rom) {
+void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic()) {
         WriteNops(Rom, 0x7D600, 3, XorOpcode);
         WriteNops(Rom, 0x7D6C3, 3, XorOpcode);
@@ -64,7 +64,7 @@ void ApplyHacks(TRomloom &Rom) {
 
 } // namespace
 
-void MakeM08(TRomloom &Rom) {
+void MakeM08(TRomloom& Rom) {
     Rom.SetWriteWindows({0x40000, 0x60000}, {0x100000, 0x4000000}, {0, 0});
     Rom.SetMaxGameNameSize(0x2000);
     BeginImage(Rom, 0x4000000, Header);

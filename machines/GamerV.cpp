@@ -25,13 +25,13 @@ constexpr uint32_t DrawnWidth = 0x7DFF9; // the width again
 constexpr uint32_t WidthGap = 0x7E6A2;   // 0x20 minus the width
 
 // The two places the list width is used follow the width byte.
-void CopyListWidth(TRomloom &Rom) {
+void CopyListWidth(TRomloom& Rom) {
     uint8_t Width = Rom.GetByte(ListWidth);
     Rom.PutByte(DrawnWidth, Width);
     Rom.PutByte(WidthGap, uint8_t(0x20 - Width));
 }
 
-void ApplyHacks(TRomloom &Rom) {
+void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
         WriteNops(Rom, 0x7D756, 3, XorOpcode);
     if (Rom.HackNoMenuBackground())
@@ -48,7 +48,7 @@ void ApplyHacks(TRomloom &Rom) {
 
 } // namespace
 
-void MakeM10(TRomloom &Rom) {
+void MakeM10(TRomloom& Rom) {
     Rom.SetWriteWindows({0x100000, 0x1880000}, {0, 0}, {0, 0});
     Rom.SetMaxGameNameSize(0xAC5);
     BeginImage(Rom, 0x2000000, Header);

@@ -47,21 +47,21 @@ constexpr uint32_t GameNumbers = 0x7C00E;
 constexpr uint32_t NameList = 0x7C010;
 constexpr uint32_t ListHDoubled = 0x7E492;
 
-const TPrgRow &PrgRow(uint32_t Size) {
-    for (const TPrgRow &Row : PrgRows)
+const TPrgRow& PrgRow(uint32_t Size) {
+    for (const TPrgRow& Row : PrgRows)
         if (Row.Size == Size)
             return Row;
     Fail("prg size %d not supported", int(Size));
 }
 
 uint8_t ChrCode(uint32_t Size) {
-    for (const TChrRow &Row : ChrRows)
+    for (const TChrRow& Row : ChrRows)
         if (Row.Size == Size)
             return Row.Code;
     Fail("chr size %d not supported", int(Size));
 }
 
-void ApplyHacks(TRomloom &Rom) {
+void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
         WriteNops(Rom, 0x7D7A4, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
@@ -82,12 +82,12 @@ void ApplyHacks(TRomloom &Rom) {
 
 } // namespace
 
-void WriteGameRecords9(TRomloom &Rom, uint32_t RecordOffset, uint32_t IndexOffset) {
+void WriteGameRecords9(TRomloom& Rom, uint32_t RecordOffset, uint32_t IndexOffset) {
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo &Game = Rom.GameInfo(i);
+        const TGameInfo& Game = Rom.GameInfo(i);
         uint32_t r = EntryOffset(RecordOffset, 0, 9, i);
         uint8_t c = uint8_t(Game.PrgAddr >> 13);
-        const TPrgRow &Prg = PrgRow(Game.PrgSize);
+        const TPrgRow& Prg = PrgRow(Game.PrgSize);
         Rom.PutByte(r + 3, Prg.Code);
         Rom.PutByte(r + 4, c);
         Rom.PutByte(r + 5, uint8_t(c + 1));
@@ -103,22 +103,22 @@ void WriteGameRecords9(TRomloom &Rom, uint32_t RecordOffset, uint32_t IndexOffse
     }
 }
 
-void WriteNameList(TRomloom &Rom, uint32_t ListOffset) {
+void WriteNameList(TRomloom& Rom, uint32_t ListOffset) {
     uint64_t Used = 0;
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const std::string &Name = Rom.GameInfo(i).Name;
+        const std::string& Name = Rom.GameInfo(i).Name;
         if (Used + Name.size() + 1 > Rom.MaxGameNameSize())
             Fail("not enough room to store game name");
         if (uint64_t{ListOffset} + Used + Name.size() + 1 > 0xFFFFFFFF)
             Fail("name list lies outside the image");
         uint32_t At = uint32_t(ListOffset + Used);
-        Rom.PutBytes(At, std::span(reinterpret_cast<const uint8_t *>(Name.data()), Name.size()));
+        Rom.PutBytes(At, std::span(reinterpret_cast<const uint8_t*>(Name.data()), Name.size()));
         Rom.PutByte(At + uint32_t(Name.size()), 0x00);
         Used += Name.size() + 1;
     }
 }
 
-void MakeM14(TRomloom &Rom) {
+void MakeM14(TRomloom& Rom) {
     Rom.SetWriteWindows({0, 0x73000}, {0x80000, 0x400000}, {0, 0});
     Rom.SetMaxGameNameSize(NameAreaSize);
     BeginImage(Rom, RomSize, Header);

@@ -9,8 +9,8 @@ class TRomloom;
 // Writes record i (the chip's bank settings) at RecordOffset + 9i and index
 // entry i at IndexOffset + 4i for every registered game. Fails with "prg size
 // %d not supported" or "chr size %d not supported" (CHR RAM included).
-void WriteGameRecords9(TRomloom &Rom, uint32_t RecordOffset, uint32_t IndexOffset);
+void WriteGameRecords9(TRomloom& Rom, uint32_t RecordOffset, uint32_t IndexOffset);
 
 // Writes every name, each followed by 0x00, back to back from ListOffset;
 // fails with "not enough room to store game name" beyond the name-area size.
-void WriteNameList(TRomloom &Rom, uint32_t ListOffset);
+void WriteNameList(TRomloom& Rom, uint32_t ListOffset);

@@ -16,7 +16,7 @@ struct TArea {
 
 struct TLaunchMachine {
     uint32_t Machine;
-    const char *Firmware;
+    const char* Firmware;
     uint32_t FirmwareOffset;
     uint32_t MaxGameNameSize;
     uint32_t TestNumber;
@@ -66,12 +66,12 @@ constexpr uint8_t NoBackground[14] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
 // "(" and ")", each drawn from an upper and a lower tile.
 constexpr TGlyphRow Glyphs[] = {{4, 0xFC, 0x08}, {5, 0xFD, 0x88}, {6, 0xFE, 0x09}, {7, 0xFF, 0x89}};
 
-void RegisterTestProgram(TRomloom &Rom, const TLaunchMachine &M) {
+void RegisterTestProgram(TRomloom& Rom, const TLaunchMachine& M) {
     Rom.AddResourceGame(Rom.ReadChunk(TestChunkName(M.Machine)), "TEST", M.TestNumber, false,
                         0x8000, 0x2000, 1, 0);
 }
 
-void BlankMenuTables(TRomloom &Rom, const TLaunchMachine &M) {
+void BlankMenuTables(TRomloom& Rom, const TLaunchMachine& M) {
     Rom.FillRange(NameTable, M.NameTableLength, 0xFF);
     Rom.FillRange(MenuBase + M.FirstName, M.NameTextLength, 0xFF);
     Rom.FillRange(M.Further.Offset, M.Further.Length, 0xFF);
@@ -79,7 +79,7 @@ void BlankMenuTables(TRomloom &Rom, const TLaunchMachine &M) {
     Rom.FillRange(MenuBase + M.RecordAddr, RecordsLength, 0xFF);
 }
 
-void ApplyHacks(TRomloom &Rom, const TLaunchMachine &M) {
+void ApplyHacks(TRomloom& Rom, const TLaunchMachine& M) {
     if (Rom.HackNoMenuMusic())
         Rom.PutByte(M.NoMusic, 0x60);
     if (Rom.HackNoMenuBackground())
@@ -96,7 +96,7 @@ void ApplyHacks(TRomloom &Rom, const TLaunchMachine &M) {
         WriteNops(Rom, NoTitle, 3, PlainOpcode);
 }
 
-void MakeLaunchMachine(TRomloom &Rom, const TLaunchMachine &M) {
+void MakeLaunchMachine(TRomloom& Rom, const TLaunchMachine& M) {
     Rom.SetWriteWindows({0, 0x60000}, {0x80000, 0x800000}, {0, 0});
     Rom.SetMaxGameNameSize(M.MaxGameNameSize);
     BeginImage(Rom, RomSize, Header);
@@ -114,21 +114,21 @@ void MakeLaunchMachine(TRomloom &Rom, const TLaunchMachine &M) {
 
 } // namespace
 
-void MakeM03(TRomloom &Rom) {
+void MakeM03(TRomloom& Rom) {
     MakeLaunchMachine(Rom, M03);
 }
-void MakeM06(TRomloom &Rom) {
+void MakeM06(TRomloom& Rom) {
     MakeLaunchMachine(Rom, M06);
 }
-void MakeM11(TRomloom &Rom) {
+void MakeM11(TRomloom& Rom) {
     MakeLaunchMachine(Rom, M11);
 }
-void MakeM12(TRomloom &Rom) {
+void MakeM12(TRomloom& Rom) {
     MakeLaunchMachine(Rom, M12);
 }
-void MakeM13(TRomloom &Rom) {
+void MakeM13(TRomloom& Rom) {
     MakeLaunchMachine(Rom, M13);
 }
-void MakeM18(TRomloom &Rom) {
+void MakeM18(TRomloom& Rom) {
     MakeLaunchMachine(Rom, M18);
 }

@@ -27,16 +27,16 @@ constexpr uint32_t RecordSize = 9;
 } // namespace
 
 uint8_t SizeCombinationCode(uint32_t PrgSize, uint32_t ChrSize) {
-    for (const TSizeCombination &Pair : SizeCombinations)
+    for (const TSizeCombination& Pair : SizeCombinations)
         if (Pair.PrgSize == PrgSize && Pair.ChrSize == ChrSize)
             return Pair.Code;
     Fail("prg/chr size combination %d/%d not supported", int(PrgSize), int(ChrSize));
 }
 
-void WriteLaunchRecords(TRomloom &Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
+void WriteLaunchRecords(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
                         uint32_t RecordAddr) {
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo &Game = Rom.GameInfo(i);
+        const TGameInfo& Game = Rom.GameInfo(i);
         Rom.PutWord(EntryOffset(TableBase, TableAddr, 2, i), uint16_t(RecordAddr + RecordSize * i));
         uint32_t r = EntryOffset(RecordBase, RecordAddr, RecordSize, i);
         Rom.PutByte(r, JmpAbsolute);

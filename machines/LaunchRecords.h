@@ -13,5 +13,5 @@ uint8_t SizeCombinationCode(uint32_t PrgSize, uint32_t ChrSize);
 
 // Writes pointer i at TableBase + TableAddr + 2i and the 9-byte launch record
 // i at RecordBase + RecordAddr + 9i for every registered game.
-void WriteLaunchRecords(TRomloom &Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
+void WriteLaunchRecords(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
                         uint32_t RecordAddr);

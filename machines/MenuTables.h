@@ -10,7 +10,7 @@
 // Fails when more games are registered than a menu table of the profile has
 // entries: a second Make without Clear, or games registered past the limit,
 // would otherwise run one table into the next.
-inline void RequireTableRoom(const TRomloom &Rom, uint32_t Entries) {
+inline void RequireTableRoom(const TRomloom& Rom, uint32_t Entries) {
     if (Rom.GameCount() > Entries)
         Fail("%u games do not fit the menu tables, which hold %u", Rom.GameCount(), Entries);
 }

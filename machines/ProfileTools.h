@@ -9,7 +9,9 @@
 
 // Turns a plain 6502 opcode into the form a machine's CPU reads.
 using TOpcodeEncoder = uint8_t (*)(uint8_t);
-inline uint8_t PlainOpcode(uint8_t Opcode) { return Opcode; }
+inline uint8_t PlainOpcode(uint8_t Opcode) {
+    return Opcode;
+}
 
 // One 6502 instruction of a code patch: opcode first, then up to two operand
 // bytes, which are never encoded.
@@ -41,8 +43,8 @@ struct TFill {
     uint8_t Value;
 };
 
-inline void FillRanges(TRomloom &Rom, std::span<const TFill> Fills) {
-    for (const TFill &Fill : Fills)
+inline void FillRanges(TRomloom& Rom, std::span<const TFill> Fills) {
+    for (const TFill& Fill : Fills)
         Rom.FillRange(Fill.Offset, Fill.Count, Fill.Value);
 }
 

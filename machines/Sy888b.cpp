@@ -28,7 +28,7 @@ constexpr TInstruction CodePatch[] = {
     {0x7D147, 3, {0x4C, 0x91, 0xD1}}, // JMP $D191
 };
 
-void ApplyHacks(TRomloom &Rom) {
+void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
         WriteNops(Rom, 0x7F313, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
@@ -45,7 +45,7 @@ void ApplyHacks(TRomloom &Rom) {
 
 } // namespace
 
-void MakeM04(TRomloom &Rom) {
+void MakeM04(TRomloom& Rom) {
     Rom.SetWriteWindows({0x30000, 0x6C000}, {0x74000, 0x78000}, {0x80000, 0x3FA000});
     Rom.SetMaxGameNameSize(0x9BF);
     BeginImage(Rom, 0x400000, Header);

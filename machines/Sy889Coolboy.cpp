@@ -12,8 +12,8 @@ struct TSingleWindow {
     TRomloom::TWindow Window;
     uint32_t MaxGameNameSize;
     uint32_t RomSize;
-    const char *LowChunk; // loaded at 0
-    const char *HighChunk;
+    const char* LowChunk; // loaded at 0
+    const char* HighChunk;
     uint32_t HighChunkOffset;
     std::array<uint8_t, 16> Header;
     std::span<const TFill> Fills;
@@ -100,7 +100,7 @@ constexpr TSingleWindow Coolboy = {
     .Glyphs = {}, // the Coolboy font needs no extra glyphs
 };
 
-void MakeSingleWindow(TRomloom &Rom, const TSingleWindow &M) {
+void MakeSingleWindow(TRomloom& Rom, const TSingleWindow& M) {
     Rom.SetWriteWindows(M.Window, {0, 0}, {0, 0});
     Rom.SetMaxGameNameSize(M.MaxGameNameSize);
     BeginImage(Rom, M.RomSize, M.Header);
@@ -118,10 +118,10 @@ void MakeSingleWindow(TRomloom &Rom, const TSingleWindow &M) {
 
 } // namespace
 
-void MakeM05(TRomloom &Rom) {
+void MakeM05(TRomloom& Rom) {
     MakeSingleWindow(Rom, Sy889);
 }
 
-void MakeM07(TRomloom &Rom) {
+void MakeM07(TRomloom& Rom) {
     MakeSingleWindow(Rom, Coolboy);
 }

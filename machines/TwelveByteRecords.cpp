@@ -5,37 +5,56 @@
 
 uint8_t PrgSizeCode(uint32_t PrgSize) {
     switch (PrgSize) {
-    case 0x80000: return 0;
-    case 0x40000: return 1;
-    case 0x20000: return 2;
-    case 0x10000: return 3;
-    case 0x8000: return 4;
-    case 0x4000: return 5;
+    case 0x80000:
+        return 0;
+    case 0x40000:
+        return 1;
+    case 0x20000:
+        return 2;
+    case 0x10000:
+        return 3;
+    case 0x8000:
+        return 4;
+    case 0x4000:
+        return 5;
     }
     Fail("prg size %d not supported", int(PrgSize));
 }
 
 uint8_t ChrSizeCode(uint32_t ChrSize) {
     switch (ChrSize) {
-    case 0x40000: return 0;
-    case 0x20000: return 1;
-    case 0x10000: return 2;
-    case 0x8000: return 4;
-    case 0x4000: return 5;
-    case 0x2000: return 6;
-    case 0: return 0xFF;
+    case 0x40000:
+        return 0;
+    case 0x20000:
+        return 1;
+    case 0x10000:
+        return 2;
+    case 0x8000:
+        return 4;
+    case 0x4000:
+        return 5;
+    case 0x2000:
+        return 6;
+    case 0:
+        return 0xFF;
     }
     Fail("chr size %d not supported", int(ChrSize));
 }
 
 uint8_t MapperMode(uint8_t Mapper) {
     switch (Mapper) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 6;
-    case 3: return 3;
-    case 4: return 0;
-    case 64: return 0;
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 6;
+    case 3:
+        return 3;
+    case 4:
+        return 0;
+    case 64:
+        return 0;
     }
     Fail("mapper %d not supported", int(Mapper));
 }
@@ -73,7 +92,9 @@ uint8_t SwapOpcodeBits(uint8_t b) {
     return uint8_t((b & 0x9F) | ((b >> 1) & 0x20) | ((b << 1) & 0x40));
 }
 
-uint8_t XorOpcode(uint8_t b) { return b ^ 0xA1; }
+uint8_t XorOpcode(uint8_t b) {
+    return b ^ 0xA1;
+}
 
 void ApplyListBottomLine(TRomloom& Rom, uint32_t ListY, uint32_t ListH, uint32_t BottomLine) {
     int32_t Y = Rom.GetByte(ListY);

@@ -20,7 +20,7 @@ enum TEdge : unsigned {
 // with the edges they follow. A control that follows neither the left nor
 // the right edge stays where it is horizontally; likewise vertically.
 class TAnchors {
-  public:
+public:
     explicit TAnchors(QSize DesignSize) : FDesignSize(DesignSize) {}
 
     void Add(QWidget* Control, QRect Place, unsigned Follows = EdgesTopLeft);
@@ -29,7 +29,7 @@ class TAnchors {
     // Where a control designed at Place lands in a window of ClientSize.
     static QRect Fit(QRect Place, unsigned Follows, QSize Growth);
 
-  private:
+private:
     struct TEntry {
         QWidget* Control;
         QRect Place;

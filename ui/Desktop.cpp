@@ -12,7 +12,7 @@ namespace {
 // Hides files that cannot be run while the dialog's first filter is chosen,
 // for systems whose programs carry no ".exe" ending.
 class TExecutableFilter : public QSortFilterProxyModel {
-  public:
+public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
     void SetActive(bool Active) {
@@ -20,7 +20,7 @@ class TExecutableFilter : public QSortFilterProxyModel {
         invalidateFilter();
     }
 
-  protected:
+protected:
     bool filterAcceptsRow(int Row, const QModelIndex& Parent) const override {
         auto* Files = qobject_cast<QFileSystemModel*>(sourceModel());
         if (!FActive || !Files)
@@ -29,7 +29,7 @@ class TExecutableFilter : public QSortFilterProxyModel {
         return Info.isDir() || Info.isExecutable();
     }
 
-  private:
+private:
     bool FActive = true;
 };
 

@@ -19,7 +19,7 @@ struct TFileDialogSetup {
 // Everything the main window asks of the desktop: file dialogs, message boxes,
 // modal dialogs and starting another program. Tests give their own answers.
 class TDesktop {
-  public:
+public:
     virtual ~TDesktop() = default;
 
     // Each returns the chosen file(s), or nothing when the user cancelled.
@@ -44,7 +44,7 @@ class TDesktop {
 
 // The real desktop: Qt's dialogs and message boxes, QProcess::startDetached.
 class TQtDesktop : public TDesktop {
-  public:
+public:
     QStringList OpenFiles(QWidget* Parent, const TFileDialogSetup& Setup) override;
     QString OpenFile(QWidget* Parent, const TFileDialogSetup& Setup) override;
     QString SaveFile(QWidget* Parent, const TFileDialogSetup& Setup) override;

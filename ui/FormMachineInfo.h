@@ -11,18 +11,18 @@ class TRomloom;
 // characters and notes of one machine. Closed by Escape or its close box.
 class TFormMachineInfo : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit TFormMachineInfo(QWidget* Parent = nullptr);
 
     // Fills the value labels: the limit and characters from the builder, the
     // mapper and notes texts of Machine.
     void Fill(const TRomloom& Rom, uint32_t Machine);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
 
-  private:
+private:
     std::array<QLabel*, 8> FLabels{};
     void SetText(int Label, const QString& Text);
 };

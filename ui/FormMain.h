@@ -37,7 +37,7 @@ QFont WindowFont();
 // once; the game list reaches the builder only when Make or Test runs.
 class TFormMain : public QWidget {
     Q_OBJECT
-  public:
+public:
     // Chunks is where the builder finds firmware and pictures.
     explicit TFormMain(TDesktop& Desktop, TChunkStore Chunks = DefaultChunkStore(),
                        QWidget* Parent = nullptr);
@@ -62,10 +62,10 @@ class TFormMain : public QWidget {
     static QString ErrorText(const QString& Message);
     static QString AboutText();
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* Event) override;
 
-  private:
+private:
     // Start-up and shut-down
     void CreateControls();
     void CreateGameList();

@@ -20,7 +20,7 @@ QSettings::Format StoreFormat() {
 // Reads typed values; a value of another type is remembered as the first
 // failure and keeps its default.
 class TSettingsReader {
-  public:
+public:
     explicit TSettingsReader(const QSettings& Store) : FStore(Store) {}
 
     std::optional<int> Integer(const char* Name) {
@@ -72,7 +72,7 @@ class TSettingsReader {
             throw TRomloomError(FFirstFailure);
     }
 
-  private:
+private:
     void WrongType(const char* Name) {
         if (FFirstFailure.empty())
             FFirstFailure = Format("setting %s holds a value of the wrong type", Name);

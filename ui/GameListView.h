@@ -23,7 +23,7 @@ enum TGameColumn {
 
 // One row; the row owns its data, so it moves with the row.
 class TGameItem : public QTreeWidgetItem {
-  public:
+public:
     explicit TGameItem(TListItemData ItemData) : Data(std::move(ItemData)) {}
     TListItemData Data;
 };
@@ -32,7 +32,7 @@ class TGameItem : public QTreeWidgetItem {
 // .nes files dropped from the file manager.
 class TGameListView : public QTreeWidget {
     Q_OBJECT
-  public:
+public:
     explicit TGameListView(QWidget* Parent = nullptr);
 
     int RowCount() const { return topLevelItemCount(); }
@@ -47,10 +47,10 @@ class TGameListView : public QTreeWidget {
     // The local .nes files among dropped URLs, in their order.
     static QStringList DroppedGames(const QMimeData* Data);
 
-  signals:
+signals:
     void GamesDropped(const QStringList& Files);
 
-  protected:
+protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dragMoveEvent(QDragMoveEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;

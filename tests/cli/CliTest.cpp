@@ -40,7 +40,7 @@ std::vector<std::string> FolderNames(const std::filesystem::path& Folder) {
 }
 
 class Cli : public testing::Test {
-  protected:
+protected:
     Cli() {
         std::filesystem::create_directories(Dir / "home");
         std::filesystem::create_directories(Dir / "xdg");

@@ -142,7 +142,7 @@ std::string Compare(const std::string& Name, const TSnapshot& Before, const TSna
 // fw/, a good game in games/, an earlier image out/rom.bin that must survive,
 // and an empty user firmware folder so that nothing outside is looked at.
 class TBadInput {
-  public:
+public:
     TBadInput() {
         TSyntheticFirmware(0).WriteTo(Dir / "fw");
         fs::create_directories(Dir / "games");
@@ -219,7 +219,7 @@ class TBadInput {
 
     std::string SkipReason;
 
-  private:
+private:
     TTempDir Dir;
     std::vector<std::string> Watched;
     std::vector<TSnapshot> Before;

@@ -29,7 +29,7 @@ bool Contains(const std::vector<uint8_t>& Image, const std::string& Text) {
 // spaces and letters beyond ASCII; every path is a drive-letter path with
 // backslashes, as Windows writes them.
 class TWindowsPaths : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Firmware = Dir.Path() / "Firmware Folder";
         Games = Dir.Path() / "My Games" / PathFromUtf8("Spiele f\xC3\xBCr Kinder");

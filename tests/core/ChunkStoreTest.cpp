@@ -26,7 +26,7 @@ void SetEnv(const char* Name, const char* Value) {
 
 // Sets an environment variable for one test and restores it afterwards.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* Name, const char* Value) : FName(Name) {
         if (const char* Old = std::getenv(Name))
             FOld = Old;
@@ -34,7 +34,7 @@ class ScopedEnv {
     }
     ~ScopedEnv() { SetEnv(FName, FOld ? FOld->c_str() : nullptr); }
 
-  private:
+private:
     const char* FName;
     std::optional<std::string> FOld;
 };

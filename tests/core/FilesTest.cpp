@@ -25,7 +25,7 @@ TBytes Pattern(size_t Size, uint8_t Seed) {
 
 // Installs a write probe for one test and always removes it again.
 class ScopedProbe {
-  public:
+public:
     explicit ScopedProbe(TWriteProbe Probe) { SetWriteProbe(Probe); }
     ~ScopedProbe() { SetWriteProbe(nullptr); }
 };

@@ -26,20 +26,20 @@ const std::vector<uint8_t> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0xE0, 0
                                      0x01, 0x08, 0x07, 0x00, 0x00, 0x08, 0x00, 0x00};
 const std::vector<uint8_t> Nops = {0xEA, 0xEA, 0xEA};
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t> &Image, uint32_t Offset, uint32_t Count) {
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
     return {Image.begin() + Offset, Image.begin() + Offset + Count};
 }
 
-std::string FailureOf(const std::function<void()> &Run) {
+std::string FailureOf(const std::function<void()>& Run) {
     try {
         Run();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no failure)";
 }
 
-bool AllOf(const std::vector<uint8_t> &Image, uint32_t From, uint32_t To, uint8_t Value) {
+bool AllOf(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To, uint8_t Value) {
     for (uint32_t i = From; i < To; ++i)
         if (Image[i] != Value)
             return false;
@@ -58,10 +58,10 @@ struct TRecordCase {
     std::vector<uint8_t> Record;
 };
 
-TRomloom RecordBuilder(const std::vector<TRecordCase> &Games) {
+TRomloom RecordBuilder(const std::vector<TRecordCase>& Games) {
     TRomloom Rom(8);
     Rom.CreateImage(RomSize);
-    for (const TRecordCase &G : Games) {
+    for (const TRecordCase& G : Games) {
         std::vector<uint8_t> Data(G.PrgSize + G.ChrSize, 0x33);
         Rom.AddResourceGame(Data, "G", Rom.GameCount(), true, G.PrgSize, G.ChrSize, G.Mirroring,
                             G.Mapper);
@@ -71,7 +71,7 @@ TRomloom RecordBuilder(const std::vector<TRecordCase> &Games) {
     return Rom;
 }
 
-void WriteRecords(TRomloom &Rom) {
+void WriteRecords(TRomloom& Rom) {
     WriteGameRecords11(Rom, 0x5C000, 0x8000, 0x5C000, 0x825A);
 }
 
@@ -127,7 +127,7 @@ TEST(GameRecords11, WorkedExamples) {
          0x084000,
          {0x04, 0x00, 0x05, 0x00, 0x88, 0x00, 0x84, 0x00, 0x00, 0x00, 0x00}},
     };
-    for (const TRecordCase &Case : Cases) {
+    for (const TRecordCase& Case : Cases) {
         TRomloom Rom = RecordBuilder({Case});
         WriteRecords(Rom);
         EXPECT_EQ(Slice(Rom.Stream(), Records, 11), Case.Record) << Case.PrgSize;
@@ -153,7 +153,7 @@ TEST(GameRecords11, NoGameWritesNothing) {
 TEST(GameRecords11, Refusals) {
     struct TRefusal {
         TRecordCase Game;
-        const char *Message;
+        const char* Message;
     };
     const TRefusal Refusals[] = {
         {{1024 * KiB, 8 * KiB, 0, 1, 0, 0, {}}, "prg size 1048576 not supported"},
@@ -163,7 +163,7 @@ TEST(GameRecords11, Refusals) {
         {{32 * KiB, 8 * KiB, 7, 1, 0, 0, {}}, "mapper 7 not supported"},
         {{32 * KiB, 8 * KiB, 255, 1, 0, 0, {}}, "mapper 255 not supported"},
     };
-    for (const TRefusal &R : Refusals) {
+    for (const TRefusal& R : Refusals) {
         TRomloom Rom = RecordBuilder({R.Game});
         EXPECT_EQ(FailureOf([&] { WriteRecords(Rom); }), R.Message);
     }
@@ -172,7 +172,7 @@ TEST(GameRecords11, Refusals) {
 // --- MakeM09 ---
 
 class BittBoy : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Firmware.SetRle(Background);
         Firmware.WriteTo(Dir.Path());
@@ -180,11 +180,11 @@ class BittBoy : public testing::Test {
 
     TRomloom Builder() { return MakeBuilder(8, Dir.Path()); }
 
-    std::filesystem::path Game(const std::string &File, const TNesSpec &Spec = {}) {
+    std::filesystem::path Game(const std::string& File, const TNesSpec& Spec = {}) {
         return WriteNesFile(Dir.Path(), File, Spec);
     }
 
-    void AddTwoGames(TRomloom &Rom) {
+    void AddTwoGames(TRomloom& Rom) {
         Rom.AddGame(Game("a.nes", {.PrgSize = 0x20000, .ChrSize = 0x20000, .Mapper = 4}), "AB");
         Rom.AddGame(Game("c.nes", {.ChrSize = 0, .Mapper = 2, .Vertical = false}), "C");
     }
@@ -259,9 +259,9 @@ TEST_F(BittBoy, FixedPatchAndEightGlyphs) {
     };
     const TRow Rows[] = {{0x01, 0xF8, 0}, {0x41, 0xF9, 1}, {0x08, 0xFA, 4}, {0x48, 0xFB, 5},
                          {0x09, 0xFC, 6}, {0x49, 0xFD, 7}, {0x0D, 0xFE, 8}, {0x4D, 0xFF, 9}};
-    for (const TRow &Row : Rows) {
+    for (const TRow& Row : Rows) {
         EXPECT_EQ(Image[CharMap + Row.Char], Row.Tile);
-        const TGlyph &Glyph = ExtraGlyphs[Row.Entry];
+        const TGlyph& Glyph = ExtraGlyphs[Row.Entry];
         std::vector<uint8_t> Tile(Glyph.begin(), Glyph.end());
         Tile.insert(Tile.end(), Glyph.begin(), Glyph.end());
         EXPECT_EQ(Slice(Image, 16 * Row.Tile, 16), Tile) << int(Row.Tile);
@@ -310,7 +310,7 @@ TEST_F(BittBoy, ListXAndWArithmeticWrapsAround) {
         {2, 255, 0x04, 0x0C, 0x21},
         {255, 40, 0xEC, 0xF4, 0xF8},
     };
-    for (const TWrap &Case : Cases) {
+    for (const TWrap& Case : Cases) {
         TRomloom Rom = Builder();
         Rom.SetHackMenuGameListX(Case.X);
         Rom.SetHackMenuGameListW(Case.W);

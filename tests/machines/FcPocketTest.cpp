@@ -18,11 +18,11 @@ constexpr uint32_t SecondRecords = 0x6CC8F;
 const std::vector<uint8_t> Nops = {0x4B, 0x4B, 0x4B};
 const std::vector<uint8_t> Rts = {0xC1};
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t> &Image, uint32_t Offset, uint32_t Count) {
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
     return std::vector<uint8_t>(Image.begin() + Offset, Image.begin() + Offset + Count);
 }
 
-bool AllFF(const std::vector<uint8_t> &Image, uint32_t From, uint32_t To) {
+bool AllFF(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To) {
     return std::all_of(Image.begin() + From, Image.begin() + To,
                        [](uint8_t b) { return b == 0xFF; });
 }
@@ -36,8 +36,8 @@ const TNesSpec Mix[] = {
 };
 
 // The record game k of AddNumberedGames(Mix) should get.
-std::vector<uint8_t> MixRecord(const TRomloom &Rom, uint32_t k) {
-    const TGameInfo &Game = Rom.GameInfo(k);
+std::vector<uint8_t> MixRecord(const TRomloom& Rom, uint32_t k) {
+    const TGameInfo& Game = Rom.GameInfo(k);
     switch (k % 4) {
     case 0:
         return Record(5, 6, Game.PrgAddr, Game.ChrAddr, 0, true);
@@ -51,7 +51,7 @@ std::vector<uint8_t> MixRecord(const TRomloom &Rom, uint32_t k) {
 }
 
 class FcPocket : public TTwelveByteTest {
-  protected:
+protected:
     FcPocket() : TTwelveByteTest(7) {
         Firmware.SetRle(Background);
         Firmware.Set(ListH, {10});
@@ -62,7 +62,7 @@ class FcPocket : public TTwelveByteTest {
         WriteFirmware();
     }
 
-    TExpectedImage Expected(const TOptions &O = {}) const {
+    TExpectedImage Expected(const TOptions& O = {}) const {
         TExpectedImage E = FirmwareOnly();
         E.Fill(0x6A2CC, 0x960, 0xFF);
         E.Fill(0x6E000, 0x2000, 0xFF);
@@ -72,7 +72,7 @@ class FcPocket : public TTwelveByteTest {
         E.PutWord(0x6A29D, 0);
         E.Put(0x7DA8B, Nops);
         E.Put(0x7DAC4, {0xED, 0x11, 0xDB}); // JMP $DB11
-        for (const TGlyphExpect &G : GlyphsOnF4)
+        for (const TGlyphExpect& G : GlyphsOnF4)
             E.Glyph(0x718EA, 0x60000, G.Char, G.Tile, G.Entry, 3);
         if (O.NoMusic) {
             E.Put(0x7D600, Nops);
@@ -132,7 +132,7 @@ TEST_F(FcPocket, SmallListFillsTheFirstRecordGroupOnly) {
 
 TEST_F(FcPocket, EachOptionWritesOnlyItsBytes) {
     const struct {
-        const char *Name;
+        const char* Name;
         TOptions Options;
     } Cases[] = {
         {"no music", {.NoMusic = true}},
@@ -145,7 +145,7 @@ TEST_F(FcPocket, EachOptionWritesOnlyItsBytes) {
         {"no title", {.NoTitle = true}},
         {"all at once", AllOptions()},
     };
-    for (const auto &Case : Cases) {
+    for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         TRomloom Rom = Builder(Case.Options);
         EXPECT_EQ(Difference(Build(Rom), Expected(Case.Options).Bytes()), "");

@@ -17,7 +17,7 @@ constexpr uint32_t WidthGap = 0x7E6A2;
 const std::vector<uint8_t> Nops = {0x4B, 0x4B, 0x4B}; // 0xEA XOR 0xA1
 
 class GamerV : public TTwelveByteTest {
-  protected:
+protected:
     GamerV() : TTwelveByteTest(9) {
         Firmware.SetRle(Background);
         Firmware.Set(ListH, {10});
@@ -31,7 +31,7 @@ class GamerV : public TTwelveByteTest {
         WriteFirmware();
     }
 
-    TExpectedImage Expected(const TOptions &O = {}) const {
+    TExpectedImage Expected(const TOptions& O = {}) const {
         TExpectedImage E = FirmwareOnly();
         E.Fill(0, 0x6C000, 0x00);
         E.Fill(0x80000, 0x1C000, 0x00);
@@ -78,7 +78,7 @@ TEST_F(GamerV, EmptyImageFollowsTheLayoutTable) {
         return std::all_of(Image.begin() + From, Image.begin() + To + 1,
                            [&](uint8_t b) { return b == Value; });
     };
-    auto Chunk = [&](uint32_t From, uint32_t To, const char *Name) {
+    auto Chunk = [&](uint32_t From, uint32_t To, const char* Name) {
         return std::vector<uint8_t>(Image.begin() + From, Image.begin() + To + 1) ==
                Firmware.Chunks().at(Name);
     };
@@ -119,7 +119,7 @@ TEST_F(GamerV, SmallListFillsTheTables) {
 
 TEST_F(GamerV, EachOptionWritesOnlyItsBytes) {
     const struct {
-        const char *Name;
+        const char* Name;
         TOptions Options;
     } Cases[] = {
         {"no music", {.NoMusic = true}},
@@ -131,7 +131,7 @@ TEST_F(GamerV, EachOptionWritesOnlyItsBytes) {
         {"list w", {.W = 24}},
         {"all at once", AllOptions()},
     };
-    for (const auto &Case : Cases) {
+    for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         TRomloom Rom = Builder(Case.Options);
         EXPECT_EQ(Difference(Build(Rom), Expected(Case.Options).Bytes()), "");
@@ -144,7 +144,7 @@ TEST_F(GamerV, WidthStepRunsWithAndWithoutTheWidthOption) {
         uint8_t Width;
         uint8_t Gap;
     } Cases[] = {{-1, 20, 12}, {24, 24, 8}, {0x21, 0x21, 0xFF}};
-    for (const auto &Case : Cases) {
+    for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.W);
         TRomloom Rom = Builder({.W = Case.W});
         auto Image = Build(Rom);
@@ -173,7 +173,7 @@ TEST_F(GamerV, GameDataFillsTheWindowUpTo0x1880000AndNoFurther) {
     try {
         Rom.Make(Output, true);
         ADD_FAILURE() << "a block past 0x1880000 was accepted";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(), "not enough room to store prg/chr data");
     }
     EXPECT_EQ(Output, std::vector<uint8_t>{9});

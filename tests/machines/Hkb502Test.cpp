@@ -23,20 +23,20 @@ constexpr uint32_t GameNumbers = 0x7C00E;
 const std::vector<uint8_t> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B,
                                      0x01, 0x01, 0x07, 0x00, 0x00, 0x0A, 0x00, 0x00};
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t> &Image, uint32_t Offset, uint32_t Count) {
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
     return {Image.begin() + Offset, Image.begin() + Offset + Count};
 }
 
-std::string FailureOf(const std::function<void()> &Run) {
+std::string FailureOf(const std::function<void()>& Run) {
     try {
         Run();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no failure)";
 }
 
-bool AllOf(const std::vector<uint8_t> &Image, uint32_t From, uint32_t To, uint8_t Value) {
+bool AllOf(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To, uint8_t Value) {
     for (uint32_t i = From; i < To; ++i)
         if (Image[i] != Value)
             return false;
@@ -55,10 +55,10 @@ struct TRecordCase {
     uint16_t Mapper = 0;
 };
 
-TRomloom RecordBuilder(const std::vector<TRecordCase> &Games) {
+TRomloom RecordBuilder(const std::vector<TRecordCase>& Games) {
     TRomloom Rom(13);
     Rom.CreateImage(RomSize);
-    for (const TRecordCase &G : Games) {
+    for (const TRecordCase& G : Games) {
         std::vector<uint8_t> Data(G.PrgSize + G.ChrSize, 0x33);
         Rom.AddResourceGame(Data, "G", Rom.GameCount(), true, G.PrgSize, G.ChrSize, G.Mirroring,
                             G.Mapper);
@@ -114,7 +114,7 @@ TEST(GameRecords9, WorkedExamples) {
          1,
          {0x00, 0x00, 0x15, 0x05, 0xFF, 0x00, 0xFF, 0x00, 0x00}},
     };
-    for (const TRecordCase &Case : Cases) {
+    for (const TRecordCase& Case : Cases) {
         TRomloom Rom = RecordBuilder({Case});
         WriteGameRecords9(Rom, Records, IndexTable);
         EXPECT_EQ(Slice(Rom.Stream(), Records, 9), Case.Record) << std::hex << Case.PrgAddr;
@@ -135,7 +135,7 @@ TEST(GameRecords9, AnyMapperPassesAndIsNotWritten) {
 TEST(GameRecords9, Refusals) {
     struct TRefusal {
         uint32_t PrgSize, ChrSize;
-        const char *Message;
+        const char* Message;
     };
     const TRefusal Refusals[] = {
         {32 * KiB, 0, "chr size 0 not supported"},
@@ -144,7 +144,7 @@ TEST(GameRecords9, Refusals) {
         {24 * KiB, 8 * KiB, "prg size 24576 not supported"},
         {1024 * KiB, 0, "prg size 1048576 not supported"}, // PRG is checked first
     };
-    for (const TRefusal &R : Refusals) {
+    for (const TRefusal& R : Refusals) {
         TRomloom Rom = RecordBuilder({{R.PrgSize, R.ChrSize, 0, 0, 1, {}}});
         EXPECT_EQ(FailureOf([&] { WriteGameRecords9(Rom, Records, IndexTable); }), R.Message);
     }
@@ -163,7 +163,7 @@ TEST(GameRecords9, RecordsAndIndexTableNeverOverlap) {
         std::vector<TRecordCase> Games(Count, {16 * KiB, 8 * KiB, 0x080000, 0x0A0000, 1, {}});
         TRomloom Rom = RecordBuilder(Games);
         WriteGameRecords9(Rom, Records, IndexTable);
-        const auto &Image = Rom.Stream();
+        const auto& Image = Rom.Stream();
         uint32_t RecordsEnd = Records + 9 * Count; // 0x7B708 for 200, 0x7B7FB for 227
         EXPECT_EQ(Image[RecordsEnd - 9 + 3], 0x05) << Count;
         EXPECT_TRUE(AllOf(Image, RecordsEnd, IndexTable, 0xFF)) << Count;
@@ -202,16 +202,16 @@ TEST(NameList, ListOutsideTheImageFailsTheBuild) {
 // --- MakeM14 ---
 
 class Hkb502 : public testing::Test {
-  protected:
+protected:
     void SetUp() override { Firmware.WriteTo(Dir.Path()); }
 
     TRomloom Builder() { return MakeBuilder(13, Dir.Path()); }
 
-    std::filesystem::path Game(const std::string &File, const TNesSpec &Spec = {}) {
+    std::filesystem::path Game(const std::string& File, const TNesSpec& Spec = {}) {
         return WriteNesFile(Dir.Path(), File, Spec);
     }
 
-    void AddTwoGames(TRomloom &Rom) {
+    void AddTwoGames(TRomloom& Rom) {
         Rom.AddGame(Game("a.nes", {.PrgSize = 0x20000, .ChrSize = 0x20000, .Mapper = 4}), "AB");
         Rom.AddGame(Game("c.nes", {.Mapper = 7, .Vertical = false}), "C");
     }

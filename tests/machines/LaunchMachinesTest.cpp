@@ -15,7 +15,7 @@ namespace {
 
 struct TLaunchCase {
     uint32_t Machine;
-    const char *Prefix;
+    const char* Prefix;
     uint32_t FirmwareOffset;
     uint32_t TestSlot;
     uint32_t NameTableLength;
@@ -30,7 +30,7 @@ struct TLaunchCase {
     uint32_t ListW;
 };
 
-void PrintTo(const TLaunchCase &Case, std::ostream *Out) {
+void PrintTo(const TLaunchCase& Case, std::ostream* Out) {
     *Out << Case.Prefix;
 }
 
@@ -70,24 +70,24 @@ std::vector<uint8_t> SyntheticTestProgram() {
     return Program;
 }
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t> &Image, uint32_t Offset, uint32_t Count) {
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
     return {Image.begin() + Offset, Image.begin() + Offset + Count};
 }
 
-std::vector<uint8_t> Text(const std::string &S) {
+std::vector<uint8_t> Text(const std::string& S) {
     return {S.begin(), S.end()};
 }
 
-std::string FailureOf(const std::function<void()> &Run) {
+std::string FailureOf(const std::function<void()>& Run) {
     try {
         Run();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no failure)";
 }
 
-bool AllFF(const std::vector<uint8_t> &Image, uint32_t From, uint32_t To) {
+bool AllFF(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To) {
     for (uint32_t i = From; i < To; ++i)
         if (Image[i] != 0xFF)
             return false;
@@ -95,7 +95,7 @@ bool AllFF(const std::vector<uint8_t> &Image, uint32_t From, uint32_t To) {
 }
 
 class LaunchMachine : public testing::TestWithParam<TLaunchCase> {
-  protected:
+protected:
     void SetUp() override {
         Firmware.WriteTo(Dir.Path());
         WriteBytes(Dir / (std::string(M.Prefix) + "_TEST.bin"), TestProgram);
@@ -103,12 +103,12 @@ class LaunchMachine : public testing::TestWithParam<TLaunchCase> {
 
     TRomloom Builder() { return MakeBuilder(M.Machine, Dir.Path()); }
 
-    std::filesystem::path Game(const std::string &File, const TNesSpec &Spec) {
+    std::filesystem::path Game(const std::string& File, const TNesSpec& Spec) {
         return WriteNesFile(Dir.Path(), File, Spec);
     }
 
     // Three user games of different sizes and mirrorings.
-    void AddThreeGames(TRomloom &Rom) {
+    void AddThreeGames(TRomloom& Rom) {
         Rom.AddGame(Game("a.nes", {.Seed = 1}), "ALPHA");
         Rom.AddGame(Game("b.nes", {.PrgSize = 0x4000, .Vertical = false, .Seed = 2}), "BETA");
         Rom.AddGame(Game("c.nes", {.PrgSize = 0x20000, .ChrSize = 0x20000, .Mapper = 1, .Seed = 3}),
@@ -117,7 +117,7 @@ class LaunchMachine : public testing::TestWithParam<TLaunchCase> {
 
     uint32_t FirstName() const { return M.Texts - 0x70000; }
 
-    const TLaunchCase &M = GetParam();
+    const TLaunchCase& M = GetParam();
     TTempDir Dir;
     TSyntheticFirmware Firmware{GetParam().Machine};
     std::vector<uint8_t> TestProgram = SyntheticTestProgram();
@@ -141,7 +141,7 @@ TEST_P(LaunchMachine, TestProgramIsRegisteredLast) {
     AddThreeGames(Rom);
     auto Image = Build(Rom);
     ASSERT_EQ(Rom.GameCount(), 4u);
-    const TGameInfo &Test = Rom.GameInfo(3);
+    const TGameInfo& Test = Rom.GameInfo(3);
     EXPECT_EQ(Test.Name, "TEST");
     EXPECT_EQ(Test.Number, M.TestSlot);
     EXPECT_FALSE(Test.Visible);
@@ -159,7 +159,7 @@ TEST_P(LaunchMachine, NameTableHoldsUserGamesAndTheTestProgramSlot) {
     AddThreeGames(Rom);
     auto Image = Build(Rom);
     uint32_t p = FirstName();
-    const char *Names[] = {"ALPHA", "BETA", "GAMMA", "TEST"};
+    const char* Names[] = {"ALPHA", "BETA", "GAMMA", "TEST"};
     uint32_t Slots[] = {0, 1, 2, M.TestSlot};
     for (uint32_t i = 0; i < 4; ++i) {
         uint32_t Entry = NameTable + 4 * Slots[i];
@@ -186,7 +186,7 @@ TEST_P(LaunchMachine, LaunchRecordsOfUserGamesAndTestProgram) {
     uint16_t RecordAddr = uint16_t(M.Records - 0x70000);
     const uint8_t Codes[] = {0x64, 0x73, 0x12, 0x64};
     for (uint32_t i = 0; i < 4; ++i) {
-        const TGameInfo &G = Rom.GameInfo(i);
+        const TGameInfo& G = Rom.GameInfo(i);
         EXPECT_EQ(WordAt(Image, M.Pointers + 2 * i), RecordAddr + 9 * i);
         std::vector<uint8_t> Record = {0x4C,
                                        uint8_t(G.ResetAddr),
@@ -280,7 +280,7 @@ TEST_P(LaunchMachine, BelowTheFirmwareBelongsToNoWindow) {
     EXPECT_TRUE(AllFF(Image, 0x60000, M.FirmwareOffset));
     EXPECT_EQ(Image[M.FirmwareOffset], Firmware.At(M.FirmwareOffset));
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo &G = Rom.GameInfo(i);
+        const TGameInfo& G = Rom.GameInfo(i);
         EXPECT_TRUE(G.PrgAddr + G.PrgSize <= 0x60000 || G.PrgAddr >= 0x80000) << i;
     }
 }
@@ -293,7 +293,7 @@ TEST_P(LaunchMachine, FourGlyphsForParentheses) {
     for (auto [Char, Tile] : Map)
         EXPECT_EQ(Image[CharMap + Char], Tile);
     for (uint32_t k = 0; k < 4; ++k) {
-        const TGlyph &Glyph = ExtraGlyphs[4 + k];
+        const TGlyph& Glyph = ExtraGlyphs[4 + k];
         std::vector<uint8_t> Tile(Glyph.begin(), Glyph.end());
         Tile.insert(Tile.end(), Glyph.begin(), Glyph.end());
         EXPECT_EQ(Slice(Image, Patterns + 16 * (0xFC + k), 16), Tile) << k;
@@ -398,7 +398,7 @@ TEST_P(LaunchMachine, TestProgramOfTheWrongLengthIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, LaunchMachine, testing::ValuesIn(Cases),
-                         [](const auto &Info) { return std::string(Info.param.Prefix); });
+                         [](const auto& Info) { return std::string(Info.param.Prefix); });
 
 // Retro TV Games moves its launch tables and three option places by 4 bytes.
 TEST(RetroTvGames, OffsetsDifferFromRetroMachine) {
@@ -435,7 +435,7 @@ TEST(TestPatch, SevenPlacesOnMachines12And17Only) {
         {10, {}},
         {11, {}},
     };
-    for (const TPatchCase &Case : PatchCases) {
+    for (const TPatchCase& Case : PatchCases) {
         TTempDir Dir;
         TSyntheticFirmware(Case.Machine).WriteTo(Dir.Path());
         WriteBytes(Dir / (ChunkPrefix(Case.Machine) + "_TEST.bin"), SyntheticTestProgram());

@@ -23,7 +23,7 @@ struct TProgram {
 };
 
 // Registers a headerless program whose reset vector is Reset.
-void AddProgram(TRomloom &Rom, const TProgram &P) {
+void AddProgram(TRomloom& Rom, const TProgram& P) {
     std::vector<uint8_t> Data(P.PrgSize + P.ChrSize, 0x5A);
     Data[P.PrgSize - 4] = uint8_t(P.Reset);
     Data[P.PrgSize - 3] = uint8_t(P.Reset >> 8);
@@ -38,15 +38,15 @@ TRomloom ImageBuilder() {
     return Rom;
 }
 
-std::vector<uint8_t> Bytes(const TRomloom &Rom, uint32_t Offset, uint32_t Count) {
-    const auto &S = Rom.Stream();
+std::vector<uint8_t> Bytes(const TRomloom& Rom, uint32_t Offset, uint32_t Count) {
+    const auto& S = Rom.Stream();
     return {S.begin() + Offset, S.begin() + Offset + Count};
 }
 
-std::string FailureOf(const std::function<void()> &Run) {
+std::string FailureOf(const std::function<void()>& Run) {
     try {
         Run();
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         return Error.what();
     }
     return "(no failure)";
@@ -67,7 +67,7 @@ const TCombination Combinations[] = {
 };
 
 TEST(SizeCombination, EveryPairOfTheTableHasItsCode) {
-    for (const TCombination &C : Combinations)
+    for (const TCombination& C : Combinations)
         EXPECT_EQ(SizeCombinationCode(C.Prg, C.Chr), C.Code) << C.Prg << "/" << C.Chr;
 }
 
@@ -108,7 +108,7 @@ TEST(LaunchRecord, BankBytesOfPlacedData) {
         {0x000000, 0x002000, {0x00, 0x00, 0x01, 0x00}},
         {0x1FE0000, 0x1FFE000, {0xF8, 0x07, 0xFF, 0x0F}},
     };
-    for (const TBankCase &Case : Cases) {
+    for (const TBankCase& Case : Cases) {
         TRomloom Rom = ImageBuilder();
         AddProgram(Rom, {});
         Rom.GameInfo(0).PrgAddr = Case.PrgAddr;
@@ -156,7 +156,7 @@ TEST(LaunchRecord, WritesNothingOutsideTheTwoTables) {
     AddProgram(Rom, {.PrgSize = 128 * KiB, .ChrSize = 128 * KiB});
     Rom.GameInfo(1).PrgAddr = 0x100000;
     WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr);
-    const auto &S = Rom.Stream();
+    const auto& S = Rom.Stream();
     for (uint32_t i = 0; i < S.size(); ++i) {
         bool InPointers = i >= Pointers && i < Pointers + 4;
         bool InRecords = i >= Records && i < Records + 18;

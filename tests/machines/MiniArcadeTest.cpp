@@ -101,7 +101,7 @@ testing::AssertionResult SameImage(const TBytes& Actual, const TBytes& Expected)
 }
 
 class MiniArcade : public testing::TestWithParam<TMiniArcadeSpec> {
-  protected:
+protected:
     MiniArcade() : M(GetParam()), Firmware(GetParam().Machine) {
         Firmware.SetRle(Background);
         Firmware.Set(ListY, {FirmwareY});

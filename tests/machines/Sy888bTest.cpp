@@ -11,7 +11,7 @@ constexpr uint32_t ListWidth = 0x7DC1C;
 const std::vector<uint8_t> Nops = {0xEA, 0xEA, 0xEA};
 
 class Sy888b : public TTwelveByteTest {
-  protected:
+protected:
     Sy888b() : TTwelveByteTest(3) {
         Firmware.SetRle(Background);
         Firmware.Set(ListH, {10});
@@ -21,7 +21,7 @@ class Sy888b : public TTwelveByteTest {
         WriteFirmware();
     }
 
-    TExpectedImage Expected(const TOptions &O = {}) const {
+    TExpectedImage Expected(const TOptions& O = {}) const {
         TExpectedImage E = FirmwareOnly();
         E.Fill(0x6C336, 0x5E0, 0xFF);
         E.Fill(0x6C91A, 0x9BF, 0xFF);
@@ -30,7 +30,7 @@ class Sy888b : public TTwelveByteTest {
         E.PutWord(0x6C26C, 0);
         E.Put(0x7D0F7, Nops);
         E.Put(0x7D147, {0x4C, 0x91, 0xD1});
-        for (const TGlyphExpect &G : GlyphsOnF4)
+        for (const TGlyphExpect& G : GlyphsOnF4)
             E.Glyph(0x720DC, 0x28000, G.Char, G.Tile, G.Entry, 2);
         if (O.NoMusic)
             E.Put(0x7F313, Nops);
@@ -65,7 +65,7 @@ TEST_F(Sy888b, GlyphsUseThirtyTwoByteTilesWithTheGlyphInTheMiddlePlanes) {
     const std::vector<uint8_t> Zero(8, 0x00);
     const std::vector<uint8_t> Paren = {0x00, 0x00, 0x00, 0x0C, 0x18, 0x18, 0x30, 0x30};
     std::vector<uint8_t> Tile;
-    for (const auto *Plane : {&Zero, &Paren, &Paren, &Zero})
+    for (const auto* Plane : {&Zero, &Paren, &Paren, &Zero})
         Tile.insert(Tile.end(), Plane->begin(), Plane->end());
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x28000 + 0xF8 * 32,
                                    Image.begin() + 0x28000 + 0xF9 * 32),
@@ -92,7 +92,7 @@ TEST_F(Sy888b, SmallListUsesAllThreeWindowsAndFillsTheTables) {
 
 TEST_F(Sy888b, EachOptionWritesOnlyItsBytes) {
     const struct {
-        const char *Name;
+        const char* Name;
         TOptions Options;
     } Cases[] = {
         {"no music", {.NoMusic = true}},
@@ -105,7 +105,7 @@ TEST_F(Sy888b, EachOptionWritesOnlyItsBytes) {
         {"list x 0", {.X = 0}},
         {"all at once", AllOptions()},
     };
-    for (const auto &Case : Cases) {
+    for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         TRomloom Rom = Builder(Case.Options);
         EXPECT_EQ(Difference(Build(Rom), Expected(Case.Options).Bytes()), "");
@@ -153,7 +153,7 @@ TEST_F(Sy888b, FullestListRunsTheRecordsPastTheBlankedArea) {
     auto Image = Build(Rom);
     EXPECT_EQ(WordAt(Image, 0x6C26C), 238);
     EXPECT_EQ(WordAt(Image, 0x6D2D9 + 2 * 237), 0x94B9 + 12 * 237);
-    const TGameInfo &Last = Rom.GameInfo(237);
+    const TGameInfo& Last = Rom.GameInfo(237);
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x6DFD5, Image.begin() + 0x6DFE1),
               Record(5, 0xFF, Last.PrgAddr, 0, 0, true));
     EXPECT_EQ(Image[0x6DFE1], Firmware.At(0x6DFE1));
@@ -164,7 +164,7 @@ TEST_F(Sy888b, FullestListRunsTheRecordsPastTheBlankedArea) {
     try {
         Build(Rom);
         ADD_FAILURE() << "239 blocks of 16 KiB were placed";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(), "not enough room to store prg/chr data");
     }
 }

@@ -19,7 +19,7 @@ struct TPatchExpect {
 };
 
 struct TSingleWindowCase {
-    const char *Label;
+    const char* Label;
     uint32_t Machine;
     std::vector<TFillExpect> Fills;
     TListLayout Layout; // with the placement of SmallList
@@ -72,35 +72,35 @@ const TSingleWindowCase Coolboy = {
     .Patterns = 0,
 };
 
-void PrintTo(const TSingleWindowCase *Case, std::ostream *Out) {
+void PrintTo(const TSingleWindowCase* Case, std::ostream* Out) {
     *Out << Case->Label;
 }
 
 class SingleWindowBase : public TTwelveByteTest {
-  protected:
-    SingleWindowBase(const TSingleWindowCase &Case) : TTwelveByteTest(Case.Machine), M(Case) {
+protected:
+    SingleWindowBase(const TSingleWindowCase& Case) : TTwelveByteTest(Case.Machine), M(Case) {
         WriteFirmware();
     }
 
     TExpectedImage Expected() const {
         TExpectedImage E = FirmwareOnly();
-        for (const TFillExpect &Fill : M.Fills)
+        for (const TFillExpect& Fill : M.Fills)
             E.Fill(Fill.Offset, Fill.Count, Fill.Value);
         E.PutWord(M.Layout.CountWord, 0);
-        for (const TPatchExpect &Patch : M.Patch)
+        for (const TPatchExpect& Patch : M.Patch)
             E.Put(Patch.Offset, Patch.Bytes);
         if (M.Glyphs)
-            for (const TGlyphExpect &G : GlyphsOnF4)
+            for (const TGlyphExpect& G : GlyphsOnF4)
                 E.Glyph(M.CharMap, M.Patterns, G.Char, G.Tile, G.Entry, 3);
         return E;
     }
 
-    const TSingleWindowCase &M;
+    const TSingleWindowCase& M;
 };
 
 class SingleWindow : public SingleWindowBase,
-                     public testing::WithParamInterface<const TSingleWindowCase *> {
-  protected:
+                     public testing::WithParamInterface<const TSingleWindowCase*> {
+protected:
     SingleWindow() : SingleWindowBase(*GetParam()) {}
 };
 
@@ -118,10 +118,10 @@ TEST_P(SingleWindow, SmallListFillsTheTables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, SingleWindow, testing::Values(&Sy889, &Coolboy),
-                         [](const auto &Info) { return std::string(Info.param->Label); });
+                         [](const auto& Info) { return std::string(Info.param->Label); });
 
 class Sy889Test : public SingleWindowBase {
-  protected:
+protected:
     Sy889Test() : SingleWindowBase(Sy889) {}
 };
 
@@ -146,7 +146,7 @@ TEST_F(Sy889Test, FullListFillsThePointerTableUpToTheRecords) {
     auto Image = Build(Rom);
     EXPECT_EQ(WordAt(Image, 0x68279), 274);
     EXPECT_EQ(WordAt(Image, 0x692E8), 0x92EA + 12 * 273); // last word ends at 0x692E9
-    const TGameInfo &Last = Rom.GameInfo(273);
+    const TGameInfo& Last = Rom.GameInfo(273);
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x69FB6, Image.begin() + 0x69FC2),
               Record(5, 0xFF, Last.PrgAddr, 0, 6, false));
     EXPECT_EQ(Image[0x69FC2], Firmware.At(0x69FC2));
@@ -165,7 +165,7 @@ TEST_F(Sy889Test, ShortListLeavesTheSlotsPastTheBlankedRangesToTheFirmware) {
 }
 
 class CoolboyTest : public SingleWindowBase {
-  protected:
+protected:
     CoolboyTest() : SingleWindowBase(Coolboy) {}
 };
 
@@ -200,7 +200,7 @@ TEST_F(CoolboyTest, GameDataFillsTheWindowExactlyAndNoFurther) {
     try {
         Rom.Make(Output, false);
         ADD_FAILURE() << "a block past 0x3FA000 was accepted";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(), "not enough room to store prg/chr data");
     }
     EXPECT_EQ(Output, (std::vector<uint8_t>{1, 2, 3}));
@@ -218,7 +218,7 @@ TEST_F(CoolboyTest, NamesBeyondTheNameAreaAreRefused) {
     try {
         Build(Rom);
         ADD_FAILURE() << "names past the name area were accepted";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(), "not enough room to store game name");
     }
 }

@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 #endif
 
 namespace {
@@ -25,8 +25,8 @@ const std::filesystem::path Binary = Source / "data/testprog/testprog.bin";
 const uint32_t LaunchMachines[] = {2, 5, 10, 11, 12, 17};
 
 #ifndef _WIN32
-bool OnPath(const std::string &Program) {
-    const char *Path = std::getenv("PATH");
+bool OnPath(const std::string& Program) {
+    const char* Path = std::getenv("PATH");
     std::stringstream Folders(Path ? Path : "");
     for (std::string Folder; std::getline(Folders, Folder, ':');)
         if (!Folder.empty() && access((std::filesystem::path(Folder) / Program).c_str(), X_OK) == 0)
@@ -35,10 +35,10 @@ bool OnPath(const std::string &Program) {
 }
 
 // Runs a program with an argument list (no shell) and returns its exit status.
-int RunProgram(const std::vector<std::string> &Arguments) {
-    std::vector<char *> Argv;
-    for (const std::string &Argument : Arguments)
-        Argv.push_back(const_cast<char *>(Argument.c_str()));
+int RunProgram(const std::vector<std::string>& Arguments) {
+    std::vector<char*> Argv;
+    for (const std::string& Argument : Arguments)
+        Argv.push_back(const_cast<char*>(Argument.c_str()));
     Argv.push_back(nullptr);
     pid_t Child;
     if (posix_spawn(&Child, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
@@ -50,7 +50,7 @@ int RunProgram(const std::vector<std::string> &Arguments) {
 }
 #endif
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t> &Image, uint32_t Offset, uint32_t Count) {
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
     return {Image.begin() + Offset, Image.begin() + Offset + Count};
 }
 
@@ -85,7 +85,7 @@ TEST(TestProgram, BuiltInProgramIsUsedWithoutATestFileInTheFolders) {
         TSyntheticFirmware(Machine).WriteTo(Dir.Path());
         TRomloom Rom = MakeBuilder(Machine, Dir.Path());
         auto Image = Build(Rom);
-        const TGameInfo &Test = Rom.GameInfo(0);
+        const TGameInfo& Test = Rom.GameInfo(0);
         EXPECT_EQ(Slice(Image, Test.PrgAddr, 0x8000), Slice(Committed, 0, 0x8000)) << Machine;
         EXPECT_EQ(Slice(Image, Test.ChrAddr, 0x2000), Slice(Committed, 0x8000, 0x2000)) << Machine;
         EXPECT_EQ(Test.ResetAddr, Reset);
@@ -106,7 +106,7 @@ TEST(TestProgram, TestFileInAFirmwareFolderOverridesTheBuiltInOne) {
         WriteBytes(Dir / TestChunkName(Machine), Own);
         TRomloom Rom = MakeBuilder(Machine, Dir.Path());
         auto Image = Build(Rom);
-        const TGameInfo &Test = Rom.GameInfo(0);
+        const TGameInfo& Test = Rom.GameInfo(0);
         EXPECT_EQ(Slice(Image, Test.PrgAddr, 0x8000), Slice(Own, 0, 0x8000)) << Machine;
         EXPECT_EQ(Slice(Image, Test.ChrAddr, 0x2000), Slice(Own, 0x8000, 0x2000)) << Machine;
         EXPECT_EQ(Test.ResetAddr, 0xA321);

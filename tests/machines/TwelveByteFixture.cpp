@@ -18,7 +18,7 @@ TOptions AllOptions() {
             .W = 26};
 }
 
-void SetOptions(TRomloom &Rom, const TOptions &Options) {
+void SetOptions(TRomloom& Rom, const TOptions& Options) {
     Rom.SetHackNoMenuMusic(Options.NoMusic);
     Rom.SetHackNoMenuBackground(Options.NoBackground);
     Rom.SetHackNoMenuGameNumbers(Options.NoNumbers);
@@ -29,10 +29,10 @@ void SetOptions(TRomloom &Rom, const TOptions &Options) {
     Rom.SetHackMenuGameListW(Options.W);
 }
 
-TExpectedImage::TExpectedImage(const TSyntheticFirmware &Firmware, uint32_t Machine) {
-    const TMachineInfo *Info = FindMachine(Machine);
+TExpectedImage::TExpectedImage(const TSyntheticFirmware& Firmware, uint32_t Machine) {
+    const TMachineInfo* Info = FindMachine(Machine);
     FBytes.assign(Info->RomSize, 0xFF);
-    for (const TChunkSpec &Chunk : Info->Firmware)
+    for (const TChunkSpec& Chunk : Info->Firmware)
         Put(Chunk.Offset, Firmware.Chunks().at(Chunk.Name));
 }
 
@@ -42,7 +42,7 @@ void TExpectedImage::Fill(uint32_t Offset, uint32_t Count, uint8_t Value) {
     std::memset(FBytes.data() + Offset, Value, Count);
 }
 
-void TExpectedImage::Put(uint32_t Offset, const std::vector<uint8_t> &Values) {
+void TExpectedImage::Put(uint32_t Offset, const std::vector<uint8_t>& Values) {
     if (uint64_t{Offset} + Values.size() > FBytes.size())
         throw std::out_of_range("expected bytes outside the image");
     std::memcpy(FBytes.data() + Offset, Values.data(), Values.size());
@@ -60,7 +60,7 @@ void TExpectedImage::Copy(uint32_t From, uint32_t To, uint32_t Count) {
 void TExpectedImage::Glyph(uint32_t CharMap, uint32_t Patterns, uint8_t Char, uint8_t Tile,
                            uint8_t Entry, int Layout) {
     FBytes.at(CharMap + Char) = Tile;
-    const TGlyph &Rows = ExtraGlyphs.at(Entry);
+    const TGlyph& Rows = ExtraGlyphs.at(Entry);
     std::vector<uint8_t> Glyph(Rows.begin(), Rows.end());
     std::vector<uint8_t> Zero(8, 0x00);
     uint32_t Start = Patterns + 32u * Tile;
@@ -77,7 +77,7 @@ void TExpectedImage::BottomLine(uint32_t ListY, uint32_t ListH, uint32_t Line) {
         FBytes.at(Line) = uint8_t(Lowest);
 }
 
-std::string Difference(const std::vector<uint8_t> &Image, const std::vector<uint8_t> &Expected) {
+std::string Difference(const std::vector<uint8_t>& Image, const std::vector<uint8_t>& Expected) {
     if (Image.size() != Expected.size())
         return Format("image is 0x%zX bytes long, expected 0x%zX", Image.size(), Expected.size());
     if (std::memcmp(Image.data(), Expected.data(), Image.size()) == 0)
@@ -103,12 +103,12 @@ const TListGame SmallList[3] = {
     {"DEF", {.PrgSize = 0x4000, .ChrSize = 0, .Mapper = 1, .Vertical = true, .Seed = 3}},
 };
 
-std::vector<uint8_t> PrgOf(const TNesSpec &Spec) {
+std::vector<uint8_t> PrgOf(const TNesSpec& Spec) {
     auto File = MakeNesFile(Spec);
     return std::vector<uint8_t>(File.begin() + 16, File.begin() + 16 + Spec.PrgSize);
 }
 
-std::vector<uint8_t> ChrOf(const TNesSpec &Spec) {
+std::vector<uint8_t> ChrOf(const TNesSpec& Spec) {
     auto File = MakeNesFile(Spec);
     return std::vector<uint8_t>(File.begin() + 16 + Spec.PrgSize, File.end());
 }
@@ -129,13 +129,13 @@ std::vector<uint8_t> Record(uint8_t PrgCode, uint8_t ChrCode, uint32_t PrgAddr, 
             uint8_t(Vertical ? 0 : 1)};
 }
 
-TRomloom TTwelveByteTest::Builder(const TOptions &Options) const {
+TRomloom TTwelveByteTest::Builder(const TOptions& Options) const {
     TRomloom Rom = MakeBuilder(Machine, Dir / "firmware");
     SetOptions(Rom, Options);
     return Rom;
 }
 
-void TTwelveByteTest::AddGame(TRomloom &Rom, const std::string &Name, const TNesSpec &Spec) {
+void TTwelveByteTest::AddGame(TRomloom& Rom, const std::string& Name, const TNesSpec& Spec) {
     auto File = Dir / Format("p%X-c%X-m%u-%c-s%u.nes", Spec.PrgSize, Spec.ChrSize,
                              unsigned(Spec.Mapper), Spec.Vertical ? 'v' : 'h', unsigned(Spec.Seed));
     if (!std::filesystem::exists(File))
@@ -143,18 +143,18 @@ void TTwelveByteTest::AddGame(TRomloom &Rom, const std::string &Name, const TNes
     Rom.AddGame(File, Name);
 }
 
-void TTwelveByteTest::AddGames(TRomloom &Rom, std::span<const TListGame> Games) {
-    for (const TListGame &Game : Games)
+void TTwelveByteTest::AddGames(TRomloom& Rom, std::span<const TListGame> Games) {
+    for (const TListGame& Game : Games)
         AddGame(Rom, Game.Name, Game.Spec);
 }
 
-void TTwelveByteTest::AddNumberedGames(TRomloom &Rom, uint32_t Count,
+void TTwelveByteTest::AddNumberedGames(TRomloom& Rom, uint32_t Count,
                                        std::span<const TNesSpec> Specs) {
     for (uint32_t i = 0; i < Count; ++i)
         AddGame(Rom, "G" + std::to_string(i + 1), Specs[i % Specs.size()]);
 }
 
-void PutSmallList(TExpectedImage &Expected, const TListLayout &Layout) {
+void PutSmallList(TExpectedImage& Expected, const TListLayout& Layout) {
     for (int i = 0; i < 3; ++i) {
         Expected.Put(Layout.Blocks[i].Prg, PrgOf(SmallList[i].Spec));
         if (SmallList[i].Spec.ChrSize != 0)
@@ -169,7 +169,7 @@ void PutSmallList(TExpectedImage &Expected, const TListLayout &Layout) {
         Expected.PutWord(Layout.Pointers + 2 * i, uint16_t(Layout.RecordAddr + 12 * i));
     }
     Expected.Put(Layout.NameTexts, {'A', 'B', 0xFF, 'C', 0xFF, 'D', 'E', 'F', 0xFF});
-    const auto &B = Layout.Blocks;
+    const auto& B = Layout.Blocks;
     Expected.Put(Layout.Records, Record(4, 6, B[0].Prg, B[0].Chr, 0, true));
     Expected.Put(Layout.Records + 12, Record(2, 1, B[1].Prg, B[1].Chr, 0, false));
     Expected.Put(Layout.Records + 24, Record(5, 0xFF, B[2].Prg, 0, 1, true));

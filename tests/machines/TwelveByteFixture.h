@@ -30,16 +30,16 @@ struct TOptions {
 // Every option set at once.
 TOptions AllOptions();
 
-void SetOptions(TRomloom &Rom, const TOptions &Options);
+void SetOptions(TRomloom& Rom, const TOptions& Options);
 
 // The image a build should give, put together by a test step by step.
 class TExpectedImage {
-  public:
+public:
     // 0xFF everywhere, with every chunk of Firmware at its image offset.
-    TExpectedImage(const TSyntheticFirmware &Firmware, uint32_t Machine);
+    TExpectedImage(const TSyntheticFirmware& Firmware, uint32_t Machine);
 
     void Fill(uint32_t Offset, uint32_t Count, uint8_t Value);
-    void Put(uint32_t Offset, const std::vector<uint8_t> &Values);
+    void Put(uint32_t Offset, const std::vector<uint8_t>& Values);
     void PutWord(uint32_t Offset, uint16_t Value);
     void Copy(uint32_t From, uint32_t To, uint32_t Count);
     // The character map byte and the 32-byte tile of one glyph in layout 2
@@ -49,14 +49,14 @@ class TExpectedImage {
     // Lowers the bottom line byte to (Y + 2H) * 8 - 1 unless it already lies below.
     void BottomLine(uint32_t ListY, uint32_t ListH, uint32_t Line);
     uint8_t At(uint32_t Offset) const { return FBytes.at(Offset); }
-    const std::vector<uint8_t> &Bytes() const { return FBytes; }
+    const std::vector<uint8_t>& Bytes() const { return FBytes; }
 
-  private:
+private:
     std::vector<uint8_t> FBytes;
 };
 
 // Empty when Image equals Expected; otherwise says where they first differ.
-std::string Difference(const std::vector<uint8_t> &Image, const std::vector<uint8_t> &Expected);
+std::string Difference(const std::vector<uint8_t>& Image, const std::vector<uint8_t>& Expected);
 
 // One row of a glyph table: ExtraGlyphs entry, tile, character map index.
 struct TGlyphExpect {
@@ -69,7 +69,7 @@ extern const TGlyphExpect GlyphsOnF4[12];
 
 // A game of a test list: its menu name and its iNES file.
 struct TListGame {
-    const char *Name;
+    const char* Name;
     TNesSpec Spec;
 };
 
@@ -78,8 +78,8 @@ struct TListGame {
 extern const TListGame SmallList[3];
 
 // The PRG and CHR bytes a game file of Spec carries.
-std::vector<uint8_t> PrgOf(const TNesSpec &Spec);
-std::vector<uint8_t> ChrOf(const TNesSpec &Spec);
+std::vector<uint8_t> PrgOf(const TNesSpec& Spec);
+std::vector<uint8_t> ChrOf(const TNesSpec& Spec);
 
 // The twelve record bytes of a game, from its codes and block offsets.
 std::vector<uint8_t> Record(uint8_t PrgCode, uint8_t ChrCode, uint32_t PrgAddr, uint32_t ChrAddr,
@@ -87,17 +87,17 @@ std::vector<uint8_t> Record(uint8_t PrgCode, uint8_t ChrCode, uint32_t PrgAddr, 
 
 // Synthetic firmware for one machine in a temporary folder, and builders on it.
 class TTwelveByteTest : public testing::Test {
-  protected:
+protected:
     explicit TTwelveByteTest(uint32_t Machine) : Machine(Machine), Firmware(Machine) {}
 
     // Writes the firmware; call after placing known bytes with Firmware.Set.
     void WriteFirmware() { Firmware.WriteTo(Dir / "firmware"); }
-    TRomloom Builder(const TOptions &Options = {}) const;
+    TRomloom Builder(const TOptions& Options = {}) const;
     // Writes a game file once per file name and adds it to Rom.
-    void AddGame(TRomloom &Rom, const std::string &Name, const TNesSpec &Spec);
-    void AddGames(TRomloom &Rom, std::span<const TListGame> Games);
+    void AddGame(TRomloom& Rom, const std::string& Name, const TNesSpec& Spec);
+    void AddGames(TRomloom& Rom, std::span<const TListGame> Games);
     // Adds Count games of the given specs in turn, named G1, G2, ...
-    void AddNumberedGames(TRomloom &Rom, uint32_t Count, std::span<const TNesSpec> Specs);
+    void AddNumberedGames(TRomloom& Rom, uint32_t Count, std::span<const TNesSpec> Specs);
     TExpectedImage FirmwareOnly() const { return TExpectedImage(Firmware, Machine); }
 
     uint32_t Machine;
@@ -123,4 +123,4 @@ struct TListLayout {
 
 // Writes into Expected what a build of SmallList adds: the games' blocks, the
 // name table, pointers, records and the count.
-void PutSmallList(TExpectedImage &Expected, const TListLayout &Layout);
+void PutSmallList(TExpectedImage& Expected, const TListLayout& Layout);

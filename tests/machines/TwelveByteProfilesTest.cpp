@@ -13,8 +13,8 @@ namespace {
 struct TMachineFacts {
     uint32_t Machine;
     std::array<uint8_t, 16> Header;
-    const char *LastChunk;
-    const char *MissingChunkMessage;
+    const char* LastChunk;
+    const char* MissingChunkMessage;
     uint32_t NameTexts;
     uint32_t NameAreaSize;
     double EmptySpaceUsed; // percent: everything outside the windows
@@ -69,15 +69,15 @@ const TMachineFacts Facts[] = {
      26.5625},
 };
 
-void PrintTo(const TMachineFacts &Facts, std::ostream *Out) {
+void PrintTo(const TMachineFacts& Facts, std::ostream* Out) {
     *Out << "machine " << Facts.Machine;
 }
 
 class TwelveByteMachine : public TTwelveByteTest,
                           public testing::WithParamInterface<TMachineFacts> {
-  protected:
+protected:
     TwelveByteMachine() : TTwelveByteTest(GetParam().Machine), M(GetParam()) { WriteFirmware(); }
-    const TMachineFacts &M;
+    const TMachineFacts& M;
 };
 
 TEST_P(TwelveByteMachine, HeaderIsTheTemplateAndTheRestIsUnchanged) {
@@ -98,7 +98,7 @@ TEST_P(TwelveByteMachine, MissingChunkNamesItselfAndTheMachine) {
     try {
         Build(Rom);
         ADD_FAILURE() << "built without " << M.LastChunk;
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(), M.MissingChunkMessage);
         EXPECT_EQ(Error.MissingFirmwareOf(), M.Machine);
     }
@@ -107,7 +107,7 @@ TEST_P(TwelveByteMachine, MissingChunkNamesItselfAndTheMachine) {
 TEST_P(TwelveByteMachine, RefusesGamesTheRecordsCannotDescribe) {
     const struct {
         TNesSpec Spec;
-        const char *Message;
+        const char* Message;
     } Cases[] = {
         {{.PrgSize = 0xC000, .ChrSize = 0x2000}, "prg size 49152 not supported"},
         {{.PrgSize = 0x8000, .ChrSize = 0x6000}, "chr size 24576 not supported"},
@@ -116,7 +116,7 @@ TEST_P(TwelveByteMachine, RefusesGamesTheRecordsCannotDescribe) {
     TRomloom Rom = Builder();
     Build(Rom);
     const double Used = Rom.RomSpaceUsed();
-    for (const auto &Case : Cases) {
+    for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Message);
         Rom.Clear();
         AddGames(Rom, SmallList);
@@ -125,7 +125,7 @@ TEST_P(TwelveByteMachine, RefusesGamesTheRecordsCannotDescribe) {
         try {
             Rom.Make(Output, false);
             ADD_FAILURE() << "the game was accepted";
-        } catch (const TRomloomError &Error) {
+        } catch (const TRomloomError& Error) {
             EXPECT_STREQ(Error.what(), Case.Message);
         }
         EXPECT_EQ(Output, std::vector<uint8_t>{0x42});
@@ -147,7 +147,7 @@ TEST_P(TwelveByteMachine, NameTextFillsItsAreaToTheLastByteAndNoFurther) {
     try {
         Build(Rom);
         ADD_FAILURE() << "a name one byte too long was accepted";
-    } catch (const TRomloomError &Error) {
+    } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(), "not enough room to store game name");
     }
 }
@@ -159,14 +159,14 @@ TEST_P(TwelveByteMachine, EmptyListUsesEverythingOutsideTheWindows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, TwelveByteMachine, testing::ValuesIn(Facts),
-                         [](const auto &Info) {
+                         [](const auto& Info) {
                              return "Machine" + std::to_string(Info.param.Machine);
                          });
 
 // A stretch of a chunk that no step of the profile rewrites.
 struct TChunkStretch {
     uint32_t Machine;
-    const char *Chunk;
+    const char* Chunk;
     uint32_t ChunkOffset;
     uint32_t From;
     uint32_t Count;
@@ -201,11 +201,11 @@ TEST(TwelveByteChunks, ChunksLandAtTheirOffsets) {
         Firmware.WriteTo(Dir.Path());
         TRomloom Rom = MakeBuilder(Machine, Dir.Path());
         auto Image = Build(Rom);
-        for (const TChunkStretch &S : Stretches) {
+        for (const TChunkStretch& S : Stretches) {
             if (S.Machine != Machine)
                 continue;
             SCOPED_TRACE(testing::Message() << S.Chunk << " from 0x" << std::hex << S.From);
-            const auto &Chunk = Firmware.Chunks().at(S.Chunk);
+            const auto& Chunk = Firmware.Chunks().at(S.Chunk);
             EXPECT_TRUE(std::equal(Image.begin() + S.From, Image.begin() + S.From + S.Count,
                                    Chunk.begin() + (S.From - S.ChunkOffset)));
         }
@@ -220,7 +220,7 @@ TEST(TwelveByteOptions, UnsupportedOptionsChangeNothing) {
         uint32_t Machine;
         TOptions Options;
     } Cases[] = {{3, NoTitle}, {4, AllOptions()}, {6, AllOptions()}, {9, NoTitle}};
-    for (const auto &Case : Cases) {
+    for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Machine);
         TTempDir Dir;
         TSyntheticFirmware(Case.Machine).WriteTo(Dir.Path());
@@ -250,14 +250,14 @@ TEST(TwelveByteOptions, BottomLineFollowsTheListButNeverMovesUp) {
         {-1, -1, 200}, // (3 + 20) * 8 - 1 = 183 lies above the line at 200
         {4, 12, 223},  {31, 15, 0xE7}, {0, 0, 0xFF}, {0, 12, 200}, {25, 0, 200},
     };
-    for (const auto &M : Machines) {
+    for (const auto& M : Machines) {
         TTempDir Dir;
         TSyntheticFirmware Firmware(M.Machine);
         Firmware.Set(M.ListY, {3});
         Firmware.Set(M.ListH, {10});
         Firmware.Set(M.Line, {200});
         Firmware.WriteTo(Dir.Path());
-        for (const auto &Case : Cases) {
+        for (const auto& Case : Cases) {
             SCOPED_TRACE(testing::Message()
                          << "machine " << M.Machine << " Y " << Case.Y << " H " << Case.H);
             TRomloom Rom = MakeBuilder(M.Machine, Dir.Path());

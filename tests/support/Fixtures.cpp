@@ -107,7 +107,9 @@ void TSyntheticFirmware::Set(uint32_t ImageOffset, const std::vector<uint8_t>& B
     }
 }
 
-void TSyntheticFirmware::SetRle(uint32_t ImageOffset) { Set(ImageOffset, SampleRle); }
+void TSyntheticFirmware::SetRle(uint32_t ImageOffset) {
+    Set(ImageOffset, SampleRle);
+}
 
 void TSyntheticFirmware::WriteTo(const std::filesystem::path& Folder) const {
     std::filesystem::create_directories(Folder);

@@ -27,7 +27,7 @@ const std::vector<uint8_t> OldContent = {'o', 'l', 'd'};
 } // namespace
 
 class BuildTest : public TWindowTest {
-  public:
+public:
     BuildTest() { std::filesystem::create_directory(Out); }
 
     // The image the builder makes of these games for Machine, built directly.
@@ -272,7 +272,7 @@ TEST_F(BuildTest, EmulatorBoxIsChosenThroughTheOpenDialog) {
 }
 
 class FirmwareImportTest : public BuildTest {
-  public:
+public:
     FirmwareImportTest() {
         std::filesystem::create_directory(Dir / "empty");
         std::filesystem::remove_all(TChunkStore::UserFirmwareFolder());

@@ -32,7 +32,7 @@ QString MissingFileError(const QString& File) {
 } // namespace
 
 class GameListTest : public TWindowTest {
-  protected:
+protected:
     // Rows named A, B, C, ... in that order.
     void AddLettered(int Count) {
         std::vector<std::string> Names;

@@ -66,7 +66,7 @@ QRect Moved(const TPlace& Place, int Dx, int Dy) {
 } // namespace
 
 class LayoutTest : public TWindowTest {
-  protected:
+protected:
     void ExpectPlaces(int Dx, int Dy) {
         for (const TPlace& Place : Places) {
             QRect Want = Moved(Place, Dx, Dy);

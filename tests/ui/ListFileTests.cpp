@@ -21,7 +21,7 @@ QString MissingFileError(const std::string& File) {
 } // namespace
 
 class ListFileTest : public TWindowTest {
-  protected:
+protected:
     void SaveList(const QString& File) {
         Desktop.FileAnswers.push_back({File});
         Button("ToolButtonGameListSave")->click();

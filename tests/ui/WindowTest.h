@@ -39,7 +39,7 @@ struct TStartedProgram {
 };
 
 class TFakeDesktop : public TDesktop {
-  public:
+public:
     // Answers for the file dialogs, in order; an empty answer is a cancel.
     std::deque<QStringList> FileAnswers;
     std::deque<bool> YesNoAnswers;
@@ -63,7 +63,7 @@ class TFakeDesktop : public TDesktop {
     void RunModal(QDialog& Dialog) override;
     void StartProgram(const QString& Program, const QStringList& Arguments) override;
 
-  private:
+private:
     QStringList NextAnswer(TDialogKind Kind, const TFileDialogSetup& Setup);
 };
 
@@ -75,7 +75,7 @@ void StoreValue(const char* Name, const QVariant& Value);
 QString ToQt(const std::filesystem::path& Path);
 
 class TWindowTest : public ::testing::Test {
-  public:
+public:
     TWindowTest();
     ~TWindowTest() override;
 
