@@ -85,6 +85,17 @@ void TRomloom::PutOptionByte(uint32_t Offset, int32_t Option) {
         PutByte(Offset, uint8_t(Option & 0xFF));
 }
 
+namespace {
+// A chunk of another length than the catalog's is a wrong file, which must
+// never spill over its neighbours.
+void CheckLength(const std::string& Name, const TChunkLocation& Location, const char* Kind) {
+    uint32_t Expected = CatalogChunkLength(Name);
+    if (Expected != 0 && Location.Size != Expected)
+        Fail("%s %s (%s) is %llu bytes long, expected %u bytes", Kind, Name.c_str(),
+             Location.Origin().c_str(), static_cast<unsigned long long>(Location.Size), Expected);
+}
+} // namespace
+
 void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
     auto Location = FChunkStore.Locate(Name);
     if (!Location) {
@@ -95,11 +106,7 @@ void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
                    Name.c_str(), Machine ? Machine->DisplayName : "this machine", FMachine),
             FMachine);
     }
-    // A wrong file must never spill over its neighbours.
-    uint32_t Expected = CatalogChunkLength(Name);
-    if (Expected != 0 && Location->Size != Expected)
-        Fail("firmware chunk %s (%s) is %llu bytes long, expected %u bytes", Name.c_str(),
-             Location->Origin().c_str(), static_cast<unsigned long long>(Location->Size), Expected);
+    CheckLength(Name, *Location, "firmware chunk");
     TChunkStore::Read(*Location, At(Offset, Location->Size, "chunk"));
 }
 
@@ -107,9 +114,6 @@ std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
     auto Location = FChunkStore.Locate(Name);
     if (!Location)
         Fail("data chunk %s not found", Name.c_str());
-    uint32_t Expected = CatalogChunkLength(Name);
-    if (Expected != 0 && Location->Size != Expected)
-        Fail("data chunk %s (%s) is %llu bytes long, expected %u bytes", Name.c_str(),
-             Location->Origin().c_str(), static_cast<unsigned long long>(Location->Size), Expected);
+    CheckLength(Name, *Location, "data chunk");
     return TChunkStore::Read(*Location);
 }

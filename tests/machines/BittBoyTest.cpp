@@ -26,26 +26,6 @@ const std::vector<uint8_t> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0xE0, 0
                                      0x01, 0x08, 0x07, 0x00, 0x00, 0x08, 0x00, 0x00};
 const std::vector<uint8_t> Nops = {0xEA, 0xEA, 0xEA};
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
-    return {Image.begin() + Offset, Image.begin() + Offset + Count};
-}
-
-std::string FailureOf(const std::function<void()>& Run) {
-    try {
-        Run();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no failure)";
-}
-
-bool AllOf(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To, uint8_t Value) {
-    for (uint32_t i = From; i < To; ++i)
-        if (Image[i] != Value)
-            return false;
-    return true;
-}
-
 // --- WriteGameRecords11 on a bare image ---
 
 struct TRecordCase {
@@ -165,7 +145,7 @@ TEST(GameRecords11, Refusals) {
     };
     for (const TRefusal& R : Refusals) {
         TRomloom Rom = RecordBuilder({R.Game});
-        EXPECT_EQ(FailureOf([&] { WriteRecords(Rom); }), R.Message);
+        EXPECT_EQ(MessageOf([&] { WriteRecords(Rom); }), R.Message);
     }
 }
 
@@ -335,7 +315,7 @@ TEST_F(BittBoy, ThreeHundredGamesFillTheTablesToTheirEnds) {
     TRomloom Rom = Builder();
     for (int i = 0; i < 300; ++i)
         Rom.AddGame(File, "G" + std::to_string(i));
-    EXPECT_EQ(FailureOf([&] { Rom.AddGame(File, "X"); }), "maximum game count reached");
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(File, "X"); }), "maximum game count reached");
     auto Image = Build(Rom);
     EXPECT_EQ(Slice(Image, CountWord, 2), (std::vector<uint8_t>{0x2C, 0x01}));
     EXPECT_EQ(WordAt(Image, 0x64256), 0x825A + 11 * 299); // last pointer ends at 0x64257
@@ -346,7 +326,7 @@ TEST_F(BittBoy, ThreeHundredGamesFillTheTablesToTheirEnds) {
     EXPECT_EQ(Slice(Image, NameTable + 4 * 299 + 2, 2), (std::vector<uint8_t>{0x2B, 0x01}));
     // A game registered past the limit would run the pointers into the records.
     Rom.AddResourceGame(std::vector<uint8_t>(0x4000, 0x11), "Y", 300, true, 0x4000, 0, 1, 0);
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }),
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }),
               "301 games do not fit the menu tables, which hold 300");
 }
 
@@ -359,16 +339,16 @@ TEST_F(BittBoy, NamesMayRunBeyondTheBlankedTextsUpTo0x62000) {
     EXPECT_EQ(Image[0x62000], Firmware.At(0x62000));
     Rom.Clear();
     Rom.AddGame(Game("a.nes"), std::string(5894, 'N'));
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }), "not enough room to store game name");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "not enough room to store game name");
 }
 
 TEST_F(BittBoy, UnsupportedGamesFailTheBuild) {
     TRomloom Rom = Builder();
     Rom.AddGame(Game("a.nes", {.Mapper = 7}), "A");
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }), "mapper 7 not supported");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "mapper 7 not supported");
     Rom.Clear();
     Rom.AddGame(Game("b.nes", {.PrgSize = 0x100000}), "B");
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }), "prg size 1048576 not supported");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "prg size 1048576 not supported");
 }
 
 } // namespace

@@ -18,15 +18,6 @@ constexpr uint32_t SecondRecords = 0x6CC8F;
 const std::vector<uint8_t> Nops = {0x4B, 0x4B, 0x4B};
 const std::vector<uint8_t> Rts = {0xC1};
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
-    return std::vector<uint8_t>(Image.begin() + Offset, Image.begin() + Offset + Count);
-}
-
-bool AllFF(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To) {
-    return std::all_of(Image.begin() + From, Image.begin() + To,
-                       [](uint8_t b) { return b == 0xFF; });
-}
-
 // Four kinds of game in turn: mappers 0, 1, 2 and 3, both mirrorings, CHR RAM.
 const TNesSpec Mix[] = {
     {.PrgSize = 0x4000, .ChrSize = 0x2000, .Mapper = 0, .Vertical = true},
@@ -172,8 +163,8 @@ TEST_F(FcPocket, TwoHundredNinetyNineGamesWriteNoSecondGroup) {
         ASSERT_EQ(WordAt(Image, Pointers + 2 * k), 0x90DE + 12 * k) << k;
         ASSERT_EQ(Slice(Image, FirstRecords + 12 * k, 12), MixRecord(Rom, k)) << k;
     }
-    EXPECT_TRUE(AllFF(Image, 0x6AE84, 0x6B0DE)); // pointer words 299 to 599
-    EXPECT_TRUE(AllFF(Image, SecondRecords, SecondRecords + 0xE1C));
+    EXPECT_TRUE(AllOf(Image, 0x6AE84, 0x6B0DE, 0xFF)); // pointer words 299 to 599
+    EXPECT_TRUE(AllOf(Image, SecondRecords, SecondRecords + 0xE1C, 0xFF));
 }
 
 TEST_F(FcPocket, ThreeHundredGamesStartTheSecondGroup) {
@@ -185,8 +176,8 @@ TEST_F(FcPocket, ThreeHundredGamesStartTheSecondGroup) {
     EXPECT_EQ(WordAt(Image, 0x6AE84), 0x8C8F);
     EXPECT_EQ(Slice(Image, FirstRecords + 12 * 298, 12), MixRecord(Rom, 298));
     EXPECT_EQ(Slice(Image, SecondRecords, 12), MixRecord(Rom, 299));
-    EXPECT_TRUE(AllFF(Image, 0x6AE86, 0x6B0DE));
-    EXPECT_TRUE(AllFF(Image, SecondRecords + 12, SecondRecords + 0xE1C));
+    EXPECT_TRUE(AllOf(Image, 0x6AE86, 0x6B0DE, 0xFF));
+    EXPECT_TRUE(AllOf(Image, SecondRecords + 12, SecondRecords + 0xE1C, 0xFF));
     EXPECT_EQ(Image[FirstRecords + 0xE04], Firmware.At(FirstRecords + 0xE04));
 }
 

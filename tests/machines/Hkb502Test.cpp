@@ -23,26 +23,6 @@ constexpr uint32_t GameNumbers = 0x7C00E;
 const std::vector<uint8_t> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B,
                                      0x01, 0x01, 0x07, 0x00, 0x00, 0x0A, 0x00, 0x00};
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
-    return {Image.begin() + Offset, Image.begin() + Offset + Count};
-}
-
-std::string FailureOf(const std::function<void()>& Run) {
-    try {
-        Run();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no failure)";
-}
-
-bool AllOf(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To, uint8_t Value) {
-    for (uint32_t i = From; i < To; ++i)
-        if (Image[i] != Value)
-            return false;
-    return true;
-}
-
 // --- WriteGameRecords9 and WriteNameList on a bare image ---
 
 struct TRecordCase {
@@ -146,7 +126,7 @@ TEST(GameRecords9, Refusals) {
     };
     for (const TRefusal& R : Refusals) {
         TRomloom Rom = RecordBuilder({{R.PrgSize, R.ChrSize, 0, 0, 1, {}}});
-        EXPECT_EQ(FailureOf([&] { WriteGameRecords9(Rom, Records, IndexTable); }), R.Message);
+        EXPECT_EQ(MessageOf([&] { WriteGameRecords9(Rom, Records, IndexTable); }), R.Message);
     }
 }
 
@@ -185,7 +165,7 @@ TEST(NameList, NamesAreZeroTerminated) {
     EXPECT_EQ(Slice(Rom.Stream(), NameList, 6),
               (std::vector<uint8_t>{0x41, 0x42, 0x00, 0x43, 0x00, 0xFF}));
     Rom.SetMaxGameNameSize(4);
-    EXPECT_EQ(FailureOf([&] { WriteNameList(Rom, NameList); }),
+    EXPECT_EQ(MessageOf([&] { WriteNameList(Rom, NameList); }),
               "not enough room to store game name");
 }
 
@@ -193,9 +173,9 @@ TEST(NameList, ListOutsideTheImageFailsTheBuild) {
     TRomloom Rom = RecordBuilder({{32 * KiB, 8 * KiB, 0, 0, 1, {}}});
     Rom.GameInfo(0).Name = "ABCDEFGHIJKLMNOPQRST";
     Rom.SetMaxGameNameSize(100);
-    EXPECT_EQ(FailureOf([&] { WriteNameList(Rom, 0xFFFFFFF0); }),
+    EXPECT_EQ(MessageOf([&] { WriteNameList(Rom, 0xFFFFFFF0); }),
               "name list lies outside the image");
-    EXPECT_EQ(FailureOf([&] { WriteNameList(Rom, RomSize - 4); }),
+    EXPECT_EQ(MessageOf([&] { WriteNameList(Rom, RomSize - 4); }),
               "write at offset 0x3FFFFC (20 bytes) lies outside the 0x400000-byte image");
 }
 
@@ -330,7 +310,7 @@ TEST_F(Hkb502, ListWidthIsNotAppliedOnThisMachine) {
 TEST_F(Hkb502, ChrRamGamesAreRefused) {
     TRomloom Rom = Builder();
     Rom.AddGame(Game("a.nes", {.ChrSize = 0}), "A");
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }), "chr size 0 not supported");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "chr size 0 not supported");
 }
 
 TEST_F(Hkb502, NameListBeyondItsAreaIsRefused) {
@@ -340,7 +320,7 @@ TEST_F(Hkb502, NameListBeyondItsAreaIsRefused) {
     EXPECT_EQ(Image[NameList + 3567], 0x00);
     Rom.Clear();
     Rom.AddGame(Game("a.nes"), std::string(3568, 'N'));
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }), "not enough room to store game name");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "not enough room to store game name");
 }
 
 TEST_F(Hkb502, AtMost227Games) {
@@ -349,11 +329,11 @@ TEST_F(Hkb502, AtMost227Games) {
     for (int i = 0; i < 227; ++i)
         Rom.AddGame(File, "G");
     EXPECT_EQ(Rom.GameCount(), 227u);
-    EXPECT_EQ(FailureOf([&] { Rom.AddGame(File, "G"); }), "maximum game count reached");
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(File, "G"); }), "maximum game count reached");
     EXPECT_EQ(Rom.GameCount(), 227u);
     // A game registered past the limit would run the records into the index table.
     Rom.AddResourceGame(std::vector<uint8_t>(0x6000, 0x11), "Y", 227, true, 0x4000, 0x2000, 1, 0);
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }),
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }),
               "228 games do not fit the menu tables, which hold 227");
 }
 

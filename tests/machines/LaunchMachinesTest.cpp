@@ -70,21 +70,8 @@ std::vector<uint8_t> SyntheticTestProgram() {
     return Program;
 }
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
-    return {Image.begin() + Offset, Image.begin() + Offset + Count};
-}
-
 std::vector<uint8_t> Text(const std::string& S) {
     return {S.begin(), S.end()};
-}
-
-std::string FailureOf(const std::function<void()>& Run) {
-    try {
-        Run();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no failure)";
 }
 
 bool AllFF(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To) {
@@ -339,10 +326,10 @@ TEST_P(LaunchMachine, MapperAndSizeRefusals) {
     TRomloom Rom = Builder();
     Rom.AddGame(Game("a.nes", {}), "A");
     Rom.AddGame(Game("b.nes", {.PrgSize = 0x20000, .ChrSize = 0x20000, .Mapper = 255}), "B");
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }), "mapper 255 not supported");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "mapper 255 not supported");
     Rom.Clear();
     Rom.AddGame(Game("c.nes", {.ChrSize = 0, .Mapper = 2}), "C");
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }), "prg/chr size combination 32768/0 not supported");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "prg/chr size combination 32768/0 not supported");
 }
 
 TEST_P(LaunchMachine, NamesFillTheTextAreaExactly) {
@@ -354,7 +341,7 @@ TEST_P(LaunchMachine, NamesFillTheTextAreaExactly) {
     EXPECT_EQ(Slice(Image, M.Pointers - 5, 5), Text("TEST\xFF"));
     Rom.Clear();
     Rom.AddGame(Game("a.nes", {}), Long + "N");
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }), "not enough room to store game name");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "not enough room to store game name");
 }
 
 TEST_P(LaunchMachine, TwoHundredUserGames) {
@@ -362,7 +349,7 @@ TEST_P(LaunchMachine, TwoHundredUserGames) {
     TRomloom Rom = Builder();
     for (int i = 0; i < 200; ++i)
         Rom.AddGame(File, "G" + std::to_string(i));
-    EXPECT_EQ(FailureOf([&] { Rom.AddGame(File, "X"); }), "maximum game count reached");
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(File, "X"); }), "maximum game count reached");
     auto Image = Build(Rom);
     EXPECT_EQ(Rom.GameInfo(200).Name, "TEST");
     EXPECT_EQ(WordAt(Image, CountWord), 200);
@@ -373,7 +360,7 @@ TEST_P(LaunchMachine, TwoHundredUserGames) {
     EXPECT_EQ(Slice(Image, NameTable + 4 * M.TestSlot + 2, 2), (std::vector<uint8_t>{200, 0}));
     // A second Make without Clear would register the test program again and
     // run the launch tables into each other; it is refused instead.
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }),
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }),
               "202 games do not fit the menu tables, which hold 201");
 }
 
@@ -385,14 +372,14 @@ TEST_P(LaunchMachine, TestProgramWithAnNesHeaderIsRefused) {
     Program[3] = 0x1A;
     WriteBytes(Dir / (std::string(M.Prefix) + "_TEST.bin"), Program);
     TRomloom Rom = Builder();
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }), "nes header present");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "nes header present");
 }
 
 TEST_P(LaunchMachine, TestProgramOfTheWrongLengthIsRefused) {
     auto File = Dir / (std::string(M.Prefix) + "_TEST.bin");
     WriteBytes(File, std::vector<uint8_t>(100, 0x11));
     TRomloom Rom = Builder();
-    EXPECT_EQ(FailureOf([&] { Build(Rom); }), "data chunk " + std::string(M.Prefix) + "_TEST (" +
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "data chunk " + std::string(M.Prefix) + "_TEST (" +
                                                   File.string() +
                                                   ") is 100 bytes long, expected 40960 bytes");
 }

@@ -43,15 +43,6 @@ std::vector<uint8_t> Bytes(const TRomloom& Rom, uint32_t Offset, uint32_t Count)
     return {S.begin() + Offset, S.begin() + Offset + Count};
 }
 
-std::string FailureOf(const std::function<void()>& Run) {
-    try {
-        Run();
-    } catch (const TRomloomError& Error) {
-        return Error.what();
-    }
-    return "(no failure)";
-}
-
 struct TCombination {
     uint32_t Prg;
     uint32_t Chr;
@@ -84,14 +75,14 @@ TEST(SizeCombination, PairsOutsideTheTableAreRefused) {
     for (auto [Prg, Chr] : Refused) {
         std::string Expected = "prg/chr size combination " + std::to_string(Prg) + "/" +
                                std::to_string(Chr) + " not supported";
-        EXPECT_EQ(FailureOf([&] { SizeCombinationCode(Prg, Chr); }), Expected);
+        EXPECT_EQ(MessageOf([&] { SizeCombinationCode(Prg, Chr); }), Expected);
     }
 }
 
 TEST(SizeCombination, ChrRamGameIsRefusedWithItsSizes) {
     TRomloom Rom = ImageBuilder();
     AddProgram(Rom, {.PrgSize = 32 * KiB, .ChrSize = 0});
-    EXPECT_EQ(FailureOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr); }),
+    EXPECT_EQ(MessageOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr); }),
               "prg/chr size combination 32768/0 not supported");
 }
 
@@ -186,7 +177,7 @@ TEST(LaunchRecord, Mappers251And255AreRefused) {
         TRomloom Rom = ImageBuilder();
         AddProgram(Rom, {.PrgSize = 128 * KiB, .ChrSize = 128 * KiB, .Mapper = Mapper});
         std::string Expected = "mapper " + std::to_string(Mapper & 0xFF) + " not supported";
-        EXPECT_EQ(FailureOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr); }),
+        EXPECT_EQ(MessageOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr); }),
                   Expected);
     }
 }
@@ -194,7 +185,7 @@ TEST(LaunchRecord, Mappers251And255AreRefused) {
 TEST(LaunchRecord, MapperIsCheckedBeforeTheSizes) {
     TRomloom Rom = ImageBuilder();
     AddProgram(Rom, {.PrgSize = 32 * KiB, .ChrSize = 0, .Mapper = 255});
-    EXPECT_EQ(FailureOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr); }),
+    EXPECT_EQ(MessageOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr); }),
               "mapper 255 not supported");
 }
 
@@ -203,16 +194,16 @@ TEST(LaunchRecord, FirstOffendingGameNamesTheMessage) {
     AddProgram(Rom, {});
     AddProgram(Rom, {.PrgSize = 64 * KiB, .ChrSize = 16 * KiB});
     AddProgram(Rom, {.PrgSize = 16 * KiB, .ChrSize = 0});
-    EXPECT_EQ(FailureOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr); }),
+    EXPECT_EQ(MessageOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr); }),
               "prg/chr size combination 65536/16384 not supported");
 }
 
 TEST(LaunchRecord, TableOutsideTheImageFailsTheBuild) {
     TRomloom Rom = ImageBuilder();
     AddProgram(Rom, {});
-    EXPECT_EQ(FailureOf([&] { WriteLaunchRecords(Rom, 0x7FFFFF, 0, Base, RecordAddr); }),
+    EXPECT_EQ(MessageOf([&] { WriteLaunchRecords(Rom, 0x7FFFFF, 0, Base, RecordAddr); }),
               "word at offset 0x7FFFFF (2 bytes) lies outside the 0x800000-byte image");
-    EXPECT_EQ(FailureOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, 0xFFFFFFF0, 0x10); }),
+    EXPECT_EQ(MessageOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, 0xFFFFFFF0, 0x10); }),
               "menu table entry 0 lies outside the image");
 }
 

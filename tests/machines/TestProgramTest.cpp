@@ -50,10 +50,6 @@ int RunProgram(const std::vector<std::string>& Arguments) {
 }
 #endif
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
-    return {Image.begin() + Offset, Image.begin() + Offset + Count};
-}
-
 #ifndef _WIN32
 TEST(TestProgram, CommittedBinaryIsTheAssembledSource) {
     if (!OnPath("ca65") || !OnPath("ld65"))

@@ -148,3 +148,14 @@ std::string MessageOf(const std::function<void()>& Action) {
     }
     return "(no error)";
 }
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count) {
+    return {Image.begin() + Offset, Image.begin() + Offset + Count};
+}
+
+bool AllOf(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To, uint8_t Value) {
+    for (uint32_t i = From; i < To; ++i)
+        if (Image[i] != Value)
+            return false;
+    return true;
+}

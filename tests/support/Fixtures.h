@@ -83,3 +83,9 @@ uint16_t WordAt(const std::vector<uint8_t>& Bytes, size_t Offset);
 
 // The message of the TRomloomError that Action throws, or "(no error)".
 std::string MessageOf(const std::function<void()>& Action);
+
+// Count bytes of Image from Offset.
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, uint32_t Count);
+
+// True when every byte of Image in [From, To) is Value.
+bool AllOf(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To, uint8_t Value);
