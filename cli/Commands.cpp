@@ -123,6 +123,10 @@ size_t ListPosition(uint32_t Number) {
 
 } // namespace
 
+void PrintWarning(const std::string& Text) {
+    std::fprintf(stderr, "romloom-cli: warning: %s\n", Text.c_str());
+}
+
 void RunMachines(bool Json) {
     auto List = Machines();
     if (Json) {

@@ -27,6 +27,9 @@ void RunTest(const TBuildRequest& Request);
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into);
 void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware);
 
+// Prints one line "romloom-cli: warning: TEXT" on stderr; the command goes on.
+void PrintWarning(const std::string& Text);
+
 // The folder of the running program (for its "firmware" folder).
 std::filesystem::path ProgramFolder();
 
