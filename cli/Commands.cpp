@@ -113,6 +113,15 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
             {"chunks", Chunks}};
 }
 
+// " (cannot be read: REASON)" for a folder that exists but cannot be listed.
+std::string FolderState(const std::filesystem::path& Folder) {
+    std::error_code Error;
+    if (!std::filesystem::is_directory(Folder, Error))
+        return "";
+    std::filesystem::directory_iterator Listing(Folder, Error);
+    return Error ? " (cannot be read: " + Error.message() + ")" : "";
+}
+
 size_t ListPosition(uint32_t Number) {
     auto List = Machines();
     for (size_t i = 0; i < List.size(); ++i)
@@ -195,23 +204,37 @@ void RunTest(const TBuildRequest& Request) {
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into) {
     std::filesystem::path Folder =
         Into.empty() ? TChunkStore::UserFirmwareFolder() : PathFromUtf8(Into);
-    for (const auto& File : ImportFirmware(Machine, PathFromUtf8(Dump), Folder))
+    TFirmwareImport Import = ImportFirmware(Machine, PathFromUtf8(Dump), Folder);
+    if (!Import.Backup.empty())
+        PrintWarning("the firmware of " + std::string(FindMachine(Machine)->DisplayName) +
+                     " already in \"" + Utf8FromPath(Folder) +
+                     "\" held other bytes; that earlier set is kept in \"" +
+                     Utf8FromPath(Import.Backup) + "\"");
+    for (const auto& File : Import.Written)
         std::printf("wrote %s\n", Utf8FromPath(File).c_str());
+    std::printf("wrote %s\n", Utf8FromPath(Import.Manifest).c_str());
 }
 
 void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
     TChunkStore Store = StoreWith(Firmware);
     std::printf("Firmware folders, in lookup order:\n");
     for (const auto& Folder : Store.Folders())
-        std::printf("  %s\n", Utf8FromPath(Folder).c_str());
+        std::printf("  %s%s\n", Utf8FromPath(Folder).c_str(), FolderState(Folder).c_str());
     for (const TMachineInfo& Machine : Machines()) {
         auto Chunks = FirmwareStatus(Machine.Number, Store);
-        bool Ready = std::all_of(Chunks.begin(), Chunks.end(),
-                                 [](const TChunkStatus& Chunk) { return Chunk.Usable(); });
-        std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
-                    Ready ? "ready" : "firmware missing");
+        auto Any = [&](auto Test) { return std::any_of(Chunks.begin(), Chunks.end(), Test); };
+        const char* State = "ready";
+        if (Any([](const TChunkStatus& Chunk) { return Chunk.Incomplete; }))
+            State = "firmware incomplete";
+        else if (Any([](const TChunkStatus& Chunk) { return !Chunk.Problem.empty(); }))
+            State = "firmware cannot be used";
+        else if (Any([](const TChunkStatus& Chunk) { return !Chunk.Usable(); }))
+            State = "firmware missing";
+        std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName, State);
         for (const TChunkStatus& Chunk : Chunks) {
-            if (!Chunk.Present)
+            if (!Chunk.Problem.empty())
+                std::printf("    %-13s %s\n", Chunk.Name.c_str(), Chunk.Problem.c_str());
+            else if (!Chunk.Present)
                 std::printf("    %-13s missing\n", Chunk.Name.c_str());
             else if (Chunk.Size != Chunk.Expected)
                 std::printf("    %-13s wrong length %llu, expected %u (%s)\n", Chunk.Name.c_str(),

@@ -1,38 +1,226 @@
 #include "core/ChunkStore.h"
 
+#include "core/Error.h"
 #include "core/Files.h"
+#include "core/FirmwareManifest.h"
 #include "core/Paths.h"
+#include "core/Sha256.h"
+#include "machines/Catalog.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "firmware chunk" for a chunk of a machine's firmware, else "data chunk".
+const char* KindOf(const std::string& Name) {
+    for (const TMachineInfo& Machine : Machines())
+        for (const TChunkSpec& Chunk : Machine.Firmware)
+            if (Name == Chunk.Name)
+                return "firmware chunk";
+    return "data chunk";
+}
+
+const TMachineInfo* MachineOfChunk(const std::string& Name) {
+    size_t Underscore = Name.find('_');
+    if (Underscore == std::string::npos)
+        return nullptr;
+    for (const TMachineInfo& Machine : Machines())
+        if (Name.compare(0, Underscore, Machine.Prefix) == 0 &&
+            std::string(Machine.Prefix).size() == Underscore)
+            return &Machine;
+    return nullptr;
+}
+
+// The reason the system gives for not opening File for reading, or 0.
+int ReadError(const fs::path& File) {
+#ifdef _WIN32
+    std::FILE* Opened = _wfopen(File.c_str(), L"rb");
+    if (!Opened)
+        return errno ? errno : EACCES;
+    std::fclose(Opened);
+    return 0;
+#else
+    int Fd = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0)
+        return errno;
+    ::close(Fd);
+    return 0;
+#endif
+}
+
+// What an imported set in one folder says about one of its chunks.
+class TFolderSet {
+public:
+    TFolderSet(const fs::path& Folder, const std::string& Name)
+        : FFolder(Folder), FMachine(MachineOfChunk(Name)) {
+        if (!FMachine)
+            return;
+        fs::path File = Folder / PathFromUtf8(ManifestFileName(FMachine->Prefix));
+        std::error_code Error;
+        if (!fs::is_regular_file(File, Error))
+            return;
+        FPresent = true;
+        try {
+            FManifest = ParseManifest(ReadWholeFile(File));
+        } catch (const TRomloomError&) {
+        }
+    }
+
+    // The entry of the manifest for a file of the folder, if any.
+    const TManifestChunk* Entry(const std::string& FileName) const {
+        return FManifest ? FManifest->Find(FileName) : nullptr;
+    }
+
+    // Why the set cannot be used whatever the chunk's own file is, or "".
+    std::string SetProblem(const std::string& Name) const {
+        if (!FPresent)
+            return "";
+        if (!FManifest)
+            return ManifestFileName(FMachine->Prefix) + " cannot be read";
+        bool Listed = Entry(Name + ".bin") || Entry(Name);
+        if (Listed && !FManifest->Complete)
+            return "an import into it did not finish";
+        return "";
+    }
+
+    TChunkLocation Incomplete(const fs::path& File, const std::string& Reason) const {
+        TChunkLocation Location;
+        Location.File = File;
+        Location.Problem = Message(Reason);
+        Location.IncompleteMachine = FMachine->Number;
+        return Location;
+    }
+
+    std::string Message(const std::string& Reason) const {
+        return Format("the firmware of %s in \"%s\" is incomplete: %s; import it again "
+                      "(romloom-cli firmware import --machine %u DUMP)",
+                      FMachine->DisplayName, Utf8FromPath(FFolder).c_str(), Reason.c_str(),
+                      FMachine->Number);
+    }
+
+    uint32_t Machine() const { return FMachine->Number; }
+
+private:
+    fs::path FFolder;
+    const TMachineInfo* FMachine;
+    bool FPresent = false;
+    std::optional<TFirmwareManifest> FManifest;
+};
+
+// A chunk file that exists: usable, or with the reason it is not.
+TChunkLocation Examine(const std::string& Name, const fs::path& File) {
+    TChunkLocation Location;
+    Location.File = File;
+    auto Refuse = [&](const std::string& Reason) {
+        Location.Problem = Format("%s %s (%s) %s", KindOf(Name), Name.c_str(),
+                                  Utf8FromPath(File).c_str(), Reason.c_str());
+        return Location;
+    };
+    std::error_code Error;
+    fs::file_status Status = fs::status(File, Error);
+    if (Error == std::errc::permission_denied)
+        return Refuse("cannot be read: " + SystemReason(EACCES));
+    if (Error || !fs::exists(Status))
+        return Refuse("is a link to a missing file");
+    switch (Status.type()) {
+    case fs::file_type::regular:
+        break;
+    case fs::file_type::directory:
+        return Refuse("is a folder, not a file");
+    case fs::file_type::fifo:
+        return Refuse("is a named pipe, not a file");
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return Refuse("is a device, not a file");
+    case fs::file_type::socket:
+        return Refuse("is a socket, not a file");
+    default:
+        return Refuse("is not a regular file");
+    }
+    if (int Reason = ReadError(File))
+        return Refuse("cannot be read: " + SystemReason(Reason));
+    Location.Size = fs::file_size(File, Error);
+    if (Error)
+        return Refuse("cannot be read: " + Error.message());
+    return Location;
+}
+
+} // namespace
 
 std::string TChunkLocation::Origin() const {
     return IsBuiltIn() ? std::string("built-in") : Utf8FromPath(File);
 }
 
 std::optional<TChunkLocation> TChunkStore::Locate(const std::string& Name) const {
+    // Folder by folder; in each folder every ending before the next folder.
     for (const auto& Folder : FFolders) {
+        TFolderSet Set(Folder, Name);
+        std::string SetProblem = Set.SetProblem(Name);
         for (const char* Ending : {"", ".bin", ".jpg"}) {
-            std::filesystem::path File = Folder / PathFromUtf8(Name + Ending);
+            std::string FileName = Name + Ending;
+            fs::path File = Folder / PathFromUtf8(FileName);
             std::error_code Error;
-            if (std::filesystem::is_regular_file(File, Error)) {
-                uint64_t Size = std::filesystem::file_size(File, Error);
-                if (!Error)
-                    return TChunkLocation{File, {}, Size};
+            fs::file_status Link = fs::symlink_status(File, Error);
+            if (Error == std::errc::permission_denied) {
+                TChunkLocation Location;
+                Location.File = File;
+                Location.Problem = Format("the firmware folder \"%s\" cannot be read: %s",
+                                          Utf8FromPath(Folder).c_str(),
+                                          SystemReason(EACCES).c_str());
+                return Location;
             }
+            if (Error || !fs::exists(Link))
+                continue;
+            if (!SetProblem.empty())
+                return Set.Incomplete(File, SetProblem);
+            TChunkLocation Location = Examine(Name, File);
+            if (const TManifestChunk* Entry = Set.Entry(FileName); Entry && Location.Problem.empty()) {
+                if (Entry->Length != Location.Size)
+                    return Set.Incomplete(File, FileName + " does not match its manifest");
+                Location.Sha256 = Entry->Sha256;
+                Location.Mismatch = Set.Message(FileName + " does not match its manifest");
+                Location.IncompleteMachine = Set.Machine();
+            }
+            return Location;
         }
+        // The manifest names a file of the set that is not there.
+        for (const char* Ending : {".bin", ""})
+            if (Set.Entry(Name + Ending))
+                return Set.Incomplete(Folder / PathFromUtf8(Name + Ending),
+                                      Name + Ending + " is missing");
+        if (!SetProblem.empty())
+            return Set.Incomplete(Folder / PathFromUtf8(Name + ".bin"), SetProblem);
     }
     std::span<const uint8_t> Data = BuiltInChunk(Name);
-    if (!Data.empty())
-        return TChunkLocation{{}, Data, Data.size()};
+    if (!Data.empty()) {
+        TChunkLocation Location;
+        Location.BuiltIn = Data;
+        Location.Size = Data.size();
+        return Location;
+    }
     return std::nullopt;
 }
 
 void TChunkStore::Read(const TChunkLocation& Location, uint8_t* Data) {
-    if (Location.IsBuiltIn())
+    if (!Location.Problem.empty())
+        throw TRomloomError(Location.Problem, Location.IncompleteMachine);
+    if (Location.IsBuiltIn()) {
         std::copy(Location.BuiltIn.begin(), Location.BuiltIn.end(), Data);
-    else
-        ReadFileInto(Location.File, Data, Location.Size);
+        return;
+    }
+    ReadFileInto(Location.File, Data, Location.Size);
+    if (!Location.Sha256.empty() &&
+        Sha256Hex(std::span<const uint8_t>(Data, Location.Size)) != Location.Sha256)
+        throw TRomloomError(Location.Mismatch, Location.IncompleteMachine);
 }
 
 std::vector<uint8_t> TChunkStore::Read(const TChunkLocation& Location) {

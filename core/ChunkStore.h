@@ -13,12 +13,25 @@ struct TChunkLocation {
     std::span<const uint8_t> BuiltIn;
     uint64_t Size = 0;
 
+    // Set when the chunk is there but cannot be used (a folder, a named pipe,
+    // a dangling link, a file that cannot be read, a folder that cannot be
+    // searched, a set that does not match its manifest): the message to show.
+    std::string Problem;
+    // The machine whose firmware set is incomplete, or 0xFFFFFFFF: importing
+    // its firmware again mends it.
+    uint32_t IncompleteMachine = 0xFFFFFFFF;
+    // The digest the set's manifest gives the file, checked on every read,
+    // and the message a mismatch fails with.
+    std::string Sha256;
+    std::string Mismatch;
+
     bool IsBuiltIn() const { return File.empty(); }
     std::string Origin() const; // the file's path, or "built-in"
 };
 
 // Looks data chunks up by name: in each folder in order (as NAME, NAME.bin
-// or NAME.jpg), then among the chunks compiled into the program.
+// or NAME.jpg), then among the chunks compiled into the program. A folder
+// whose manifest lists the chunk (an imported set) must hold it, matching.
 class TChunkStore {
 public:
     TChunkStore() = default;
@@ -29,7 +42,9 @@ public:
 
     std::optional<TChunkLocation> Locate(const std::string& Name) const;
 
-    // Copies a located chunk into Data, which holds Location.Size bytes.
+    // Copies a located chunk into Data, which holds Location.Size bytes. Fails
+    // with Location.Problem, or when the bytes read do not match the set's
+    // manifest.
     static void Read(const TChunkLocation& Location, uint8_t* Data);
     static std::vector<uint8_t> Read(const TChunkLocation& Location);
 

@@ -2,38 +2,235 @@
 
 #include "core/Error.h"
 #include "core/Files.h"
+#include "core/FirmwareManifest.h"
 #include "core/Paths.h"
+#include "core/Sha256.h"
 #include "machines/Catalog.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <memory>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
 namespace {
+
 const TMachineInfo& CatalogMachine(uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
     if (!Info)
         Fail("machine %u is not one of the supported machines", Machine);
     return *Info;
 }
+
+std::tm TimeParts(std::time_t Now, bool Utc) {
+    std::tm Parts{};
+#ifdef _WIN32
+    Utc ? gmtime_s(&Parts, &Now) : localtime_s(&Parts, &Now);
+#else
+    Utc ? gmtime_r(&Now, &Parts) : localtime_r(&Now, &Parts);
+#endif
+    return Parts;
+}
+
+std::string TimeText(const char* Pattern, std::time_t Now, bool Utc) {
+    std::tm Parts = TimeParts(Now, Utc);
+    char Text[64];
+    std::strftime(Text, sizeof Text, Pattern, &Parts);
+    return Text;
+}
+
+// An exclusive lock of the firmware folder, held while one import puts its
+// files in place; a second import waits for it up to a limit.
+class TFolderLock {
+public:
+    TFolderLock(const fs::path& Folder, std::chrono::milliseconds Wait) {
+        auto Deadline = std::chrono::steady_clock::now() + Wait;
+#ifdef _WIN32
+        fs::path File = Folder / ".romloom-import.lock";
+        FHandle = CreateFileW(File.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (FHandle == INVALID_HANDLE_VALUE)
+            Fail("Cannot lock folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
+                 SystemReason(EACCES).c_str());
+        for (;;) {
+            OVERLAPPED Where{};
+            if (LockFileEx(FHandle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                           &Where))
+                return;
+            if (std::chrono::steady_clock::now() >= Deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        CloseHandle(FHandle);
+#else
+        // The folder itself is locked, so no lock file is left in it.
+        FFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (FFd < 0)
+            Fail("Cannot lock folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
+                 SystemReason(errno).c_str());
+        for (;;) {
+            if (::flock(FFd, LOCK_EX | LOCK_NB) == 0)
+                return;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                int Error = errno;
+                ::close(FFd);
+                Fail("Cannot lock folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
+                     SystemReason(Error).c_str());
+            }
+            if (std::chrono::steady_clock::now() >= Deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::close(FFd);
+#endif
+        Fail("another firmware import into \"%s\" is under way; try again when it has finished",
+             Utf8FromPath(Folder).c_str());
+    }
+    ~TFolderLock() {
+#ifdef _WIN32
+        CloseHandle(FHandle);
+#else
+        ::close(FFd);
+#endif
+    }
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+
+private:
+#ifdef _WIN32
+    HANDLE FHandle = INVALID_HANDLE_VALUE;
+#else
+    int FFd = -1;
+#endif
+};
+
+bool SameBytes(const fs::path& File, std::span<const uint8_t> Bytes) {
+    try {
+        std::vector<uint8_t> Old = ReadWholeFile(File);
+        return std::equal(Old.begin(), Old.end(), Bytes.begin(), Bytes.end());
+    } catch (const TRomloomError&) {
+        return false;
+    }
+}
+
+// Keeps the files of an earlier set in a new folder beside them, as hard links
+// where the file system has them (the files stay in place until replaced).
+fs::path KeepEarlierSet(const fs::path& Folder, const std::string& Prefix,
+                        const std::vector<fs::path>& Files) {
+    std::string Base = Prefix + "-replaced-" + TimeText("%Y-%m-%d-%H%M%S", std::time(nullptr), false);
+    fs::path Backup;
+    std::error_code Error;
+    for (int Attempt = 1; Attempt < 100; ++Attempt) {
+        Backup = Folder / PathFromUtf8(Attempt == 1 ? Base : Base + Format("-%d", Attempt));
+        if (fs::create_directory(Backup, Error))
+            break;
+        if (Error)
+            Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Backup).c_str(),
+                 Error.message().c_str());
+    }
+    for (const fs::path& File : Files) {
+        fs::path Kept = Backup / File.filename();
+        fs::create_hard_link(File, Kept, Error);
+        if (Error)
+            fs::copy_file(File, Kept, Error);
+        if (Error) {
+            std::error_code Ignored;
+            fs::remove_all(Backup, Ignored);
+            Fail("Cannot keep the earlier firmware in \"%s\". %s", Utf8FromPath(Backup).c_str(),
+                 Error.message().c_str());
+        }
+    }
+    return Backup;
+}
+
 } // namespace
 
-std::vector<std::filesystem::path> ImportFirmware(uint32_t Machine,
-                                                  const std::filesystem::path& Dump,
-                                                  const std::filesystem::path& Folder) {
+TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Flash,
+                                   const fs::path& Dump, const fs::path& Folder,
+                                   const TImportOptions& Options) {
     const TMachineInfo& Info = CatalogMachine(Machine);
-    std::vector<uint8_t> Flash = ReadWholeFile(Dump);
     if (Flash.size() != Info.RomSize)
         Fail("the dump \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
              Utf8FromPath(Dump).c_str(), Flash.size(), Info.DisplayName, Info.RomSize);
+    if (std::all_of(Flash.begin(), Flash.end(), [&](uint8_t Byte) { return Byte == Flash[0]; }))
+        Fail("the dump \"%s\" holds the byte 0x%02X and nothing else: that is a failed read, not "
+             "firmware; read the flash chip again",
+             Utf8FromPath(Dump).c_str(), Flash[0]);
     std::error_code Error;
-    std::filesystem::create_directories(Folder, Error);
+    fs::create_directories(Folder, Error);
     if (Error)
         Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
              Error.message().c_str());
-    std::vector<std::filesystem::path> Written;
+
+    TFirmwareImport Result;
+    TFirmwareManifest Manifest;
+    Manifest.Machine = Machine;
+    Manifest.DumpSha256 = Sha256Hex(Flash);
+    Manifest.Time = TimeText("%Y-%m-%dT%H:%M:%SZ", std::time(nullptr), true);
     for (const TChunkSpec& Chunk : Info.Firmware) {
-        std::filesystem::path File = Folder / (std::string(Chunk.Name) + ".bin");
-        WriteFileAtomic(File, std::span(Flash).subspan(Chunk.Offset, Chunk.Length));
-        Written.push_back(File);
+        std::string File = std::string(Chunk.Name) + ".bin";
+        Result.Written.push_back(Folder / PathFromUtf8(File));
+        Manifest.Chunks.push_back(
+            {File, Chunk.Length, Sha256Hex(Flash.subspan(Chunk.Offset, Chunk.Length))});
     }
-    return Written;
+    Result.Manifest = Folder / PathFromUtf8(ManifestFileName(Info.Prefix));
+    for (const fs::path& Target : Result.Written)
+        RefuseWritingOverInputs(Target, {Dump});
+    RefuseWritingOverInputs(Result.Manifest, {Dump});
+
+    TFolderLock Lock(Folder, Options.LockWait);
+
+    // Everything on disk before anything is renamed: a full disk or a kill
+    // up to here leaves the earlier set as it was.
+    std::vector<std::unique_ptr<TPendingFile>> Chunks;
+    for (size_t i = 0; i < Info.Firmware.size(); ++i)
+        Chunks.push_back(std::make_unique<TPendingFile>(
+            Result.Written[i], Flash.subspan(Info.Firmware[i].Offset, Info.Firmware[i].Length)));
+    TPendingFile Importing(Result.Manifest, FormatManifest(Manifest));
+    Manifest.Complete = true;
+    TPendingFile Complete(Result.Manifest, FormatManifest(Manifest));
+
+    std::vector<fs::path> Earlier;
+    bool Differs = false;
+    for (size_t i = 0; i < Info.Firmware.size(); ++i) {
+        if (!fs::is_regular_file(Result.Written[i], Error))
+            continue;
+        Earlier.push_back(Result.Written[i]);
+        const TChunkSpec& Chunk = Info.Firmware[i];
+        Differs = Differs || !SameBytes(Result.Written[i], Flash.subspan(Chunk.Offset, Chunk.Length));
+    }
+    if (Differs) {
+        if (fs::is_regular_file(Result.Manifest, Error))
+            Earlier.push_back(Result.Manifest);
+        Result.Backup = KeepEarlierSet(Folder, Info.Prefix, Earlier);
+    }
+
+    // While the chunks are renamed one by one, the manifest in place says an
+    // import is under way, so a half-replaced set is never built from; the
+    // complete manifest comes last.
+    Importing.Commit();
+    for (auto& Chunk : Chunks)
+        Chunk->Commit();
+    Complete.Commit();
+    return Result;
+}
+
+TFirmwareImport ImportFirmware(uint32_t Machine, const fs::path& Dump, const fs::path& Folder,
+                               const TImportOptions& Options) {
+    CatalogMachine(Machine);
+    std::vector<uint8_t> Flash = ReadWholeFile(Dump);
+    return ImportFirmwareDump(Machine, Flash, Dump, Folder, Options);
 }
 
 std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkStore& Store) {
@@ -47,6 +244,18 @@ std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkStore& St
             Status.Present = true;
             Status.Origin = Location->Origin();
             Status.Size = Location->Size;
+            Status.Problem = Location->Problem;
+            Status.Incomplete = !Status.Problem.empty() && Location->IncompleteMachine != NoMachine;
+            // Read whole, as a build reads it, so a set that no longer
+            // matches its manifest shows here too.
+            if (Status.Problem.empty() && !Location->IsBuiltIn() && Status.Size == Expected) {
+                try {
+                    TChunkStore::Read(*Location);
+                } catch (const TRomloomError& Failure) {
+                    Status.Problem = Failure.what();
+                    Status.Incomplete = Failure.MissingFirmwareOf() != NoMachine;
+                }
+            }
         }
         Result.push_back(Status);
     };

@@ -89,6 +89,8 @@ namespace {
 // A chunk of another length than the catalog's is a wrong file, which must
 // never spill over its neighbours.
 void CheckLength(const std::string& Name, const TChunkLocation& Location, const char* Kind) {
+    if (!Location.Problem.empty())
+        throw TRomloomError(Location.Problem, Location.IncompleteMachine);
     uint32_t Expected = CatalogChunkLength(Name);
     if (Expected != 0 && Location.Size != Expected)
         Fail("%s %s (%s) is %llu bytes long, expected %u bytes", Kind, Name.c_str(),
@@ -107,6 +109,8 @@ void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
             FMachine);
     }
     CheckLength(Name, *Location, "firmware chunk");
+    if (!Location->IsBuiltIn())
+        FInputFiles.push_back(Location->File);
     TChunkStore::Read(*Location, At(Offset, Location->Size, "chunk"));
 }
 
@@ -115,5 +119,7 @@ std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
     if (!Location)
         Fail("data chunk %s not found", Name.c_str());
     CheckLength(Name, *Location, "data chunk");
+    if (!Location->IsBuiltIn())
+        FInputFiles.push_back(Location->File);
     return TChunkStore::Read(*Location);
 }

@@ -36,6 +36,7 @@ void TRomloom::Log(const std::string& Text) {
 void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string& Name) {
     if (FGameCount >= GetMaxGameCount())
         throw TRomloomError("maximum game count reached");
+    FInputFiles.push_back(FileName);
     TNesGame Game;
     Game.LoadFromFile(FileName);
     RegisterGame(Game, Name, FGameCount, true);

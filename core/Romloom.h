@@ -48,7 +48,10 @@ public:
 
     // --- Front-end interface ---
 
-    void Clear() { FGameCount = 0; }
+    void Clear() {
+        FGameCount = 0;
+        FInputFiles.clear();
+    }
     // Loads an iNES file and registers it as the next game.
     void AddGame(const std::filesystem::path& FileName, const std::string& Name);
     // Builds the image for the selected machine and appends it to Stream
@@ -90,6 +93,10 @@ public:
 
     uint32_t GameCount() const { return FGameCount; }
     const TGameInfo& GameInfo(uint32_t Index) const { return FGameInfo.at(Index); }
+
+    // Every file the last Clear, AddGame and Make calls read (games and
+    // firmware chunks), so a front end never writes its output over one.
+    const std::vector<std::filesystem::path>& InputFiles() const { return FInputFiles; }
 
     // --- Game registration ---
 
@@ -173,4 +180,5 @@ private:
     int32_t FHackMenuGameListY = -1;
     bool FHackNoMenuTitle = false;
     TChunkStore FChunkStore;
+    mutable std::vector<std::filesystem::path> FInputFiles; // ReadChunk is const
 };

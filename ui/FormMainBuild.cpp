@@ -97,12 +97,19 @@ void TFormMain::OfferFirmwareImport(uint32_t Machine, const char* Command) {
     if (Dump.isEmpty())
         return;
     std::filesystem::path Folder = TChunkStore::UserFirmwareFolder();
-    ImportFirmware(Machine, PathOf(Dump), Folder);
+    TFirmwareImport Import = ImportFirmware(Machine, PathOf(Dump), Folder);
+    auto Native = [](const std::filesystem::path& Path) {
+        return QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(Path)));
+    };
+    QString Kept = Import.Backup.empty()
+                       ? QString()
+                       : QString("\n\nThe firmware that was there before held other bytes; it "
+                                 "is kept in %1.")
+                             .arg(Native(Import.Backup));
     FDesktop.ShowInformation(
-        this, QString("The firmware of %1 has been imported into %2.\n\nPress %3 again to build "
-                      "the image.")
-                  .arg(Name, QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(Folder))),
-                       Command));
+        this, QString("The firmware of %1 has been imported into %2.%3\n\nPress %4 again to "
+                      "build the image.")
+                  .arg(Name, Native(Folder), Kept, Command));
 }
 
 void TFormMain::ButtonBrowseFileOutputClick() {

@@ -522,8 +522,8 @@ TEST_F(Cli, FirmwareImportAndStatus) {
 #else
     auto UserFolder = Dir / "xdg" / "romloom" / "firmware";
 #endif
-    EXPECT_EQ(FolderNames(UserFolder),
-              (std::vector<std::string>{"M01_00060000.bin", "M01_007FA000.bin"}));
+    EXPECT_EQ(FolderNames(UserFolder), (std::vector<std::string>{
+                                           "M01.manifest", "M01_00060000.bin", "M01_007FA000.bin"}));
     TRun Make = Run({"make", "--machine", "0", "-o", Out()});
     ASSERT_EQ(Make.Exit, 0) << Make.Err;
     EXPECT_TRUE(ReadBytes(Out()) == Expected(0, {}, false));

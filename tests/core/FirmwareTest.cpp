@@ -25,7 +25,8 @@ TEST_P(FirmwareImport, CutsEveryChunkOutOfTheDump) {
     const TMachineInfo& Machine = *FindMachine(GetParam());
     TTempDir Dir;
     WriteBytes(Dir / "flash.bin", Dump(Machine.RomSize));
-    auto Written = ImportFirmware(Machine.Number, Dir / "flash.bin", Dir / "new" / "firmware");
+    auto Written =
+        ImportFirmware(Machine.Number, Dir / "flash.bin", Dir / "new" / "firmware").Written;
     ASSERT_EQ(Written.size(), Machine.Firmware.size());
     TSyntheticFirmware Expected(Machine.Number);
     for (size_t i = 0; i < Written.size(); ++i) {
@@ -59,10 +60,12 @@ TEST(FirmwareImport, ReplacesOldChunksAndRefusesBadArguments) {
     std::filesystem::create_directories(Dir / "firmware");
     WriteBytes(Dir / "firmware" / "M02_00060000.bin", TBytes(5, 0));
     WriteBytes(Dir / "flash.bin", Dump(0x800000));
-    ImportFirmware(1, Dir / "flash.bin", Dir / "firmware");
+    TFirmwareImport Import = ImportFirmware(1, Dir / "flash.bin", Dir / "firmware");
     EXPECT_EQ(ReadBytes(Dir / "firmware" / "M02_00060000.bin"),
               TSyntheticFirmware(1).Chunks().at("M02_00060000"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "firmware"), {}), 2);
+    // The two chunks, their manifest and the folder keeping the earlier chunk.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "firmware"), {}), 4);
+    EXPECT_EQ(ReadBytes(Import.Backup / "M02_00060000.bin"), TBytes(5, 0));
 
     EXPECT_EQ(MessageOf([&] { ImportFirmware(14, Dir / "flash.bin", Dir / "x"); }),
               "machine 14 is not one of the supported machines");
