@@ -173,9 +173,9 @@ std::optional<TChunkLocation> TChunkStore::Locate(const std::string& Name) const
             if (Error == std::errc::permission_denied) {
                 TChunkLocation Location;
                 Location.File = File;
-                Location.Problem = Format("the firmware folder \"%s\" cannot be read: %s",
-                                          Utf8FromPath(Folder).c_str(),
-                                          SystemReason(EACCES).c_str());
+                Location.Problem =
+                    Format("the firmware folder \"%s\" cannot be read: %s",
+                           Utf8FromPath(Folder).c_str(), SystemReason(EACCES).c_str());
                 return Location;
             }
             if (Error || !fs::exists(Link))
@@ -183,7 +183,8 @@ std::optional<TChunkLocation> TChunkStore::Locate(const std::string& Name) const
             if (!SetProblem.empty())
                 return Set.Incomplete(File, SetProblem);
             TChunkLocation Location = Examine(Name, File);
-            if (const TManifestChunk* Entry = Set.Entry(FileName); Entry && Location.Problem.empty()) {
+            if (const TManifestChunk* Entry = Set.Entry(FileName);
+                Entry && Location.Problem.empty()) {
                 if (Entry->Length != Location.Size)
                     return Set.Incomplete(File, FileName + " does not match its manifest");
                 Location.Sha256 = Entry->Sha256;

@@ -225,8 +225,8 @@ void RemoveStaleTemporaries(const fs::path& Final) {
         size_t IdEnd = Name.find('-', Prefix.size());
         if (IdEnd == std::string::npos)
             continue;
-        unsigned long Id = std::strtoul(Name.substr(Prefix.size(), IdEnd - Prefix.size()).c_str(),
-                                        nullptr, 16);
+        unsigned long Id =
+            std::strtoul(Name.substr(Prefix.size(), IdEnd - Prefix.size()).c_str(), nullptr, 16);
         if (Id != ProcessId() && !ProcessAlive(Id)) {
             std::error_code Ignored;
             fs::remove(It->path(), Ignored);
@@ -268,8 +268,8 @@ struct TExisting {
 // Refuses what must not be replaced and tells what an existing target had.
 TExisting CheckTarget(const fs::path& Target, const fs::path& Final) {
     std::string Text = Utf8FromPath(Target);
-    if (Text.empty() || Text.back() == '/' || Final.filename().empty() ||
-        Final.filename() == "." || Final.filename() == "..")
+    if (Text.empty() || Text.back() == '/' || Final.filename().empty() || Final.filename() == "." ||
+        Final.filename() == "..")
         FailNeedsFileName(Target);
 #ifdef _WIN32
     if (Text.back() == '\\' || Text.back() == ':')
@@ -570,8 +570,9 @@ void WriteFileAtomic(const fs::path& Target, std::span<const uint8_t> Data) {
 
 std::optional<TFileIdentity> FileIdentity(const fs::path& File) {
 #ifdef _WIN32
-    HANDLE Handle = CreateFileW(File.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE Handle =
+        CreateFileW(File.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (Handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION Info{};

@@ -128,7 +128,8 @@ bool SameBytes(const fs::path& File, std::span<const uint8_t> Bytes) {
 // where the file system has them (the files stay in place until replaced).
 fs::path KeepEarlierSet(const fs::path& Folder, const std::string& Prefix,
                         const std::vector<fs::path>& Files) {
-    std::string Base = Prefix + "-replaced-" + TimeText("%Y-%m-%d-%H%M%S", std::time(nullptr), false);
+    std::string Base =
+        Prefix + "-replaced-" + TimeText("%Y-%m-%d-%H%M%S", std::time(nullptr), false);
     fs::path Backup;
     std::error_code Error;
     for (int Attempt = 1; Attempt < 100; ++Attempt) {
@@ -208,7 +209,8 @@ TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Fl
             continue;
         Earlier.push_back(Result.Written[i]);
         const TChunkSpec& Chunk = Info.Firmware[i];
-        Differs = Differs || !SameBytes(Result.Written[i], Flash.subspan(Chunk.Offset, Chunk.Length));
+        Differs =
+            Differs || !SameBytes(Result.Written[i], Flash.subspan(Chunk.Offset, Chunk.Length));
     }
     if (Differs) {
         if (fs::is_regular_file(Result.Manifest, Error))

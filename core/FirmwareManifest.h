@@ -20,7 +20,7 @@ struct TManifestChunk {
 struct TFirmwareManifest {
     uint32_t Machine = 0;
     std::string DumpSha256;
-    std::string Time; // UTC, e.g. "2026-12-21T13:20:05Z"
+    std::string Time;      // UTC, e.g. "2026-12-21T13:20:05Z"
     bool Complete = false; // false while an import is renaming its files into place
     std::vector<TManifestChunk> Chunks;
 

@@ -6,9 +6,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 extern char** environ;
 #endif
 
@@ -40,8 +43,10 @@ HANDLE InheritableFile(const std::filesystem::path& File) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int Spawn(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
-          const std::filesystem::path& Out, const std::filesystem::path& Err) {
+// Starts Program with its output going to Out and Err; the process handle, or
+// nullptr.
+HANDLE Start(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
+             const std::filesystem::path& Out, const std::filesystem::path& Err) {
     std::wstring CommandLine = QuoteArgument(Program.wstring());
     for (const std::string& Argument : Arguments)
         CommandLine += L" " + QuoteArgument(PathFromUtf8(Argument).wstring());
@@ -54,23 +59,36 @@ int Spawn(const std::filesystem::path& Program, const std::vector<std::string>& 
     Startup.hStdOutput = OutFile;
     Startup.hStdError = ErrFile;
     PROCESS_INFORMATION Process{};
-    int ExitCode = -1;
+    HANDLE Result = nullptr;
     if (CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        nullptr, &Startup, &Process)) {
-        WaitForSingleObject(Process.hProcess, INFINITE);
-        DWORD Code = 0;
-        if (GetExitCodeProcess(Process.hProcess, &Code))
-            ExitCode = int(Code);
         CloseHandle(Process.hThread);
-        CloseHandle(Process.hProcess);
+        Result = Process.hProcess;
     }
     CloseHandle(OutFile);
     CloseHandle(ErrFile);
+    return Result;
+}
+
+int Finish(HANDLE Process) {
+    if (!Process)
+        return -1;
+    int ExitCode = -1;
+    WaitForSingleObject(Process, INFINITE);
+    DWORD Code = 0;
+    if (GetExitCodeProcess(Process, &Code))
+        ExitCode = int(Code);
+    CloseHandle(Process);
     return ExitCode;
 }
-#else
+
 int Spawn(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
           const std::filesystem::path& Out, const std::filesystem::path& Err) {
+    return Finish(Start(Program, Arguments, Out, Err));
+}
+#else
+pid_t Start(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
+            const std::filesystem::path& Out, const std::filesystem::path& Err) {
     std::vector<std::string> Strings = {Program.string()};
     Strings.insert(Strings.end(), Arguments.begin(), Arguments.end());
     std::vector<char*> Argv;
@@ -84,10 +102,19 @@ int Spawn(const std::filesystem::path& Program, const std::vector<std::string>& 
     pid_t Child = 0;
     int Started = posix_spawnp(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ);
     posix_spawn_file_actions_destroy(&Actions);
+    return Started == 0 ? Child : -1;
+}
+
+int Finish(pid_t Child) {
     int Status = 0;
-    if (Started != 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status))
+    if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status))
         return -1;
     return WEXITSTATUS(Status);
+}
+
+int Spawn(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
+          const std::filesystem::path& Out, const std::filesystem::path& Err) {
+    return Finish(Start(Program, Arguments, Out, Err));
 }
 #endif
 
@@ -117,3 +144,101 @@ TChildResult RunCli(const std::vector<std::string>& Arguments,
                     const std::filesystem::path& Scratch) {
     return RunChild(ROMLOOM_CLI_PATH, Arguments, Scratch);
 }
+
+TRunningChild::TRunningChild(const std::filesystem::path& Program,
+                             const std::vector<std::string>& Arguments,
+                             const std::filesystem::path& Scratch, const std::string& Tag)
+    : FOut(Scratch / ("child-" + Tag + "-stdout.txt")),
+      FErr(Scratch / ("child-" + Tag + "-stderr.txt")) {
+#ifdef _WIN32
+    FProcess = Start(Program, Arguments, FOut, FErr);
+#else
+    FId = Start(Program, Arguments, FOut, FErr);
+#endif
+}
+
+TChildResult TRunningChild::Wait() {
+    TChildResult Result;
+#ifdef _WIN32
+    Result.ExitCode = Finish(static_cast<HANDLE>(FProcess));
+    FProcess = nullptr;
+#else
+    Result.ExitCode = Finish(FId);
+    FId = -1;
+#endif
+    Result.Stdout = ReadText(FOut);
+    Result.Stderr = ReadText(FErr);
+    std::error_code Ignored;
+    std::filesystem::remove(FOut, Ignored);
+    std::filesystem::remove(FErr, Ignored);
+    return Result;
+}
+
+#ifndef _WIN32
+std::string SignalName(int Signal) {
+    switch (Signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGKILL:
+        return "SIGKILL";
+    default:
+        return "signal " + std::to_string(Signal);
+    }
+}
+
+std::string RunForked(const std::function<void(const TReady& Ready)>& Body,
+                      const std::function<void(int ChildId)>& Ready) {
+    int ReadyPipe[2], GoPipe[2];
+    if (::pipe(ReadyPipe) != 0 || ::pipe(GoPipe) != 0)
+        return "pipe failed";
+    std::fflush(nullptr);
+    pid_t Child = ::fork();
+    if (Child == 0) {
+        ::close(ReadyPipe[0]);
+        ::close(GoPipe[1]);
+        TReady SayReady = [&] {
+            char Byte = 'r';
+            if (::write(ReadyPipe[1], &Byte, 1) == 1)
+                while (::read(GoPipe[0], &Byte, 1) < 0 && errno == EINTR) {
+                }
+        };
+        int Code = 0;
+        try {
+            Body(SayReady);
+        } catch (...) {
+            Code = 3;
+        }
+        ::_exit(Code);
+    }
+    ::close(ReadyPipe[1]);
+    ::close(GoPipe[0]);
+    if (Child > 0) {
+        char Byte;
+        ssize_t Got;
+        while ((Got = ::read(ReadyPipe[0], &Byte, 1)) < 0 && errno == EINTR) {
+        }
+        if (Got == 1 && Ready)
+            Ready(int(Child));
+        // The child may be gone: a write to its pipe must not end this process.
+        struct sigaction Ignore {
+        }, Previous{};
+        Ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &Ignore, &Previous);
+        if (Got == 1 && ::write(GoPipe[1], &Byte, 1) < 0) {
+        }
+        ::sigaction(SIGPIPE, &Previous, nullptr);
+    }
+    ::close(ReadyPipe[0]);
+    ::close(GoPipe[1]);
+    int Status = 0;
+    if (Child < 0 || ::waitpid(Child, &Status, 0) != Child)
+        return "fork failed";
+    if (WIFSIGNALED(Status))
+        return "killed by " + SignalName(WTERMSIG(Status));
+    return "exit " + std::to_string(WEXITSTATUS(Status));
+}
+#endif

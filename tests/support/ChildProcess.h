@@ -22,3 +22,36 @@ TChildResult RunChild(const std::filesystem::path& Program,
 // The same with romloom-cli.
 TChildResult RunCli(const std::vector<std::string>& Arguments,
                     const std::filesystem::path& Scratch);
+
+#ifndef _WIN32
+#include <functional>
+
+// Runs Body in a forked copy of this test program and waits for it. Returns
+// "exit N" when it ended normally (Body returning is exit 0) or "killed by
+// SIGNAME" when a signal ended it. Ready, when given, is called in this
+// process once the child has called the TReady it is handed, with the
+// child's process id, while the child waits for it to return.
+using TReady = std::function<void()>;
+std::string RunForked(const std::function<void(const TReady& Ready)>& Body,
+                      const std::function<void(int ChildId)>& Ready = {});
+
+// "SIGTERM" and so on.
+std::string SignalName(int Signal);
+#endif
+
+// A program started without waiting: Wait collects what it printed and its
+// exit code.
+class TRunningChild {
+public:
+    TRunningChild(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
+                  const std::filesystem::path& Scratch, const std::string& Tag);
+    TChildResult Wait();
+
+private:
+    std::filesystem::path FOut, FErr;
+#ifdef _WIN32
+    void* FProcess = nullptr;
+#else
+    int FId = -1;
+#endif
+};
