@@ -39,7 +39,7 @@ void WritePadded(const std::filesystem::path& File, std::span<const uint8_t> Dat
     if (!Out)
         FailCreate(File, errno);
     static const std::vector<uint8_t> Zeros(1 << 20, 0);
-    bool Good = std::fwrite(Data.data(), 1, Data.size(), Out.get()) == Data.size();
+    bool Good = Data.empty() || std::fwrite(Data.data(), 1, Data.size(), Out.get()) == Data.size();
     for (uint64_t Done = Data.size(); Good && Done < Size;) {
         size_t Count = size_t(std::min<uint64_t>(Zeros.size(), Size - Done));
         Good = std::fwrite(Zeros.data(), 1, Count, Out.get()) == Count;
