@@ -14,6 +14,7 @@
 #include <thread>
 
 #ifdef _WIN32
+#include <cwctype>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -54,27 +55,26 @@ std::string TimeText(const char* Pattern, std::time_t Now, bool Utc) {
 class TFolderLock {
 public:
     TFolderLock(const fs::path& Folder, std::chrono::milliseconds Wait) {
-        auto Deadline = std::chrono::steady_clock::now() + Wait;
 #ifdef _WIN32
-        fs::path File = Folder / ".romloom-import.lock";
-        FHandle = CreateFileW(File.c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (FHandle == INVALID_HANDLE_VALUE)
+        // A named mutex per folder: the system releases it when its holder
+        // ends, and no lock file is left in the folder.
+        std::error_code Error;
+        std::wstring Key = fs::weakly_canonical(fs::absolute(Folder, Error), Error).wstring();
+        uint32_t Hash = 2166136261u;
+        for (wchar_t c : Key)
+            Hash = (Hash ^ uint32_t(towlower(c))) * 16777619u;
+        std::wstring Name = L"Local\\romloom-firmware-import-" + std::to_wstring(Hash);
+        FHandle = CreateMutexW(nullptr, FALSE, Name.c_str());
+        if (!FHandle)
             Fail("Cannot lock folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
                  SystemReason(EACCES).c_str());
-        for (;;) {
-            OVERLAPPED Where{};
-            if (LockFileEx(FHandle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                           &Where))
-                return;
-            if (std::chrono::steady_clock::now() >= Deadline)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        DWORD Waited = WaitForSingleObject(FHandle, DWORD(Wait.count()));
+        if (Waited == WAIT_OBJECT_0 || Waited == WAIT_ABANDONED)
+            return;
         CloseHandle(FHandle);
 #else
         // The folder itself is locked, so no lock file is left in it.
+        auto Deadline = std::chrono::steady_clock::now() + Wait;
         FFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (FFd < 0)
             Fail("Cannot lock folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
@@ -99,6 +99,7 @@ public:
     }
     ~TFolderLock() {
 #ifdef _WIN32
+        ReleaseMutex(FHandle);
         CloseHandle(FHandle);
 #else
         ::close(FFd);
@@ -109,7 +110,7 @@ public:
 
 private:
 #ifdef _WIN32
-    HANDLE FHandle = INVALID_HANDLE_VALUE;
+    HANDLE FHandle = nullptr;
 #else
     int FFd = -1;
 #endif
