@@ -38,6 +38,10 @@ void TRomloom::SetWriteWindows(TWindow Window1, TWindow Window2, TWindow Window3
     FMaxWriteAddr2 = Window2.End;
     FWriteAddr3 = Window3.Start;
     FMaxWriteAddr3 = Window3.End;
+    auto Room = [](TWindow Window) {
+        return Window.End > Window.Start ? Window.End - Window.Start : 0;
+    };
+    FWindowRoom = uint64_t{Room(Window1)} + Room(Window2) + Room(Window3);
 }
 
 TRomloom::TWindow TRomloom::WriteWindow(int N) const {

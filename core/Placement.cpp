@@ -30,6 +30,9 @@ uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
 }
 
 void TRomloom::StoreGameData() {
+    // The games' data was dropped because it adds up to more than the windows hold.
+    if (FDropGameData)
+        throw TRomloomError("not enough room to store prg/chr data");
     for (uint32_t Bound = NextSmallerSize(0xFFFFFFFF); Bound != 0; Bound = NextSmallerSize(Bound)) {
         for (uint32_t i = 0; i < FGameCount; ++i) {
             TGameInfo& Game = FGameInfo[i];

@@ -4,6 +4,7 @@
 #include "core/NesGame.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
+#include "machines/GameRoom.h"
 #include "machines/Profiles.h"
 
 #include <algorithm>
@@ -39,7 +40,18 @@ void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string&
     FInputFiles.push_back(FileName);
     TNesGame Game;
     Game.LoadFromFile(FileName);
+    // Every game is still loaded and checked, so a later game's error reads
+    // as before; only their data is no longer kept once it cannot fit.
+    uint64_t Sum = FGameDataSum + Game.PrgSize() + Game.ChrSize();
+    if (!FDropGameData && Sum > GameRoom(FMachine) && Game.HoldsAnnouncedData()) {
+        FDropGameData = true;
+        for (uint32_t i = 0; i < FGameCount; ++i) {
+            std::vector<uint8_t>().swap(FGameInfo[i].PrgData);
+            std::vector<uint8_t>().swap(FGameInfo[i].ChrData);
+        }
+    }
     RegisterGame(Game, Name, FGameCount, true);
+    FGameDataSum = Sum;
     FGameInfo[FGameCount - 1].FileName = Utf8FromPath(FileName);
 }
 
@@ -61,8 +73,10 @@ void TRomloom::RegisterGame(const TNesGame& Game, const std::string& Name, uint3
     Info.Mirroring = Game.Mirroring() != 0;
     // Copied once, straight from the loaded bytes.
     std::span<const uint8_t> Prg = Game.PrgBytes(), Chr = Game.ChrBytes();
-    Info.PrgData.assign(Prg.begin(), Prg.end());
-    Info.ChrData.assign(Chr.begin(), Chr.end());
+    if (!FDropGameData) {
+        Info.PrgData.assign(Prg.begin(), Prg.end());
+        Info.ChrData.assign(Chr.begin(), Chr.end());
+    }
     Info.ResetAddr = Game.ResetAddr();
     Info.Mapper = static_cast<uint8_t>(Game.Mapper() & 0xFF);
     Info.Visible = Visible;

@@ -51,6 +51,8 @@ public:
     void Clear() {
         FGameCount = 0;
         FInputFiles.clear();
+        FGameDataSum = 0;
+        FDropGameData = false;
     }
     // Loads an iNES file and registers it as the next game.
     void AddGame(const std::filesystem::path& FileName, const std::string& Name);
@@ -116,7 +118,8 @@ public:
         uint32_t End; // exclusive
     };
     void SetWriteWindows(TWindow Window1, TWindow Window2, TWindow Window3);
-    TWindow WriteWindow(int N) const; // N = 1, 2, 3: the room still free
+    TWindow WriteWindow(int N) const;                   // N = 1, 2, 3: the room still free
+    uint64_t WindowRoom() const { return FWindowRoom; } // all three, as last set
     void SetMaxGameNameSize(uint32_t Value) { FMaxGameNameSize = Value; }
     uint32_t MaxGameNameSize() const { return FMaxGameNameSize; }
     uint32_t HeaderSize() const { return FHeaderSize; }
@@ -180,5 +183,11 @@ private:
     int32_t FHackMenuGameListY = -1;
     bool FHackNoMenuTitle = false;
     TChunkStore FChunkStore;
-    mutable std::vector<std::filesystem::path> FInputFiles; // ReadChunk is const
+    mutable std::vector<std::filesystem::path> FInputFiles;
+    // The PRG and CHR bytes AddGame registered; once they exceed the room of
+    // the machine's windows, no game's data is kept any more (the build can
+    // only fail for room) and placement fails at once.
+    uint64_t FGameDataSum = 0;
+    bool FDropGameData = false;
+    uint64_t FWindowRoom = 0; // ReadChunk is const
 };

@@ -1,6 +1,7 @@
 #include "core/Romloom.h"
 #include "core/Error.h"
 #include "machines/Catalog.h"
+#include "machines/GameRoom.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,94 @@ TEST(Romloom, MakeWithoutFirmwareNamesTheMachine) {
         EXPECT_NE(Message.find(Machine.DisplayName), std::string::npos) << Message;
         EXPECT_TRUE(Image.empty());
     }
+}
+
+// The share of the ROM in use counts ROM bytes only: the header in front of
+// the test image changes nothing.
+TEST(Romloom, SpaceUsedIsTheSameWithTheHeader) {
+    TTempDir Dir;
+    TSyntheticFirmware(0).WriteTo(Dir / "fw");
+    TRomloom Rom = MakeBuilder(0, Dir / "fw");
+    Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "A");
+    Build(Rom, false);
+    double Plain = Rom.RomSpaceUsed();
+    Rom.Clear();
+    Rom.AddGame(Dir / "a.nes", "A");
+    Build(Rom, true);
+    EXPECT_EQ(Rom.RomSpaceUsed(), Plain);
+    // 32 KiB + 8 KiB of game data placed, no alignment gap in window 1.
+    double RomSize = 0x800000, Free = double(GameRoom(0)) - 0xA000;
+    EXPECT_DOUBLE_EQ(Plain, 100.0 * (RomSize - Free) / RomSize);
+}
+
+// Each profile's windows hold exactly the room the builder checks game data
+// against before it keeps it.
+TEST(Romloom, GameRoomIsTheRoomOfTheProfilesWindows) {
+    for (const TMachineInfo& Machine : Machines()) {
+        TTempDir Dir;
+        TSyntheticFirmware(Machine.Number).WriteTo(Dir / "fw");
+        TRomloom Rom = MakeBuilder(Machine.Number, Dir / "fw");
+        Build(Rom);
+        EXPECT_EQ(Rom.WindowRoom(), GameRoom(Machine.Number)) << Machine.DisplayName;
+    }
+    EXPECT_EQ(GameRoom(14), 0u);
+}
+
+// Once the games add up to more than the windows hold, their data is no longer
+// kept, but every later game is still loaded and checked, and the build fails
+// exactly as it would have: a later broken game with its own message, else
+// for room, after the firmware was loaded.
+TEST(Romloom, GamesPastTheRoomAreCheckedButNotKept) {
+    TTempDir Dir;
+    TSyntheticFirmware(0).WriteTo(Dir / "fw");
+    // 4 MiB of PRG each: two fit in machine 0's 7.85 MiB, the third does not.
+    auto Big =
+        WriteNesFile(Dir.Path(), "big.nes", {.PrgSize = 0x400000, .ChrSize = 0, .Nes20 = true});
+    auto Small = WriteNesFile(Dir.Path(), "small.nes", {});
+    auto Short = MakeNesFile({});
+    Short.pop_back();
+    WriteBytes(Dir / "short.nes", Short);
+
+    TRomloom Rom = MakeBuilder(0, Dir / "fw");
+    Rom.AddGame(Big, "A");
+    Rom.AddGame(Small, "B");
+    EXPECT_EQ(Rom.GameInfo(0).PrgData.size(), 0x400000u) << "kept while it fits";
+    Rom.AddGame(Big, "C");
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Rom.GameInfo(i).PrgData.empty()) << i;
+        EXPECT_TRUE(Rom.GameInfo(i).ChrData.empty()) << i;
+    }
+    EXPECT_EQ(Rom.GameInfo(2).PrgSize, 0x400000u) << "the sizes stay";
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "D"); }), "Stream read error");
+    Rom.AddGame(Small, "E");
+    EXPECT_EQ(Rom.GameCount(), 4u);
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "not enough room to store prg/chr data");
+
+    // A missing chunk is still reported before the room, as before.
+    std::filesystem::remove(Dir / "fw" / "M01_007FA000.bin");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }).rfind("firmware chunk M01_007FA000 not found", 0), 0u);
+
+    // After Clear the next list is kept again.
+    TSyntheticFirmware(0).WriteTo(Dir / "fw");
+    Rom.Clear();
+    Rom.AddGame(Small, "F");
+    EXPECT_EQ(Rom.GameInfo(0).PrgData.size(), 0x8000u);
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }), "(no error)");
+}
+
+// A game that fails to load does not count against the room.
+TEST(Romloom, AFailedGameAddsNothingToTheRoomUsed) {
+    TTempDir Dir;
+    auto Big = MakeNesFile({.PrgSize = 0x400000, .ChrSize = 0, .Nes20 = true});
+    Big.pop_back();
+    WriteBytes(Dir / "cut.nes", Big);
+    auto Fits =
+        WriteNesFile(Dir.Path(), "fits.nes", {.PrgSize = 0x400000, .ChrSize = 0, .Nes20 = true});
+    TRomloom Rom(0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "cut.nes", "X"); }), "Stream read error");
+    Rom.AddGame(Fits, "A");
+    EXPECT_EQ(Rom.GameInfo(0).PrgData.size(), 0x400000u);
 }
 
 } // namespace
