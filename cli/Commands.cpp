@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/Streams.h"
 #include "cli/Warnings.h"
 
 #include "core/ChunkStore.h"
@@ -73,6 +74,14 @@ std::vector<uint8_t> BuildImage(TRomloom& Rom, const TBuildRequest& Request, boo
     std::vector<uint8_t> Image;
     Rom.Make(Image, Header);
     return Image;
+}
+
+// Every file the build read: its games, its chunks and the list file.
+std::vector<std::filesystem::path> InputsOf(const TRomloom& Rom, const TBuildRequest& Request) {
+    std::vector<std::filesystem::path> Inputs = Rom.InputFiles();
+    if (!Request.GameList.empty())
+        Inputs.push_back(PathFromUtf8(Request.GameList));
+    return Inputs;
 }
 
 json GamesJson(const TRomloom& Rom) {
@@ -231,7 +240,9 @@ void RunInfo(uint32_t Number, bool Json) {
 void RunMake(const TBuildRequest& Request) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
+    RefuseWritingOverInputs(PathFromUtf8(Request.Output), InputsOf(Rom, Request));
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
+    NoteWritten("the image \"" + Request.Output + "\" was written");
     if (Request.Json) {
         std::cout << BuildJson(Rom, Request, Image, Request.Header).dump(2) << "\n";
     } else {
@@ -244,7 +255,9 @@ void RunTest(const TBuildRequest& Request) {
     std::vector<uint8_t> Image = BuildImage(Rom, Request, true);
     ApplyTestPatch(Request.Machine, Image);
     std::string TestFile = Request.Output + ".nes";
+    RefuseWritingOverInputs(PathFromUtf8(TestFile), InputsOf(Rom, Request));
     WriteFileAtomic(PathFromUtf8(TestFile), Image);
+    NoteWritten("the test image \"" + TestFile + "\" was written");
     if (Request.Json) {
         json Result = BuildJson(Rom, Request, Image, true);
         Result["test_file"] = TestFile;

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
+#include "cli/Streams.h"
 
 #include "core/Error.h"
 
@@ -125,10 +126,10 @@ int Run(int argc, char** argv) {
 int Main(int argc, char** argv) {
     SetJsonOutput(JsonRequested(argc, argv));
     try {
-        return Run(argc, argv);
+        return FinishOutput(Run(argc, argv));
     } catch (const std::exception& Error) {
         ReportFailure("", Error.what());
-        return ExitFailure;
+        return FinishOutput(ExitFailure);
     }
 }
 

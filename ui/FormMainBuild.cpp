@@ -63,6 +63,7 @@ void TFormMain::ButtonMakeClick() {
     RunBuild("Make", [this] {
         QString Output = OutputFile();
         std::vector<uint8_t> Image = BuildImage(false);
+        RefuseWritingOverInputs(PathOf(Output), FRomloom->InputFiles());
         WriteFileAtomic(PathOf(Output), Image);
         FDesktop.ShowInformation(
             this, QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed()));
@@ -75,6 +76,7 @@ void TFormMain::ButtonTestClick() {
         EditFileEmulator->setText(CleanTypedPath(EditFileEmulator->text()));
         std::vector<uint8_t> Image = BuildImage(true);
         ApplyTestPatch(uint32_t(FMachine), Image);
+        RefuseWritingOverInputs(PathOf(TestFile), FRomloom->InputFiles());
         WriteFileAtomic(PathOf(TestFile), Image);
         if (!EditFileEmulator->text().isEmpty())
             FDesktop.StartProgram(EditFileEmulator->text(), {TestFile});

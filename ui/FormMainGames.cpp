@@ -3,6 +3,7 @@
 #include "ui/FormMain.h"
 
 #include "core/Error.h"
+#include "core/Files.h"
 #include "core/GameList.h"
 #include "core/MenuName.h"
 #include "core/NesGame.h"
@@ -181,8 +182,13 @@ void TFormMain::ToolButtonGameListSaveClick() {
     if (File.isEmpty())
         return;
     std::vector<std::string> Lines;
-    for (int i = 0; i < ListViewGames->RowCount(); ++i)
+    std::vector<std::filesystem::path> Games;
+    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
         Lines.push_back(ListViewGames->Row(i)->Data.FileName);
+        Games.push_back(PathFromUtf8(Lines.back()));
+    }
+    // A list saved over one of its own games would destroy that game.
+    RefuseWritingOverInputs(PathFromUtf8(File.toStdString()), Games);
     WriteGameList(PathFromUtf8(File.toStdString()), Lines);
 }
 

@@ -357,3 +357,58 @@ TEST_F(FirmwareImportTest, DumpOfTheWrongSizeIsRefused) {
     EXPECT_TRUE(Desktop.Informations.isEmpty());
     EXPECT_FALSE(std::filesystem::exists(Rom));
 }
+
+// Make and Test never write over a file the build read: a game of the list,
+// a firmware chunk, or either reached through a link. The error names both.
+TEST_F(BuildTest, MakeAndTestNeverWriteOverAnInput) {
+    struct TCase {
+        const char* What;
+        const char* Button;
+        std::function<std::string(BuildTest& T, const std::string& Game)> Output; // the path set
+        std::function<std::string(BuildTest& T, const std::string& Game)> Input;  // the one named
+    };
+    const TCase Cases[] = {
+        {"Make over a game", "ButtonMake", [](BuildTest&, const std::string& G) { return G; },
+         [](BuildTest&, const std::string& G) { return G; }},
+        {"Make over a chunk", "ButtonMake",
+         [](BuildTest& T, const std::string&) {
+             return (T.Firmware / "M01_00060000.bin").string();
+         },
+         [](BuildTest& T, const std::string&) {
+             return (T.Firmware / "M01_00060000.bin").string();
+         }},
+#ifndef _WIN32
+        {"Make over a link to a game", "ButtonMake",
+         [](BuildTest& T, const std::string& G) {
+             std::filesystem::create_symlink(G, T.Out / "link.bin");
+             return (T.Out / "link.bin").string();
+         },
+         [](BuildTest&, const std::string& G) { return G; }},
+#endif
+        {"Test over a game", "ButtonTest",
+         [](BuildTest&, const std::string& G) { return G.substr(0, G.size() - 4); },
+         [](BuildTest&, const std::string& G) { return G; }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Open();
+        std::string GameFile = Game("Kept.nes").toStdString();
+        const std::vector<uint8_t> GameBytes = ReadBytes(GameFile);
+        const std::vector<uint8_t> Chunk = ReadBytes(Firmware / "M01_00060000.bin");
+        AddGames({QString::fromStdString(GameFile)});
+        std::string Output = Case.Output(*this, GameFile);
+        SetOutput(QString::fromStdString(Output));
+        SetEmulator(ToQt(Dir / "no-emulator"));
+        Button(Case.Button)->click();
+        std::string Written = Case.Button == std::string("ButtonTest") ? Output + ".nes" : Output;
+        EXPECT_EQ(Desktop.Errors,
+                  QStringList({QString::fromStdString(
+                      Format("Cannot create file \"%s\". It is the same file as the input \"%s\"",
+                             Written.c_str(), Case.Input(*this, GameFile).c_str()))}));
+        EXPECT_EQ(ReadBytes(GameFile), GameBytes);
+        EXPECT_EQ(ReadBytes(Firmware / "M01_00060000.bin"), Chunk);
+        EXPECT_TRUE(Desktop.Started.empty());
+        Restart();
+        std::filesystem::remove(Out / "link.bin");
+    }
+}

@@ -145,3 +145,18 @@ TEST_F(ListFileTest, LongerListThanTheMachineTakesLoadsWhole) {
     EXPECT_FALSE(Button("ToolButtonGameAdd")->isEnabled());
     EXPECT_TRUE(Desktop.Errors.isEmpty());
 }
+
+// Saving the list over one of its own games is refused; the game stays.
+TEST_F(ListFileTest, SaveNeverWritesOverAGameOfTheList) {
+    Open();
+    QStringList Files = Games({"Alpha.nes", "Beta.nes"});
+    AddGames(Files);
+    std::vector<uint8_t> Beta = ReadBytes(Files[1].toStdString());
+    SaveList(Files[1]);
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({QString::fromStdString(
+                  Format("Cannot create file \"%s\". It is the same file as the input "
+                         "\"%s\"",
+                         Files[1].toStdString().c_str(), Files[1].toStdString().c_str()))}));
+    EXPECT_EQ(ReadBytes(Files[1].toStdString()), Beta);
+}

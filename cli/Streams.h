@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Remembers what a command did that stays done even when its result cannot
+// be printed, e.g. "the image "OUT" was written".
+void NoteWritten(const std::string& What);
+
+// Flushes stdout and stderr. When stdout could not be written (a full disk,
+// a closed pipe), says so on stderr, with what was written nonetheless, and
+// returns 1; otherwise ExitCode.
+int FinishOutput(int ExitCode);
