@@ -55,6 +55,7 @@ std::string NameOf(const ::testing::TestParamInfo<TSample>& Info) {
     return Name;
 }
 
+#ifndef _WIN32
 // The name the game shows: its file's base name in capitals.
 std::string ShownName(const TSample& Sample) {
     std::string Name = BaseName(Sample.File);
@@ -63,7 +64,6 @@ std::string ShownName(const TSample& Sample) {
     return Name;
 }
 
-#ifndef _WIN32
 std::optional<std::filesystem::path> FindProgram(const std::string& Program,
                                                  const std::vector<std::string>& Extra = {}) {
     const char* Path = std::getenv("PATH");
