@@ -2,6 +2,7 @@
 
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
+#include "machines/MameDrivers.h"
 #include "ui/FormMain.h"
 
 #include <QKeyEvent>
@@ -16,7 +17,7 @@ struct TLabelRow {
     TLabelFont Font;
 };
 
-constexpr TLabelRow Rows[8] = {
+constexpr TLabelRow Rows[TFormMachineInfo::LabelCount] = {
     {8, "Maximum number of games", Heading},
     {27, "", Normal},
     {46, "Supported mappers", Heading},
@@ -25,6 +26,8 @@ constexpr TLabelRow Rows[8] = {
     {103, "", Characters},
     {122, "Notes", Heading},
     {141, "", Normal},
+    {160, "MAME driver", Heading},
+    {179, "", Normal},
 };
 
 QFont LabelFont(const QFont& Base, TLabelFont Kind) {
@@ -42,9 +45,9 @@ QFont LabelFont(const QFont& Base, TLabelFont Kind) {
 TFormMachineInfo::TFormMachineInfo(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle("Machine Information");
     setFont(WindowFont());
-    setFixedSize(416, 164);
+    setFixedSize(416, 202);
     setSizeGripEnabled(false);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < LabelCount; ++i) {
         auto* Label = new QLabel(QString::fromLatin1(Rows[i].Text), this);
         Label->setObjectName(QString("Label%1").arg(i + 1));
         Label->setFont(LabelFont(font(), Rows[i].Font));
@@ -61,6 +64,11 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     SetText(3, QString::fromUtf8(Shown.SupportedMappers));
     SetText(5, QString::fromStdString(Rom.GetGameNameChars()));
     SetText(7, QString::fromUtf8(Shown.Notes));
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    SetText(9, Driver && Driver->Driver
+                   ? QString("%1 (driver status: %2)")
+                         .arg(QString::fromUtf8(Driver->Driver), QString::fromUtf8(Driver->Status))
+                   : QString("none"));
 }
 
 void TFormMachineInfo::SetText(int Label, const QString& Text) {

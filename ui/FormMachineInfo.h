@@ -8,14 +8,17 @@ class QLabel;
 class TRomloom;
 
 // The machine information dialog: game limit, supported mappers, name
-// characters and notes of one machine. Closed by Escape or its close box.
+// characters, notes and MAME driver of one machine. Closed by Escape or its
+// close box.
 class TFormMachineInfo : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int LabelCount = 10;
+
     explicit TFormMachineInfo(QWidget* Parent = nullptr);
 
     // Fills the value labels: the limit and characters from the builder, the
-    // mapper and notes texts of Machine.
+    // mapper and notes texts and the MAME driver of Machine.
     void Fill(const TRomloom& Rom, uint32_t Machine);
 
 protected:
@@ -23,6 +26,6 @@ protected:
     void keyReleaseEvent(QKeyEvent* Event) override;
 
 private:
-    std::array<QLabel*, 8> FLabels{};
+    std::array<QLabel*, LabelCount> FLabels{};
     void SetText(int Label, const QString& Text);
 };

@@ -121,6 +121,7 @@ TFormMain::~TFormMain() {
         FDesktop.ShowError(nullptr, AppTitle, ErrorText(QString::fromUtf8(Error.what())));
     }
     FRomloom.reset();
+    RemoveMameFolder();
 }
 
 TChunkStore TFormMain::DefaultChunkStore() {

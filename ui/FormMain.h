@@ -22,6 +22,7 @@ class TDesktop;
 class TGameListView;
 class TRomloom;
 struct TFileDialogSetup;
+struct TMameDriver;
 
 inline constexpr char AppTitle[] = "Romloom";
 extern const char AppVersion[];
@@ -123,6 +124,9 @@ private:
     // Make and Test
     std::vector<uint8_t> BuildImage(bool NesHeader);
     void RunBuild(const char* Command, const std::function<void()>& Build);
+    void ShowSplitGames();
+    void TestInMame(const TMameDriver& Driver);
+    void RemoveMameFolder();
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
 
     // Runs Action and shows a failure in the error box.
@@ -136,6 +140,7 @@ private:
     QString FMachineName;
     QString FPathGameAdd;
     std::unique_ptr<TRomloom> FRomloom;
+    std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
 
     QLabel* Label1 = nullptr;
