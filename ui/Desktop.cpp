@@ -2,6 +2,7 @@
 
 #include "core/Emulator.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -60,6 +61,10 @@ QStringList Run(QFileDialog& Dialog) {
 }
 
 } // namespace
+
+QString TDesktop::ProgramFolder() const {
+    return QCoreApplication::applicationDirPath();
+}
 
 QStringList TQtDesktop::OpenFiles(QWidget* Parent, const TFileDialogSetup& Setup) {
     QFileDialog Dialog(Parent);

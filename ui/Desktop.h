@@ -41,6 +41,9 @@ public:
     // shell. Throws TRomloomError naming the program and the reason when it
     // cannot be started or ends with an error within its first second.
     virtual void StartProgram(const QString& Program, const QStringList& Arguments) = 0;
+
+    // The folder the program file lies in.
+    virtual QString ProgramFolder() const;
 };
 
 // The real desktop: Qt's dialogs and message boxes; programs start through

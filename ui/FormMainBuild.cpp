@@ -14,6 +14,7 @@
 #include "machines/MameDrivers.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
+#include "ui/TypedPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,8 +64,9 @@ void TFormMain::RunBuild(const char* Command, const std::function<void()>& Build
 
 void TFormMain::ButtonMakeClick() {
     RunBuild("Make", [this] {
+        QString Output = OutputFile();
         std::vector<uint8_t> Image = BuildImage(false);
-        WriteFileAtomic(PathOf(EditFileOutput->text()), Image);
+        WriteFileAtomic(PathOf(Output), Image);
         FDesktop.ShowInformation(
             this, QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed()));
         ShowSplitGames();
@@ -108,6 +110,8 @@ void TFormMain::RemoveMameFolder() {
 
 void TFormMain::ButtonTestClick() {
     RunBuild("Test", [this] {
+        QString TestFile = OutputFile() + ".nes";
+        EditFileEmulator->setText(CleanTypedPath(EditFileEmulator->text()));
         if (IsMame(EditFileEmulator->text().toStdString())) {
             const TMameDriver* Driver = FindMameDriver(uint32_t(FMachine));
             if (Driver && Driver->Driver)
@@ -117,7 +121,6 @@ void TFormMain::ButtonTestClick() {
         }
         std::vector<uint8_t> Image = BuildImage(true);
         ApplyTestPatch(uint32_t(FMachine), Image);
-        QString TestFile = EditFileOutput->text() + ".nes";
         WriteFileAtomic(PathOf(TestFile), Image);
         if (!EditFileEmulator->text().isEmpty())
             FDesktop.StartProgram(EditFileEmulator->text(), {TestFile});

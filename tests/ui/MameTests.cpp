@@ -185,18 +185,22 @@ TEST_F(MameWindowTest, MachineInformationNamesTheMameDriver) {
     for (const auto& [Machine, Text] : Cases) {
         ChooseMachine(Machine);
         QString Heading, Shown;
-        QPoint Place;
         Desktop.OnModal = [&](QDialog& Dialog) {
-            Heading = Dialog.findChild<QLabel*>("Label9")->text();
-            auto* Value = Dialog.findChild<QLabel*>("Label10");
+            auto* Title = Dialog.findChild<QLabel*>("Label11");
+            auto* Value = Dialog.findChild<QLabel*>("Label12");
+            Heading = Title->text();
             Shown = Value->text();
-            Place = Value->pos();
+            EXPECT_TRUE(Title->font().bold());
+            // Below the firmware lines, above the Close button, fully shown.
+            EXPECT_GT(Title->y(), Dialog.findChild<QLabel*>("Label10")->geometry().bottom());
+            EXPECT_EQ(Value->x(), 8);
+            EXPECT_GT(Value->y(), Title->geometry().bottom());
+            EXPECT_LT(Value->geometry().bottom(),
+                      Dialog.findChild<QPushButton*>("ButtonClose")->y());
             EXPECT_GE(Value->width(), Value->sizeHint().width());
-            EXPECT_LE(Value->geometry().bottom(), Dialog.height());
         };
         Button("ButtonMachineInfo")->click();
         EXPECT_EQ(Heading, "MAME driver");
         EXPECT_EQ(Shown, Text) << Machine;
-        EXPECT_EQ(Place, QPoint(8, 179));
     }
 }
