@@ -6,6 +6,7 @@
 #include "core/Firmware.h"
 #include "core/GameList.h"
 #include "core/MenuName.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
 #include "core/TestPatch.h"
@@ -168,6 +169,9 @@ void RunMake(const TBuildRequest& Request) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
+    if (Rom.UsedOpenMenu())
+        PrintWarning(OpenMenuNotice(Request.Machine) + " (romloom-cli firmware import --machine " +
+                     std::to_string(Request.Machine) + " DUMP)");
     if (Request.Json) {
         json Result = {{"machine", Request.Machine},
                        {"rom_size", Image.size() - Rom.HeaderSize()},
@@ -183,6 +187,9 @@ void RunMake(const TBuildRequest& Request) {
 void RunTest(const TBuildRequest& Request) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, true);
+    if (Rom.UsedOpenMenu())
+        PrintWarning(OpenMenuNotice(Request.Machine) + " (romloom-cli firmware import --machine " +
+                     std::to_string(Request.Machine) + " DUMP)");
     ApplyTestPatch(Request.Machine, Image);
     std::string TestFile = Request.Output + ".nes";
     WriteFileAtomic(PathFromUtf8(TestFile), Image);
@@ -208,8 +215,13 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
         auto Chunks = FirmwareStatus(Machine.Number, Store);
         bool Ready = std::all_of(Chunks.begin(), Chunks.end(),
                                  [](const TChunkStatus& Chunk) { return Chunk.Usable(); });
+        bool OpenMenu = std::all_of(Chunks.begin(), Chunks.end(), [](const TChunkStatus& Chunk) {
+            return Chunk.Origin == OpenMenuOrigin;
+        });
         std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
-                    Ready ? "ready" : "firmware missing");
+                    !Ready     ? "firmware missing"
+                    : OpenMenu ? OpenMenuOrigin
+                               : "ready");
         for (const TChunkStatus& Chunk : Chunks) {
             if (!Chunk.Present)
                 std::printf("    %-13s missing\n", Chunk.Name.c_str());

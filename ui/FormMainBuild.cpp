@@ -62,8 +62,13 @@ void TFormMain::ButtonMakeClick() {
     RunBuild("Make", [this] {
         std::vector<uint8_t> Image = BuildImage(false);
         WriteFileAtomic(PathOf(EditFileOutput->text()), Image);
-        FDesktop.ShowInformation(
-            this, QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed()));
+        QString Text = QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed());
+        if (FRomloom->UsedOpenMenu())
+            Text += QString("\n\nThe image carries Romloom's own open menu, as no firmware of %1 "
+                            "was found. Importing the machine's firmware brings its stock menu "
+                            "back.")
+                        .arg(QString::fromUtf8(FindMachine(FRomloom->Machine())->DisplayName));
+        FDesktop.ShowInformation(this, Text);
     });
 }
 
