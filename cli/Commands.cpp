@@ -3,16 +3,24 @@
 #include "cli/Streams.h"
 #include "cli/Warnings.h"
 
+#include "cli/Games.h"
+#include "core/BuildReport.h"
+#include "core/Checksums.h"
 #include "core/ChunkStore.h"
+#include "core/Emulator.h"
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/Firmware.h"
 #include "core/GameList.h"
+#include "core/Mame.h"
 #include "core/MenuName.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
+#include "core/SplitHalves.h"
 #include "core/TestPatch.h"
 #include "machines/Catalog.h"
+#include "machines/MameDrivers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,23 +64,21 @@ void Configure(TRomloom& Rom, const TBuildRequest& Request) {
 }
 
 // Registers the list file's games, then the positional ones, each with its
-// menu name fitted for its 1-based position as the window fits it.
-void AddGames(TRomloom& Rom, const TBuildRequest& Request) {
-    std::vector<std::string> Files;
-    if (!Request.GameList.empty())
-        Files = ReadGameList(PathFromUtf8(Request.GameList));
-    Files.insert(Files.end(), Request.Games.begin(), Request.Games.end());
-    Rom.Clear();
-    for (size_t i = 0; i < Files.size(); ++i)
-        Rom.AddGame(PathFromUtf8(Files[i]), MakeMenuName(Rom, BaseName(Files[i]), uint32_t(i + 1)));
-}
-
+// menu name fitted for its 1-based position as the window fits it, and
+// builds. A failure that concerns one game names it.
 std::vector<uint8_t> BuildImage(TRomloom& Rom, const TBuildRequest& Request, bool Header) {
     Configure(Rom, Request);
-    AddGames(Rom, Request);
+    std::vector<TRequestGame> Games = RequestGames(Request);
+    RegisterRequestGames(Rom, Games);
     WarnAboutBuild(Rom, Request);
     std::vector<uint8_t> Image;
-    Rom.Make(Image, Header);
+    try {
+        Rom.Make(Image, Header);
+    } catch (const TRomloomError& Error) {
+        if (Error.Game() == TRomloomError::NoGame)
+            throw;
+        throw TRomloomError(BuildFailureText(Error, Games), Error.MissingFirmwareOf());
+    }
     return Image;
 }
 
@@ -82,6 +88,19 @@ std::vector<std::filesystem::path> InputsOf(const TRomloom& Rom, const TBuildReq
     if (!Request.GameList.empty())
         Inputs.push_back(PathFromUtf8(Request.GameList));
     return Inputs;
+}
+
+json WindowsJson(const TRomloom& Rom) {
+    json Windows = json::array();
+    for (const TWindowUse& Window : WindowsAfterBuild(Rom))
+        Windows.push_back({{"number", Window.Number},
+                           {"start", Window.Start},
+                           {"end", Window.End},
+                           {"size", Window.Size()},
+                           {"used", Window.Used()},
+                           {"free", Window.Free()},
+                           {"largest_fit", Window.LargestFit()}});
+    return Windows;
 }
 
 json GamesJson(const TRomloom& Rom) {
@@ -102,6 +121,37 @@ json GamesJson(const TRomloom& Rom) {
         Games.push_back(Entry);
     }
     return Games;
+}
+
+// One warning line per game whose PRG and CHR the machine cannot reach together.
+void WarnAboutSplitGames(const TRomloom& Rom) {
+    for (uint32_t Index : SplitHalfGames(Rom))
+        PrintWarning(SplitHalfWarning(Rom, Index));
+}
+
+// The machine's MAME driver, or null when MAME has none.
+json MameJson(uint32_t Machine) {
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    if (!Driver || !Driver->Driver)
+        return nullptr;
+    json Extras = json::array();
+    for (const TMameExtraFile& Extra : Driver->Extras)
+        Extras.push_back(
+            {{"name", Extra.Name}, {"size", Extra.Size}, {"required", Extra.Required}});
+    return {{"driver", Driver->Driver},
+            {"rom_file", Driver->RomFile},
+            {"file_size", Driver->FileSize},
+            {"status", Driver->Status},
+            {"extra_files", Extras}};
+}
+
+// "bittboy (ROM file "NAME", 33554432 bytes; driver status good)", or "none".
+std::string MameText(uint32_t Machine) {
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    if (!Driver || !Driver->Driver)
+        return "none";
+    return Format("%s (ROM file \"%s\", %u bytes; driver status %s)", Driver->Driver,
+                  Driver->RomFile, Driver->FileSize, Driver->Status);
 }
 
 json MachineJson(const TMachineInfo& Machine, size_t Position) {
@@ -127,7 +177,22 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
             {"name_chars", Rom.GetGameNameChars()},
             {"notes", Machine.Notes},
             {"rom_size", Machine.RomSize},
-            {"chunks", Chunks}};
+            {"chunks", Chunks},
+            {"mame", MameJson(Machine.Number)}};
+}
+
+// The report as it goes to its file: the text, with CR LF line ends on
+// Windows, where Notepad expects them.
+std::vector<uint8_t> ReportBytes(const std::string& Text) {
+    std::vector<uint8_t> Bytes;
+    for (char c : Text) {
+#ifdef _WIN32
+        if (c == '\n')
+            Bytes.push_back('\r');
+#endif
+        Bytes.push_back(uint8_t(c));
+    }
+    return Bytes;
 }
 
 // " (cannot be read: REASON)" for a folder that exists but cannot be listed.
@@ -145,7 +210,42 @@ json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vec
             {"rom_size", Image.size() - Rom.HeaderSize()},
             {"header", Header},
             {"rom_space_used", Rom.RomSpaceUsed()},
-            {"games", GamesJson(Rom)}};
+            {"games", GamesJson(Rom)},
+            {"windows", WindowsJson(Rom)},
+            {"crc32", Format("%08X", Crc32(Image))},
+            {"sha256", HexDigits(Sha256(Image))}};
+}
+
+// Test with MAME: the flat image, as the machine holds it, in a fresh rom
+// folder, and MAME started on the machine's driver.
+// One line when the build stood our own open menu in for the firmware.
+void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
+    if (Rom.UsedOpenMenu())
+        PrintWarning(OpenMenuNotice(Machine) + " (romloom-cli firmware import --machine " +
+                     std::to_string(Machine) + " DUMP)");
+}
+
+void RunTestInMame(const TBuildRequest& Request, const TMameDriver& Driver) {
+    TRomloom Rom;
+    std::vector<uint8_t> Image = BuildImage(Rom, Request, false);
+    WarnAboutOpenMenu(Rom, Request.Machine);
+    std::filesystem::path Folder = CreateMameRomFolder();
+    std::vector<std::string> Warnings = WriteMameRomFolder(Folder, Driver, Image, Rom.ChunkStore());
+    WarnAboutSplitGames(Rom);
+    for (const std::string& Warning : Warnings)
+        PrintWarning(Warning);
+    if (Request.Json) {
+        json Result = BuildJson(Rom, Request, Image, false);
+        Result["mame_driver"] = Driver.Driver;
+        Result["rom_folder"] = Utf8FromPath(Folder);
+        std::cout << Result.dump(2) << "\n";
+    } else {
+        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+        std::printf("MAME driver: %s\n", Driver.Driver);
+        std::printf("ROM folder: %s\n", Utf8FromPath(Folder).c_str());
+    }
+    std::fflush(stdout);
+    StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
 }
 
 const char* ChunkState(const TChunkStatus& Chunk) {
@@ -196,6 +296,10 @@ void PrintFirmwareStatusJson(const TChunkStore& Store) {
 
 } // namespace
 
+void ConfigureBuilder(TRomloom& Rom, const TBuildRequest& Request) {
+    Configure(Rom, Request);
+}
+
 void PrintWarning(const std::string& Text) {
     std::fprintf(stderr, "romloom-cli: warning: %s\n", Text.c_str());
 }
@@ -229,6 +333,11 @@ void RunInfo(uint32_t Number, bool Json) {
     std::printf("Menu options:      %s\n", SupportedOptions(Machine.SupportFlags).c_str());
     std::printf("ROM size:          %u bytes\n", Machine.RomSize);
     std::printf("Notes:             %s\n", Machine.Notes);
+    std::printf("MAME driver:       %s\n", MameText(Number).c_str());
+    if (const TMameDriver* Driver = FindMameDriver(Number))
+        for (const TMameExtraFile& Extra : Driver->Extras)
+            std::printf("  extra file \"%s\", %u bytes, %s\n", Extra.Name, Extra.Size,
+                        Extra.Required ? "required (yours to provide)" : "optional");
     std::printf("Firmware chunks:\n");
     for (const TChunkSpec& Chunk : Machine.Firmware)
         std::printf("  %s  %7u bytes at 0x%X\n", Chunk.Name, Chunk.Length, Chunk.Offset);
@@ -241,8 +350,14 @@ void RunMake(const TBuildRequest& Request) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     RefuseWritingOverInputs(PathFromUtf8(Request.Output), InputsOf(Rom, Request));
+    if (!Request.Report.empty())
+        RefuseWritingOverInputs(PathFromUtf8(Request.Report), InputsOf(Rom, Request));
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
     NoteWritten("the image \"" + Request.Output + "\" was written");
+    if (!Request.Report.empty())
+        WriteFileAtomic(PathFromUtf8(Request.Report), ReportBytes(BuildReportText(Rom, Image)));
+    WarnAboutOpenMenu(Rom, Request.Machine);
+    WarnAboutSplitGames(Rom);
     if (Request.Json) {
         std::cout << BuildJson(Rom, Request, Image, Request.Header).dump(2) << "\n";
     } else {
@@ -251,13 +366,21 @@ void RunMake(const TBuildRequest& Request) {
 }
 
 void RunTest(const TBuildRequest& Request) {
+    if (!Request.Emulator.empty() && IsMame(Request.Emulator)) {
+        const TMameDriver* Driver = FindMameDriver(Request.Machine);
+        if (Driver && Driver->Driver)
+            return RunTestInMame(Request, *Driver);
+        PrintWarning(NoMameDriverText(Request.Machine));
+    }
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, true);
+    WarnAboutOpenMenu(Rom, Request.Machine);
     ApplyTestPatch(Request.Machine, Image);
     std::string TestFile = Request.Output + ".nes";
     RefuseWritingOverInputs(PathFromUtf8(TestFile), InputsOf(Rom, Request));
     WriteFileAtomic(PathFromUtf8(TestFile), Image);
     NoteWritten("the test image \"" + TestFile + "\" was written");
+    WarnAboutSplitGames(Rom);
     if (Request.Json) {
         json Result = BuildJson(Rom, Request, Image, true);
         Result["test_file"] = TestFile;
@@ -266,8 +389,9 @@ void RunTest(const TBuildRequest& Request) {
         std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
         std::printf("Test image: %s\n", TestFile.c_str());
     }
+    std::fflush(stdout);
     if (!Request.Emulator.empty())
-        StartProgram(Request.Emulator, TestFile);
+        StartEmulator(Request.Emulator, {TestFile});
 }
 
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into) {
@@ -276,9 +400,9 @@ void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::str
     TFirmwareImport Import = ImportFirmware(Machine, PathFromUtf8(Dump), Folder);
     if (!Import.Backup.empty())
         PrintWarning("the firmware of " + std::string(FindMachine(Machine)->DisplayName) +
-                     " already in \"" + Utf8FromPath(Folder) +
+                     " already in \"" + Quoted(Utf8FromPath(Folder)) +
                      "\" held other bytes; that earlier set is kept in \"" +
-                     Utf8FromPath(Import.Backup) + "\"");
+                     Quoted(Utf8FromPath(Import.Backup)) + "\"");
     if (JsonOutput()) {
         json Files = json::array();
         for (const auto& File : Import.Written)
@@ -309,7 +433,10 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
     for (const TMachineInfo& Machine : Machines()) {
         auto Chunks = FirmwareStatus(Machine.Number, Store);
         auto Any = [&](auto Test) { return std::any_of(Chunks.begin(), Chunks.end(), Test); };
-        const char* State = "ready";
+        bool OpenMenu = std::all_of(Chunks.begin(), Chunks.end(), [](const TChunkStatus& Chunk) {
+            return Chunk.Origin == OpenMenuOrigin;
+        });
+        const char* State = OpenMenu ? OpenMenuOrigin : "ready";
         if (Any([](const TChunkStatus& Chunk) { return Chunk.Incomplete; }))
             State = "firmware incomplete";
         else if (Any([](const TChunkStatus& Chunk) { return !Chunk.Problem.empty(); }))

@@ -103,7 +103,7 @@ public:
     std::string Message(const std::string& Reason) const {
         return Format("the firmware of %s in \"%s\" is incomplete: %s; import it again "
                       "(romloom-cli firmware import --machine %u DUMP)",
-                      FMachine->DisplayName, Utf8FromPath(FFolder).c_str(), Reason.c_str(),
+                      FMachine->DisplayName, Quoted(Utf8FromPath(FFolder)).c_str(), Reason.c_str(),
                       FMachine->Number);
     }
 
@@ -122,7 +122,7 @@ TChunkLocation Examine(const std::string& Name, const fs::path& File) {
     Location.File = File;
     auto Refuse = [&](const std::string& Reason) {
         Location.Problem = Format("%s %s (%s) %s", KindOf(Name), Name.c_str(),
-                                  Utf8FromPath(File).c_str(), Reason.c_str());
+                                  Quoted(Utf8FromPath(File)).c_str(), Reason.c_str());
         return Location;
     };
     std::error_code Error;
@@ -175,7 +175,7 @@ std::optional<TChunkLocation> TChunkStore::Locate(const std::string& Name) const
                 Location.File = File;
                 Location.Problem =
                     Format("the firmware folder \"%s\" cannot be read: %s",
-                           Utf8FromPath(Folder).c_str(), SystemReason(EACCES).c_str());
+                           Quoted(Utf8FromPath(Folder)).c_str(), SystemReason(EACCES).c_str());
                 return Location;
             }
             if (Error || !fs::exists(Link))

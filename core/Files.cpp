@@ -31,17 +31,17 @@ TFaultHook GFaultHook;
 constexpr uint64_t MaxReadSize = uint64_t{256} << 20;
 
 [[noreturn]] void FailOpen(const fs::path& FileName, int Errno) {
-    Fail("Cannot open file \"%s\". %s", Utf8FromPath(FileName).c_str(),
+    Fail("Cannot open file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(),
          SystemReason(Errno).c_str());
 }
 
 [[noreturn]] void FailCreate(const fs::path& FileName, int Errno) {
-    Fail("Cannot create file \"%s\". %s", Utf8FromPath(FileName).c_str(),
+    Fail("Cannot create file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(),
          SystemReason(Errno).c_str());
 }
 
 [[noreturn]] void FailCreate(const fs::path& FileName, const char* Reason) {
-    Fail("Cannot create file \"%s\". %s", Utf8FromPath(FileName).c_str(), Reason);
+    Fail("Cannot create file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(), Reason);
 }
 
 struct TFileCloser {
@@ -597,7 +597,7 @@ void RefuseWritingOverInputs(const fs::path& Output, const std::vector<fs::path>
     for (const fs::path& Input : Inputs)
         if (FileIdentity(Input) == Written)
             Fail("Cannot create file \"%s\". It is the same file as the input \"%s\"",
-                 Utf8FromPath(Output).c_str(), Utf8FromPath(Input).c_str());
+                 Quoted(Utf8FromPath(Output)).c_str(), Quoted(Utf8FromPath(Input)).c_str());
 }
 
 std::string TemporaryPrefix(const fs::path& Target) {

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/FirmwareManifest.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Sha256.h"
 #include "machines/Catalog.h"
@@ -66,7 +67,7 @@ public:
         std::wstring Name = L"Local\\romloom-firmware-import-" + std::to_wstring(Hash);
         FHandle = CreateMutexW(nullptr, FALSE, Name.c_str());
         if (!FHandle)
-            Fail("Cannot lock folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
+            Fail("Cannot lock folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
                  SystemReason(EACCES).c_str());
         DWORD Waited = WaitForSingleObject(FHandle, DWORD(Wait.count()));
         if (Waited == WAIT_OBJECT_0 || Waited == WAIT_ABANDONED)
@@ -77,7 +78,7 @@ public:
         auto Deadline = std::chrono::steady_clock::now() + Wait;
         FFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (FFd < 0)
-            Fail("Cannot lock folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
+            Fail("Cannot lock folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
                  SystemReason(errno).c_str());
         for (;;) {
             if (::flock(FFd, LOCK_EX | LOCK_NB) == 0)
@@ -85,7 +86,7 @@ public:
             if (errno != EWOULDBLOCK && errno != EINTR) {
                 int Error = errno;
                 ::close(FFd);
-                Fail("Cannot lock folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
+                Fail("Cannot lock folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
                      SystemReason(Error).c_str());
             }
             if (std::chrono::steady_clock::now() >= Deadline)
@@ -95,7 +96,7 @@ public:
         ::close(FFd);
 #endif
         Fail("another firmware import into \"%s\" is under way; try again when it has finished",
-             Utf8FromPath(Folder).c_str());
+             Quoted(Utf8FromPath(Folder)).c_str());
     }
     ~TFolderLock() {
 #ifdef _WIN32
@@ -138,7 +139,7 @@ fs::path KeepEarlierSet(const fs::path& Folder, const std::string& Prefix,
         if (fs::create_directory(Backup, Error))
             break;
         if (Error)
-            Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Backup).c_str(),
+            Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Backup)).c_str(),
                  Error.message().c_str());
     }
     for (const fs::path& File : Files) {
@@ -149,8 +150,8 @@ fs::path KeepEarlierSet(const fs::path& Folder, const std::string& Prefix,
         if (Error) {
             std::error_code Ignored;
             fs::remove_all(Backup, Ignored);
-            Fail("Cannot keep the earlier firmware in \"%s\". %s", Utf8FromPath(Backup).c_str(),
-                 Error.message().c_str());
+            Fail("Cannot keep the earlier firmware in \"%s\". %s",
+                 Quoted(Utf8FromPath(Backup)).c_str(), Error.message().c_str());
         }
     }
     return Backup;
@@ -164,15 +165,15 @@ TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Fl
     const TMachineInfo& Info = CatalogMachine(Machine);
     if (Flash.size() != Info.RomSize)
         Fail("the dump \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
-             Utf8FromPath(Dump).c_str(), Flash.size(), Info.DisplayName, Info.RomSize);
+             Quoted(Utf8FromPath(Dump)).c_str(), Flash.size(), Info.DisplayName, Info.RomSize);
     if (std::all_of(Flash.begin(), Flash.end(), [&](uint8_t Byte) { return Byte == Flash[0]; }))
         Fail("the dump \"%s\" holds the byte 0x%02X and nothing else: that is a failed read, not "
              "firmware; read the flash chip again",
-             Utf8FromPath(Dump).c_str(), Flash[0]);
+             Quoted(Utf8FromPath(Dump)).c_str(), Flash[0]);
     std::error_code Error;
     fs::create_directories(Folder, Error);
     if (Error)
-        Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
+        Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
              Error.message().c_str());
 
     TFirmwareImport Result;
@@ -245,7 +246,9 @@ std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkStore& St
         Status.Expected = Expected;
         if (auto Location = Store.Locate(Name)) {
             Status.Present = true;
-            Status.Origin = Location->Origin();
+            Status.Origin = Location->IsBuiltIn() && IsOpenMenuChunk(Name)
+                                ? std::string(OpenMenuOrigin)
+                                : Location->Origin();
             Status.Size = Location->Size;
             Status.Problem = Location->Problem;
             Status.Incomplete = !Status.Problem.empty() && Location->IncompleteMachine != NoMachine;

@@ -11,7 +11,11 @@ uint32_t TRomloom::StoreData(const std::vector<uint8_t>& Data, uint32_t Count) {
         // Each block is aligned to a multiple of its own length.
         uint64_t Candidate = (uint64_t{*Write[N]} + Count - 1) / Count * Count;
         if (Candidate + Count <= Max[N]) {
-            std::copy_n(Data.begin(), Count, At(uint32_t(Candidate), Count, "game data"));
+            // Without the data (dropped for room) the block is only placed,
+            // so the build fails at the block it would have failed at.
+            uint8_t* Target = At(uint32_t(Candidate), Count, "game data");
+            if (!FDropGameData)
+                std::copy_n(Data.begin(), Count, Target);
             *Write[N] = uint32_t(Candidate + Count);
             return uint32_t(Candidate);
         }
@@ -30,20 +34,19 @@ uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
 }
 
 void TRomloom::StoreGameData() {
-    // The games' data was dropped because it adds up to more than the windows hold.
-    if (FDropGameData)
-        throw TRomloomError("not enough room to store prg/chr data");
     for (uint32_t Bound = NextSmallerSize(0xFFFFFFFF); Bound != 0; Bound = NextSmallerSize(Bound)) {
         for (uint32_t i = 0; i < FGameCount; ++i) {
             TGameInfo& Game = FGameInfo[i];
-            if (Game.PrgData.size() == Bound) {
-                Game.PrgAddr = StoreData(Game.PrgData, Bound);
-                Log(Format("%.6X %.6X PRG ", Game.PrgAddr, Game.PrgSize) + Game.Name);
-            }
-            if (Game.ChrData.size() == Bound) {
-                Game.ChrAddr = StoreData(Game.ChrData, Bound);
-                Log(Format("%.6X %.6X CHR ", Game.ChrAddr, Game.ChrSize) + Game.Name);
-            }
+            ForGame(i, [&] {
+                if (Game.PrgSize == Bound) {
+                    Game.PrgAddr = StoreData(Game.PrgData, Bound);
+                    Log(Format("%.6X %.6X PRG ", Game.PrgAddr, Game.PrgSize) + Game.Name);
+                }
+                if (Game.ChrSize == Bound) {
+                    Game.ChrAddr = StoreData(Game.ChrData, Bound);
+                    Log(Format("%.6X %.6X CHR ", Game.ChrAddr, Game.ChrSize) + Game.Name);
+                }
+            });
         }
     }
 }

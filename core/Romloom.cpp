@@ -35,23 +35,28 @@ void TRomloom::Log(const std::string& Text) {
 }
 
 void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string& Name) {
-    if (FGameCount >= GetMaxGameCount())
-        throw TRomloomError("maximum game count reached");
-    FInputFiles.push_back(FileName);
-    TNesGame Game;
-    Game.LoadFromFile(FileName);
-    // Every game is still loaded and checked, so a later game's error reads
-    // as before; only their data is no longer kept once it cannot fit.
-    uint64_t Sum = FGameDataSum + Game.PrgSize() + Game.ChrSize();
-    if (!FDropGameData && Sum > GameRoom(FMachine) && Game.HoldsAnnouncedData()) {
-        FDropGameData = true;
-        for (uint32_t i = 0; i < FGameCount; ++i) {
-            std::vector<uint8_t>().swap(FGameInfo[i].PrgData);
-            std::vector<uint8_t>().swap(FGameInfo[i].ChrData);
-        }
+    if (FGameCount >= GetMaxGameCount()) {
+        TRomloomError Error("maximum game count reached");
+        Error.SetGame(FGameCount);
+        throw Error;
     }
-    RegisterGame(Game, Name, FGameCount, true);
-    FGameDataSum = Sum;
+    FInputFiles.push_back(FileName);
+    ForGame(FGameCount, [&] {
+        TNesGame Game;
+        Game.LoadFromFile(FileName);
+        // Every game is still loaded and checked, so a later game's error
+        // reads as before; only their data is no longer kept once it cannot fit.
+        uint64_t Sum = FGameDataSum + Game.PrgSize() + Game.ChrSize();
+        if (!FDropGameData && Sum > GameRoom(FMachine) && Game.HoldsAnnouncedData()) {
+            FDropGameData = true;
+            for (uint32_t i = 0; i < FGameCount; ++i) {
+                std::vector<uint8_t>().swap(FGameInfo[i].PrgData);
+                std::vector<uint8_t>().swap(FGameInfo[i].ChrData);
+            }
+        }
+        RegisterGame(Game, Name, FGameCount, true);
+        FGameDataSum = Sum;
+    });
     FGameInfo[FGameCount - 1].FileName = Utf8FromPath(FileName);
 }
 
@@ -100,6 +105,8 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
     }
     FHeaderSize = NesHeader ? 16 : 0;
     FStream.clear();
+    FOpenMenuChunk.clear();
+    FFirmwareFolderChunk.clear();
     try {
         FindProfile(FMachine)(*this);
         if (FStream.size() != uint64_t{FHeaderSize} + Machine->RomSize)

@@ -141,6 +141,9 @@ public:
     void PutOptionByte(uint32_t Offset, int32_t Option);
 
     void LoadChunk(const std::string& Name, uint32_t Offset);
+    // True when the last Make took its firmware chunks from Romloom's own open
+    // menu (no folder held the machine's firmware).
+    bool UsedOpenMenu() const { return !FOpenMenuChunk.empty(); }
     // Reads a built-in program chunk (e.g. "M03_TEST") whole.
     std::vector<uint8_t> ReadChunk(const std::string& Name) const;
 
@@ -183,11 +186,13 @@ private:
     int32_t FHackMenuGameListY = -1;
     bool FHackNoMenuTitle = false;
     TChunkStore FChunkStore;
-    mutable std::vector<std::filesystem::path> FInputFiles;
+    std::string FOpenMenuChunk;       // first firmware chunk of this Make that was ours
+    std::string FFirmwareFolderChunk; // first one that came from a folder
+    mutable std::vector<std::filesystem::path> FInputFiles; // mutable: ReadChunk is const
     // The PRG and CHR bytes AddGame registered; once they exceed the room of
-    // the machine's windows, no game's data is kept any more (the build can
-    // only fail for room) and placement fails at once.
+    // the machine's windows, no game's data is kept any more: placement, which
+    // can only fail then, places the blocks without copying them.
     uint64_t FGameDataSum = 0;
     bool FDropGameData = false;
-    uint64_t FWindowRoom = 0; // ReadChunk is const
+    uint64_t FWindowRoom = 0;
 };
