@@ -786,4 +786,36 @@ TEST_F(Cli, WarningsNameTheMachineAndOptionAndTheBuildGoesOn) {
     EXPECT_EQ(Failing.Err, (Dir / "m7.nes").string() + ": mapper 7 not supported\n");
 }
 
+// Names are fitted for the game's number, not its 0-based position: on
+// machine 0 the tenth game, the first with two digits, gets one character less.
+TEST_F(Cli, LongNamesAreFittedForTheGameNumber) {
+    TArgs Args = {"make", "--machine", "0",     "--firmware", (Dir / "fw").string(),
+                  "-o",   Out(),       "--json"};
+    for (int i = 1; i <= 10; ++i)
+        Args.push_back(Game("A VERY LONG GAME NAME NUMBER " + std::to_string(i) + ".nes",
+                            {.Seed = uint8_t(i)}));
+    TRun Make = Run(Args);
+    ASSERT_EQ(Make.Exit, 0) << Make.Err;
+    const json Games = json::parse(Make.Out)["games"];
+    ASSERT_EQ(Games.size(), 10u);
+    EXPECT_EQ(Games[8]["name"], "A VERY LONG GAME NAM"); // game 9: 22 - 1 - 1 characters
+    EXPECT_EQ(Games[9]["name"], "A VERY LONG GAME NA");  // game 10: 22 - 2 - 1
+}
+
+// The menu options are named in the order of their flag bits: machine 13 has
+// list H but not list W.
+TEST_F(Cli, InfoNamesTheMenuOptionsItSupports) {
+    TRun Info = Run({"info", "13"});
+    ASSERT_EQ(Info.Exit, 0) << Info.Err;
+    EXPECT_NE(Info.Out.find("Menu options:      list X, list Y, list H, no music, no background, "
+                            "no game numbers, no title\n"),
+              std::string::npos)
+        << Info.Out;
+    TRun Other = Run({"info", "3"}); // 0x7F: no title text only
+    EXPECT_NE(Other.Out.find("Menu options:      list X, list Y, list W, list H, no music, no "
+                             "background, no game numbers\n"),
+              std::string::npos)
+        << Other.Out;
+}
+
 } // namespace

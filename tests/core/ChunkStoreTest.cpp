@@ -197,4 +197,33 @@ TEST(ReadChunk, ReadsATestProgramWholeOrSaysWhatIsWrong) {
     EXPECT_EQ(MessageOf([&] { Rom.ReadChunk("M99_TEST"); }), "data chunk M99_TEST not found");
 }
 
+// Every file form in one folder is tried before the next folder: a bare NAME
+// in a later folder loses to NAME.bin in an earlier one.
+TEST(ChunkStore, EachFolderIsSearchedInEveryFormBeforeTheNext) {
+    TTempDir Dir;
+    std::filesystem::create_directories(Dir / "first");
+    std::filesystem::create_directories(Dir / "second");
+    WriteBytes(Dir / "first" / "M01_00060000.bin", TBytes(4, 1));
+    WriteBytes(Dir / "second" / "M01_00060000", TBytes(4, 2));
+    auto Location = TChunkStore({Dir / "first", Dir / "second"}).Locate("M01_00060000");
+    ASSERT_TRUE(Location);
+    EXPECT_EQ(Location->File, Dir / "first" / "M01_00060000.bin");
+}
+
+// A chunk that is there but cannot be used says what it is, in every form.
+TEST(ChunkStore, ChunksThatAreNoReadableFileSayWhatTheyAre) {
+    TTempDir Dir;
+    std::filesystem::create_directories(Dir / "fw" / "M01_00060000.bin");
+    auto Location = TChunkStore({Dir / "fw"}).Locate("M01_00060000");
+    ASSERT_TRUE(Location);
+    EXPECT_EQ(Location->Problem, "firmware chunk M01_00060000 (" +
+                                     (Dir / "fw" / "M01_00060000.bin").string() +
+                                     ") is a folder, not a file");
+    EXPECT_EQ(MessageOf([&] { TChunkStore::Read(*Location); }), Location->Problem);
+    std::filesystem::create_directories(Dir / "fw" / "M03_TEST");
+    EXPECT_EQ(TChunkStore({Dir / "fw"}).Locate("M03_TEST")->Problem,
+              "data chunk M03_TEST (" + (Dir / "fw" / "M03_TEST").string() +
+                  ") is a folder, not a file");
+}
+
 } // namespace

@@ -1,8 +1,19 @@
 #include "core/Files.h"
 #include "core/Error.h"
+#include "core/Paths.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -107,5 +118,263 @@ TEST(Files, TargetThatCannotBeCreatedFailsCleanly) {
     EXPECT_TRUE(std::filesystem::is_directory(Dir / "taken" / "inside"));
     EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"taken"});
 }
+
+// Every call the writer makes, failed, cut short or interrupted in turn: an
+// interruption or a short write still gives the whole file; a failure leaves
+// the old file byte for byte and no temporary file, with the system's reason.
+TEST(Files, FaultAtEveryCallOfTheWriter) {
+    const TBytes Data = Pattern((1 << 20) + 333, 5), Old = Pattern(1000, 3);
+    struct TFault {
+        const char* Name;
+        int Error; // 0: a short write instead
+        bool Succeeds;
+    };
+    const TFault Faults[] = {{"EINTR", EINTR, true},
+                             {"short write", 0, true},
+                             {"ENOSPC", ENOSPC, false},
+                             {"EIO", EIO, false}};
+    for (const TFault& Fault : Faults) {
+        for (int At = 0;; ++At) {
+            SCOPED_TRACE(std::string(Fault.Name) + " at call " + std::to_string(At));
+            TTempDir Dir;
+            auto Target = Dir / "rom.bin";
+            WriteBytes(Target, Old);
+            int Calls = 0;
+            bool Hit = false;
+            SetFaultHook([&](TFileCall Call, size_t& Count) {
+                if (Calls++ != At)
+                    return 0;
+                Hit = true;
+                if (Fault.Error != 0)
+                    return Fault.Error;
+                if (Call == TFileCall::Write)
+                    Count = Count / 3 + 1;
+                return 0;
+            });
+            std::string Message = MessageOf([&] { WriteFileAtomic(Target, Data); });
+            SetFaultHook(nullptr);
+            if (!Hit)
+                break; // past the last call
+            // A failed close after a complete write still counts as failed.
+            if (Fault.Succeeds) {
+                EXPECT_EQ(Message, "(no error)");
+                EXPECT_EQ(ReadBytes(Target), Data);
+            } else {
+                EXPECT_EQ(Message, "Cannot create file \"" + Target.string() + "\". " +
+                                       SystemReason(Fault.Error));
+                EXPECT_EQ(ReadBytes(Target), Old);
+            }
+            EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"rom.bin"});
+            ASSERT_LT(At, 50);
+        }
+    }
+}
+
+// A short write of one byte at a time goes on until every byte is written.
+TEST(Files, OneByteWritesStillWriteEverything) {
+    TTempDir Dir;
+    const TBytes Data = Pattern(5000, 8);
+    SetFaultHook([](TFileCall Call, size_t& Count) {
+        if (Call == TFileCall::Write)
+            Count = 1;
+        return 0;
+    });
+    WriteFileAtomic(Dir / "rom.bin", Data);
+    SetFaultHook(nullptr);
+    EXPECT_EQ(ReadBytes(Dir / "rom.bin"), Data);
+}
+
+// Names that are no file: a folder, a trailing separator, "." and "..".
+TEST(Files, AFolderAsTargetAsksForAFileName) {
+    TTempDir Dir;
+    std::filesystem::create_directory(Dir / "out");
+    for (std::string Target : {(Dir / "out").string(), (Dir / "out").string() + "/",
+                               (Dir / "new").string() + "/", std::string("."), std::string("..")}) {
+        EXPECT_EQ(MessageOf([&] { WriteFileAtomic(Target, TBytes{1}); }),
+                  "Cannot create file \"" + Target + "\". A file name is needed, not a folder");
+    }
+    EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"out"});
+    EXPECT_TRUE(std::filesystem::is_empty(Dir / "out"));
+}
+
+TEST(Files, IdentityFollowsLinksAndTellsFilesApart) {
+    TTempDir Dir;
+    WriteBytes(Dir / "a", {1});
+    WriteBytes(Dir / "b", {1});
+    EXPECT_TRUE(FileIdentity(Dir / "a"));
+    EXPECT_EQ(FileIdentity(Dir / "a"), FileIdentity(Dir / "." / "a"));
+    EXPECT_NE(FileIdentity(Dir / "a"), FileIdentity(Dir / "b"));
+    EXPECT_FALSE(FileIdentity(Dir / "missing"));
+    std::filesystem::create_hard_link(Dir / "a", Dir / "hard");
+    EXPECT_EQ(FileIdentity(Dir / "hard"), FileIdentity(Dir / "a"));
+    EXPECT_EQ(MessageOf([&] {
+                  RefuseWritingOverInputs(Dir / "hard", {Dir / "b", Dir / "a"});
+              }),
+              "Cannot create file \"" + (Dir / "hard").string() +
+                  "\". It is the same file as the input \"" + (Dir / "a").string() + "\"");
+    EXPECT_EQ(MessageOf([&] { RefuseWritingOverInputs(Dir / "new", {Dir / "a"}); }), "(no error)");
+    EXPECT_EQ(MessageOf([&] { RefuseWritingOverInputs(Dir / "b", {Dir / "a"}); }), "(no error)");
+}
+
+#ifndef _WIN32
+// Any name the folder takes works as a target: the temporary file's name is
+// short, whatever the target's.
+TEST(Files, TemporaryNamesAreShortAndHidden) {
+    TTempDir Dir;
+    std::string Longest(251, 'n');
+    Longest += ".bin";
+    WriteFileAtomic(Dir / Longest, TBytes{1, 2});
+    EXPECT_EQ(ReadBytes(Dir / Longest), (TBytes{1, 2}));
+    std::string Prefix = TemporaryPrefix(Dir / Longest);
+    EXPECT_EQ(Prefix.size(), 10u) << Prefix;
+    EXPECT_EQ(Prefix.front(), '.');
+    EXPECT_NE(TemporaryPrefix(Dir / "a.bin"), TemporaryPrefix(Dir / "b.bin"));
+    EXPECT_EQ(TemporaryPrefix(Dir / "a.bin"), TemporaryPrefix(Dir / "sub" / "a.bin"));
+}
+
+// A link is written through: its final target gets the new bytes, atomically,
+// and the link (and a chain of links) stays as it was.
+TEST(Files, LinksAreWrittenThroughAndKept) {
+    TTempDir Dir;
+    std::filesystem::create_directory(Dir / "real");
+    WriteBytes(Dir / "real" / "rom.bin", {1});
+    std::filesystem::create_symlink("real/rom.bin", Dir / "link");
+    std::filesystem::create_symlink("link", Dir / "chain");
+    std::filesystem::create_symlink(Dir / "real" / "new.bin", Dir / "dangling");
+    WriteFileAtomic(Dir / "chain", TBytes{2, 2});
+    EXPECT_EQ(ReadBytes(Dir / "real" / "rom.bin"), (TBytes{2, 2}));
+    EXPECT_EQ(std::filesystem::read_symlink(Dir / "chain"), "link");
+    EXPECT_EQ(std::filesystem::read_symlink(Dir / "link"), "real/rom.bin");
+    // A dangling link gets the file it names.
+    WriteFileAtomic(Dir / "dangling", TBytes{3});
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir / "dangling"));
+    EXPECT_EQ(ReadBytes(Dir / "real" / "new.bin"), (TBytes{3}));
+    EXPECT_EQ(FolderNames(Dir / "real"), (std::vector<std::string>{"new.bin", "rom.bin"}));
+    // A loop of links is no file.
+    std::filesystem::create_symlink("loop2", Dir / "loop1");
+    std::filesystem::create_symlink("loop1", Dir / "loop2");
+    EXPECT_EQ(MessageOf([&] { WriteFileAtomic(Dir / "loop1", TBytes{1}); }),
+              "Cannot create file \"" + (Dir / "loop1").string() + "\". " + SystemReason(ELOOP));
+}
+
+TEST(Files, SpecialFilesAreRefusedAndNamed) {
+    TTempDir Dir;
+    ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0644), 0);
+    EXPECT_EQ(MessageOf([&] { WriteFileAtomic(Dir / "pipe", TBytes{1}); }),
+              "Cannot create file \"" + (Dir / "pipe").string() +
+                  "\". It is a named pipe, not a regular file");
+    EXPECT_EQ(MessageOf([&] { WriteFileAtomic("/dev/null", TBytes{1}); }),
+              "Cannot create file \"/dev/null\". It is a device, not a regular file");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"pipe"});
+}
+
+// The replaced file's permission bits stay; a new file gets the umask's.
+TEST(Files, ReplacedFilesKeepTheirMode) {
+    TTempDir Dir;
+    for (auto Mode : {0600, 0640, 0755, 0604}) {
+        WriteBytes(Dir / "rom.bin", {1});
+        ::chmod((Dir / "rom.bin").c_str(), mode_t(Mode));
+        WriteFileAtomic(Dir / "rom.bin", TBytes{2});
+        struct stat Info {};
+        ASSERT_EQ(::stat((Dir / "rom.bin").c_str(), &Info), 0);
+        EXPECT_EQ(Info.st_mode & 07777, mode_t(Mode)) << std::oct << Mode;
+    }
+    mode_t Mask = ::umask(022);
+    WriteFileAtomic(Dir / "fresh.bin", TBytes{1});
+    ::umask(Mask);
+    struct stat Info {};
+    ASSERT_EQ(::stat((Dir / "fresh.bin").c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 07777, mode_t(0644));
+}
+
+// Temporary files that a killed writer left for the same target go with the
+// next write; those of other targets and of writers still running stay.
+TEST(Files, StaleTemporariesOfTheTargetAreRemoved) {
+    TTempDir Dir;
+    std::string Prefix = TemporaryPrefix(Dir / "rom.bin");
+    std::string Dead = Prefix + "3fffff-0.tmp", Running = Prefix + "1-0.tmp";
+    std::string Other = TemporaryPrefix(Dir / "other.bin") + "3fffff-0.tmp";
+    for (const std::string& Name : {Dead, Running, Other, Prefix + "3fffff-0.keep"})
+        WriteBytes(Dir / Name, {9});
+    WriteFileAtomic(Dir / "rom.bin", TBytes{1});
+    std::vector<std::string> Expected = {Running, Other, Prefix + "3fffff-0.keep", "rom.bin"};
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(FolderNames(Dir.Path()), Expected);
+}
+
+// SIGINT, SIGTERM and SIGHUP during a write end the program as before, but
+// the temporary file goes with it and the old file stays.
+TEST(Files, SignalsDuringAWriteRemoveTheTemporaryFile) {
+    for (int Signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(SignalName(Signal));
+        TTempDir Dir;
+        WriteBytes(Dir / "rom.bin", {'o', 'l', 'd'});
+        bool SawTemporary = false;
+        std::string Ended = RunForked(
+            [&](const TReady& Ready) {
+                int Calls = 0;
+                SetFaultHook([&](TFileCall Call, size_t&) {
+                    if (Call == TFileCall::Write && Calls++ == 1)
+                        Ready(); // half written: the parent sends the signal now
+                    return 0;
+                });
+                WriteFileAtomic(Dir / "rom.bin", Pattern(3 << 20, 1));
+            },
+            [&](int Child) {
+                SawTemporary = FolderNames(Dir.Path()).size() == 2;
+                ::kill(Child, Signal);
+            });
+        EXPECT_EQ(Ended, "killed by " + SignalName(Signal));
+        EXPECT_TRUE(SawTemporary);
+        EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"rom.bin"});
+        EXPECT_EQ(ReadBytes(Dir / "rom.bin"), (TBytes{'o', 'l', 'd'}));
+    }
+}
+
+// A program that ignores a signal (nohup) keeps ignoring it: the write goes on.
+TEST(Files, AnIgnoredSignalStaysIgnored) {
+    TTempDir Dir;
+    std::string Ended = RunForked(
+        [&](const TReady& Ready) {
+            ::signal(SIGHUP, SIG_IGN);
+            int Calls = 0;
+            SetFaultHook([&](TFileCall Call, size_t&) {
+                if (Call == TFileCall::Write && Calls++ == 1)
+                    Ready();
+                return 0;
+            });
+            WriteFileAtomic(Dir / "rom.bin", Pattern(3 << 20, 1));
+        },
+        [&](int Child) { ::kill(Child, SIGHUP); });
+    EXPECT_EQ(Ended, "exit 0");
+    EXPECT_EQ(ReadBytes(Dir / "rom.bin"), Pattern(3 << 20, 1));
+}
+
+// Killed outright, a writer leaves its temporary file; the next write to the
+// same target removes it.
+TEST(Files, TheNextWriteRemovesWhatAKilledWriterLeft) {
+    TTempDir Dir;
+    WriteBytes(Dir / "rom.bin", {'o', 'l', 'd'});
+    std::string Ended = RunForked(
+        [&](const TReady& Ready) {
+            int Calls = 0;
+            SetFaultHook([&](TFileCall Call, size_t&) {
+                if (Call == TFileCall::Write && Calls++ == 1)
+                    Ready();
+                return 0;
+            });
+            WriteFileAtomic(Dir / "rom.bin", Pattern(3 << 20, 1));
+        },
+        [&](int Child) { ::kill(Child, SIGKILL); });
+    EXPECT_EQ(Ended, "killed by SIGKILL");
+    auto Left = FolderNames(Dir.Path());
+    ASSERT_EQ(Left.size(), 2u);
+    EXPECT_TRUE(Left[0].starts_with(TemporaryPrefix(Dir / "rom.bin"))) << Left[0];
+    EXPECT_EQ(ReadBytes(Dir / "rom.bin"), (TBytes{'o', 'l', 'd'}));
+    WriteFileAtomic(Dir / "rom.bin", TBytes{1});
+    EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"rom.bin"});
+}
+#endif
 
 } // namespace

@@ -234,3 +234,15 @@ TEST(GameListEntries, RoundTripWithNames) {
               (std::vector<TEntryView>{
                   {1, A, false, ""}, {2, B, true, "Bee  TwoX"}, {3, A, true, "Ça"}}));
 }
+
+// A first line that itself starts with U+FEFF keeps it through a save and a
+// load: the list gets a mark of its own in front.
+TEST(GameList, FirstLineStartingWithAByteOrderMarkSurvives) {
+    const TLines Lines = {"\xEF\xBB\xBF"
+                          "a.nes",
+                          "b.nes"};
+    TBytes Bytes = FormatGameList(Lines);
+    EXPECT_EQ(TBytes(Bytes.begin(), Bytes.begin() + 6),
+              (TBytes{0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF}));
+    EXPECT_EQ(ParseGameList(Bytes), Lines);
+}

@@ -93,6 +93,13 @@ TEST(GameRecords9, WorkedExamples) {
          0x004000,
          1,
          {0x00, 0x00, 0x15, 0x05, 0xFF, 0x00, 0xFF, 0x00, 0x00}},
+        // CHR at an address with bit 13 set: byte 2 keeps address bits 13 to 17.
+        {32 * KiB,
+         8 * KiB,
+         0x088000,
+         0x01A000,
+         1,
+         {0x00, 0x00, 0x6E, 0x04, 0x44, 0x45, 0x46, 0x47, 0x00}},
     };
     for (const TRecordCase& Case : Cases) {
         TRomloom Rom = RecordBuilder({Case});
