@@ -2,6 +2,7 @@
 #include "machines/BittBoy.h"
 
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
@@ -28,6 +29,11 @@ constexpr uint32_t ListY = 0x60439;
 constexpr uint32_t Background = 0x60056;
 constexpr uint32_t CharMap = 0x7ED2D;
 constexpr uint32_t Patterns = 0;
+constexpr uint32_t FixedNops[] = {0x7C7CD, 0x7CB45}; // three NOPs from each, always
+constexpr uint32_t NoMusicNops = 0x7FCA0;
+constexpr uint32_t NoNumbersNops[] = {0x7CC8A, 0x7CF4D}; // three NOPs from each
+constexpr uint32_t ListWidth = 0x7CD79;
+constexpr uint32_t ListWidthGap = 0x7C227; // 0x20 minus the width
 
 constexpr TGlyphRow Glyphs[] = {
     {0, 0xF8, 0x01}, {1, 0xF9, 0x41}, {4, 0xFA, 0x08}, {5, 0xFB, 0x48},
@@ -43,19 +49,19 @@ void BlankMenuTables(TRomloom& Rom) {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, 0x7FCA0, 3, PlainOpcode);
+        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
     if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, 0x7CC8A, 3, PlainOpcode);
-        WriteNops(Rom, 0x7CF4D, 3, PlainOpcode);
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, PlainOpcode);
     }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
     if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
-        Rom.PutByte(0x7CD79, uint8_t(W));
-        Rom.PutByte(0x7C227, uint8_t(0x20 - W));
+        Rom.PutByte(ListWidth, uint8_t(W));
+        Rom.PutByte(ListWidthGap, uint8_t(0x20 - W));
     }
     // The list's two sprite columns follow X; the byte arithmetic wraps.
     if (int32_t X = Rom.HackMenuGameListX(); X >= 0) {
@@ -98,8 +104,21 @@ void MakeM09(TRomloom& Rom) {
     Rom.WriteNameTable(NameTable, NameBase, FirstName);
     WriteGameRecords11(Rom, TablesBase, PointerAddr, TablesBase, RecordAddr);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
-    WriteNops(Rom, 0x7C7CD, 3, PlainOpcode);
-    WriteNops(Rom, 0x7CB45, 3, PlainOpcode);
+    for (uint32_t At : FixedNops)
+        WriteNops(Rom, At, 3, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, Glyphs, 1);
     ApplyHacks(Rom);
+}
+
+TFirmwareLayout BittBoyLayout() {
+    TFirmwareLayout Layout;
+    for (uint32_t At : FixedNops)
+        AddNopSite(Layout, "code patch", At, 3);
+    AddNopSite(Layout, "no music", NoMusicNops, 3);
+    for (uint32_t At : NoNumbersNops)
+        AddNopSite(Layout, "no game numbers", At, 3);
+    Layout.RunLength.push_back({"background", Background});
+    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    Layout.List.WidthGaps = {ListWidthGap};
+    return Layout;
 }

@@ -2,6 +2,7 @@
 // records of games 0 to 298 from one bank and the rest from the next, through
 // one pointer table. Its CPU reads opcodes XORed with 0xA1.
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
 #include "machines/TwelveByteGlyphs.h"
@@ -29,6 +30,9 @@ constexpr uint32_t CharMap = 0x718EA;
 constexpr uint32_t Background = 0x70AC9;
 constexpr uint32_t BottomLine = 0x70A47;
 constexpr int32_t FirstGroupSize = 299;
+constexpr uint32_t NoMusicNops[] = {0x7D600, 0x7D6C3};   // three NOPs from each
+constexpr uint32_t NoNumbersNops[] = {0x7E262, 0x7E521}; // three NOPs from each
+constexpr uint32_t NoTitleNops = 0x7D6ED;
 
 constexpr TInstruction CodePatch[] = {
     {0x7DA8B, 1, {0xEA}},             // NOP
@@ -42,8 +46,8 @@ constexpr TInstruction NoMusicReturn[] = {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic()) {
-        WriteNops(Rom, 0x7D600, 3, XorOpcode);
-        WriteNops(Rom, 0x7D6C3, 3, XorOpcode);
+        for (uint32_t At : NoMusicNops)
+            WriteNops(Rom, At, 3, XorOpcode);
         WriteInstructions(Rom, NoMusicReturn, XorOpcode);
     }
     if (Rom.HackNoMenuBackground()) {
@@ -51,15 +55,15 @@ void ApplyHacks(TRomloom& Rom) {
         Rom.CopyRange(0x70A79, 0x70A49, 16);
     }
     if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, 0x7E262, 3, XorOpcode);
-        WriteNops(Rom, 0x7E521, 3, XorOpcode);
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, XorOpcode);
     }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
     Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
     if (Rom.HackNoMenuTitle())
-        WriteNops(Rom, 0x7D6ED, 3, XorOpcode);
+        WriteNops(Rom, NoTitleNops, 3, XorOpcode);
 }
 
 } // namespace
@@ -88,4 +92,21 @@ void MakeM08(TRomloom& Rom) {
     InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 3);
     ApplyHacks(Rom);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}
+
+// The menu code's opcodes are XORed; the code run at reset is plain.
+TFirmwareLayout FcPocketLayout() {
+    TFirmwareLayout Layout;
+    Layout.Encode = XorOpcode;
+    AddPatchSites(Layout, "code patch", CodePatch);
+    for (uint32_t At : NoMusicNops)
+        AddNopSite(Layout, "no music", At, 3);
+    AddPatchSites(Layout, "no music", NoMusicReturn);
+    Layout.Code.back().Length = 0; // the return replaces a routine's first instruction
+    for (uint32_t At : NoNumbersNops)
+        AddNopSite(Layout, "no game numbers", At, 3);
+    AddNopSite(Layout, "no title", NoTitleNops, 3);
+    Layout.RunLength.push_back({"background", Background});
+    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    return Layout;
 }

@@ -1,6 +1,7 @@
 // My Arcade Gamer V Portable Handheld (220-in-1), machine 9: a 32 MiB image
 // with one write window. Its CPU reads opcodes XORed with 0xA1.
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
 #include "machines/TwelveByteRecords.h"
@@ -23,6 +24,9 @@ constexpr uint32_t BottomLine = 0x74000;
 constexpr uint32_t ListWidth = 0x7E27C;
 constexpr uint32_t DrawnWidth = 0x7DFF9; // the width again
 constexpr uint32_t WidthGap = 0x7E6A2;   // 0x20 minus the width
+constexpr uint32_t FixedNops[] = {0x7D780, 0x7DEA0}; // three NOPs from each, always
+constexpr uint32_t NoMusicNops = 0x7D756;
+constexpr uint32_t NoNumbersNops[] = {0x7DF23, 0x7E1E2}; // three NOPs from each
 
 // The two places the list width is used follow the width byte.
 void CopyListWidth(TRomloom& Rom) {
@@ -33,12 +37,12 @@ void CopyListWidth(TRomloom& Rom) {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, 0x7D756, 3, XorOpcode);
+        WriteNops(Rom, NoMusicNops, 3, XorOpcode);
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
     if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, 0x7DF23, 3, XorOpcode);
-        WriteNops(Rom, 0x7E1E2, 3, XorOpcode);
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, XorOpcode);
     }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
@@ -66,9 +70,25 @@ void MakeM10(TRomloom& Rom) {
     Rom.WriteNameTable(NameEntries, 0x68000, 0x8680);
     WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), 0x68000, 0x9145, 0x68000, 0x9335);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
-    WriteNops(Rom, 0x7D780, 3, XorOpcode);
-    WriteNops(Rom, 0x7DEA0, 3, XorOpcode);
+    for (uint32_t At : FixedNops)
+        WriteNops(Rom, At, 3, XorOpcode);
     ApplyHacks(Rom);
     CopyListWidth(Rom);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}
+
+// The menu code's opcodes are XORed; the code run at reset is plain.
+TFirmwareLayout GamerVLayout() {
+    TFirmwareLayout Layout;
+    Layout.Encode = XorOpcode;
+    for (uint32_t At : FixedNops)
+        AddNopSite(Layout, "code patch", At, 3);
+    AddNopSite(Layout, "no music", NoMusicNops, 3);
+    for (uint32_t At : NoNumbersNops)
+        AddNopSite(Layout, "no game numbers", At, 3);
+    Layout.RunLength.push_back({"background", Background});
+    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    Layout.List.WidthCopies = {DrawnWidth};
+    Layout.List.WidthGaps = {WidthGap};
+    return Layout;
 }

@@ -3,6 +3,7 @@
 
 #include "core/Error.h"
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
@@ -46,6 +47,9 @@ constexpr uint32_t ListY = 0x7C00D;
 constexpr uint32_t GameNumbers = 0x7C00E;
 constexpr uint32_t NameList = 0x7C010;
 constexpr uint32_t ListHDoubled = 0x7E492;
+constexpr uint32_t NoMusicNops = 0x7D7A4;
+// The fixed patch's NOPs: three from the first, two from the second.
+constexpr uint32_t FixedNops[] = {0x7D6B7, 0x7D6BD};
 
 const TPrgRow& PrgRow(uint32_t Size) {
     for (const TPrgRow& Row : PrgRows)
@@ -63,7 +67,7 @@ uint8_t ChrCode(uint32_t Size) {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, 0x7D7A4, 3, PlainOpcode);
+        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
         Rom.PutByte(0x7E599, 0xFF);
     if (Rom.HackNoMenuGameNumbers())
@@ -131,7 +135,19 @@ void MakeM14(TRomloom& Rom) {
     WriteGameRecords9(Rom, Records, IndexTable);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     Rom.PutByte(0x7D676, 0x01);
-    WriteNops(Rom, 0x7D6B7, 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
-    WriteNops(Rom, 0x7D6BD, 2, PlainOpcode);
+    WriteNops(Rom, FixedNops[0], 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
+    WriteNops(Rom, FixedNops[1], 2, PlainOpcode);
     ApplyHacks(Rom);
+}
+
+// The patched byte at 0x7D676 and the option bytes outside the list block
+// are no instructions and have no shape of their own to check.
+TFirmwareLayout Hkb502Layout() {
+    TFirmwareLayout Layout;
+    AddNopSite(Layout, "code patch", FixedNops[0], 3);
+    AddNopSite(Layout, "code patch", FixedNops[1], 2);
+    AddNopSite(Layout, "no music", NoMusicNops, 3);
+    Layout.List = ListBytes(ListX, ListY, 0, ListH);
+    Layout.List.HeightDoubled = ListHDoubled;
+    return Layout;
 }

@@ -1,5 +1,6 @@
 // Mini/Micro Arcade Machine (240-in-1), white (machine 0) and black (machine 1).
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
 #include "machines/TwelveByteRecords.h"
@@ -30,6 +31,9 @@ constexpr uint32_t Records = 0x6C1E0;
 constexpr uint32_t Patterns = 0x60000;
 constexpr uint32_t Background = 0x6E105;
 constexpr uint32_t BottomLine = 0x6E083;
+constexpr uint32_t NoNumbersNops[] = {0x7E47F, 0x7E6F3}; // three NOPs from each
+constexpr uint32_t ListWidth[] = {0x7E78D, 0x7E555};
+constexpr uint32_t ListWidthGap = 0x7EB2A; // 0x20 minus the width
 
 constexpr TGlyphRow CommonGlyphs[] = {
     {4, 0xF6, 0x08}, {5, 0xF7, 0x48}, {6, 0xF8, 0x09}, {7, 0xF9, 0x49},  {8, 0xFA, 0x0D},
@@ -66,16 +70,16 @@ void ApplyHacks(TRomloom& Rom, const TMiniArcade& M) {
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
     if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, 0x7E47F, 3, M.Encode);
-        WriteNops(Rom, 0x7E6F3, 3, M.Encode);
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, M.Encode);
     }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
     if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
-        Rom.PutByte(0x7E78D, uint8_t(W));
-        Rom.PutByte(0x7E555, uint8_t(W));
-        Rom.PutByte(0x7EB2A, uint8_t(0x20 - W));
+        for (uint32_t At : ListWidth)
+            Rom.PutByte(At, uint8_t(W));
+        Rom.PutByte(ListWidthGap, uint8_t(0x20 - W));
     }
 }
 
@@ -109,4 +113,23 @@ void MakeM01(TRomloom& Rom) {
 
 void MakeM02(TRomloom& Rom) {
     MakeMiniArcade(Rom, Black);
+}
+
+// Only the call of machine 0's routine replaces code; the routine itself
+// goes into room the firmware leaves free.
+TFirmwareLayout MiniArcadeLayout(uint32_t Machine) {
+    const TMiniArcade& M = Machine == 0 ? White : Black;
+    TFirmwareLayout Layout;
+    Layout.Encode = M.Encode;
+    Layout.ResetEncode = M.Encode;
+    AddNopSite(Layout, "no music", M.NoMusicNops, 3);
+    for (uint32_t At : NoNumbersNops)
+        AddNopSite(Layout, "no game numbers", At, 3);
+    if (M.CodePatch)
+        AddPatchSites(Layout, "code patch", std::span(WhiteCodePatch).first(1));
+    Layout.RunLength.push_back({"background", Background});
+    Layout.List = ListBytes(ListX, ListY, ListWidth[0], ListH);
+    Layout.List.WidthCopies = {ListWidth[1]};
+    Layout.List.WidthGaps = {ListWidthGap};
+    return Layout;
 }

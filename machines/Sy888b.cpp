@@ -1,5 +1,6 @@
 // SY-888B (288-in-1), machine 3: a 4 MiB image with three write windows.
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
 #include "machines/TwelveByteGlyphs.h"
@@ -20,6 +21,8 @@ constexpr uint32_t NameTexts = 0x6C91A; // $891A in the bank based at 0x64000
 constexpr uint32_t Patterns = 0x28000;
 constexpr uint32_t CharMap = 0x720DC;
 constexpr uint32_t Background = 0x72081;
+constexpr uint32_t NoMusicNops = 0x7F313;
+constexpr uint32_t NoNumbersNops[] = {0x7D8C3, 0x7DB82}; // three NOPs from each
 
 constexpr TInstruction CodePatch[] = {
     {0x7D0F7, 1, {0xEA}},             // NOP
@@ -30,12 +33,12 @@ constexpr TInstruction CodePatch[] = {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, 0x7F313, 3, PlainOpcode);
+        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
     if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, 0x7D8C3, 3, PlainOpcode);
-        WriteNops(Rom, 0x7DB82, 3, PlainOpcode);
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, PlainOpcode);
     }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
@@ -64,4 +67,15 @@ void MakeM04(TRomloom& Rom) {
     WriteInstructions(Rom, CodePatch, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 2);
     ApplyHacks(Rom);
+}
+
+TFirmwareLayout Sy888bLayout() {
+    TFirmwareLayout Layout;
+    AddPatchSites(Layout, "code patch", CodePatch);
+    AddNopSite(Layout, "no music", NoMusicNops, 3);
+    for (uint32_t At : NoNumbersNops)
+        AddNopSite(Layout, "no game numbers", At, 3);
+    Layout.RunLength.push_back({"background", Background});
+    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    return Layout;
 }
