@@ -100,7 +100,7 @@ TFirmwareCheck CheckResetVector(const TFirmwareView& View, const TFirmwareLayout
 
 TFirmwareCheck CheckCode(const TFirmwareView& View, const TFirmwareLayout& Layout,
                          const TCodeSite& Site) {
-    TFirmwareCheck Check{Format("%s code at 0x%X", Site.What.c_str(), Site.Offset), false, {}};
+    TFirmwareCheck Check{Format("%s at 0x%X", Site.What.c_str(), Site.Offset), false, {}};
     if (!View.Holds(Site.Offset, std::max<uint32_t>(Site.Length, 1))) {
         Check.Detail = "lies outside the firmware";
         return Check;
@@ -198,7 +198,7 @@ void CheckList(const TFirmwareView& View, const TListLayout& List,
     Add("W", List.W, [&](uint32_t W) {
         if (W < 1 || W > 32)
             return Format("%u is no width of 1 to 32 columns", W);
-        if (X && *X + W > 32)
+        if (X && *X < 32 && *X + W > 32)
             return Format("%u columns from column %u run off the screen", W, *X);
         for (uint32_t At : List.WidthCopies)
             if (auto v = Value(At); !v || *v != W)
@@ -211,7 +211,7 @@ void CheckList(const TFirmwareView& View, const TListLayout& List,
     Add("H", List.H, [&](uint32_t H) {
         if (H < 1 || H > 15)
             return Format("%u is no height of 1 to 15 entries", H);
-        if (Y && *Y + 2 * H > 30)
+        if (Y && *Y < 30 && *Y + 2 * H > 30)
             return Format("%u entries from row %u run off the screen", H, *Y);
         if (List.HeightDoubled)
             if (auto v = Value(List.HeightDoubled); !v || *v != 2 * H)
@@ -277,29 +277,6 @@ void AddFindings(TDumpReport& Report, const TMachineInfo& Machine, bool ByteSwap
         Report.Findings.push_back("it looks like firmware of " + Others);
 }
 
-// Names a known stock dump among the SHA-1 digests of the dump as given and as used.
-void AddKnownDump(TDumpReport& Report, const TMachineInfo& Machine,
-                  const std::vector<std::string>& Digests) {
-    for (const std::string& Digest : Digests) {
-        auto Known = FindStockDumps(Digest);
-        if (Known.empty())
-            continue;
-        auto Own = std::find_if(Known.begin(), Known.end(),
-                                [&](const TStockDump& Dump) { return Dump.Machine == Machine.Number; });
-        TFirmwareCheck Check{"known dump", false, {}};
-        if (Own != Known.end()) {
-            Check.Passed = true;
-            Check.Detail = Format("the stock firmware MAME's %s runs (%s)", Own->Driver, Own->File);
-        } else {
-            Check.Detail = Format("the stock firmware of %s, which MAME's %s runs (%s)",
-                                  CatalogMachine(Known[0].Machine).DisplayName, Known[0].Driver,
-                                  Known[0].File);
-        }
-        Report.Checks.insert(Report.Checks.begin(), Check);
-        return;
-    }
-}
-
 } // namespace
 
 std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint8_t> Flash) {
@@ -314,6 +291,22 @@ std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint
         Checks.push_back(CheckRunLength(View, Site));
     CheckList(View, Layout.List, Checks);
     return Checks;
+}
+
+std::optional<TFirmwareCheck> KnownDumpCheck(uint32_t Machine, const std::string& Sha1) {
+    auto Known = FindStockDumps(Sha1);
+    if (Known.empty())
+        return std::nullopt;
+    auto Own = std::find_if(Known.begin(), Known.end(),
+                            [&](const TStockDump& Dump) { return Dump.Machine == Machine; });
+    TFirmwareCheck Check{"known dump", Own != Known.end(), {}};
+    if (Check.Passed)
+        Check.Detail = Format("the stock firmware MAME's %s runs (%s)", Own->Driver, Own->File);
+    else
+        Check.Detail = Format("the stock firmware of %s, which MAME's %s runs (%s)",
+                              CatalogMachine(Known[0].Machine).DisplayName, Known[0].Driver,
+                              Known[0].File);
+    return Check;
 }
 
 bool AllPassed(const std::vector<TFirmwareCheck>& Checks) {
@@ -370,7 +363,12 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
         Digests.push_back(Sha1Hex(Dump));
     Report.Flash = std::move(Dump);
     Report.Checks = CheckFirmware(Machine, Report.Flash);
-    AddKnownDump(Report, Info, Digests);
+    // The dump as given, and as used when that differs.
+    for (const std::string& Digest : Digests)
+        if (auto Known = KnownDumpCheck(Machine, Digest)) {
+            Report.Checks.insert(Report.Checks.begin(), *Known);
+            break;
+        }
     if (!Report.Passed())
         AddFindings(Report, Info, ByteSwap);
     return Report;

@@ -9,6 +9,7 @@
 #include "core/ChunkStore.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ bool AllPassed(const std::vector<TFirmwareCheck>& Checks);
 
 // The names of the failed checks, joined with ", ".
 std::string FailedChecks(const std::vector<TFirmwareCheck>& Checks);
+
+// The "known dump" check of a dump with this SHA-1 (40 lower-case digits):
+// passed for a stock dump MAME lists for Machine, failed for one of another
+// machine, nullopt for a dump MAME does not list.
+std::optional<TFirmwareCheck> KnownDumpCheck(uint32_t Machine, const std::string& Sha1);
 
 // What a dump of a machine's flash chip turned out to be.
 struct TDumpReport {

@@ -114,9 +114,9 @@ TFirmwareLayout BittBoyLayout() {
     TFirmwareLayout Layout;
     for (uint32_t At : FixedNops)
         AddNopSite(Layout, "code patch", At, 3);
-    AddNopSite(Layout, "no music", NoMusicNops, 3);
+    AddNopSite(Layout, "no music code", NoMusicNops, 3);
     for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers", At, 3);
+        AddNopSite(Layout, "no game numbers code", At, 3);
     Layout.RunLength.push_back({"background", Background});
     Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
     Layout.List.WidthGaps = {ListWidthGap};

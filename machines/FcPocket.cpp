@@ -100,12 +100,12 @@ TFirmwareLayout FcPocketLayout() {
     Layout.Encode = XorOpcode;
     AddPatchSites(Layout, "code patch", CodePatch);
     for (uint32_t At : NoMusicNops)
-        AddNopSite(Layout, "no music", At, 3);
-    AddPatchSites(Layout, "no music", NoMusicReturn);
+        AddNopSite(Layout, "no music code", At, 3);
+    AddPatchSites(Layout, "no music code", NoMusicReturn);
     Layout.Code.back().Length = 0; // the return replaces a routine's first instruction
     for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers", At, 3);
-    AddNopSite(Layout, "no title", NoTitleNops, 3);
+        AddNopSite(Layout, "no game numbers code", At, 3);
+    AddNopSite(Layout, "no title code", NoTitleNops, 3);
     Layout.RunLength.push_back({"background", Background});
     Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
     return Layout;

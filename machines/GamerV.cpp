@@ -83,9 +83,9 @@ TFirmwareLayout GamerVLayout() {
     Layout.Encode = XorOpcode;
     for (uint32_t At : FixedNops)
         AddNopSite(Layout, "code patch", At, 3);
-    AddNopSite(Layout, "no music", NoMusicNops, 3);
+    AddNopSite(Layout, "no music code", NoMusicNops, 3);
     for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers", At, 3);
+        AddNopSite(Layout, "no game numbers code", At, 3);
     Layout.RunLength.push_back({"background", Background});
     Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
     Layout.List.WidthCopies = {DrawnWidth};

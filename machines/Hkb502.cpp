@@ -146,7 +146,7 @@ TFirmwareLayout Hkb502Layout() {
     TFirmwareLayout Layout;
     AddNopSite(Layout, "code patch", FixedNops[0], 3);
     AddNopSite(Layout, "code patch", FixedNops[1], 2);
-    AddNopSite(Layout, "no music", NoMusicNops, 3);
+    AddNopSite(Layout, "no music code", NoMusicNops, 3);
     Layout.List = ListBytes(ListX, ListY, 0, ListH);
     Layout.List.HeightDoubled = ListHDoubled;
     return Layout;

@@ -142,10 +142,10 @@ TFirmwareLayout LaunchMachineLayout(uint32_t Machine) {
     const TLaunchMachine& M = **std::find_if(std::begin(Machines), std::end(Machines),
                                              [&](auto* Each) { return Each->Machine == Machine; });
     TFirmwareLayout Layout;
-    Layout.Code.push_back({"no music", M.NoMusic, 0, {0x60}}); // a routine's first instruction
+    Layout.Code.push_back({"no music code", M.NoMusic, 0, {0x60}}); // a routine's first instruction
     for (uint32_t At : M.NoGameNumbers)
-        AddNopSite(Layout, "no game numbers", At, 3);
-    AddNopSite(Layout, "no title", NoTitle, 3);
+        AddNopSite(Layout, "no game numbers code", At, 3);
+    AddNopSite(Layout, "no title code", NoTitle, 3);
     Layout.List = ListBytes(ListX, ListY, M.ListW, ListH);
     return Layout;
 }

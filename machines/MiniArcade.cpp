@@ -122,9 +122,9 @@ TFirmwareLayout MiniArcadeLayout(uint32_t Machine) {
     TFirmwareLayout Layout;
     Layout.Encode = M.Encode;
     Layout.ResetEncode = M.Encode;
-    AddNopSite(Layout, "no music", M.NoMusicNops, 3);
+    AddNopSite(Layout, "no music code", M.NoMusicNops, 3);
     for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers", At, 3);
+        AddNopSite(Layout, "no game numbers code", At, 3);
     if (M.CodePatch)
         AddPatchSites(Layout, "code patch", std::span(WhiteCodePatch).first(1));
     Layout.RunLength.push_back({"background", Background});

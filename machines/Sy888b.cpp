@@ -72,9 +72,9 @@ void MakeM04(TRomloom& Rom) {
 TFirmwareLayout Sy888bLayout() {
     TFirmwareLayout Layout;
     AddPatchSites(Layout, "code patch", CodePatch);
-    AddNopSite(Layout, "no music", NoMusicNops, 3);
+    AddNopSite(Layout, "no music code", NoMusicNops, 3);
     for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers", At, 3);
+        AddNopSite(Layout, "no game numbers code", At, 3);
     Layout.RunLength.push_back({"background", Background});
     Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
     return Layout;
