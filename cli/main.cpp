@@ -1,5 +1,6 @@
 // romloom-cli: builds multicart images from the command line.
 #include "cli/Commands.h"
+#include "cli/FirmwareCommands.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
 
@@ -85,6 +86,17 @@ int Run(int argc, char** argv) {
     StatusCommand->add_option("--firmware", StatusFolders, "Folder with firmware chunks")
         ->allow_extra_args(false);
     StatusCommand->add_flag("--json", Json, "Print JSON");
+    std::vector<std::filesystem::path> VerifyFolders;
+    bool ByteSwap = false;
+    auto* VerifyCommand =
+        FirmwareCommand->add_subcommand("verify", "Check that a dump is the machine's firmware");
+    VerifyCommand->add_option("--machine", Machine, "Machine number, prefix or name")->required();
+    VerifyCommand->add_option("dump", Dump, "Dump of the machine's flash chip");
+    VerifyCommand->add_option("--firmware", VerifyFolders, "Folder with firmware chunks instead")
+        ->allow_extra_args(false)
+        ->check(CLI::ExistingDirectory);
+    VerifyCommand->add_flag("--byte-swap", ByteSwap, "Swap the bytes of every 16-bit word first");
+    VerifyCommand->add_flag("--json", Json, "Print JSON");
 
     try {
         App.parse(argc, argv);
@@ -102,6 +114,7 @@ int Run(int argc, char** argv) {
     }
     SetJsonOutput(Json || Request.Json);
 
+    int Result = 0;
     try {
         if (MachinesCommand->parsed())
             RunMachines(Json);
@@ -114,12 +127,16 @@ int Run(int argc, char** argv) {
             RunFirmwareImport(ResolveMachine(Machine), Dump, Into);
         else if (StatusCommand->parsed())
             RunFirmwareStatus(StatusFolders);
+        else if (VerifyCommand->parsed())
+            Result = RunFirmwareVerify(ResolveMachine(Machine), Dump, VerifyFolders, ByteSwap)
+                         ? 0
+                         : ExitFailure;
     } catch (const TUsageError& Error) {
         ReportFailure("romloom-cli: ", Error.what());
         return ExitUsage;
     }
     PrintWarnings();
-    return 0;
+    return Result;
 }
 
 int Main(int argc, char** argv) {

@@ -150,8 +150,8 @@ TFirmwareCheck CheckRunLength(const TFirmwareView& View, const TRunLengthSite& S
             return Check;
         }
         if (q - Site.Offset >= MaxRunLengthData) {
-            Check.Detail = Format("the run-length data does not end within %u bytes",
-                                  MaxRunLengthData);
+            Check.Detail =
+                Format("the run-length data does not end within %u bytes", MaxRunLengthData);
             return Check;
         }
         uint8_t Control = View[q++];
@@ -303,9 +303,9 @@ std::optional<TFirmwareCheck> KnownDumpCheck(uint32_t Machine, const std::string
     if (Check.Passed)
         Check.Detail = Format("the stock firmware MAME's %s runs (%s)", Own->Driver, Own->File);
     else
-        Check.Detail = Format("the stock firmware of %s, which MAME's %s runs (%s)",
-                              CatalogMachine(Known[0].Machine).DisplayName, Known[0].Driver,
-                              Known[0].File);
+        Check.Detail =
+            Format("the stock firmware of %s, which MAME's %s runs (%s)",
+                   CatalogMachine(Known[0].Machine).DisplayName, Known[0].Driver, Known[0].File);
     return Check;
 }
 
@@ -339,9 +339,10 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
                                           Dump.size()));
         else if (Double && (Last == 0xFF || Last == 0x00) &&
                  std::all_of(Half, Dump.end(), [&](uint8_t b) { return b == Last; }))
-            Report.Notes.push_back(Format("the dump is %zu bytes, twice the size of the flash, and "
-                                          "its second half is blank (0x%02X): the first half is used",
-                                          Dump.size(), Last));
+            Report.Notes.push_back(
+                Format("the dump is %zu bytes, twice the size of the flash, and "
+                       "its second half is blank (0x%02X): the first half is used",
+                       Dump.size(), Last));
         else if (Chip && Chip->Size > Info.RomSize && Chip->Size == Dump.size())
             Report.Notes.push_back(Format("the dump is the whole %zu-byte chip, of which the "
                                           "machine uses the first %u bytes",

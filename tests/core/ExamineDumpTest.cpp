@@ -145,8 +145,9 @@ TEST(ExamineDump, KnownStockDumpsAreNamedByTheirSha1) {
     auto Other = KnownDumpCheck(0, "0493747facf2172b8af22010851668bb18cbb3e4");
     ASSERT_TRUE(Other);
     EXPECT_FALSE(Other->Passed);
-    EXPECT_EQ(Other->Detail,
-              "the stock firmware of SY-889 (300-in-1), which MAME's sy889 runs (sy889_w25q64.bin)");
+    EXPECT_EQ(
+        Other->Detail,
+        "the stock firmware of SY-889 (300-in-1), which MAME's sy889 runs (sy889_w25q64.bin)");
     // Machines 2 and 11 run the same dump.
     for (uint32_t Machine : {2u, 11u})
         EXPECT_TRUE(KnownDumpCheck(Machine, "573c938a0f1acca8f3b75900fd0185bfe28d4fa5")->Passed);

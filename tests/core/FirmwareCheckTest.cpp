@@ -166,9 +166,10 @@ TEST_P(FirmwareChecks, LayoutMatchesWhereTheProfileWrites) {
         std::string What;
         void (TRomloom::*Set)(bool);
     };
-    for (const TOption& Option : {TOption{"no music code", &TRomloom::SetHackNoMenuMusic},
-                                  TOption{"no game numbers code", &TRomloom::SetHackNoMenuGameNumbers},
-                                  TOption{"no title code", &TRomloom::SetHackNoMenuTitle}}) {
+    for (const TOption& Option :
+         {TOption{"no music code", &TRomloom::SetHackNoMenuMusic},
+          TOption{"no game numbers code", &TRomloom::SetHackNoMenuGameNumbers},
+          TOption{"no title code", &TRomloom::SetHackNoMenuTitle}}) {
         TRomloom Rom = MakeBuilder(Machine, Dir.Path());
         (Rom.*Option.Set)(true);
         TBytes Image = Build(Rom);
@@ -184,10 +185,12 @@ TEST_P(FirmwareChecks, LayoutMatchesWhereTheProfileWrites) {
             continue;
         for (uint32_t i = 0; i < Image.size(); ++i)
             if (Image[i] != Base[i])
-                EXPECT_TRUE(std::any_of(Sites.begin(), Sites.end(), [&](const TCodeSite* Site) {
-                    return i >= Site->Offset && i < Site->Offset + Site->Written.size();
-                })) << Option.What
-                    << Format(" wrote 0x%X, outside its sites", i);
+                EXPECT_TRUE(std::any_of(Sites.begin(), Sites.end(),
+                                        [&](const TCodeSite* Site) {
+                                            return i >= Site->Offset &&
+                                                   i < Site->Offset + Site->Written.size();
+                                        }))
+                    << Option.What << Format(" wrote 0x%X, outside its sites", i);
     }
     TRomloom Rom = MakeBuilder(Machine, Dir.Path());
     Rom.SetHackNoMenuBackground(true);
@@ -216,25 +219,46 @@ TEST(FirmwareCheck, ReportsWhatItFound) {
         {3, {}, "background data at 0x72081", "6 bytes of run-length data in 2 runs"},
         {3, {}, "list X at 0x6C272", "2"},
         {3, {}, "list W at 0x7DC1C", "20"},
-        {3, {{0x7FFFC, {0x34, 0x12}}}, "reset vector at 0x7FFFC", "$1234 lies outside the program ROM"},
-        {3, {{0x7FFFC, {0x00, 0x90}}, {0x1000, {0x20, 0x00, 0xC0}}}, "reset vector at 0x7FFFC",
+        {3,
+         {{0x7FFFC, {0x34, 0x12}}},
+         "reset vector at 0x7FFFC",
+         "$1234 lies outside the program ROM"},
+        {3,
+         {{0x7FFFC, {0x00, 0x90}}, {0x1000, {0x20, 0x00, 0xC0}}},
+         "reset vector at 0x7FFFC",
          "$9000 (flash 0x1000): JSR $C000"},
-        {3, {{0x7FFFC, {0x00, 0x90}}, {0x1000, {0x02}}}, "reset vector at 0x7FFFC",
+        {3,
+         {{0x7FFFC, {0x00, 0x90}}, {0x1000, {0x02}}},
+         "reset vector at 0x7FFFC",
          "$9000 (flash 0x1000) holds 0x02, no 6502 instruction"},
-        {13, {{0x7FFFC, {0x00, 0x80}}}, "reset vector at 0x7FFFC",
+        {13,
+         {{0x7FFFC, {0x00, 0x80}}},
+         "reset vector at 0x7FFFC",
          "$8000 (flash 0x0) lies outside the firmware"},
-        {3, {{0x7E000, {0x02}}}, "reset vector at 0x7FFFC",
+        {3,
+         {{0x7E000, {0x02}}},
+         "reset vector at 0x7FFFC",
          "$E000 (flash 0x7E000) holds 0x02, no 6502 instruction"},
-        {0, {{0x7F0EC, {0x22}}}, "no music code at 0x7F0EC",
+        {0,
+         {{0x7F0EC, {0x22}}},
+         "no music code at 0x7F0EC",
          "0x22 (0x42 decoded) is no 6502 instruction"},
-        {0, {{0x7F0EC, {0xC9, 0x05}}}, "no music code at 0x7F0EC",
+        {0,
+         {{0x7F0EC, {0xC9, 0x05}}},
+         "no music code at 0x7F0EC",
          "LDA #$05 is an instruction of 2 bytes, not 3"},
         {9, {{0x7D756, {0x4B, 0x4B, 0x4B}}}, "no music code at 0x7D756", "patched already"},
-        {9, {{0x7D756, {0x4B, 0x00, 0x00}}}, "no music code at 0x7D756",
+        {9,
+         {{0x7D756, {0x4B, 0x00, 0x00}}},
+         "no music code at 0x7D756",
          "NOP is an instruction of 1 bytes, not 3"},
-        {3, {{0x72081, {0x00}}}, "background data at 0x72081",
+        {3,
+         {{0x72081, {0x00}}},
+         "background data at 0x72081",
          "the run-length data is empty: it ends at once"},
-        {3, {{0x72081, TBytes(0x1000, 0x01)}}, "background data at 0x72081",
+        {3,
+         {{0x72081, TBytes(0x1000, 0x01)}},
+         "background data at 0x72081",
          "the run-length data does not end within 4096 bytes"},
         {3, {{0x6C272, {32}}}, "list X at 0x6C272", "32 lies off the screen's 32 columns"},
         {3, {{0x6C273, {30}}}, "list Y at 0x6C273", "30 lies off the screen's 30 rows"},

@@ -24,12 +24,24 @@ TEST(Opcodes6502, KnowsTheDocumentedInstructionSet) {
         const char* Text; // with operands 0x34 0x12
     };
     const TCase Cases[] = {
-        {0x20, 3, "JSR $1234"},   {0x4C, 3, "JMP $1234"},   {0x6C, 3, "JMP ($1234)"},
-        {0xBD, 3, "LDA $1234,X"}, {0x99, 3, "STA $1234,Y"}, {0xA9, 2, "LDA #$34"},
-        {0xA5, 2, "LDA $34"},     {0xB5, 2, "LDA $34,X"},   {0xB6, 2, "LDX $34,Y"},
-        {0xA1, 2, "LDA ($34,X)"}, {0xB1, 2, "LDA ($34),Y"}, {0xD0, 2, "BNE +52"},
-        {0xF0, 2, "BEQ -1"},      {0x0A, 1, "ASL A"},       {0xEA, 1, "NOP"},
-        {0x60, 1, "RTS"},         {0x00, 1, "BRK"},         {0x02, 0, "undocumented opcode 0x02"},
+        {0x20, 3, "JSR $1234"},
+        {0x4C, 3, "JMP $1234"},
+        {0x6C, 3, "JMP ($1234)"},
+        {0xBD, 3, "LDA $1234,X"},
+        {0x99, 3, "STA $1234,Y"},
+        {0xA9, 2, "LDA #$34"},
+        {0xA5, 2, "LDA $34"},
+        {0xB5, 2, "LDA $34,X"},
+        {0xB6, 2, "LDX $34,Y"},
+        {0xA1, 2, "LDA ($34,X)"},
+        {0xB1, 2, "LDA ($34),Y"},
+        {0xD0, 2, "BNE +52"},
+        {0xF0, 2, "BEQ -1"},
+        {0x0A, 1, "ASL A"},
+        {0xEA, 1, "NOP"},
+        {0x60, 1, "RTS"},
+        {0x00, 1, "BRK"},
+        {0x02, 0, "undocumented opcode 0x02"},
         {0xFF, 0, "undocumented opcode 0xFF"},
     };
     for (const TCase& Case : Cases) {
