@@ -1,5 +1,6 @@
 #include "ui/Desktop.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -59,6 +60,10 @@ QStringList Run(QFileDialog& Dialog) {
 }
 
 } // namespace
+
+QString TDesktop::ProgramFolder() const {
+    return QCoreApplication::applicationDirPath();
+}
 
 QStringList TQtDesktop::OpenFiles(QWidget* Parent, const TFileDialogSetup& Setup) {
     QFileDialog Dialog(Parent);

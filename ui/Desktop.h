@@ -40,6 +40,9 @@ public:
     // Starts Program with Arguments handed over as a list, never through a
     // shell; the result is not reported.
     virtual void StartProgram(const QString& Program, const QStringList& Arguments) = 0;
+
+    // The folder the program file lies in.
+    virtual QString ProgramFolder() const;
 };
 
 // The real desktop: Qt's dialogs and message boxes, QProcess::startDetached.

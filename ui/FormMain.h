@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QWidget>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -62,12 +63,17 @@ public:
     static QString ErrorText(const QString& Message);
     static QString AboutText();
 
+    // Where the game list is kept between runs: "last-game-list.txt" beside
+    // the user's firmware folder.
+    static std::filesystem::path LastGameListFile();
+
 protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
     // Start-up and shut-down
     void CreateControls();
+    void SetListOptionTips();
     void CreateGameList();
     void CreateToolStrip();
     void CreatePopupMenu();
@@ -78,6 +84,9 @@ private:
     void LoadSettings();
     void SaveSettings();
     void BuilderLog(const std::string& Text);
+    QString DefaultOutputPath() const;
+    void RestoreGameList();
+    void KeepGameList();
 
     // Options and commands
     void ApplyOptions();
@@ -121,6 +130,7 @@ private:
     void AfterListChange(const std::function<void()>& Command);
 
     // Make and Test
+    QString OutputFile();
     std::vector<uint8_t> BuildImage(bool NesHeader);
     void RunBuild(const char* Command, const std::function<void()>& Build);
     void OfferFirmwareImport(uint32_t Machine, const char* Command);

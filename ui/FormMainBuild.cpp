@@ -11,6 +11,7 @@
 #include "machines/Catalog.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
+#include "ui/TypedPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,8 +61,9 @@ void TFormMain::RunBuild(const char* Command, const std::function<void()>& Build
 
 void TFormMain::ButtonMakeClick() {
     RunBuild("Make", [this] {
+        QString Output = OutputFile();
         std::vector<uint8_t> Image = BuildImage(false);
-        WriteFileAtomic(PathOf(EditFileOutput->text()), Image);
+        WriteFileAtomic(PathOf(Output), Image);
         FDesktop.ShowInformation(
             this, QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed()));
     });
@@ -69,9 +71,10 @@ void TFormMain::ButtonMakeClick() {
 
 void TFormMain::ButtonTestClick() {
     RunBuild("Test", [this] {
+        QString TestFile = OutputFile() + ".nes";
+        EditFileEmulator->setText(CleanTypedPath(EditFileEmulator->text()));
         std::vector<uint8_t> Image = BuildImage(true);
         ApplyTestPatch(uint32_t(FMachine), Image);
-        QString TestFile = EditFileOutput->text() + ".nes";
         WriteFileAtomic(PathOf(TestFile), Image);
         if (!EditFileEmulator->text().isEmpty())
             FDesktop.StartProgram(EditFileEmulator->text(), {TestFile});

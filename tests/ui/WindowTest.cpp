@@ -59,6 +59,8 @@ void ClearSettings() {
                     SettingsApplication);
     Store.clear();
     Store.sync();
+    std::error_code Error;
+    std::filesystem::remove(TFormMain::LastGameListFile(), Error);
 }
 
 QVariant StoredValue(const char* Name) {
