@@ -1,6 +1,7 @@
 // romloom-cli: builds multicart images from the command line.
 #include "cli/Commands.h"
 #include "cli/FirmwareCommands.h"
+#include "cli/FlashCommands.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
 
@@ -98,6 +99,20 @@ int Run(int argc, char** argv) {
     VerifyCommand->add_flag("--byte-swap", ByteSwap, "Swap the bytes of every 16-bit word first");
     VerifyCommand->add_flag("--json", Json, "Print JSON");
 
+    TFlashRequest Flash;
+    auto AddFlashOptions = [&](CLI::App& Command, const char* File, const char* FileHelp) {
+        Command.add_option("--machine", Machine, "Machine number, prefix or name")->required();
+        Command.add_option("--programmer", Flash.Programmer, "flashrom programmer (-p)")
+            ->required();
+        Command.add_option("--chip", Flash.Chip, "flashrom chip name (-c)");
+        Command.add_option(File, Flash.File, FileHelp)->required();
+    };
+    auto* DumpCommand = App.add_subcommand("dump", "Read a machine's flash chip with flashrom");
+    AddFlashOptions(*DumpCommand, "out", "File to write the dump to");
+    auto* FlashCommand =
+        App.add_subcommand("flash", "Write an image to a machine's flash chip with flashrom");
+    AddFlashOptions(*FlashCommand, "image", "Image that make wrote");
+
     try {
         App.parse(argc, argv);
     } catch (const CLI::CallForHelp& Help) {
@@ -127,7 +142,10 @@ int Run(int argc, char** argv) {
             RunFirmwareImport(ResolveMachine(Machine), Dump, Into);
         else if (StatusCommand->parsed())
             RunFirmwareStatus(StatusFolders);
-        else if (VerifyCommand->parsed())
+        else if (DumpCommand->parsed() || FlashCommand->parsed()) {
+            Flash.Machine = ResolveMachine(Machine);
+            DumpCommand->parsed() ? RunDump(Flash) : RunFlash(Flash);
+        } else if (VerifyCommand->parsed())
             Result = RunFirmwareVerify(ResolveMachine(Machine), Dump, VerifyFolders, ByteSwap)
                          ? 0
                          : ExitFailure;

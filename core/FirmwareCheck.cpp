@@ -253,20 +253,32 @@ std::string LooksLike(const TMachineInfo& Machine, std::span<const uint8_t> Flas
     return Text;
 }
 
-void AddFindings(TDumpReport& Report, const TMachineInfo& Machine, bool ByteSwap) {
+// Blank and random dumps fail whatever their bytes happen to hold where the
+// profile writes; the finding says what they are.
+TFirmwareCheck CheckContent(TDumpReport& Report) {
     std::span<const uint8_t> Flash = Report.Flash;
+    TFirmwareCheck Check{"dump content", false, {}};
     if (std::all_of(Flash.begin(), Flash.end(), [&](uint8_t b) { return b == Flash[0]; })) {
+        Check.Detail = Format("every byte is 0x%02X", Flash[0]);
         Report.Findings.push_back(
             Format("every byte of the dump is 0x%02X: the chip was not read (check the clip and "
                    "the programmer's wiring) or it is empty",
                    Flash[0]));
-        return;
-    }
-    if (Entropy(Flash) > RandomEntropy) {
+    } else if (double Bits = Entropy(Flash); Bits > RandomEntropy) {
+        Check.Detail = Format("random data, %.4f bits per byte", Bits);
         Report.Findings.push_back("the dump looks like random data, not firmware: the chip was "
                                   "not read properly (check the clip and the programmer's wiring)");
-        return;
+    } else {
+        Check.Passed = true;
+        Check.Detail = Format("%.2f bits per byte", Bits);
     }
+    return Check;
+}
+
+void AddFindings(TDumpReport& Report, const TMachineInfo& Machine, bool ByteSwap) {
+    std::span<const uint8_t> Flash = Report.Flash;
+    if (!Report.Findings.empty())
+        return; // blank or random: nothing more to say
     std::vector<uint8_t> Swapped = SwapBytes(Flash);
     if (AllPassed(CheckFirmware(Machine.Number, Swapped)))
         Report.Findings.push_back(
@@ -364,6 +376,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
         Digests.push_back(Sha1Hex(Dump));
     Report.Flash = std::move(Dump);
     Report.Checks = CheckFirmware(Machine, Report.Flash);
+    Report.Checks.insert(Report.Checks.begin(), CheckContent(Report));
     // The dump as given, and as used when that differs.
     for (const std::string& Digest : Digests)
         if (auto Known = KnownDumpCheck(Machine, Digest)) {

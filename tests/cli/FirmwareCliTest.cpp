@@ -67,6 +67,7 @@ TEST_F(FirmwareCli, VerifyPrintsEveryCheckOfAGoodDump) {
     EXPECT_EQ(Result.Out,
               "Firmware of Coolboy RS-18 (280-in-1) in \"" + Dump.string() +
                   "\":\n"
+                  "  ok    dump content: 7.98 bits per byte\n"
                   "  ok    reset vector at 0x7FFFC: $E000 (flash 0x7E000): SEI\n"
                   "  ok    code patch at 0x7D8F8: JSR $C000\n"
                   "  ok    code patch at 0x7D92B: JSR $C000\n"
@@ -79,7 +80,7 @@ TEST_F(FirmwareCli, VerifyTellsAByteSwappedDumpAndChecksItSwappedBack) {
     TRun Result = Run({"firmware", "verify", "--machine", "coolboy", Dump.string()});
     EXPECT_EQ(Result.Exit, 1);
     EXPECT_NE(Result.Out.find("  FAIL  code patch at 0x7D8F8: "), std::string::npos) << Result.Out;
-    EXPECT_NE(Result.Out.find("3 of 3 checks failed: this is not firmware of Coolboy RS-18 "
+    EXPECT_NE(Result.Out.find("3 of 4 checks failed: this is not firmware of Coolboy RS-18 "
                               "(280-in-1).\n  the dump is byte-swapped: with the two bytes of "
                               "every 16-bit word exchanged it passes every check; import it with "
                               "--byte-swap\n"),
@@ -89,7 +90,7 @@ TEST_F(FirmwareCli, VerifyTellsAByteSwappedDumpAndChecksItSwappedBack) {
     Result = Run({"firmware", "verify", "--machine", "6", "--byte-swap", Dump.string()});
     EXPECT_EQ(Result.Exit, 0) << Result.Out;
     EXPECT_NE(Result.Out.find("\n  note: the two bytes of every 16-bit word were exchanged "
-                              "(--byte-swap)\n  ok    reset vector"),
+                              "(--byte-swap)\n  ok    dump content"),
               std::string::npos)
         << Result.Out;
 }

@@ -114,6 +114,8 @@ TEST(ExamineDump, BlankAndRandomDumpsAreToldApart) {
                   TTexts{Format("every byte of the dump is 0x%02X: the chip was not read (check "
                                 "the clip and the programmer's wiring) or it is empty",
                                 Value)});
+        EXPECT_EQ(Report.Checks[0].Name, "dump content");
+        EXPECT_EQ(Report.Checks[0].Detail, Format("every byte is 0x%02X", Value));
     }
     std::mt19937 Random(12);
     TBytes Noise(0x800000);
@@ -124,6 +126,8 @@ TEST(ExamineDump, BlankAndRandomDumpsAreToldApart) {
     EXPECT_EQ(Report.Findings,
               TTexts{"the dump looks like random data, not firmware: the chip was not read "
                      "properly (check the clip and the programmer's wiring)"});
+    EXPECT_EQ(Report.Checks[0].Detail, "random data, 8.0000 bits per byte");
+    EXPECT_EQ(ExamineDump(4, Good(), false, "d.bin").Checks[0].Detail, "7.98 bits per byte");
 }
 
 TEST(ExamineDump, AnotherMachinesFirmwareSaysWhichMachineItLooksLike) {
