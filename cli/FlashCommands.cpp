@@ -49,7 +49,8 @@ std::filesystem::path Flashrom() {
             Fail("flashrom was not found at \"%s\" (ROMLOOM_FLASHROM)", Chosen);
         return PathFromUtf8(Chosen);
     }
-    std::filesystem::path Found = FindProgram("flashrom", {"/usr/local/sbin", "/usr/sbin", "/sbin"});
+    std::filesystem::path Found =
+        FindProgram("flashrom", {"/usr/local/sbin", "/usr/sbin", "/sbin"});
     if (Found.empty())
         Fail("flashrom was not found: install it (on Debian: apt install flashrom) or put it on "
              "PATH");
@@ -111,9 +112,8 @@ std::filesystem::path KeepAsBackup(const std::filesystem::path& File,
     char Stamp[32];
     std::strftime(Stamp, sizeof Stamp, "%Y%m%d-%H%M%S", &Local);
     for (int n = 1;; ++n) {
-        std::filesystem::path Name =
-            Folder / (n == 1 ? Format("%s-%s.bin", Prefix, Stamp)
-                             : Format("%s-%s-%d.bin", Prefix, Stamp, n));
+        std::filesystem::path Name = Folder / (n == 1 ? Format("%s-%s.bin", Prefix, Stamp)
+                                                      : Format("%s-%s-%d.bin", Prefix, Stamp, n));
         std::error_code Error;
         if (std::filesystem::exists(Name, Error))
             continue;
@@ -157,9 +157,9 @@ void RunDump(const TFlashRequest& Request) {
         size_t Differ = 0;
         for (size_t i = 0; i < Dump.size(); ++i)
             Differ += Dump[i] != Again[i];
-        Fail("the two reads of the chip differ in %zu bytes, the first at 0x%zX: the connection "
-             "is unreliable; check the clip and read again",
-             Differ, size_t(Mismatch.first - Dump.begin()));
+        Fail("the two reads of the chip differ at %zu of %zu bytes, the first at 0x%zX: the "
+             "connection is unreliable; check the clip and read again",
+             Differ, Dump.size(), size_t(Mismatch.first - Dump.begin()));
     }
     WriteFileAtomic(Out, Dump);
     std::printf("wrote %s: both reads agree (%zu bytes)\n", Request.File.c_str(), Dump.size());
@@ -169,8 +169,7 @@ void RunDump(const TFlashRequest& Request) {
             std::printf("the dump passes every firmware check of %s\n", Machine.DisplayName);
         else
             WarnLater(Format("the dump is not firmware of %s: it fails %s%s", Machine.DisplayName,
-                             FailedChecks(Report.Checks).c_str(),
-                             Joined(Report.Findings).c_str()));
+                             FailedChecks(Report.Checks).c_str(), Joined(Report.Findings).c_str()));
     } catch (const TRomloomError& Error) {
         WarnLater(Error.what());
     }
@@ -191,9 +190,8 @@ void RunFlash(const TFlashRequest& Request) {
              Request.File.c_str(), Image.size(), Machine.DisplayName, Machine.RomSize);
     // The list values are the user's choice; code and reset vector must be the machine's.
     std::vector<TFirmwareCheck> ImageChecks = CheckFirmware(Request.Machine, Image);
-    std::erase_if(ImageChecks, [](const TFirmwareCheck& Check) {
-        return Check.Name.rfind("list ", 0) == 0;
-    });
+    std::erase_if(ImageChecks,
+                  [](const TFirmwareCheck& Check) { return Check.Name.rfind("list ", 0) == 0; });
     if (!AllPassed(ImageChecks))
         Fail("the image \"%s\" does not hold firmware of %s: it fails %s", Request.File.c_str(),
              Machine.DisplayName, FailedChecks(ImageChecks).c_str());
@@ -226,8 +224,8 @@ void RunFlash(const TFlashRequest& Request) {
              Machine.DisplayName, FailedChecks(Report.Checks).c_str(),
              Joined(Report.Findings).c_str());
     if (Old.size() != Image.size())
-        Fail("the chip holds %zu bytes, the image %zu; nothing was written to the chip",
-             Old.size(), Image.size());
+        Fail("the chip holds %zu bytes, the image %zu; nothing was written to the chip", Old.size(),
+             Image.size());
 
     std::printf("Writing the image...\n");
     if (int Exit = Flashrom(Request, "-w", ImageFile); Exit != 0)
