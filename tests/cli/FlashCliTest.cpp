@@ -26,7 +26,11 @@ void SetEnv(const char* Name, const std::string& Value) {
 #endif
 }
 
+// The Linux build's flashrom; the Windows build's tests skip the emulated chip.
 std::filesystem::path InstalledFlashrom() {
+#ifdef _WIN32
+    return {};
+#endif
     for (const char* Candidate : {"/usr/sbin/flashrom", "/usr/bin/flashrom", "/sbin/flashrom"})
         if (std::filesystem::exists(Candidate))
             return Candidate;

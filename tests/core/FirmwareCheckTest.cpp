@@ -157,10 +157,12 @@ TEST_P(FirmwareChecks, LayoutMatchesWhereTheProfileWrites) {
     MakePassingFirmware(Machine).WriteTo(Dir.Path());
     TRomloom Plain = MakeBuilder(Machine, Dir.Path());
     TBytes Base = Build(Plain);
-    for (const TCodeSite& Site : Layout.Code)
-        if (Site.What == "code patch")
+    for (const TCodeSite& Site : Layout.Code) {
+        if (Site.What == "code patch") {
             EXPECT_EQ(Slice(Base, Site.Offset, uint32_t(Site.Written.size())), Site.Written)
                 << Format("0x%X", Site.Offset);
+        }
+    }
 
     struct TOption {
         std::string What;
@@ -183,14 +185,16 @@ TEST_P(FirmwareChecks, LayoutMatchesWhereTheProfileWrites) {
         // Machine 13 hides numbers and title through data bytes, not code.
         if (Machine == 13 && Option.What != "no music code")
             continue;
-        for (uint32_t i = 0; i < Image.size(); ++i)
-            if (Image[i] != Base[i])
+        for (uint32_t i = 0; i < Image.size(); ++i) {
+            if (Image[i] != Base[i]) {
                 EXPECT_TRUE(std::any_of(Sites.begin(), Sites.end(),
                                         [&](const TCodeSite* Site) {
                                             return i >= Site->Offset &&
                                                    i < Site->Offset + Site->Written.size();
                                         }))
                     << Option.What << Format(" wrote 0x%X, outside its sites", i);
+            }
+        }
     }
     TRomloom Rom = MakeBuilder(Machine, Dir.Path());
     Rom.SetHackNoMenuBackground(true);
