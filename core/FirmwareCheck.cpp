@@ -399,6 +399,8 @@ TDumpReport ExamineChunks(uint32_t Machine, const TChunkStore& Store) {
         auto Location = Store.Locate(Chunk.Name);
         if (!Location)
             Check.Detail = "not found";
+        else if (Location->IsBuiltIn())
+            Check.Detail = "not found; a build uses the one built into Romloom";
         else if (Location->Size != Chunk.Length)
             Check.Detail = Format("%s is %llu bytes, not %u", Location->Origin().c_str(),
                                   static_cast<unsigned long long>(Location->Size), Chunk.Length);

@@ -175,6 +175,12 @@ TEST(ExamineChunks, ChecksTheChunksAFolderHolds) {
               (Dir / "M05_00000000.bin").string() + " is 10 bytes, not 524288");
     EXPECT_EQ(Report.Checks[1].Name, "chunk M05_007FA000");
     EXPECT_EQ(Report.Checks[1].Detail, "not found");
+
+    // The BittBoy's open menu is Romloom's own, not the machine's firmware.
+    Report = ExamineChunks(8, TChunkStore({Dir / "empty"}));
+    EXPECT_EQ(Report.Checks[0].Name, "chunk M09_00000000");
+    EXPECT_EQ(Report.Checks[0].Detail, "not found; a build uses the one built into Romloom");
+    EXPECT_FALSE(Report.Checks[0].Passed);
 }
 
 } // namespace
