@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& File) {
+[[maybe_unused]] std::string ReadText(const std::filesystem::path& File) {
     std::error_code Error;
     if (!std::filesystem::exists(File, Error))
         return {};
@@ -83,7 +83,7 @@ std::vector<std::string> HeadlessMameArguments(const TMameRunOptions& Options) {
     return Arguments;
 }
 
-TMameRunResult RunMameHeadless(const TMameRunOptions& Options) {
+TMameRunResult RunMameHeadless([[maybe_unused]] const TMameRunOptions& Options) {
     TMameRunResult Result;
 #ifdef _WIN32
     Result.Stderr = "MAME runs are not supported on Windows";
