@@ -3,6 +3,7 @@
 #include "core/Firmware.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
+#include "machines/MameDrivers.h"
 #include "ui/FormMain.h"
 
 #include <QDir>
@@ -19,7 +20,8 @@ struct TLabelRow {
     TLabelFont Font;
 };
 
-constexpr TLabelRow Rows[10] = {
+// The MAME driver's two rows follow the firmware lines, however many there are.
+constexpr TLabelRow Rows[12] = {
     {8, "Maximum number of games", Heading},
     {27, "", Normal},
     {46, "Supported mappers", Heading},
@@ -30,6 +32,8 @@ constexpr TLabelRow Rows[10] = {
     {141, "", Normal},
     {160, "Firmware", Heading},
     {179, "", Normal},
+    {198, "MAME driver", Heading},
+    {217, "", Normal},
 };
 
 constexpr int Margin = 8;
@@ -70,6 +74,9 @@ TFormMachineInfo::TFormMachineInfo(QWidget* Parent) : QDialog(Parent) {
 // The labels as designed, then the firmware lines and the Close button under
 // them at the right; the dialog is as wide as its widest line.
 void TFormMachineInfo::FitSize() {
+    QLabel* Firmware = FLabels[9];
+    FLabels[10]->move(Margin, Firmware->y() + Firmware->height() + 6);
+    FLabels[11]->move(Margin, FLabels[10]->y() + 19);
     int Width = DesignedSize.width();
     for (QLabel* Label : FLabels)
         Width = std::max(Width, Label->x() + Label->width() + Margin);
@@ -111,6 +118,11 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     SetText(5, QString::fromStdString(Rom.GetGameNameChars()));
     SetText(7, QString::fromUtf8(Shown.Notes));
     SetText(9, FirmwareText(Rom, Machine));
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    SetText(11, Driver && Driver->Driver
+                    ? QString("%1 (driver status: %2)")
+                          .arg(QString::fromUtf8(Driver->Driver), QString::fromUtf8(Driver->Status))
+                    : QString("none"));
     FitSize();
 }
 

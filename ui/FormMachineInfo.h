@@ -9,8 +9,9 @@ class QPushButton;
 class TRomloom;
 
 // The machine information dialog: game limit, supported mappers, name
-// characters and notes of one machine, and where each of its firmware chunks
-// is found. Closed by its Close button, Escape or its close box.
+// characters and notes of one machine, where each of its firmware chunks is
+// found, and its MAME driver. Closed by its Close button, Escape or its close
+// box.
 class TFormMachineInfo : public QDialog {
     Q_OBJECT
 public:
@@ -18,7 +19,8 @@ public:
 
     // Fills the value labels: the limit and characters from the builder, the
     // mapper and notes texts of Machine, and the firmware state of Machine in
-    // the builder's chunk store; then fits the dialog around them.
+    // the builder's chunk store, and the MAME driver of Machine; then fits the
+    // dialog around them.
     void Fill(const TRomloom& Rom, uint32_t Machine);
 
     // One line per chunk: "NAME: built in", "NAME: missing", "NAME: PATH" or
@@ -30,7 +32,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* Event) override;
 
 private:
-    std::array<QLabel*, 10> FLabels{};
+    std::array<QLabel*, 12> FLabels{};
     QPushButton* FButtonClose = nullptr;
     void SetText(int Label, const QString& Text);
     void FitSize();

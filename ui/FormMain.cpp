@@ -132,6 +132,7 @@ TFormMain::~TFormMain() {
         }
     }
     FRomloom.reset();
+    RemoveMameFolder();
 }
 
 TChunkStore TFormMain::DefaultChunkStore() {

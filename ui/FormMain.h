@@ -23,6 +23,7 @@ class TDesktop;
 class TGameListView;
 class TRomloom;
 struct TFileDialogSetup;
+struct TMameDriver;
 
 inline constexpr char AppTitle[] = "Romloom";
 extern const char AppVersion[];
@@ -133,6 +134,9 @@ private:
     QString OutputFile();
     std::vector<uint8_t> BuildImage(bool NesHeader);
     void RunBuild(const char* Command, const std::function<void()>& Build);
+    void ShowSplitGames();
+    void TestInMame(const TMameDriver& Driver);
+    void RemoveMameFolder();
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
 
     // Runs Action and shows a failure in the error box.
@@ -146,6 +150,7 @@ private:
     QString FMachineName;
     QString FPathGameAdd;
     std::unique_ptr<TRomloom> FRomloom;
+    std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
 
     QLabel* Label1 = nullptr;

@@ -1,5 +1,7 @@
 #include "WindowTest.h"
 
+#include "core/Error.h"
+
 #include "machines/Catalog.h"
 
 #include <QDialog>
@@ -52,6 +54,8 @@ void TFakeDesktop::RunModal(QDialog& Dialog) {
 
 void TFakeDesktop::StartProgram(const QString& Program, const QStringList& Arguments) {
     Started.push_back({Program, Arguments});
+    if (!StartFailure.isEmpty())
+        throw TRomloomError(StartFailure.toStdString());
 }
 
 void ClearSettings() {

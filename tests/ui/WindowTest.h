@@ -55,6 +55,8 @@ public:
     QStringList Questions;
     QStringList ModalTitles;
     std::vector<TStartedProgram> Started;
+    // When set, StartProgram records the start and then fails with this message.
+    QString StartFailure;
 
     QStringList OpenFiles(QWidget*, const TFileDialogSetup& Setup) override;
     QString OpenFile(QWidget*, const TFileDialogSetup& Setup) override;
