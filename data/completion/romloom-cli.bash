@@ -82,7 +82,7 @@ _romloom_cli() {
     machines) options+=" --json" ;;
     info) options+=" --json" ;;
     make) options+=" $_romloom_cli_build -o --output --header --json --report --tidy-names --sort" ;;
-    test) options+=" $_romloom_cli_build -o --output --emulator --json" ;;
+    test) options+=" $_romloom_cli_build -o --output --emulator --json --tidy-names --sort" ;;
     check) options+=" $_romloom_cli_build --tidy-names --sort --json" ;;
     inspect) options+=" --machine --json" ;;
     extract) options+=" --machine -o --output" ;;
