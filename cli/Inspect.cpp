@@ -44,11 +44,16 @@ json OptionsJson(const TImageOptions& Options) {
 json GamesJson(const TImageContents& Contents) {
     json Games = json::array();
     for (const TImageGame& Game : Contents.Games) {
-        json Entry = {{"index", Game.Index},       {"number", Game.Number},
-                      {"name", Game.Name},         {"prg_size", Game.PrgSize},
-                      {"chr_size", Game.ChrSize},  {"prg_addr", Game.PrgAddr},
-                      {"chr_addr", Game.ChrAddr},  {"mapper", Game.Mapper},
-                      {"mirroring", Game.Mirroring ? "V" : "H"}, {"visible", Game.Visible}};
+        json Entry = {{"index", Game.Index},
+                      {"number", Game.Number},
+                      {"name", Game.Name},
+                      {"prg_size", Game.PrgSize},
+                      {"chr_size", Game.ChrSize},
+                      {"prg_addr", Game.PrgAddr},
+                      {"chr_addr", Game.ChrAddr},
+                      {"mapper", Game.Mapper},
+                      {"mirroring", Game.Mirroring ? "V" : "H"},
+                      {"visible", Game.Visible}};
         if (Game.Mode)
             Entry["mode"] = *Game.Mode;
         Games.push_back(Entry);
@@ -106,9 +111,12 @@ void RunInspect(uint32_t Machine, const std::string& Image, bool Json) {
         PrintText(Contents);
         return;
     }
-    json Result = {{"machine", Contents.Machine},     {"rom_size", Contents.RomSize},
-                   {"header", Contents.Header},       {"game_count", Contents.GameCount},
-                   {"options", OptionsJson(Contents.Options)}, {"games", GamesJson(Contents)}};
+    json Result = {{"machine", Contents.Machine},
+                   {"rom_size", Contents.RomSize},
+                   {"header", Contents.Header},
+                   {"game_count", Contents.GameCount},
+                   {"options", OptionsJson(Contents.Options)},
+                   {"games", GamesJson(Contents)}};
     std::cout << Result.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
@@ -123,7 +131,7 @@ void RunExtract(uint32_t Machine, const std::string& Image, const std::string& F
         if (!Game.Visible)
             std::printf("left out %s, the machine's built-in program\n",
                         Printable(Game.Name).c_str());
-    std::printf("wrote %s\n",
-                Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder)) / ExtractListName)
-                    .c_str());
+    std::printf(
+        "wrote %s\n",
+        Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder)) / ExtractListName).c_str());
 }

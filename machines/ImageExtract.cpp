@@ -88,7 +88,8 @@ std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
         std::string Stem = SafeStem(Game->Name);
         while (!Taken.insert(Upper(Stem + ".nes")).second)
             Stem += '_';
-        std::filesystem::path File = std::filesystem::absolute(Folder) / PathFromUtf8(Stem + ".nes");
+        std::filesystem::path File =
+            std::filesystem::absolute(Folder) / PathFromUtf8(Stem + ".nes");
         std::string Line = Utf8FromPath(File);
         if (MakeMenuName(BaseName(Line), NameChars, INT_MAX) != Game->Name)
             Line += "|" + Game->Name;

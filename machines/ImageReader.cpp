@@ -109,8 +109,8 @@ void ReadNameTable(const TImageView& Rom, std::vector<TImageGame>& Games, uint32
         TImageGame Entry;
         ReadNameEntry(Rom, Entry, Slot, TableOffset, NameBase, FirstName, AreaSize, 0xFF);
         if (Entry.Index >= Games.size())
-            Fail("name entry of menu slot %u names game %u, past the menu's last game %u",
-                 Slot + 1, Entry.Index + 1, uint32_t(Games.size()));
+            Fail("name entry of menu slot %u names game %u, past the menu's last game %u", Slot + 1,
+                 Entry.Index + 1, uint32_t(Games.size()));
         Games[Entry.Index].Number = Entry.Number;
         Games[Entry.Index].Name = Entry.Name;
     }

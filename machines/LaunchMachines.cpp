@@ -118,14 +118,13 @@ void MakeLaunchMachine(TRomloom& Rom, const TLaunchMachine& M) {
 void ReadLaunchMachine(const TImageView& Rom, TImageContents& Contents, const TLaunchMachine& M) {
     uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
     StartGames(Contents, Count);
-    ReadNameTable(Rom, Contents.Games, Count, NameTable, MenuBase, M.FirstName,
-                  M.MaxGameNameSize);
+    ReadNameTable(Rom, Contents.Games, Count, NameTable, MenuBase, M.FirstName, M.MaxGameNameSize);
     // The built-in program is the game behind the user's, named in a slot of
     // its own; an image without one lists only the user's games.
     if (Rom.Word(NameTable + 4 * M.TestNumber + 2, "name entry") == Count) {
         TImageGame Test;
-        ReadNameEntry(Rom, Test, M.TestNumber, NameTable, MenuBase, M.FirstName,
-                      M.MaxGameNameSize, 0xFF);
+        ReadNameEntry(Rom, Test, M.TestNumber, NameTable, MenuBase, M.FirstName, M.MaxGameNameSize,
+                      0xFF);
         Test.Visible = false;
         Contents.Games.push_back(Test);
     }

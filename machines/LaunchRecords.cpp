@@ -58,8 +58,8 @@ void ReadLaunchRecord(const TImageView& Rom, TImageGame& Game, uint32_t TableBas
     uint16_t RecordAddr = Rom.Word(Pointer, "pointer table");
     uint64_t r = uint64_t{RecordBase} + RecordAddr;
     if (Rom.Byte(r, "launch record") != JmpAbsolute)
-        Fail("game %u: its launch record at 0x%llX does not start with JMP (0x4C)",
-             Game.Index + 1, static_cast<unsigned long long>(r));
+        Fail("game %u: its launch record at 0x%llX does not start with JMP (0x4C)", Game.Index + 1,
+             static_cast<unsigned long long>(r));
     uint8_t Code = Rom.Byte(r + 3, "launch record");
     const TSizeCombination* Pair = nullptr;
     for (const TSizeCombination& Row : SizeCombinations)

@@ -39,7 +39,7 @@ constexpr uint32_t Background = 0x6E105;
 constexpr uint32_t BottomLine = 0x6E083;
 constexpr uint32_t NoNumbersNops[] = {0x7E47F, 0x7E6F3}; // three NOPs from each
 constexpr uint32_t ListWidths[] = {0x7E78D, 0x7E555};    // the width, twice
-constexpr uint32_t WidthGap = 0x7EB2A;                    // 0x20 minus the width
+constexpr uint32_t WidthGap = 0x7EB2A;                   // 0x20 minus the width
 
 constexpr TGlyphRow CommonGlyphs[] = {
     {4, 0xF6, 0x08}, {5, 0xF7, 0x48}, {6, 0xF8, 0x09}, {7, 0xF9, 0x49},  {8, 0xFA, 0x0D},

@@ -1,16 +1,17 @@
 // Reading built images back through each machine's menu tables, and writing
 // their games out again: every machine, from synthetic firmware.
+#include "machines/ImageReader.h"
 #include "core/GameList.h"
 #include "core/MenuName.h"
 #include "core/Paths.h"
 #include "core/TestPatch.h"
 #include "machines/Catalog.h"
 #include "machines/ImageExtract.h"
-#include "machines/ImageReader.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -258,5 +259,195 @@ TEST_P(ImageReader, ExtractedGamesBuildTheSameImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMachine, ImageReader, testing::ValuesIn(AllMachines()), MachineName);
+
+} // namespace
+
+namespace {
+
+// One game, PRG 32 KiB and CHR 8 KiB, built for Machine and then changed.
+struct TBrokenImage {
+    const char* What;
+    uint32_t Machine;
+    std::function<void(TBytes&)> Break;
+    const char* Message;
+};
+
+void PutWord(TBytes& Image, uint32_t Offset, uint16_t Value) {
+    Image.at(Offset) = uint8_t(Value);
+    Image.at(Offset + 1) = uint8_t(Value >> 8);
+}
+
+// clang-format off
+const TBrokenImage BrokenImages[] = {
+    {"short image", 0, [](TBytes& I) { I.resize(100); },
+     "the image is 100 bytes long; images of Mini/Micro Arcade Machine (240-in-1) [white] are "
+     "8388608 bytes (8388624 with header)"},
+    {"count past the limit", 0, [](TBytes& I) { PutWord(I, 0x681C7, 241); },
+     "game count 241 (at 0x681C7) is out of range: this menu lists at most 240 games"},
+    {"PRG size code", 0, [](TBytes& I) { I[0x6C1E0] = 7; },
+     "game 1: PRG size code 0x07 is not one the menu knows"},
+    {"CHR size code", 0, [](TBytes& I) { I[0x6C1E2] = 3; },
+     "game 1: CHR size code 0x03 is not one the menu knows"},
+    {"mapper mode", 0, [](TBytes& I) { I[0x6C1EA] = 2; },
+     "game 1: mapper mode 2 is not one the menu knows"},
+    {"PRG beyond the image", 0, [](TBytes& I) { PutWord(I, 0x6C1E4, 0xFFFF); },
+     "game 1: its PRG data (0x8000 bytes at 0xFFFF000) lies outside the image"},
+    {"name outside its area", 0, [](TBytes& I) { PutWord(I, 0x682AE, 0x1234); },
+     "name of menu slot 1 ($1234) lies outside the name area"},
+    {"name without end", 0, [](TBytes& I) { std::fill_n(I.begin() + 0x6867E, 0x9D6, 'A'); },
+     "name of menu slot 1 runs past the end of the name area"},
+    {"name of another game", 0, [](TBytes& I) { PutWord(I, 0x682B0, 5); },
+     "name entry of menu slot 1 names game 6, past the menu's last game 1"},
+    {"launch record without JMP", 2, [](TBytes& I) { I[0x7CE62] = 0x20; },
+     "game 1: its launch record at 0x7CE62 does not start with JMP (0x4C)"},
+    {"size combination", 2, [](TBytes& I) { I[0x7CE65] = 0x55; },
+     "game 1: size-combination code 0x55 is not one the menu knows"},
+    {"eleven-byte CHR code", 8, [](TBytes& I) { I[0x6425C] = 3; },
+     "game 1: CHR size code 0x03 is not one the menu knows"},
+    {"nine-byte PRG code", 13, [](TBytes& I) { I[0x7B003] = 6; },
+     "game 1: PRG size code 0x06 is not one the menu knows"},
+    {"name list without end", 13, [](TBytes& I) { std::fill_n(I.begin() + 0x7C010, 3568, 'A'); },
+     "name of game 1 runs past the end of the name list"},
+};
+// clang-format on
+
+TEST(ImageReaderFailures, SayWhatTheTablesHold) {
+    TTempDir Dir;
+    for (const TBrokenImage& Case : BrokenImages) {
+        SCOPED_TRACE(Case.What);
+        TSyntheticFirmware(Case.Machine).WriteTo(Dir / "fw");
+        TRomloom Rom = MakeBuilder(Case.Machine, Dir / "fw");
+        Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "ALPHA");
+        TBytes Image = Build(Rom);
+        ASSERT_EQ(MessageOf([&] { ReadImage(Case.Machine, Image); }), "(no error)");
+        Case.Break(Image);
+        EXPECT_EQ(MessageOf([&] { ReadImage(Case.Machine, Image); }), Case.Message);
+    }
+}
+
+// An image whose tables name no game reads as an empty menu.
+TEST(ImageReaderFailures, AnEmptyMenuHasNoGames) {
+    TTempDir Dir;
+    TSyntheticFirmware(7).WriteTo(Dir / "fw");
+    TRomloom Rom = MakeBuilder(7, Dir / "fw");
+    TBytes Image = Build(Rom);
+    TImageContents Contents = ReadImage(7, Image);
+    EXPECT_EQ(Contents.GameCount, 0u);
+    EXPECT_TRUE(Contents.Games.empty());
+}
+
+TEST(ImageReaderMappers, ModesMapBackByTheirSizes) {
+    struct TCase {
+        uint8_t Mode;
+        uint32_t Prg, Chr;
+        uint8_t Mapper;
+    };
+    const TCase Cases[] = {
+        {0, 0x8000, 0x2000, 0}, {0, 0x4000, 0, 0},  {0, 0x10000, 0x2000, 4}, {0, 0x8000, 0x4000, 4},
+        {1, 0x20000, 0, 1},     {6, 0x20000, 0, 2}, {3, 0x8000, 0x8000, 3},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(MapperOfMode(Case.Mode, Case.Prg, Case.Chr), Case.Mapper)
+            << "mode " << int(Case.Mode) << ", PRG " << Case.Prg << ", CHR " << Case.Chr;
+}
+
+// File names from menu names: safe on every system, distinct, and fitted
+// back to the same menu name; a list line names the game where they are not.
+TEST(ImageExtractNames, AreSafeDistinctAndFitBack) {
+    struct TCase {
+        const char* Name;
+        const char* File;
+        bool NamedInList;
+    };
+    const TCase Cases[] = {
+        {"ALPHA", "ALPHA.nes", false},
+        {"ALPHA", "ALPHA_.nes", false},
+        {"ALPHA", "ALPHA__.nes", false},
+        {"CON", "_CON.nes", false},
+        {"LPT1", "_LPT1.nes", false},
+        {"COM1.X", "_COM1.X.nes", false},
+        {" AB", "_ AB.nes", false},
+        {"AB ", "AB _.nes", false},
+        {".HIDDEN", "_.HIDDEN.nes", false},
+        {"DR.", "DR._.nes", false},
+        {"", "_.nes", false},
+        {"SAY \"HI\"", "SAY _HI_.nes", true},
+        {"../UP", "_.._UP.nes", true},
+        {"GAMES", "GAMES.nes", false},
+        {"A\\B:C", "A_B_C.nes", true},
+    };
+    TImageContents Contents;
+    Contents.Machine = 2; // its names may hold the double quote
+    for (const TCase& Case : Cases) {
+        TImageGame Game;
+        Game.Index = Game.Number = uint32_t(Contents.Games.size());
+        Game.Name = Case.Name;
+        Contents.Games.push_back(Game);
+    }
+    TImageGame Hidden;
+    Hidden.Name = "TEST";
+    Hidden.Number = 200;
+    Hidden.Visible = false;
+    Contents.Games.push_back(Hidden);
+
+    TTempDir Dir;
+    auto Plan = PlanExtraction(Contents, Dir / "out");
+    ASSERT_EQ(Plan.size(), std::size(Cases));
+    for (size_t i = 0; i < Plan.size(); ++i) {
+        SCOPED_TRACE(Cases[i].Name);
+        EXPECT_EQ(Plan[i].File, std::filesystem::absolute(Dir / "out") / Cases[i].File);
+        EXPECT_EQ(Plan[i].File.parent_path(), std::filesystem::absolute(Dir / "out"));
+        std::string Path = Utf8FromPath(Plan[i].File);
+        EXPECT_EQ(Plan[i].ListLine, Cases[i].NamedInList ? Path + "|" + Cases[i].Name : Path);
+    }
+}
+
+// The file holds the game's own bytes behind an iNES header of its sizes,
+// mapper and mirroring.
+TEST(ImageExtractFiles, HoldTheGameBehindItsHeader) {
+    TBytes Rom(0x40000);
+    for (size_t i = 0; i < Rom.size(); ++i)
+        Rom[i] = uint8_t(i * 7 + (i >> 9));
+    TImageGame Game;
+    Game.PrgSize = 0x8000;
+    Game.ChrSize = 0x4000;
+    Game.PrgAddr = 0x10000;
+    Game.ChrAddr = 0x24000;
+    Game.Mapper = 0x42;
+    Game.Mirroring = true;
+    TBytes File = GameFile(Game, Rom);
+    TBytes Header = {'N', 'E', 'S', 0x1A, 2, 2, 0x21, 0x40, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Slice(File, 0, 16), Header);
+    ASSERT_EQ(File.size(), 16u + 0x8000 + 0x4000);
+    EXPECT_EQ(Slice(File, 16, 0x8000), Slice(Rom, 0x10000, 0x8000));
+    EXPECT_EQ(Slice(File, 16 + 0x8000, 0x4000), Slice(Rom, 0x24000, 0x4000));
+
+    Game.Mirroring = false;
+    Game.ChrSize = 0;
+    EXPECT_EQ(GameFile(Game, Rom)[6], 0x20);
+    EXPECT_EQ(GameFile(Game, Rom).size(), 16u + 0x8000);
+}
+
+// Extraction writes no file outside its folder and never over the image.
+TEST(ImageExtractFiles, NeverWriteOverTheImage) {
+    TTempDir Dir;
+    TSyntheticFirmware(0).WriteTo(Dir / "fw");
+    TRomloom Rom = MakeBuilder(0, Dir / "fw");
+    Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "ALPHA");
+    TBytes Image = Build(Rom);
+    auto ImageFile = Dir / "out" / "ALPHA.nes";
+    std::filesystem::create_directories(Dir / "out");
+    WriteBytes(ImageFile, Image);
+    TImageContents Contents = ReadImage(0, Image);
+    EXPECT_EQ(MessageOf([&] { ExtractGames(Contents, Image, Dir / "out", ImageFile); }),
+              "Cannot create file \"" + Utf8FromPath(std::filesystem::absolute(ImageFile)) +
+                  "\". It is the image being read");
+    EXPECT_EQ(ReadBytes(ImageFile), Image);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "out" / ExtractListName));
+
+    WriteBytes(Dir / "file", {1});
+    EXPECT_EQ(MessageOf([&] { ExtractGames(Contents, Image, Dir / "file"); }),
+              "Cannot create folder \"" + Utf8FromPath(Dir / "file") + "\". It is a file");
+}
 
 } // namespace
