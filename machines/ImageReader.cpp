@@ -42,7 +42,9 @@ std::span<const uint8_t> TImageView::Bytes(uint64_t Offset, uint64_t Count,
     return FRom.subspan(size_t(Offset), size_t(Count));
 }
 
-TImageContents ReadImage(uint32_t Machine, std::span<const uint8_t> Image) {
+namespace {
+
+TImageContents ReadAs(uint32_t Machine, std::span<const uint8_t> Image) {
     const TMachineInfo* Info = FindMachine(Machine);
     if (!Info)
         Fail("machine %u is not one of the supported machines", Machine);
@@ -59,6 +61,28 @@ TImageContents ReadImage(uint32_t Machine, std::span<const uint8_t> Image) {
         if (Entry.Machine == Machine)
             Entry.Read(TImageView(RomBytes(Contents, Image)), Contents);
     return Contents;
+}
+
+} // namespace
+
+TImageContents ReadImage(uint32_t Machine, std::span<const uint8_t> Image) {
+    try {
+        return ReadAs(Machine, Image);
+    } catch (const TRomloomError& Error) {
+        // An image of another machine is the likeliest mistake: name it.
+        for (const TMachineInfo& Other : Machines()) {
+            if (Other.Number == Machine || !FindMachine(Machine))
+                continue;
+            try {
+                ReadAs(Other.Number, Image);
+            } catch (const TRomloomError&) {
+                continue;
+            }
+            Fail("%s; it reads as an image of %s (machine %u)", Error.what(), Other.DisplayName,
+                 Other.Number);
+        }
+        throw;
+    }
 }
 
 std::span<const uint8_t> RomBytes(const TImageContents& Contents, std::span<const uint8_t> Image) {

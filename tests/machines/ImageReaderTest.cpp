@@ -8,6 +8,7 @@
 #include "machines/Catalog.h"
 #include "machines/ImageExtract.h"
 #include "support/Fixtures.h"
+#include "support/RoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -18,119 +19,26 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-// The run-length background block of each machine that blanks one.
-std::optional<uint32_t> BackgroundOf(uint32_t Machine) {
-    switch (Machine) {
-    case 0:
-    case 1:
-        return 0x6E105;
-    case 3:
-        return 0x72081;
-    case 7:
-        return 0x70AC9;
-    case 8:
-        return 0x60056;
-    case 9:
-        return 0x74082;
-    }
-    return std::nullopt;
-}
-
-bool LaunchMachine(uint32_t Machine) {
-    return Machine == 2 || Machine == 5 || Machine == 10 || Machine == 11 || Machine == 12 ||
-           Machine == 17;
-}
-
-struct TGame {
-    const char* Name;
-    TNesSpec Spec;
-};
-
-// Games every machine of a family takes, chosen so that each record maps
-// back to the mapper the game has; the name "ALPHA" twice.
-std::vector<TGame> GamesFor(uint32_t Machine) {
-    if (LaunchMachine(Machine))
-        return {{"ALPHA", {0x8000, 0x2000, 0, true, false, 1}},
-                {"BETA 2", {0x20000, 0x20000, 4, false, false, 2}},
-                {"ALPHA", {0x4000, 0x2000, 0, false, false, 3}},
-                {"G", {0x40000, 0x20000, 4, true, false, 4}}};
-    if (Machine == 13)
-        return {{"ALPHA", {0x8000, 0x2000, 0, true, false, 1}},
-                {"BETA 2", {0x20000, 0x10000, 4, false, false, 2}},
-                {"ALPHA", {0x4000, 0x4000, 4, false, false, 3}}};
-    return {{"ALPHA", {0x8000, 0x2000, 0, true, false, 1}},
-            {"BETA 2", {0x20000, 0x20000, 4, false, false, 2}},
-            {"ALPHA", {0x4000, 0, 1, true, false, 3}},
-            {"DELTA", {0x10000, 0, 2, false, false, 4}},
-            {"E", {0x8000, 0x8000, 3, false, false, 5}}};
-}
-
-struct TSetOptions {
-    int32_t X = -1, Y = -1, W = -1, H = -1;
-    bool NoMusic = false, NoBackground = false, NoNumbers = false, NoTitle = false;
-};
-
-// Every option the machine supports, set away from its default.
-TSetOptions SupportedOptions(uint32_t Machine) {
-    uint32_t Flags = FindMachine(Machine)->SupportFlags;
-    TSetOptions Options;
-    Options.X = (Flags & SupportListX) ? 3 : -1;
-    Options.Y = (Flags & SupportListY) ? 5 : -1;
-    Options.W = (Flags & SupportListW) ? 26 : -1;
-    Options.H = (Flags & SupportListH) ? 9 : -1;
-    Options.NoMusic = Flags & SupportNoMusic;
-    Options.NoBackground = Flags & SupportNoBackground;
-    Options.NoNumbers = Flags & SupportNoGameNumbers;
-    Options.NoTitle = Flags & SupportNoTitle;
-    return Options;
-}
-
-void Apply(TRomloom& Rom, const TSetOptions& Options) {
-    Rom.SetHackMenuGameListX(Options.X);
-    Rom.SetHackMenuGameListY(Options.Y);
-    Rom.SetHackMenuGameListW(Options.W);
-    Rom.SetHackMenuGameListH(Options.H);
-    Rom.SetHackNoMenuMusic(Options.NoMusic);
-    Rom.SetHackNoMenuBackground(Options.NoBackground);
-    Rom.SetHackNoMenuGameNumbers(Options.NoNumbers);
-    Rom.SetHackNoMenuTitle(Options.NoTitle);
-}
-
 class ImageReader : public testing::TestWithParam<uint32_t> {
 protected:
-    ImageReader() : Machine(GetParam()), Firmware(Machine) {
-        if (auto Background = BackgroundOf(Machine))
-            Firmware.SetRle(*Background);
-        Firmware.WriteTo(Dir / "fw");
-    }
+    ImageReader() : Machine(GetParam()) { WriteRoundTripFirmware(Machine, Dir / "fw"); }
 
     // Builds the machine's games with Options, as the command line adds them.
     TBytes BuildFrom(TRomloom& Rom, const std::vector<std::string>& Files,
-                     const TSetOptions& Options, bool Header = false) {
-        Apply(Rom, Options);
+                     const TMenuOptions& Options, bool Header = false) {
+        ApplyOptions(Rom, Options);
         for (size_t i = 0; i < Files.size(); ++i)
             Rom.AddGame(PathFromUtf8(Files[i]),
                         MakeMenuName(Rom, BaseName(Files[i]), uint32_t(i + 1)));
         return Build(Rom, Header);
     }
 
-    std::vector<std::string> GameFiles() {
-        std::vector<std::string> Files;
-        int i = 0;
-        for (const TGame& Game : GamesFor(Machine)) {
-            auto Folder = Dir / "games" / std::to_string(++i);
-            std::filesystem::create_directories(Folder);
-            Files.push_back(
-                Utf8FromPath(WriteNesFile(Folder, std::string(Game.Name) + ".nes", Game.Spec)));
-        }
-        return Files;
-    }
+    std::vector<std::string> GameFiles() { return WriteRoundTripGames(Machine, Dir / "games"); }
 
     TRomloom Builder() const { return MakeBuilder(Machine, Dir / "fw"); }
 
     uint32_t Machine;
     TTempDir Dir;
-    TSyntheticFirmware Firmware;
 };
 
 std::string MachineName(const testing::TestParamInfo<uint32_t>& Info) {
@@ -163,7 +71,7 @@ void ExpectSameGames(const TRomloom& Rom, const TImageContents& Contents) {
     }
 }
 
-void ExpectOptions(const TImageOptions& Read, const TSetOptions& Set, uint32_t Machine) {
+void ExpectOptions(const TImageOptions& Read, const TMenuOptions& Set, uint32_t Machine) {
     uint32_t Flags = FindMachine(Machine)->SupportFlags;
     auto List = [&](uint32_t Bit, const std::optional<int32_t>& Value, int32_t Wanted,
                     const char* Name) {
@@ -194,13 +102,13 @@ void ExpectOptions(const TImageOptions& Read, const TSetOptions& Set, uint32_t M
 }
 
 TEST_P(ImageReader, ReadsTheGamesAndOptionsItsBuildWrote) {
-    for (const TSetOptions& Options : {TSetOptions{}, SupportedOptions(Machine)}) {
+    for (const TMenuOptions& Options : {TMenuOptions{}, SupportedOptions(Machine)}) {
         TRomloom Rom = Builder();
         TBytes Image = BuildFrom(Rom, GameFiles(), Options);
         TImageContents Contents = ReadImage(Machine, Image);
         EXPECT_FALSE(Contents.Header);
         EXPECT_EQ(Contents.RomSize, Image.size());
-        EXPECT_EQ(Contents.GameCount, GamesFor(Machine).size());
+        EXPECT_EQ(Contents.GameCount, RoundTripGames(Machine).size());
         ExpectSameGames(Rom, Contents);
         ExpectOptions(Contents.Options, Options, Machine);
     }
@@ -212,7 +120,7 @@ TEST_P(ImageReader, ReportsTheBuiltInProgramAsAHiddenLastGame) {
     TRomloom Rom = Builder();
     TBytes Image = BuildFrom(Rom, GameFiles(), {});
     TImageContents Contents = ReadImage(Machine, Image);
-    size_t Users = GamesFor(Machine).size();
+    size_t Users = RoundTripGames(Machine).size();
     if (!LaunchMachine(Machine)) {
         EXPECT_EQ(Contents.Games.size(), Users);
         return;
@@ -241,14 +149,14 @@ TEST_P(ImageReader, ReadsHeaderedAndTestImagesAlike) {
 
 // Make, extract, make again from the list file: the same image.
 TEST_P(ImageReader, ExtractedGamesBuildTheSameImage) {
-    TSetOptions Options = SupportedOptions(Machine);
+    TMenuOptions Options = SupportedOptions(Machine);
     TRomloom First = Builder();
     TBytes Image = BuildFrom(First, GameFiles(), Options);
     TImageContents Contents = ReadImage(Machine, Image);
     auto Extracted = ExtractGames(Contents, Image, Dir / "out");
 
     std::vector<std::string> Lines = ReadGameList(Dir / "out" / ExtractListName);
-    ASSERT_EQ(Lines.size(), GamesFor(Machine).size());
+    ASSERT_EQ(Lines.size(), RoundTripGames(Machine).size());
     for (size_t i = 0; i < Lines.size(); ++i) {
         EXPECT_EQ(Lines[i], Utf8FromPath(Extracted[i].File));
         EXPECT_TRUE(std::filesystem::is_regular_file(Extracted[i].File));
