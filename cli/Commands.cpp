@@ -1,4 +1,6 @@
 #include "cli/Commands.h"
+#include "cli/Output.h"
+#include "cli/Warnings.h"
 
 #include "core/ChunkStore.h"
 #include "core/Error.h"
@@ -67,6 +69,7 @@ void AddGames(TRomloom& Rom, const TBuildRequest& Request) {
 std::vector<uint8_t> BuildImage(TRomloom& Rom, const TBuildRequest& Request, bool Header) {
     Configure(Rom, Request);
     AddGames(Rom, Request);
+    WarnAboutBuild(Rom, Request);
     std::vector<uint8_t> Image;
     Rom.Make(Image, Header);
     return Image;
@@ -95,10 +98,15 @@ json GamesJson(const TRomloom& Rom) {
 json MachineJson(const TMachineInfo& Machine, size_t Position) {
     json Chunks = json::array();
     for (const TChunkSpec& Chunk : Machine.Firmware)
-        Chunks.push_back(
-            {{"name", Chunk.Name}, {"length", Chunk.Length}, {"offset", Chunk.Offset}});
+        Chunks.push_back({{"name", Chunk.Name},
+                          {"length", Chunk.Length},
+                          {"offset", Chunk.Offset},
+                          {"kind", "firmware"}});
+    // The test program comes with the program: no placeholder may stand for it.
     if (Machine.HasTestProgram)
-        Chunks.push_back({{"name", TestChunkName(Machine.Number)}, {"length", TestProgramLength}});
+        Chunks.push_back({{"name", TestChunkName(Machine.Number)},
+                          {"length", TestProgramLength},
+                          {"kind", "built_in"}});
     TRomloom Rom(Machine.Number);
     return {{"list_position", Position},
             {"number", Machine.Number},
@@ -113,12 +121,53 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
             {"chunks", Chunks}};
 }
 
+json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vector<uint8_t>& Image,
+               bool Header) {
+    return {{"machine", Request.Machine},
+            {"rom_size", Image.size() - Rom.HeaderSize()},
+            {"header", Header},
+            {"rom_space_used", Rom.RomSpaceUsed()},
+            {"games", GamesJson(Rom)}};
+}
+
+const char* ChunkState(const TChunkStatus& Chunk) {
+    if (!Chunk.Present)
+        return "missing";
+    return Chunk.Size == Chunk.Expected ? "found" : "wrong_length";
+}
+
 size_t ListPosition(uint32_t Number) {
     auto List = Machines();
     for (size_t i = 0; i < List.size(); ++i)
         if (List[i].Number == Number)
             return i;
     return 0;
+}
+
+void PrintFirmwareStatusJson(const TChunkStore& Store) {
+    json Folders = json::array();
+    for (const auto& Folder : Store.Folders())
+        Folders.push_back(Utf8FromPath(Folder));
+    json List = json::array();
+    for (const TMachineInfo& Machine : Machines()) {
+        json Chunks = json::array();
+        bool Ready = true;
+        for (const TChunkStatus& Chunk : FirmwareStatus(Machine.Number, Store)) {
+            Ready = Ready && Chunk.Usable();
+            json Entry = {
+                {"name", Chunk.Name}, {"length", Chunk.Expected}, {"state", ChunkState(Chunk)}};
+            if (Chunk.Present)
+                Entry.update({{"size", Chunk.Size}, {"origin", Chunk.Origin}});
+            Chunks.push_back(Entry);
+        }
+        List.push_back({{"number", Machine.Number},
+                        {"prefix", Machine.Prefix},
+                        {"name", Machine.DisplayName},
+                        {"ready", Ready},
+                        {"chunks", Chunks}});
+    }
+    json Result = {{"folders", Folders}, {"machines", List}};
+    std::cout << Result.dump(2) << "\n";
 }
 
 } // namespace
@@ -169,12 +218,7 @@ void RunMake(const TBuildRequest& Request) {
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
     if (Request.Json) {
-        json Result = {{"machine", Request.Machine},
-                       {"rom_size", Image.size() - Rom.HeaderSize()},
-                       {"header", Request.Header},
-                       {"rom_space_used", Rom.RomSpaceUsed()},
-                       {"games", GamesJson(Rom)}};
-        std::cout << Result.dump(2) << "\n";
+        std::cout << BuildJson(Rom, Request, Image, Request.Header).dump(2) << "\n";
     } else {
         std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
     }
@@ -186,8 +230,14 @@ void RunTest(const TBuildRequest& Request) {
     ApplyTestPatch(Request.Machine, Image);
     std::string TestFile = Request.Output + ".nes";
     WriteFileAtomic(PathFromUtf8(TestFile), Image);
-    std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
-    std::printf("Test image: %s\n", TestFile.c_str());
+    if (Request.Json) {
+        json Result = BuildJson(Rom, Request, Image, true);
+        Result["test_file"] = TestFile;
+        std::cout << Result.dump(2) << "\n";
+    } else {
+        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+        std::printf("Test image: %s\n", TestFile.c_str());
+    }
     if (!Request.Emulator.empty())
         StartProgram(Request.Emulator, TestFile);
 }
@@ -195,12 +245,25 @@ void RunTest(const TBuildRequest& Request) {
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into) {
     std::filesystem::path Folder =
         Into.empty() ? TChunkStore::UserFirmwareFolder() : PathFromUtf8(Into);
-    for (const auto& File : ImportFirmware(Machine, PathFromUtf8(Dump), Folder))
+    auto Written = ImportFirmware(Machine, PathFromUtf8(Dump), Folder);
+    if (JsonOutput()) {
+        json Files = json::array();
+        for (const auto& File : Written)
+            Files.push_back(Utf8FromPath(File));
+        json Result = {{"machine", Machine}, {"folder", Utf8FromPath(Folder)}, {"written", Files}};
+        std::cout << Result.dump(2) << "\n";
+        return;
+    }
+    for (const auto& File : Written)
         std::printf("wrote %s\n", Utf8FromPath(File).c_str());
 }
 
 void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
     TChunkStore Store = StoreWith(Firmware);
+    if (JsonOutput()) {
+        PrintFirmwareStatusJson(Store);
+        return;
+    }
     std::printf("Firmware folders, in lookup order:\n");
     for (const auto& Folder : Store.Folders())
         std::printf("  %s\n", Utf8FromPath(Folder).c_str());

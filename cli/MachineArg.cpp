@@ -13,17 +13,35 @@ std::string Lower(std::string Text) {
     return Text;
 }
 
+// Digits with an optional sign: such an argument only ever names a machine
+// number, never a part of a display name ("-1" is not "-in-1").
 bool IsNumber(const std::string& Text) {
-    return !Text.empty() && Text.size() <= 9 &&
-           std::all_of(Text.begin(), Text.end(), [](unsigned char c) { return std::isdigit(c); });
+    size_t Start = !Text.empty() && (Text[0] == '-' || Text[0] == '+') ? 1 : 0;
+    return Text.size() > Start && std::all_of(Text.begin() + Start, Text.end(),
+                                              [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The machine of a number argument, if one has it; any number of digits is
+// read without overflow.
+const TMachineInfo* MachineOfNumber(const std::string& Text) {
+    if (Text[0] == '-' && Text.find_first_not_of("-0") != std::string::npos)
+        return nullptr;
+    uint64_t Number = 0;
+    for (char c : Text) {
+        if (c == '-' || c == '+')
+            continue;
+        Number = Number * 10 + uint64_t(c - '0');
+        if (Number > UINT32_MAX)
+            return nullptr;
+    }
+    return FindMachine(uint32_t(Number));
 }
 } // namespace
 
 uint32_t ResolveMachine(const std::string& Argument) {
     if (IsNumber(Argument)) {
-        uint32_t Number = uint32_t(std::stoul(Argument));
-        if (FindMachine(Number))
-            return Number;
+        if (const TMachineInfo* Machine = MachineOfNumber(Argument))
+            return Machine->Number;
         throw TUsageError("unknown machine number " + Argument + " (see 'romloom-cli machines')");
     }
     std::string Wanted = Lower(Argument);

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/Inspect.h"
 #include "cli/MachineArg.h"
+#include "cli/Output.h"
 
 #include "core/Error.h"
 
@@ -51,6 +52,7 @@ int Run(int argc, char** argv) {
     // Only "--" and "-" start options, on Windows too, where "/games/a.nes"
     // is a path on the current drive.
     App.allow_windows_style_options(false);
+    App.set_version_flag("--version", std::string("romloom-cli ") + ROMLOOM_VERSION);
     bool Json = false;
     std::string Machine, Dump, Into;
     TBuildRequest Request;
@@ -71,6 +73,7 @@ int Run(int argc, char** argv) {
     auto* TestCommand = App.add_subcommand("test", "Build OUT.nes with header and run an emulator");
     AddMachineOptions(*TestCommand, Machine, Request);
     TestCommand->add_option("--emulator", Request.Emulator, "Emulator program to start");
+    TestCommand->add_flag("--json", Request.Json, "Print JSON");
 
     auto* FirmwareCommand = App.add_subcommand("firmware", "Import or check firmware");
     FirmwareCommand->require_subcommand(1);
@@ -78,9 +81,11 @@ int Run(int argc, char** argv) {
     ImportCommand->add_option("--machine", Machine, "Machine number, prefix or name")->required();
     ImportCommand->add_option("dump", Dump, "Dump of the machine's flash chip")->required();
     ImportCommand->add_option("--into", Into, "Folder to write the chunks to");
+    ImportCommand->add_flag("--json", Json, "Print JSON");
     auto* StatusCommand = FirmwareCommand->add_subcommand("status", "Show which chunks are found");
     StatusCommand->add_option("--firmware", StatusFolders, "Folder with firmware chunks")
         ->allow_extra_args(false);
+    StatusCommand->add_flag("--json", Json, "Print JSON");
 
     std::string Image, Folder;
     auto* InspectCommand = App.add_subcommand("inspect", "List the games an image holds");
@@ -99,10 +104,15 @@ int Run(int argc, char** argv) {
         return App.exit(Help);
     } catch (const CLI::CallForAllHelp& Help) {
         return App.exit(Help);
+    } catch (const CLI::CallForVersion& Version) {
+        std::printf("%s\n", Version.what());
+        return 0;
     } catch (const CLI::ParseError& Error) {
-        App.exit(Error);
+        // One line, like every other failure; --help tells the rest.
+        ReportFailure("romloom-cli: ", Error.what());
         return ExitUsage;
     }
+    SetJsonOutput(Json || Request.Json);
 
     try {
         if (MachinesCommand->parsed())
@@ -121,17 +131,19 @@ int Run(int argc, char** argv) {
         else if (ExtractCommand->parsed())
             RunExtract(ResolveMachine(Machine), Image, Folder);
     } catch (const TUsageError& Error) {
-        std::fprintf(stderr, "romloom-cli: %s\n", Error.what());
+        ReportFailure("romloom-cli: ", Error.what());
         return ExitUsage;
     }
+    PrintWarnings();
     return 0;
 }
 
 int Main(int argc, char** argv) {
+    SetJsonOutput(JsonRequested(argc, argv));
     try {
         return Run(argc, argv);
     } catch (const std::exception& Error) {
-        std::fprintf(stderr, "%s\n", Error.what());
+        ReportFailure("", Error.what());
         return ExitFailure;
     }
 }

@@ -56,5 +56,11 @@ std::filesystem::path TChunkStore::UserFirmwareFolder() {
 
 std::vector<std::filesystem::path>
 TChunkStore::DefaultFolders(const std::filesystem::path& ProgramFolder) {
-    return {UserFirmwareFolder(), ProgramFolder / "firmware"};
+    // An installed program has no folder of its own for firmware: it is
+    // looked in only where it has been made.
+    std::vector<std::filesystem::path> Folders = {UserFirmwareFolder()};
+    std::error_code Error;
+    if (std::filesystem::is_directory(ProgramFolder / "firmware", Error))
+        Folders.push_back(ProgramFolder / "firmware");
+    return Folders;
 }

@@ -37,7 +37,8 @@ public:
     // ~/.local/share/romloom/firmware), on Windows %APPDATA%\Romloom\firmware.
     static std::filesystem::path UserFirmwareFolder();
 
-    // The user's folder, then the folder "firmware" beside the program.
+    // The user's folder, then the folder "firmware" beside the program when
+    // that folder exists.
     static std::vector<std::filesystem::path>
     DefaultFolders(const std::filesystem::path& ProgramFolder);
 

@@ -153,6 +153,16 @@ TEST_F(Cli, UnknownOrAmbiguousMachinesAreUsageErrors) {
         {{"info", "nosuch"},
          "romloom-cli: unknown machine \"nosuch\" (see 'romloom-cli machines')\n"},
         {{"info", "14"}, "romloom-cli: unknown machine number 14 (see 'romloom-cli machines')\n"},
+        // A number only ever names a machine number, never a part of a name
+        // ("-1" is in every "-in-1"), and no number wraps around 32 bits.
+        {{"info", "-1"}, "romloom-cli: unknown machine number -1 (see 'romloom-cli machines')\n"},
+        {{"info", "600"}, "romloom-cli: unknown machine number 600 (see 'romloom-cli machines')\n"},
+        {{"info", "4294967296"},
+         "romloom-cli: unknown machine number 4294967296 (see 'romloom-cli machines')\n"},
+        {{"info", "4294967297"},
+         "romloom-cli: unknown machine number 4294967297 (see 'romloom-cli machines')\n"},
+        {{"make", "--machine", "-3", "-o", "x"},
+         "romloom-cli: unknown machine number -3 (see 'romloom-cli machines')\n"},
         {{"make", "--machine", "M15", "-o", "x"},
          "romloom-cli: unknown machine \"M15\" (see 'romloom-cli machines')\n"},
         {{"firmware", "import", "--machine", "arcade", "dump"},
@@ -190,7 +200,10 @@ TEST_F(Cli, BadOptionsAreUsageErrorsAndWriteNothing) {
     for (const TArgs& Args : Cases) {
         TRun Result = Run(Args);
         EXPECT_EQ(Result.Exit, 2) << testing::PrintToString(Args) << Result.Err;
-        EXPECT_FALSE(Result.Err.empty());
+        // One line, like every other failure.
+        EXPECT_EQ(Result.Err.rfind("romloom-cli: ", 0), 0u) << Result.Err;
+        EXPECT_EQ(std::count(Result.Err.begin(), Result.Err.end(), '\n'), 1) << Result.Err;
+        EXPECT_EQ(Result.Err.back(), '\n');
     }
     EXPECT_TRUE(FolderNames(Dir / "out").empty());
 }
@@ -548,6 +561,217 @@ TEST_F(Cli, FirmwareImportAndStatus) {
                              "\" is 1000 bytes long, but the flash of Mini/Micro Arcade Machine "
                              "(240-in-1) [black] holds 8388608 bytes\n");
     EXPECT_FALSE(std::filesystem::exists(Dir / "wrong"));
+}
+
+// --- Version, JSON on every reporting command, warnings ---
+
+TEST_F(Cli, VersionIsTheProgramsVersion) {
+    TRun Result = Run({"--version"});
+    EXPECT_EQ(Result.Exit, 0);
+    EXPECT_EQ(Result.Out, "romloom-cli 1.8.1\n");
+    EXPECT_EQ(Result.Err, "");
+}
+
+TEST_F(Cli, UnderJsonAFailureAlsoPrintsTheErrorObject) {
+    const std::string Bad = Game("m7.nes", {.Mapper = 7});
+    WriteBytes(Dir / "short.bin", TBytes(1000, 0));
+    const std::string Fw = (Dir / "fw").string();
+    struct TCase {
+        TArgs Args;
+        int Exit;
+        std::string Prefix, Message;
+    };
+    const TCase Cases[] = {
+        {{"make", "--machine", "0", "--firmware", Fw, "-o", Out(), "--json", Bad},
+         1,
+         "",
+         "mapper 7 not supported"},
+        {{"test", "--machine", "0", "--firmware", Fw, "-o", Out(), "--json", Bad},
+         1,
+         "",
+         "mapper 7 not supported"},
+        {{"firmware", "import", "--json", "--machine", "0", (Dir / "short.bin").string(), "--into",
+          (Dir / "into").string()},
+         1,
+         "",
+         "the dump \"" + (Dir / "short.bin").string() +
+             "\" is 1000 bytes long, but the flash of Mini/Micro Arcade Machine (240-in-1) "
+             "[white] holds 8388608 bytes"},
+        {{"info", "-1", "--json"},
+         2,
+         "romloom-cli: ",
+         "unknown machine number -1 (see 'romloom-cli machines')"},
+        {{"make", "--json", "--machine", "0", "-o", Out(), "--list-x", "256"},
+         2,
+         "romloom-cli: ",
+         "--list-x: Value 256 not in range -1 to 255"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(testing::PrintToString(Case.Args));
+        TRun Result = Run(Case.Args);
+        EXPECT_EQ(Result.Exit, Case.Exit);
+        EXPECT_EQ(Result.Err, Case.Prefix + Case.Message + "\n");
+        ASSERT_TRUE(json::accept(Result.Out)) << Result.Out;
+        EXPECT_EQ(json::parse(Result.Out), (json{{"error", Case.Message}}));
+    }
+    // Without --json stdout stays empty.
+    EXPECT_EQ(Run({"info", "-1"}).Out, "");
+    EXPECT_TRUE(FolderNames(Dir / "out").empty());
+}
+
+TEST_F(Cli, TestPrintsJsonWithTheTestFile) {
+    const std::string G = Game("g.nes");
+    TRun Result = Run(
+        {"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), "--json", G});
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    json Report = json::parse(Result.Out);
+    EXPECT_EQ(Report["test_file"], Out() + ".nes");
+    EXPECT_EQ(Report["header"], true);
+    EXPECT_EQ(Report["rom_size"], 0x800000);
+    ASSERT_EQ(Report["games"].size(), 1u);
+    EXPECT_EQ(Report["games"][0]["file"], G);
+    double SpaceUsed = 0;
+    EXPECT_TRUE(ReadBytes(Out() + ".nes") == Expected(0, {G}, true, &SpaceUsed));
+    EXPECT_DOUBLE_EQ(Report["rom_space_used"].get<double>(), SpaceUsed);
+    EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"rom.bin.nes"});
+}
+
+TEST_F(Cli, FirmwareImportAndStatusPrintJson) {
+    TBytes Dump(0x800000);
+    for (uint32_t i = 0; i < Dump.size(); ++i)
+        Dump[i] = SyntheticByte(i);
+    WriteBytes(Dir / "dump.bin", Dump);
+    const auto Into = Dir / "imported";
+    TRun Import = Run({"firmware", "import", "--machine", "0", (Dir / "dump.bin").string(),
+                       "--into", Into.string(), "--json"});
+    ASSERT_EQ(Import.Exit, 0) << Import.Err;
+    EXPECT_EQ(
+        json::parse(Import.Out),
+        (json{{"machine", 0},
+              {"folder", Into.string()},
+              {"written",
+               {(Into / "M01_00060000.bin").string(), (Into / "M01_007FA000.bin").string()}}}));
+
+    // One chunk of machine 1 of the wrong length.
+    WriteBytes(Into / "M02_00060000.bin", TBytes(10, 0));
+    TRun Status = Run({"firmware", "status", "--firmware", Into.string(), "--json"});
+    ASSERT_EQ(Status.Exit, 0) << Status.Err;
+    json Report = json::parse(Status.Out);
+    EXPECT_EQ(Report["folders"][0], Into.string());
+    ASSERT_EQ(Report["machines"].size(), Machines().size());
+    const json& White = Report["machines"][0];
+    EXPECT_EQ(White["prefix"], "M01");
+    EXPECT_EQ(White["ready"], true);
+    EXPECT_EQ(White["chunks"][0], (json{{"name", "M01_00060000"},
+                                        {"length", FindMachine(0)->Firmware[0].Length},
+                                        {"state", "found"},
+                                        {"size", FindMachine(0)->Firmware[0].Length},
+                                        {"origin", (Into / "M01_00060000.bin").string()}}));
+    const json& Black = Report["machines"][1];
+    EXPECT_EQ(Black["ready"], false);
+    EXPECT_EQ(Black["chunks"][0]["state"], "wrong_length");
+    EXPECT_EQ(Black["chunks"][0]["size"], 10);
+    EXPECT_EQ(Black["chunks"][1], (json{{"name", "M02_007FA000"},
+                                        {"length", FindMachine(1)->Firmware[1].Length},
+                                        {"state", "missing"}}));
+}
+
+// Placeholders made from "info --json" must leave the built-in programs out.
+TEST_F(Cli, InfoJsonMarksEachChunkAsFirmwareOrBuiltIn) {
+    struct TCase {
+        const char* Machine;
+        std::vector<std::string> BuiltIn;
+    };
+    for (const TCase& Case :
+         {TCase{"0", {}}, TCase{"12", {"M13_TEST"}}, TCase{"17", {"M18_TEST"}}}) {
+        TRun Info = Run({"info", Case.Machine, "--json"});
+        ASSERT_EQ(Info.Exit, 0) << Info.Err;
+        const TMachineInfo& Machine = *FindMachine(uint32_t(std::stoul(Case.Machine)));
+        std::vector<std::string> Firmware, BuiltIn;
+        const json Report = json::parse(Info.Out);
+        for (const json& Chunk : Report["chunks"]) {
+            ASSERT_TRUE(Chunk["kind"] == "firmware" || Chunk["kind"] == "built_in") << Chunk;
+            (Chunk["kind"] == "firmware" ? Firmware : BuiltIn).push_back(Chunk["name"]);
+        }
+        EXPECT_EQ(BuiltIn, Case.BuiltIn) << Case.Machine;
+        ASSERT_EQ(Firmware.size(), Machine.Firmware.size());
+        for (size_t i = 0; i < Firmware.size(); ++i)
+            EXPECT_EQ(Firmware[i], Machine.Firmware[i].Name);
+    }
+}
+
+// A build that is likely not what was meant warns in one line and still makes
+// exactly the image it made before.
+TEST_F(Cli, WarningsNameTheMachineAndOptionAndTheBuildGoesOn) {
+    TSyntheticFirmware(4).WriteTo(Dir / "fw");
+    const std::string G = Game("Some Game.nes");
+    const std::string White = "Mini/Micro Arcade Machine (240-in-1) [white]";
+    struct TCase {
+        std::string Command, Machine;
+        TArgs Options, Games;
+        int32_t ListW; // for the expected image; -2: the options change it, not compared
+        std::string Err;
+    };
+    const TCase Cases[] = {
+        {"make",
+         "0",
+         {"--no-title"},
+         {G},
+         -1,
+         "romloom-cli: warning: " + White + " does not support --no-title; it has no effect\n"},
+        {"make",
+         "4",
+         {"--list-x", "3", "--no-music"},
+         {G},
+         -1,
+         "romloom-cli: warning: SY-889 (300-in-1) does not support --list-x; it has no effect\n"
+         "romloom-cli: warning: SY-889 (300-in-1) does not support --no-music; it has no effect\n"},
+        {"make",
+         "0",
+         {},
+         {},
+         -1,
+         "romloom-cli: warning: no game given; the image for " + White +
+             " is built without games\n"},
+        {"test",
+         "0",
+         {},
+         {},
+         -1,
+         "romloom-cli: warning: no game given; the image for " + White +
+             " is built without games\n"},
+        {"make",
+         "0",
+         {"--list-w", "2"},
+         {G, G},
+         2,
+         "romloom-cli: warning: --list-w 2 leaves no room for a name on " + White +
+             "; every game name is empty\n"},
+        // Room for one character, and options the machine has: no warning.
+        {"make", "0", {"--list-w", "3", "--list-x", "4", "--no-music"}, {G}, -2, ""},
+        {"make", "0", {"--list-x", "-1"}, {G}, -1, ""},
+    };
+    for (const TCase& Case : Cases) {
+        TArgs Args = {Case.Command,          "--machine", Case.Machine, "--firmware",
+                      (Dir / "fw").string(), "-o",        Out()};
+        Args.insert(Args.end(), Case.Options.begin(), Case.Options.end());
+        Args.insert(Args.end(), Case.Games.begin(), Case.Games.end());
+        SCOPED_TRACE(testing::PrintToString(Args));
+        TRun Result = Run(Args);
+        EXPECT_EQ(Result.Exit, 0);
+        EXPECT_EQ(Result.Err, Case.Err);
+        bool Test = Case.Command == "test";
+        TBytes Image = ReadBytes(Test ? Out() + ".nes" : Out());
+        if (Case.ListW != -2) {
+            EXPECT_TRUE(Image == Expected(uint32_t(std::stoul(Case.Machine)), Case.Games, Test,
+                                          nullptr, Case.ListW));
+        }
+    }
+    // A build that fails prints its one failure line and no warning.
+    TRun Failing = Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o",
+                        Out("failed.bin"), "--no-title", Game("m7.nes", {.Mapper = 7})});
+    EXPECT_EQ(Failing.Exit, 1);
+    EXPECT_EQ(Failing.Err, "mapper 7 not supported\n");
 }
 
 } // namespace

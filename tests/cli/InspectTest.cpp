@@ -90,8 +90,9 @@ TEST_P(InspectEveryMachine, MakeInspectExtractMakeAgain) {
     EXPECT_EQ(Report["game_count"], RoundTripGames(Machine).size());
     uint32_t Flags = FindMachine(Machine)->SupportFlags;
     EXPECT_EQ(Report["options"].contains("no_music"), (Flags & SupportNoMusic) != 0);
-    if (Flags & SupportListX)
+    if (Flags & SupportListX) {
         EXPECT_EQ(Report["options"]["list_x"], Options.X);
+    }
 
     TChildResult Extracted = Run({"extract", "--machine", std::to_string(Machine),
                                   Path("out/rom.bin"), "-o", Path("out/games")});
@@ -182,6 +183,7 @@ TEST_F(InspectCli, FailuresSayWhatTheImageHolds) {
     struct TCase {
         TArgs Args;
         std::string Message;
+        bool Json = false;
     };
     const TCase Cases[] = {
         {{"inspect", "--machine", "2", Path("rom.bin")},
@@ -189,7 +191,8 @@ TEST_F(InspectCli, FailuresSayWhatTheImageHolds) {
          "reads as an image of Mini/Micro Arcade Machine (240-in-1) [white] (machine 0)\n"},
         {{"inspect", "--machine", "0", Path("short.bin"), "--json"},
          "the image is 3 bytes long; images of Mini/Micro Arcade Machine (240-in-1) [white] are "
-         "8388608 bytes (8388624 with header)\n"},
+         "8388608 bytes (8388624 with header)\n",
+         true},
         {{"extract", "--machine", "0", Path("short.bin"), "-o", Path("out/x")},
          "the image is 3 bytes long; images of Mini/Micro Arcade Machine (240-in-1) [white] are "
          "8388608 bytes (8388624 with header)\n"},
@@ -200,7 +203,11 @@ TEST_F(InspectCli, FailuresSayWhatTheImageHolds) {
         TChildResult Result = Run(Case.Args);
         EXPECT_EQ(Result.ExitCode, 1) << Case.Args[0];
         EXPECT_EQ(Result.Stderr, Case.Message);
-        EXPECT_EQ(Result.Stdout, "");
+        if (Case.Json)
+            EXPECT_EQ(json::parse(Result.Stdout),
+                      json({{"error", Case.Message.substr(0, Case.Message.size() - 1)}}));
+        else
+            EXPECT_EQ(Result.Stdout, "");
     }
     EXPECT_FALSE(std::filesystem::exists(Dir / "out/x"));
     for (const TArgs& Args : {TArgs{"inspect", Path("rom.bin")}, TArgs{"inspect", "--machine", "0"},

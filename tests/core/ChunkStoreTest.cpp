@@ -91,9 +91,17 @@ TEST(ChunkStore, UserFolderFollowsXdgDataHome) {
     {
         ScopedEnv Data("XDG_DATA_HOME", "/tmp/xdg-here");
         EXPECT_EQ(TChunkStore::UserFirmwareFolder(), "/tmp/xdg-here/romloom/firmware");
-        EXPECT_EQ(TChunkStore::DefaultFolders("/opt/romloom"),
+        // The folder beside the program counts only when it is there, and is a folder.
+        TTempDir Program;
+        EXPECT_EQ(TChunkStore::DefaultFolders(Program.Path()),
+                  (std::vector<std::filesystem::path>{"/tmp/xdg-here/romloom/firmware"}));
+        WriteBytes(Program / "firmware", TBytes{1});
+        EXPECT_EQ(TChunkStore::DefaultFolders(Program.Path()).size(), 1u);
+        std::filesystem::remove(Program / "firmware");
+        std::filesystem::create_directory(Program / "firmware");
+        EXPECT_EQ(TChunkStore::DefaultFolders(Program.Path()),
                   (std::vector<std::filesystem::path>{"/tmp/xdg-here/romloom/firmware",
-                                                      "/opt/romloom/firmware"}));
+                                                      Program / "firmware"}));
     }
     ScopedEnv Home("HOME", "/home/someone");
     for (const char* Empty : {static_cast<const char*>(nullptr), ""}) {

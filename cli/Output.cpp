@@ -1,0 +1,53 @@
+#include "cli/Output.h"
+
+#include "cli/Commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+namespace {
+bool Json = false;
+std::vector<std::string> Warnings;
+} // namespace
+
+void SetJsonOutput(bool Value) {
+    Json = Value;
+}
+
+bool JsonOutput() {
+    return Json;
+}
+
+bool JsonRequested(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        if (std::strcmp(argv[i], "--json") == 0)
+            return true;
+    }
+    return false;
+}
+
+void ReportFailure(const std::string& Prefix, const std::string& Line) {
+    if (Json) {
+        // Messages hold file names as given, which need not be valid UTF-8.
+        nlohmann::json Error = {{"error", Line}};
+        std::cout << Error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        std::cout.flush();
+    }
+    std::fprintf(stderr, "%s%s\n", Prefix.c_str(), Line.c_str());
+}
+
+void WarnLater(const std::string& Text) {
+    Warnings.push_back(Text);
+}
+
+void PrintWarnings() {
+    for (const std::string& Text : Warnings)
+        PrintWarning(Text);
+    Warnings.clear();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// Whether the command prints JSON (--json): then a failure also prints
+// {"error": MESSAGE} on stdout, so that a script reading stdout sees it.
+void SetJsonOutput(bool Json);
+bool JsonOutput();
+
+// True when "--json" is among the arguments before a "--"; read before the
+// arguments are parsed, so that usage errors follow it too.
+bool JsonRequested(int argc, char** argv);
+
+// Prints Line as the one stderr line of a failure (after Prefix), and under
+// JSON also {"error": Line} on stdout.
+void ReportFailure(const std::string& Prefix, const std::string& Line);
+
+// Warnings about a build that goes on wait until the command has succeeded,
+// so that a failure stays one stderr line; PrintWarnings then prints each
+// with PrintWarning.
+void WarnLater(const std::string& Text);
+void PrintWarnings();

@@ -1,0 +1,116 @@
+#include "core/Emulator.h"
+
+#include "core/Error.h"
+#include "core/Paths.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+extern char** environ;
+#endif
+
+namespace {
+
+[[noreturn]] void FailStart(const std::string& Program, const std::string& Reason) {
+    Fail("Cannot start the emulator \"%s\". %s", Program.c_str(), Reason.c_str());
+}
+
+[[noreturn]] void FailExit(const std::string& Program, const char* How, unsigned Code) {
+    Fail("The emulator \"%s\" %s %u right after it started", Program.c_str(), How, Code);
+}
+
+#ifdef _WIN32
+// Quotes one argument so that the C runtime's parser gives it back unchanged.
+std::wstring QuoteArgument(const std::wstring& Argument) {
+    if (!Argument.empty() && Argument.find_first_of(L" \t\"") == std::wstring::npos)
+        return Argument;
+    std::wstring Quoted = L"\"";
+    size_t Backslashes = 0;
+    for (wchar_t c : Argument) {
+        if (c == L'\\') {
+            ++Backslashes;
+            continue;
+        }
+        Quoted.append(c == L'"' ? 2 * Backslashes + 1 : Backslashes, L'\\');
+        Backslashes = 0;
+        Quoted += c;
+    }
+    Quoted.append(2 * Backslashes, L'\\');
+    return Quoted + L"\"";
+}
+
+std::string WindowsReason(DWORD Code) {
+    wchar_t* Text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
+    std::wstring Wide = Text ? Text : L"error " + std::to_wstring(Code);
+    LocalFree(Text);
+    while (!Wide.empty() && (Wide.back() == L'\n' || Wide.back() == L'\r' || Wide.back() == L'.'))
+        Wide.pop_back();
+    return Utf8FromPath(std::filesystem::path(Wide));
+}
+#endif
+
+} // namespace
+
+void StartEmulator(const std::string& Program, const std::vector<std::string>& Arguments,
+                   std::chrono::milliseconds Watch) {
+#ifdef _WIN32
+    std::wstring WideProgram = PathFromUtf8(Program).wstring();
+    std::wstring CommandLine = QuoteArgument(WideProgram);
+    for (const std::string& Argument : Arguments)
+        CommandLine += L" " + QuoteArgument(PathFromUtf8(Argument).wstring());
+    STARTUPINFOW Startup{};
+    Startup.cb = sizeof Startup;
+    PROCESS_INFORMATION Process{};
+    // No application name: CreateProcess then finds a bare name on PATH as well.
+    if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &Startup, &Process))
+        FailStart(Program, WindowsReason(GetLastError()));
+    CloseHandle(Process.hThread);
+    DWORD Code = 0;
+    bool Ended = WaitForSingleObject(Process.hProcess, DWORD(Watch.count())) == WAIT_OBJECT_0;
+    bool Known = Ended && GetExitCodeProcess(Process.hProcess, &Code);
+    CloseHandle(Process.hProcess);
+    if (Known && Code != 0)
+        FailExit(Program, "exited with code", unsigned(Code));
+#else
+    std::vector<std::string> Strings = {Program};
+    Strings.insert(Strings.end(), Arguments.begin(), Arguments.end());
+    std::vector<char*> Argv;
+    for (std::string& Text : Strings)
+        Argv.push_back(Text.data());
+    Argv.push_back(nullptr);
+    pid_t Child = 0;
+    if (int Error = posix_spawnp(&Child, Program.c_str(), nullptr, nullptr, Argv.data(), environ))
+        FailStart(Program, SystemReason(Error));
+    auto Deadline = std::chrono::steady_clock::now() + Watch;
+    for (;;) {
+        int Status = 0;
+        pid_t Done = waitpid(Child, &Status, WNOHANG);
+        if (Done == Child) {
+            if (WIFEXITED(Status) && WEXITSTATUS(Status) != 0)
+                FailExit(Program, "exited with code", unsigned(WEXITSTATUS(Status)));
+            if (WIFSIGNALED(Status))
+                FailExit(Program, "was ended by signal", unsigned(WTERMSIG(Status)));
+            return;
+        }
+        if (Done < 0 && errno != EINTR)
+            return; // someone else reaped it: nothing more to learn
+        if (std::chrono::steady_clock::now() >= Deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Still running: it is reaped whenever it ends, so no zombie is left behind.
+    std::thread([Child] {
+        int Status = 0;
+        while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+#endif
+}
