@@ -3,15 +3,19 @@
 #include "cli/Warnings.h"
 
 #include "core/ChunkStore.h"
+#include "core/Emulator.h"
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/Firmware.h"
 #include "core/GameList.h"
+#include "core/Mame.h"
 #include "core/MenuName.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
+#include "core/SplitHalves.h"
 #include "core/TestPatch.h"
 #include "machines/Catalog.h"
+#include "machines/MameDrivers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +99,37 @@ json GamesJson(const TRomloom& Rom) {
     return Games;
 }
 
+// One warning line per game whose PRG and CHR the machine cannot reach together.
+void WarnAboutSplitGames(const TRomloom& Rom) {
+    for (uint32_t Index : SplitHalfGames(Rom))
+        PrintWarning(SplitHalfWarning(Rom, Index));
+}
+
+// The machine's MAME driver, or null when MAME has none.
+json MameJson(uint32_t Machine) {
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    if (!Driver || !Driver->Driver)
+        return nullptr;
+    json Extras = json::array();
+    for (const TMameExtraFile& Extra : Driver->Extras)
+        Extras.push_back(
+            {{"name", Extra.Name}, {"size", Extra.Size}, {"required", Extra.Required}});
+    return {{"driver", Driver->Driver},
+            {"rom_file", Driver->RomFile},
+            {"file_size", Driver->FileSize},
+            {"status", Driver->Status},
+            {"extra_files", Extras}};
+}
+
+// "bittboy (ROM file "NAME", 33554432 bytes; driver status good)", or "none".
+std::string MameText(uint32_t Machine) {
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    if (!Driver || !Driver->Driver)
+        return "none";
+    return Format("%s (ROM file \"%s\", %u bytes; driver status %s)", Driver->Driver,
+                  Driver->RomFile, Driver->FileSize, Driver->Status);
+}
+
 json MachineJson(const TMachineInfo& Machine, size_t Position) {
     json Chunks = json::array();
     for (const TChunkSpec& Chunk : Machine.Firmware)
@@ -118,7 +153,8 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
             {"name_chars", Rom.GetGameNameChars()},
             {"notes", Machine.Notes},
             {"rom_size", Machine.RomSize},
-            {"chunks", Chunks}};
+            {"chunks", Chunks},
+            {"mame", MameJson(Machine.Number)}};
 }
 
 json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vector<uint8_t>& Image,
@@ -128,6 +164,30 @@ json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vec
             {"header", Header},
             {"rom_space_used", Rom.RomSpaceUsed()},
             {"games", GamesJson(Rom)}};
+}
+
+// Test with MAME: the flat image, as the machine holds it, in a fresh rom
+// folder, and MAME started on the machine's driver.
+void RunTestInMame(const TBuildRequest& Request, const TMameDriver& Driver) {
+    TRomloom Rom;
+    std::vector<uint8_t> Image = BuildImage(Rom, Request, false);
+    std::filesystem::path Folder = CreateMameRomFolder();
+    std::vector<std::string> Warnings = WriteMameRomFolder(Folder, Driver, Image, Rom.ChunkStore());
+    WarnAboutSplitGames(Rom);
+    for (const std::string& Warning : Warnings)
+        PrintWarning(Warning);
+    if (Request.Json) {
+        json Result = BuildJson(Rom, Request, Image, false);
+        Result["mame_driver"] = Driver.Driver;
+        Result["rom_folder"] = Utf8FromPath(Folder);
+        std::cout << Result.dump(2) << "\n";
+    } else {
+        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+        std::printf("MAME driver: %s\n", Driver.Driver);
+        std::printf("ROM folder: %s\n", Utf8FromPath(Folder).c_str());
+    }
+    std::fflush(stdout);
+    StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
 }
 
 const char* ChunkState(const TChunkStatus& Chunk) {
@@ -205,6 +265,11 @@ void RunInfo(uint32_t Number, bool Json) {
     std::printf("Menu options:      %s\n", SupportedOptions(Machine.SupportFlags).c_str());
     std::printf("ROM size:          %u bytes\n", Machine.RomSize);
     std::printf("Notes:             %s\n", Machine.Notes);
+    std::printf("MAME driver:       %s\n", MameText(Number).c_str());
+    if (const TMameDriver* Driver = FindMameDriver(Number))
+        for (const TMameExtraFile& Extra : Driver->Extras)
+            std::printf("  extra file \"%s\", %u bytes, %s\n", Extra.Name, Extra.Size,
+                        Extra.Required ? "required (yours to provide)" : "optional");
     std::printf("Firmware chunks:\n");
     for (const TChunkSpec& Chunk : Machine.Firmware)
         std::printf("  %s  %7u bytes at 0x%X\n", Chunk.Name, Chunk.Length, Chunk.Offset);
@@ -217,6 +282,7 @@ void RunMake(const TBuildRequest& Request) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
+    WarnAboutSplitGames(Rom);
     if (Request.Json) {
         std::cout << BuildJson(Rom, Request, Image, Request.Header).dump(2) << "\n";
     } else {
@@ -225,11 +291,18 @@ void RunMake(const TBuildRequest& Request) {
 }
 
 void RunTest(const TBuildRequest& Request) {
+    if (!Request.Emulator.empty() && IsMame(Request.Emulator)) {
+        const TMameDriver* Driver = FindMameDriver(Request.Machine);
+        if (Driver && Driver->Driver)
+            return RunTestInMame(Request, *Driver);
+        PrintWarning(NoMameDriverText(Request.Machine));
+    }
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, true);
     ApplyTestPatch(Request.Machine, Image);
     std::string TestFile = Request.Output + ".nes";
     WriteFileAtomic(PathFromUtf8(TestFile), Image);
+    WarnAboutSplitGames(Rom);
     if (Request.Json) {
         json Result = BuildJson(Rom, Request, Image, true);
         Result["test_file"] = TestFile;
@@ -238,8 +311,9 @@ void RunTest(const TBuildRequest& Request) {
         std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
         std::printf("Test image: %s\n", TestFile.c_str());
     }
+    std::fflush(stdout);
     if (!Request.Emulator.empty())
-        StartProgram(Request.Emulator, TestFile);
+        StartEmulator(Request.Emulator, {TestFile});
 }
 
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into) {

@@ -33,5 +33,3 @@ void PrintWarning(const std::string& Text);
 // The folder of the running program (for its "firmware" folder).
 std::filesystem::path ProgramFolder();
 
-// Starts Program with File as its one argument and does not wait for it.
-void StartProgram(const std::string& Program, const std::string& File);

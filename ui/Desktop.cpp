@@ -1,10 +1,12 @@
 #include "ui/Desktop.h"
 
+#include "core/Emulator.h"
+
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QSortFilterProxyModel>
 
 namespace {
@@ -59,6 +61,10 @@ QStringList Run(QFileDialog& Dialog) {
 }
 
 } // namespace
+
+QString TDesktop::ProgramFolder() const {
+    return QCoreApplication::applicationDirPath();
+}
 
 QStringList TQtDesktop::OpenFiles(QWidget* Parent, const TFileDialogSetup& Setup) {
     QFileDialog Dialog(Parent);
@@ -118,5 +124,8 @@ void TQtDesktop::RunModal(QDialog& Dialog) {
 }
 
 void TQtDesktop::StartProgram(const QString& Program, const QStringList& Arguments) {
-    QProcess::startDetached(Program, Arguments);
+    std::vector<std::string> List;
+    for (const QString& Argument : Arguments)
+        List.push_back(Argument.toStdString());
+    StartEmulator(Program.toStdString(), List);
 }

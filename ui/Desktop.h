@@ -40,11 +40,16 @@ public:
     virtual void RunModal(QDialog& Dialog) = 0;
 
     // Starts Program with Arguments handed over as a list, never through a
-    // shell; the result is not reported.
+    // shell. Throws TRomloomError naming the program and the reason when it
+    // cannot be started or ends with an error within its first second.
     virtual void StartProgram(const QString& Program, const QStringList& Arguments) = 0;
+
+    // The folder the program file lies in.
+    virtual QString ProgramFolder() const;
 };
 
-// The real desktop: Qt's dialogs and message boxes, QProcess::startDetached.
+// The real desktop: Qt's dialogs and message boxes; programs start through
+// the core's StartEmulator.
 class TQtDesktop : public TDesktop {
 public:
     QStringList OpenFiles(QWidget* Parent, const TFileDialogSetup& Setup) override;

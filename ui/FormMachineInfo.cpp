@@ -1,11 +1,15 @@
 #include "ui/FormMachineInfo.h"
 
+#include "core/Firmware.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
+#include "machines/MameDrivers.h"
 #include "ui/FormMain.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 enum TLabelFont { Heading, Normal, Characters };
@@ -16,7 +20,8 @@ struct TLabelRow {
     TLabelFont Font;
 };
 
-constexpr TLabelRow Rows[8] = {
+// The MAME driver's two rows follow the firmware lines, however many there are.
+constexpr TLabelRow Rows[12] = {
     {8, "Maximum number of games", Heading},
     {27, "", Normal},
     {46, "Supported mappers", Heading},
@@ -25,7 +30,15 @@ constexpr TLabelRow Rows[8] = {
     {103, "", Characters},
     {122, "Notes", Heading},
     {141, "", Normal},
+    {160, "Firmware", Heading},
+    {179, "", Normal},
+    {198, "MAME driver", Heading},
+    {217, "", Normal},
 };
+
+constexpr int Margin = 8;
+constexpr QSize ButtonSize(75, 25);
+constexpr QSize DesignedSize(416, 164);
 
 QFont LabelFont(const QFont& Base, TLabelFont Kind) {
     QFont Font = Base;
@@ -42,9 +55,8 @@ QFont LabelFont(const QFont& Base, TLabelFont Kind) {
 TFormMachineInfo::TFormMachineInfo(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle("Machine Information");
     setFont(WindowFont());
-    setFixedSize(416, 164);
     setSizeGripEnabled(false);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < int(FLabels.size()); ++i) {
         auto* Label = new QLabel(QString::fromLatin1(Rows[i].Text), this);
         Label->setObjectName(QString("Label%1").arg(i + 1));
         Label->setFont(LabelFont(font(), Rows[i].Font));
@@ -52,6 +64,50 @@ TFormMachineInfo::TFormMachineInfo(QWidget* Parent) : QDialog(Parent) {
         Label->adjustSize();
         FLabels[i] = Label;
     }
+    FButtonClose = new QPushButton("Close", this);
+    FButtonClose->setObjectName("ButtonClose");
+    FButtonClose->setDefault(true);
+    connect(FButtonClose, &QPushButton::clicked, this, &QDialog::accept);
+    FitSize();
+}
+
+// The labels as designed, then the firmware lines and the Close button under
+// them at the right; the dialog is as wide as its widest line.
+void TFormMachineInfo::FitSize() {
+    QLabel* Firmware = FLabels[9];
+    FLabels[10]->move(Margin, Firmware->y() + Firmware->height() + 6);
+    FLabels[11]->move(Margin, FLabels[10]->y() + 19);
+    int Width = DesignedSize.width();
+    for (QLabel* Label : FLabels)
+        Width = std::max(Width, Label->x() + Label->width() + Margin);
+    QLabel* Last = FLabels.back();
+    int Height = Last->y() + Last->height() + Margin + ButtonSize.height() + Margin;
+    FButtonClose->setGeometry(Width - Margin - ButtonSize.width(),
+                              Height - Margin - ButtonSize.height(), ButtonSize.width(),
+                              ButtonSize.height());
+    setFixedSize(Width, Height);
+}
+
+QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
+    if (!FindMachine(Machine))
+        return "none";
+    QStringList Lines;
+    for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkStore())) {
+        QString Name = QString::fromStdString(Chunk.Name);
+        QString Origin = QDir::toNativeSeparators(QString::fromStdString(Chunk.Origin));
+        if (!Chunk.Present)
+            Lines << Name + ": missing";
+        else if (Chunk.Origin == "built-in")
+            Lines << Name + ": built in";
+        else if (Chunk.Size != Chunk.Expected)
+            Lines << QString("%1: %2 is %3 bytes long, expected %4")
+                         .arg(Name, Origin)
+                         .arg(Chunk.Size)
+                         .arg(Chunk.Expected);
+        else
+            Lines << Name + ": " + Origin;
+    }
+    return Lines.join('\n');
 }
 
 void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
@@ -61,6 +117,13 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     SetText(3, QString::fromUtf8(Shown.SupportedMappers));
     SetText(5, QString::fromStdString(Rom.GetGameNameChars()));
     SetText(7, QString::fromUtf8(Shown.Notes));
+    SetText(9, FirmwareText(Rom, Machine));
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    SetText(11, Driver && Driver->Driver
+                    ? QString("%1 (driver status: %2)")
+                          .arg(QString::fromUtf8(Driver->Driver), QString::fromUtf8(Driver->Status))
+                    : QString("none"));
+    FitSize();
 }
 
 void TFormMachineInfo::SetText(int Label, const QString& Text) {

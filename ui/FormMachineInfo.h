@@ -5,24 +5,35 @@
 #include <cstdint>
 
 class QLabel;
+class QPushButton;
 class TRomloom;
 
 // The machine information dialog: game limit, supported mappers, name
-// characters and notes of one machine. Closed by Escape or its close box.
+// characters and notes of one machine, where each of its firmware chunks is
+// found, and its MAME driver. Closed by its Close button, Escape or its close
+// box.
 class TFormMachineInfo : public QDialog {
     Q_OBJECT
 public:
     explicit TFormMachineInfo(QWidget* Parent = nullptr);
 
     // Fills the value labels: the limit and characters from the builder, the
-    // mapper and notes texts of Machine.
+    // mapper and notes texts of Machine, and the firmware state of Machine in
+    // the builder's chunk store, and the MAME driver of Machine; then fits the
+    // dialog around them.
     void Fill(const TRomloom& Rom, uint32_t Machine);
+
+    // One line per chunk: "NAME: built in", "NAME: missing", "NAME: PATH" or
+    // "NAME: PATH is N bytes long, expected M".
+    static QString FirmwareText(const TRomloom& Rom, uint32_t Machine);
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
 
 private:
-    std::array<QLabel*, 8> FLabels{};
+    std::array<QLabel*, 12> FLabels{};
+    QPushButton* FButtonClose = nullptr;
     void SetText(int Label, const QString& Text);
+    void FitSize();
 };

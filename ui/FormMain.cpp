@@ -2,11 +2,13 @@
 
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
+#include "ui/AppIcon.h"
 #include "ui/Desktop.h"
 #include "ui/FormMachineInfo.h"
 #include "ui/GameListView.h"
 #include "ui/Icons.h"
 #include "ui/MachinePicture.h"
+#include "ui/TypedPath.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,10 +60,16 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const char* Text) {
     return Button;
 }
 
+// A path box takes a typed or pasted path as well as the dialog's choice; the
+// path is tidied when the box is left and checked when it is used.
 QLineEdit* MakePathBox(QWidget* Parent, const char* Name) {
     auto* Edit = new QLineEdit(Parent);
     Edit->setObjectName(Name);
-    Edit->setReadOnly(true);
+    QObject::connect(Edit, &QLineEdit::editingFinished, Edit, [Edit] {
+        QString Clean = CleanTypedPath(Edit->text());
+        if (Clean != Edit->text())
+            Edit->setText(Clean);
+    });
     return Edit;
 }
 
@@ -108,6 +116,7 @@ TFormMain::TFormMain(TDesktop& Desktop, TChunkStore Chunks, QWidget* Parent)
     setObjectName("FormMain");
     setFont(WindowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    setWindowIcon(AppIcon());
     resize(DesignSize);
     setMinimumSize(MinimumSize);
     CreateControls();
@@ -115,12 +124,15 @@ TFormMain::TFormMain(TDesktop& Desktop, TChunkStore Chunks, QWidget* Parent)
 }
 
 TFormMain::~TFormMain() {
-    try {
-        SaveSettings();
-    } catch (const std::exception& Error) {
-        FDesktop.ShowError(nullptr, AppTitle, ErrorText(QString::fromUtf8(Error.what())));
+    for (void (TFormMain::*Save)() : {&TFormMain::SaveSettings, &TFormMain::KeepGameList}) {
+        try {
+            (this->*Save)();
+        } catch (const std::exception& Error) {
+            FDesktop.ShowError(nullptr, AppTitle, ErrorText(QString::fromUtf8(Error.what())));
+        }
     }
     FRomloom.reset();
+    RemoveMameFolder();
 }
 
 TChunkStore TFormMain::DefaultChunkStore() {
@@ -134,8 +146,7 @@ void TFormMain::StartUp(TChunkStore Chunks) {
         // The percentage after Make always shows a point, whatever the locale.
         std::setlocale(LC_NUMERIC, "C");
         QLocale::setDefault(QLocale::c());
-        EditFileOutput->setText(
-            QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/rom.bin"));
+        EditFileOutput->setText(DefaultOutputPath());
         EditFileEmulator->clear();
         FMachine = 0;
         FRomloom = std::make_unique<TRomloom>();
@@ -150,6 +161,7 @@ void TFormMain::StartUp(TChunkStore Chunks) {
         }
         ComboBoxMachine->setCurrentIndex(std::max(EntryOfMachine(FMachine), 0));
         ApplyOptions();
+        RestoreGameList();
     } catch (const std::exception& Error) {
         ShowError(QString::fromUtf8(Error.what()));
     }
@@ -224,14 +236,15 @@ void TFormMain::CreateControls() {
     CheckBoxHackNoMenuTitle = MakeCheckBox(this, "CheckBoxHackNoMenuTitle", "No Title Text");
     FAnchors.Add(CheckBoxHackNoMenuTitle, FitText(CheckBoxHackNoMenuTitle, {275, 170, 107, 21}));
 
+    SetListOptionTips();
     CreateGameList();
     CreateToolStrip();
 
-    ButtonMake = MakeButton(this, "ButtonMake", "Make");
+    ButtonMake = MakeButton(this, "ButtonMake", "&Make");
     FAnchors.Add(ButtonMake, {8, 428, 75, 25}, EdgeLeft | EdgeBottom);
-    ButtonTest = MakeButton(this, "ButtonTest", "Test");
+    ButtonTest = MakeButton(this, "ButtonTest", "&Test");
     FAnchors.Add(ButtonTest, {89, 428, 75, 25}, EdgeLeft | EdgeBottom);
-    ButtonAbout = MakeButton(this, "ButtonAbout", "About");
+    ButtonAbout = MakeButton(this, "ButtonAbout", "&About");
     FAnchors.Add(ButtonAbout, {170, 428, 75, 25}, EdgeLeft | EdgeBottom);
     ButtonDefault = MakeButton(this, "ButtonDefault", "Default");
     FAnchors.Add(ButtonDefault, {251, 428, 75, 25}, EdgeLeft | EdgeBottom);
@@ -261,6 +274,33 @@ void TFormMain::CreateControls() {
     Connect(ButtonTest, &TFormMain::ButtonTestClick);
     Connect(ButtonAbout, &TFormMain::ButtonAboutClick);
     Connect(ButtonDefault, &TFormMain::ButtonDefaultClick);
+    // A typed emulator path enables Test as a chosen one does.
+    connect(EditFileEmulator, &QLineEdit::textChanged, this,
+            [this] { Guarded([this] { UpdateControls(); }); });
+}
+
+void TFormMain::SetListOptionTips() {
+    const std::pair<QWidget*, const char*> Tips[] = {
+        {ComboBoxHackMenuGameListX,
+         "Moves the menu's game list left or right: its left edge, in 8-pixel character "
+         "columns from the left of the screen"},
+        {ComboBoxHackMenuGameListY,
+         "Moves the menu's game list up or down: its top edge, in 8-pixel character rows "
+         "from the top of the screen"},
+        {ComboBoxHackMenuGameListW,
+         "Width of the menu's game list, in characters of 8 pixels; it also limits how long "
+         "the game names can be"},
+        {ComboBoxHackMenuGameListH,
+         "Height of the menu's game list: how many games it shows at once, each 16 pixels "
+         "(two character rows) high"},
+    };
+    QLabel* Labels[] = {Label4, Label5, Label6, Label7};
+    for (size_t i = 0; i < std::size(Tips); ++i) {
+        QString Tip =
+            QString("%1.\n\"default\" keeps the machine's own value.").arg(Tips[i].second);
+        Tips[i].first->setToolTip(Tip);
+        Labels[i]->setToolTip(Tip);
+    }
 }
 
 void TFormMain::CreateGameList() {

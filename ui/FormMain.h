@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QWidget>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,7 @@ class TDesktop;
 class TGameListView;
 class TRomloom;
 struct TFileDialogSetup;
+struct TMameDriver;
 
 inline constexpr char AppTitle[] = "Romloom";
 extern const char AppVersion[];
@@ -66,12 +68,17 @@ public:
     static QString ErrorText(const QString& Message);
     static QString AboutText();
 
+    // Where the game list is kept between runs: "last-game-list.txt" beside
+    // the user's firmware folder.
+    static std::filesystem::path LastGameListFile();
+
 protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
     // Start-up and shut-down
     void CreateControls();
+    void SetListOptionTips();
     void CreateGameList();
     void CreateToolStrip();
     void CreatePopupMenu();
@@ -82,6 +89,9 @@ private:
     void LoadSettings();
     void SaveSettings();
     void BuilderLog(const std::string& Text);
+    QString DefaultOutputPath() const;
+    void RestoreGameList();
+    void KeepGameList();
 
     // Options and commands
     void ApplyOptions();
@@ -126,8 +136,12 @@ private:
     void AfterListChange(const std::function<void()>& Command);
 
     // Make and Test
+    QString OutputFile();
     std::vector<uint8_t> BuildImage(bool NesHeader);
     void RunBuild(const char* Command, const std::function<void()>& Build);
+    void ShowSplitGames();
+    void TestInMame(const TMameDriver& Driver);
+    void RemoveMameFolder();
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
 
     // Runs Action and shows a failure in the error box.
@@ -141,6 +155,7 @@ private:
     QString FMachineName;
     QString FPathGameAdd;
     std::unique_ptr<TRomloom> FRomloom;
+    std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
 
     QLabel* Label1 = nullptr;

@@ -5,12 +5,16 @@
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/Firmware.h"
+#include "core/Mame.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
+#include "core/SplitHalves.h"
 #include "core/TestPatch.h"
 #include "machines/Catalog.h"
+#include "machines/MameDrivers.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
+#include "ui/TypedPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,18 +64,63 @@ void TFormMain::RunBuild(const char* Command, const std::function<void()>& Build
 
 void TFormMain::ButtonMakeClick() {
     RunBuild("Make", [this] {
+        QString Output = OutputFile();
         std::vector<uint8_t> Image = BuildImage(false);
-        WriteFileAtomic(PathOf(EditFileOutput->text()), Image);
+        WriteFileAtomic(PathOf(Output), Image);
         FDesktop.ShowInformation(
             this, QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed()));
+        ShowSplitGames();
     });
+}
+
+void TFormMain::ShowSplitGames() {
+    std::vector<uint32_t> Split = SplitHalfGames(*FRomloom);
+    if (Split.empty())
+        return;
+    QString Text = "The machine may show these games without graphics:";
+    for (uint32_t Index : Split)
+        Text += "\n\n" + QString::fromStdString(SplitHalfWarning(*FRomloom, Index));
+    FDesktop.ShowInformation(this, Text);
+}
+
+// The flat image, as the machine holds it, in a fresh rom folder, and MAME
+// started on the machine's driver. The previous Test's folder goes first: its
+// MAME read the files when it started.
+void TFormMain::TestInMame(const TMameDriver& Driver) {
+    std::vector<uint8_t> Image = BuildImage(false);
+    RemoveMameFolder();
+    FMameFolder = CreateMameRomFolder();
+    std::vector<std::string> Warnings =
+        WriteMameRomFolder(FMameFolder, Driver, Image, FRomloom->ChunkStore());
+    for (const std::string& Warning : Warnings)
+        FDesktop.ShowInformation(this, QString::fromStdString(Warning));
+    QStringList Arguments;
+    for (const std::string& Argument : MameArguments(Driver, FMameFolder))
+        Arguments << QString::fromStdString(Argument);
+    FDesktop.StartProgram(EditFileEmulator->text(), Arguments);
+}
+
+void TFormMain::RemoveMameFolder() {
+    if (FMameFolder.empty())
+        return;
+    std::error_code Ignored;
+    std::filesystem::remove_all(FMameFolder, Ignored);
+    FMameFolder.clear();
 }
 
 void TFormMain::ButtonTestClick() {
     RunBuild("Test", [this] {
+        QString TestFile = OutputFile() + ".nes";
+        EditFileEmulator->setText(CleanTypedPath(EditFileEmulator->text()));
+        if (IsMame(EditFileEmulator->text().toStdString())) {
+            const TMameDriver* Driver = FindMameDriver(uint32_t(FMachine));
+            if (Driver && Driver->Driver)
+                return TestInMame(*Driver);
+            FDesktop.ShowInformation(
+                this, QString::fromStdString(NoMameDriverText(uint32_t(FMachine))) + ".");
+        }
         std::vector<uint8_t> Image = BuildImage(true);
         ApplyTestPatch(uint32_t(FMachine), Image);
-        QString TestFile = EditFileOutput->text() + ".nes";
         WriteFileAtomic(PathOf(TestFile), Image);
         if (!EditFileEmulator->text().isEmpty())
             FDesktop.StartProgram(EditFileEmulator->text(), {TestFile});

@@ -53,6 +53,10 @@ void TFormMain::AddGameToList(const QString& FileName) {
     Item->setText(ColumnChrSize, SizeCell(Game.ChrSize()));
     Item->setText(ColumnMapper, MapperCell(Game));
     Item->setText(ColumnMirror, Game.Mirroring() == 0 ? "H" : "V");
+    // The row tells which file it is, wherever the pointer rests on it.
+    QString FullPath = QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath());
+    for (int Column = 0; Column < GameColumnCount; ++Column)
+        Item->setToolTip(Column, FullPath);
     ListViewGames->addTopLevelItem(Item);
 }
 

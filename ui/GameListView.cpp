@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QUrl>
 
 namespace {
@@ -10,6 +11,8 @@ struct TColumn {
     const char* Caption;
     int Width;
 };
+// The Name column never shrinks below this when the list is made narrower.
+constexpr int MinimumNameWidth = 60;
 constexpr TColumn Columns[GameColumnCount] = {
     {"#", 35}, {"Name", 250}, {"PRG Size", 65}, {"CHR Size", 65}, {"Mapper", 50}, {"Mirror", 45},
 };
@@ -37,6 +40,13 @@ TGameListView::TGameListView(QWidget* Parent) : QTreeWidget(Parent) {
     header()->setSectionsMovable(false);
     for (int i = 0; i < GameColumnCount; ++i)
         setColumnWidth(i, Columns[i].Width);
+}
+
+void TGameListView::resizeEvent(QResizeEvent* Event) {
+    int Gained = Event->size().width() - Event->oldSize().width();
+    if (Event->oldSize().isValid() && Gained != 0)
+        setColumnWidth(ColumnName, std::max(columnWidth(ColumnName) + Gained, MinimumNameWidth));
+    QTreeWidget::resizeEvent(Event);
 }
 
 int TGameListView::SelectedCount() const {

@@ -51,6 +51,8 @@ signals:
     void GamesDropped(const QStringList& Files);
 
 protected:
+    // The Name column takes the width the list gains or gives up.
+    void resizeEvent(QResizeEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dragMoveEvent(QDragMoveEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;

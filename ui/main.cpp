@@ -1,3 +1,4 @@
+#include "ui/AppIcon.h"
 #include "ui/Desktop.h"
 #include "ui/FormMain.h"
 
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     QApplication App(argc, argv);
     QApplication::setApplicationName(AppTitle);
     QApplication::setOrganizationName(SettingsOrganisation);
+    QApplication::setWindowIcon(AppIcon());
+    // Lets the desktop match the window to romloom.desktop and its icon.
+    QGuiApplication::setDesktopFileName("romloom");
     TQtDesktop Desktop;
     TFormMain Form(Desktop);
     Form.show();

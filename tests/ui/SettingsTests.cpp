@@ -103,7 +103,8 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_EQ(Text("EditFileOutput"), QDir::toNativeSeparators(ToQt(Dir / "image.bin")));
     EXPECT_EQ(Form->PathGameAdd(), Folder);
     EXPECT_EQ(Form->size(), QSize(700, 500));
-    EXPECT_EQ(List()->RowCount(), 0); // the game list is not stored
+    // The game list comes back too, kept beside the fourteen values, not among them.
+    EXPECT_EQ(RowFiles(), std::vector<std::string>{(Dir / "games" / "A.nes").string()});
     // The options reached the builder at start-up.
     const TRomloom& Rom = Form->Romloom();
     EXPECT_EQ(Rom.HackMenuGameListX(), 4);

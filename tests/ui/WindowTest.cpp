@@ -1,5 +1,7 @@
 #include "WindowTest.h"
 
+#include "core/Error.h"
+
 #include "machines/Catalog.h"
 
 #include <QDialog>
@@ -56,6 +58,8 @@ void TFakeDesktop::RunModal(QDialog& Dialog) {
 
 void TFakeDesktop::StartProgram(const QString& Program, const QStringList& Arguments) {
     Started.push_back({Program, Arguments});
+    if (!StartFailure.isEmpty())
+        throw TRomloomError(StartFailure.toStdString());
 }
 
 void ClearSettings() {
@@ -63,6 +67,8 @@ void ClearSettings() {
                     SettingsApplication);
     Store.clear();
     Store.sync();
+    std::error_code Error;
+    std::filesystem::remove(TFormMain::LastGameListFile(), Error);
 }
 
 QVariant StoredValue(const char* Name) {

@@ -45,6 +45,8 @@ public:
     std::deque<bool> YesNoAnswers;
     // Called with every modal dialog; the default only records its title.
     std::function<void(QDialog&)> OnModal;
+    // The program's folder the window sees; empty: the test program's own.
+    QString ProgramFolderPath;
 
     std::vector<TAskedDialog> Dialogs;
     QStringList ErrorCaptions;
@@ -53,6 +55,8 @@ public:
     QStringList Questions;
     QStringList ModalTitles;
     std::vector<TStartedProgram> Started;
+    // When set, StartProgram records the start and then fails with this message.
+    QString StartFailure;
 
     QStringList OpenFiles(QWidget*, const TFileDialogSetup& Setup) override;
     QString OpenFile(QWidget*, const TFileDialogSetup& Setup) override;
@@ -63,12 +67,16 @@ public:
     bool AskYesNo(QWidget*, const QString& Caption, const QString& Text) override;
     void RunModal(QDialog& Dialog) override;
     void StartProgram(const QString& Program, const QStringList& Arguments) override;
+    QString ProgramFolder() const override {
+        return ProgramFolderPath.isEmpty() ? TDesktop::ProgramFolder() : ProgramFolderPath;
+    }
 
 private:
     QStringList NextAnswer(TDialogKind Kind, const TFileDialogSetup& Setup);
 };
 
 // Where the tests keep their settings; they never touch the user's.
+// ClearSettings also forgets the game list kept from the last run.
 void ClearSettings();
 QVariant StoredValue(const char* Name);
 void StoreValue(const char* Name, const QVariant& Value);

@@ -1,0 +1,229 @@
+// romloom-cli with MAME: the driver in info, test --emulator mame, a failed
+// emulator start, and the split-halves warning of make.
+#include "core/MenuName.h"
+#include "core/Romloom.h"
+#include "support/ChildProcess.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+using TArgs = std::vector<std::string>;
+using nlohmann::json;
+
+void SetEnv(const char* Name, const std::string& Value) {
+#ifdef _WIN32
+    _putenv_s(Name, Value.c_str());
+#else
+    setenv(Name, Value.c_str(), 1);
+#endif
+}
+
+std::string ReadText(const std::filesystem::path& File) {
+    TBytes Bytes = ReadBytes(File);
+    return std::string(Bytes.begin(), Bytes.end());
+}
+
+class MameCli : public testing::Test {
+protected:
+    MameCli() {
+        for (const char* Sub : {"xdg", "home", "out", "tmp", "bin"})
+            std::filesystem::create_directories(Dir / Sub);
+        for (uint32_t Machine : {0u, 1u, 8u})
+            TSyntheticFirmware(Machine).WriteTo(Dir / "fw");
+    }
+
+    TChildResult Run(const TArgs& Args) const {
+        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
+        SetEnv("HOME", (Dir / "home").string());
+        SetEnv("APPDATA", (Dir / "appdata").string());
+        SetEnv("TMPDIR", (Dir / "tmp").string());
+        TChildResult Result = RunCli(Args, Dir.Path());
+#ifdef _WIN32
+        for (std::string* Text : {&Result.Stdout, &Result.Stderr})
+            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
+                Text->erase(At, 1);
+#endif
+        return Result;
+    }
+
+    // A stand-in named like MAME: it records its arguments and copies the rom
+    // folder it was given (its third argument) before it ends with Code.
+    std::filesystem::path FakeMame(const std::string& Name, int Code = 0) const {
+        std::filesystem::path File = Dir / "bin" / Name;
+        std::string Text = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n"
+                           "[ -d \"$3\" ] && cp -R \"$3\" \"$0.seen\"\nexit " +
+                           std::to_string(Code) + "\n";
+        WriteBytes(File, TBytes(Text.begin(), Text.end()));
+        std::filesystem::permissions(File, std::filesystem::perms::owner_all);
+        return File;
+    }
+
+    TArgs Test(uint32_t Machine, const std::filesystem::path& Emulator,
+               const std::vector<std::string>& Games) const {
+        TArgs Args = {"test",       "--machine",           std::to_string(Machine),
+                      "--firmware", (Dir / "fw").string(), "-o",
+                      Out(),        "--emulator",          Emulator.string()};
+        Args.insert(Args.end(), Games.begin(), Games.end());
+        return Args;
+    }
+
+    std::string Out() const {
+        return (Dir / "out" / "rom.bin").string();
+    }
+
+    TBytes Flat(uint32_t Machine, const std::vector<std::string>& Games) const {
+        TRomloom Rom = MakeBuilder(Machine, Dir / "fw");
+        for (size_t i = 0; i < Games.size(); ++i)
+            Rom.AddGame(Games[i], MakeMenuName(Rom, BaseName(Games[i]), uint32_t(i + 1)));
+        return Build(Rom);
+    }
+
+    TTempDir Dir;
+};
+
+TEST_F(MameCli, InfoNamesTheDriverInTextAndJson) {
+    TChildResult Bitt = Run({"info", "8"});
+    ASSERT_EQ(Bitt.ExitCode, 0) << Bitt.Stderr;
+    EXPECT_NE(Bitt.Stdout.find("MAME driver:       bittboy (ROM file "
+                               "\"bittboy_flash_read_s29gl256n-tf-v2.bin\", 33554432 bytes; "
+                               "driver status good)\n"),
+              std::string::npos)
+        << Bitt.Stdout;
+    TChildResult White = Run({"info", "0"});
+    EXPECT_NE(White.Stdout.find("MAME driver:       tup240 (ROM file \"mini_arcade240.bin\", "
+                                "8388608 bytes; driver status preliminary)\n"
+                                "  extra file \"internal.bin\", 4096 bytes, required (yours to "
+                                "provide)\n"),
+              std::string::npos)
+        << White.Stdout;
+    EXPECT_NE(Run({"info", "12"})
+                  .Stdout.find("  extra file \"mystery chip.bin\", 256 bytes, "
+                               "optional\n"),
+              std::string::npos);
+    EXPECT_NE(Run({"info", "1"}).Stdout.find("MAME driver:       none\n"), std::string::npos);
+
+    json Pocket = json::parse(Run({"info", "7", "--json"}).Stdout)["mame"];
+    EXPECT_EQ(Pocket, json({{"driver", "fcpocket"},
+                            {"rom_file", "s29gl01gp.bin"},
+                            {"file_size", 134217728},
+                            {"status", "good"},
+                            {"extra_files", json::array()}}));
+    json Ct885 = json::parse(Run({"info", "17", "--json"}).Stdout)["mame"];
+    EXPECT_EQ(Ct885["extra_files"],
+              json::parse(R"([{"name": "mystery chip.bin", "size": 256, "required": true}])"));
+    EXPECT_TRUE(json::parse(Run({"info", "1", "--json"}).Stdout)["mame"].is_null());
+    json All = json::parse(Run({"machines", "--json"}).Stdout);
+    EXPECT_EQ(All[9]["mame"]["driver"], "bittboy");
+}
+
+#ifndef _WIN32
+TEST_F(MameCli, TestWithMameRunsTheDriverOnTheFlatImage) {
+    std::filesystem::path Mame = FakeMame("Mame64");
+    std::string Game = WriteNesFile(Dir.Path(), "hero.nes", {}).string();
+    TChildResult Result = Run(Test(0, Mame, {Game}));
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    std::vector<std::string> Args;
+    std::string Text = ReadText(Mame.string() + ".args");
+    for (size_t Start = 0, End; (End = Text.find('\n', Start)) != std::string::npos;
+         Start = End + 1)
+        Args.push_back(Text.substr(Start, End - Start));
+    ASSERT_EQ(Args.size(), 3u);
+    EXPECT_EQ(Args[0], "tup240");
+    EXPECT_EQ(Args[1], "-rompath");
+    std::filesystem::path Folder = Args[2];
+    EXPECT_EQ(Folder.parent_path(), Dir / "tmp");
+    EXPECT_EQ(Result.Stdout.substr(Result.Stdout.find("MAME driver:")),
+              "MAME driver: tup240\nROM folder: " + Folder.string() + "\n");
+    std::filesystem::path Own = Dir / "xdg" / "romloom" / "firmware" / "tup240" / "internal.bin";
+    EXPECT_EQ(
+        Result.Stderr,
+        "romloom-cli: warning: MAME's driver tup240 needs \"internal.bin\" (4096 bytes) from "
+        "your own machine; a zero-filled stand-in was written in its place (put your copy at " +
+            Own.string() + " to use it)\n");
+    // What MAME found when it started: the flat image and the stand-in.
+    std::filesystem::path Seen = Mame.string() + ".seen";
+    EXPECT_TRUE(ReadBytes(Seen / "tup240" / "mini_arcade240.bin") == Flat(0, {Game}));
+    EXPECT_EQ(ReadBytes(Seen / "tup240" / "internal.bin"), TBytes(4096, 0));
+    EXPECT_TRUE(std::filesystem::is_empty(Dir / "out")); // no test file
+
+    // A copy of the user's own file goes in instead, without a warning.
+    std::filesystem::create_directories(Own.parent_path());
+    WriteBytes(Own, TBytes(4096, 0x42));
+    std::filesystem::remove_all(Seen);
+    Result = Run(Test(0, Mame, {Game}));
+    EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_EQ(Result.Stderr, "");
+    EXPECT_EQ(ReadBytes(Seen / "tup240" / "internal.bin"), TBytes(4096, 0x42));
+}
+
+TEST_F(MameCli, MachineWithoutDriverSaysSoAndStartsMameOnTheTestFile) {
+    std::filesystem::path Mame = FakeMame("mame");
+    TChildResult Result = Run(Test(1, Mame, {WriteNesFile(Dir.Path(), "a.nes", {}).string()}));
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_EQ(Result.Stderr, "romloom-cli: warning: MAME has no driver for Mini/Micro Arcade "
+                             "Machine (240-in-1) [black]; Test starts it on the headered test "
+                             "file\n");
+    EXPECT_EQ(ReadText(Mame.string() + ".args"), Out() + ".nes\n");
+    EXPECT_EQ(ReadBytes(Out() + ".nes").size(), 16u + 0x800000);
+}
+
+// Any emulator: one that cannot start or ends at once with an error is exit 1
+// with one stderr line; the build itself is done by then.
+TEST_F(MameCli, FailedEmulatorStartIsExitOne) {
+    std::string Game = WriteNesFile(Dir.Path(), "a.nes", {}).string();
+    std::filesystem::path Missing = Dir / "bin" / "no emulator";
+    std::filesystem::path Failing = FakeMame("emulator", 1);
+    std::filesystem::path FailingMame = FakeMame("mame", 2);
+    struct TCase {
+        std::filesystem::path Program;
+        uint32_t Machine;
+        std::string Error;
+    };
+    for (const TCase& Case : {
+             TCase{Missing, 0,
+                   "Cannot start the emulator \"" + Missing.string() +
+                       "\". No such file or directory\n"},
+             TCase{Failing, 0,
+                   "The emulator \"" + Failing.string() +
+                       "\" exited with code 1 right after it started\n"},
+             TCase{FailingMame, 8,
+                   "The emulator \"" + FailingMame.string() +
+                       "\" exited with code 2 right after it started\n"},
+         }) {
+        SCOPED_TRACE(Case.Program.string());
+        TChildResult Result = Run(Test(Case.Machine, Case.Program, {Game}));
+        EXPECT_EQ(Result.ExitCode, 1);
+        EXPECT_EQ(Result.Stderr, Case.Error);
+    }
+}
+#endif
+
+// Thirty 512 KiB PRG games fill the BittBoy's image up to 16 MiB, so the next
+// game's PRG ends there and its CHR starts above.
+TEST_F(MameCli, MakeWarnsOncePerGameSplitAcrossTheSharedLine) {
+    std::string Filler =
+        WriteNesFile(Dir.Path(), "filler.nes", {.PrgSize = 0x80000, .ChrSize = 0}).string();
+    std::string Split =
+        WriteNesFile(Dir.Path(), "split.nes", {.PrgSize = 0x80000, .ChrSize = 0x40000, .Mapper = 4})
+            .string();
+    TArgs Args = {"make", "--machine", "8", "--firmware", (Dir / "fw").string(), "-o", Out()};
+    for (int i = 0; i < 30; ++i)
+        Args.push_back(Filler);
+    Args.push_back(Split);
+    TChildResult Result = Run(Args);
+    EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_EQ(Result.Stderr, "romloom-cli: warning: " + Split +
+                                 ": its PRG and CHR data lie in different 16 MiB halves of the "
+                                 "image; the machine may show it without graphics\n");
+    EXPECT_EQ(ReadBytes(Out()).size(), 0x2000000u);
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// What the main window finds and keeps on its own: the default output file,
+// the output path check, and the game list kept from one run to the next.
+#include "ui/FormMain.h"
+
+#include "core/ChunkStore.h"
+#include "core/Error.h"
+#include "core/GameList.h"
+#include "core/Paths.h"
+#include "ui/Desktop.h"
+#include "ui/GameListView.h"
+#include "ui/TypedPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+// Whether a file can be made in Folder: tried, since permission bits say
+// nothing on Windows and nothing to root.
+bool TakesFiles(const QString& Folder) {
+    if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
+        return false;
+    QTemporaryFile Probe(Folder + "/.romloom-probe-XXXXXX");
+    return Probe.open();
+}
+
+// At most this many missing games are named in the message at start.
+constexpr int NamedMissingGames = 10;
+
+} // namespace
+
+// A portable copy writes beside itself; an installed one (whose folder the
+// user cannot write) into the user's documents folder, or the home folder
+// where there is no documents folder.
+QString TFormMain::DefaultOutputPath() const {
+    QString Folder = FDesktop.ProgramFolder();
+    if (!TakesFiles(Folder)) {
+        Folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
+            Folder = QDir::homePath();
+    }
+    return QDir::toNativeSeparators(Folder + "/rom.bin");
+}
+
+QString TFormMain::OutputFile() {
+    QString File = CleanTypedPath(EditFileOutput->text());
+    if (File != EditFileOutput->text())
+        EditFileOutput->setText(File);
+    if (File.isEmpty())
+        Fail("no output file: type its full path or choose it with the \"...\" button");
+    if (QFileInfo(File).isRelative())
+        Fail("the output file \"%s\" is not a full path", File.toStdString().c_str());
+    return File;
+}
+
+std::filesystem::path TFormMain::LastGameListFile() {
+    return TChunkStore::UserFirmwareFolder().parent_path() / "last-game-list.txt";
+}
+
+void TFormMain::KeepGameList() {
+    std::filesystem::path File = LastGameListFile();
+    std::vector<std::string> Lines;
+    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
+        QString Game = QString::fromStdString(ListViewGames->Row(i)->Data.FileName);
+        Lines.push_back(QFileInfo(Game).absoluteFilePath().toStdString());
+    }
+    std::error_code Error;
+    if (Lines.empty()) {
+        std::filesystem::remove(File, Error);
+        return;
+    }
+    std::filesystem::create_directories(File.parent_path(), Error);
+    WriteGameList(File, Lines);
+}
+
+// Adds the games of the last run that are still there; those that are gone
+// or no longer load are named in one message.
+void TFormMain::RestoreGameList() {
+    std::filesystem::path File = LastGameListFile();
+    std::error_code Error;
+    if (!std::filesystem::is_regular_file(File, Error))
+        return;
+    QStringList Missing;
+    AfterListChange([&] {
+        for (const std::string& Line : ReadGameList(File)) {
+            QString Game = QString::fromStdString(Line);
+            if (!QFileInfo(Game).isFile()) {
+                Missing << QDir::toNativeSeparators(Game);
+                continue;
+            }
+            try {
+                AddGameToList(Game);
+            } catch (const std::exception& Failure) {
+                Missing << QDir::toNativeSeparators(Game) + ": " +
+                               QString::fromUtf8(Failure.what());
+            }
+        }
+    });
+    if (Missing.isEmpty())
+        return;
+    QString Text =
+        Missing.size() == 1
+            ? QString("1 game of the last game list is no longer there and was left out:")
+            : QString("%1 games of the last game list are no longer there and were left "
+                      "out:")
+                  .arg(Missing.size());
+    Text += "\n\n" + QStringList(Missing.mid(0, NamedMissingGames)).join('\n');
+    if (Missing.size() > NamedMissingGames)
+        Text += QString("\nand %1 more").arg(Missing.size() - NamedMissingGames);
+    FDesktop.ShowInformation(this, Text);
+}
