@@ -8,8 +8,10 @@
 #include "core/Romloom.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <set>
+#include <string_view>
 
 namespace {
 
