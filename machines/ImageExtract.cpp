@@ -36,9 +36,12 @@ bool DeviceName(std::string Stem) {
            Stem[3] >= '0' && Stem[3] <= '9';
 }
 
+// Longer than any menu line, short enough for every file system.
+constexpr size_t MaxStem = 120;
+
 std::string SafeStem(const std::string& Name) {
     std::string Stem;
-    for (char c : Name)
+    for (char c : Name.substr(0, MaxStem))
         Stem += FileNameChar(c) ? c : '_';
     auto Edge = [](char c) { return c == ' ' || c == '.'; };
     if (Stem.empty() || Edge(Stem.front()) || DeviceName(Stem))

@@ -21,9 +21,10 @@ struct TExtractedGame {
     std::string ListLine;
 };
 
-// The file names ExtractGames gives the user games of Contents, in table
-// order: the menu name with every character a file name may not hold (and
-// none that fitting keeps) made "_", "_" around a name that starts or ends
+// The file names ExtractGames gives the user games of Contents, in menu
+// order: the menu name (its first 120 characters) with every character a file
+// name may not hold (and none that fitting keeps) made "_", "_" around a name
+// that starts or ends
 // with a space or a dot or that names a device, and "_" added until no two
 // names are the same. Fitting such a name to the machine drops the "_" and
 // gives the menu name back; a list line names the game ("FILE|NAME") only

@@ -283,6 +283,11 @@ TEST(ImageExtractNames, AreSafeDistinctAndFitBack) {
         {"../UP", "_.._UP.nes", true},
         {"GAMES", "GAMES.nes", false},
         {"A\\B:C", "A_B_C.nes", true},
+        {"LONG 6789 123456789 123456789 123456789 123456789 123456789 123456789 123456789 "
+         "123456789 123456789 123456789 123456789 123456789 ",
+         "LONG 6789 123456789 123456789 123456789 123456789 123456789 123456789 123456789 "
+         "123456789 123456789 123456789 123456789 _.nes",
+         true},
     };
     TImageContents Contents;
     Contents.Machine = 2; // its names may hold the double quote
