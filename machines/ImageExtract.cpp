@@ -51,6 +51,15 @@ std::string SafeStem(const std::string& Name) {
     return Stem;
 }
 
+// A name as a list line may carry it: no line break or other control
+// character from a crafted image may start a line of its own.
+std::string ListName(std::string Name) {
+    for (char& c : Name)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return Name;
+}
+
 std::string Upper(std::string Text) {
     for (char& c : Text)
         c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -97,7 +106,7 @@ std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
             std::filesystem::absolute(Folder) / PathFromUtf8(Stem + ".nes");
         std::string Line = Utf8FromPath(File);
         if (MakeMenuName(BaseName(Line), NameChars, INT_MAX) != Game->Name)
-            Line += "|" + Game->Name;
+            Line += "|" + ListName(Game->Name);
         Plan.push_back({Game, File, Line});
     }
     return Plan;

@@ -215,6 +215,27 @@ TEST_F(InspectCli, FailuresSayWhatTheImageHolds) {
         EXPECT_EQ(Run(Args).ExitCode, 2) << testing::PrintToString(Args);
 }
 
+// Names a crafted image holds reach the terminal without control characters
+// and the JSON as valid text.
+TEST_F(InspectCli, CraftedNamesAreShownSafely) {
+    WriteRoundTripFirmware(0, Dir / "fw");
+    ASSERT_EQ(
+        Make(0, {}, {"-o", Path("rom.bin"), WriteNesFile(Dir.Path(), "abcd.nes", {}).string()})
+            .ExitCode,
+        0);
+    std::vector<uint8_t> Image = ReadBytes(Dir / "rom.bin");
+    const uint8_t Name[] = {'A', 0x1B, '[', '2', 'J', 0xC3};
+    std::copy(std::begin(Name), std::end(Name), Image.begin() + 0x6867E);
+    WriteBytes(Dir / "rom.bin", Image);
+
+    TChildResult Text = Run({"inspect", "--machine", "0", Path("rom.bin")});
+    EXPECT_EQ(Text.ExitCode, 0);
+    EXPECT_NE(Text.Stdout.find("\n   1  A?[2J?      "), std::string::npos) << Text.Stdout;
+    TChildResult Json = Run({"inspect", "--machine", "0", Path("rom.bin"), "--json"});
+    EXPECT_EQ(Json.ExitCode, 0);
+    EXPECT_EQ(json::parse(Json.Stdout)["games"][0]["name"], "A\x1B[2J\xEF\xBF\xBD");
+}
+
 std::string MachineName(const testing::TestParamInfo<uint32_t>& Info) {
     return FindMachine(Info.param)->Prefix;
 }

@@ -265,29 +265,31 @@ TEST(ImageExtractNames, AreSafeDistinctAndFitBack) {
     struct TCase {
         const char* Name;
         const char* File;
-        bool NamedInList;
+        const char* Listed; // the name the list line gives, if any
     };
     const TCase Cases[] = {
-        {"ALPHA", "ALPHA.nes", false},
-        {"ALPHA", "ALPHA_.nes", false},
-        {"ALPHA", "ALPHA__.nes", false},
-        {"CON", "_CON.nes", false},
-        {"LPT1", "_LPT1.nes", false},
-        {"COM1.X", "_COM1.X.nes", false},
-        {" AB", "_ AB.nes", false},
-        {"AB ", "AB _.nes", false},
-        {".HIDDEN", "_.HIDDEN.nes", false},
-        {"DR.", "DR._.nes", false},
-        {"", "_.nes", false},
-        {"SAY \"HI\"", "SAY _HI_.nes", true},
-        {"../UP", "_.._UP.nes", true},
-        {"GAMES", "GAMES.nes", false},
-        {"A\\B:C", "A_B_C.nes", true},
+        {"ALPHA", "ALPHA.nes", nullptr},
+        {"ALPHA", "ALPHA_.nes", nullptr},
+        {"ALPHA", "ALPHA__.nes", nullptr},
+        {"CON", "_CON.nes", nullptr},
+        {"LPT1", "_LPT1.nes", nullptr},
+        {"COM1.X", "_COM1.X.nes", nullptr},
+        {" AB", "_ AB.nes", nullptr},
+        {"AB ", "AB _.nes", nullptr},
+        {".HIDDEN", "_.HIDDEN.nes", nullptr},
+        {"DR.", "DR._.nes", nullptr},
+        {"", "_.nes", nullptr},
+        {"SAY \"HI\"", "SAY _HI_.nes", "SAY \"HI\""},
+        {"../UP", "_.._UP.nes", "../UP"},
+        {"GAMES", "GAMES.nes", nullptr},
+        {"A\\B:C", "A_B_C.nes", "A\\B:C"},
+        {"A\nB\x07\xC3", "A_B__.nes", "A?B??"},
         {"LONG 6789 123456789 123456789 123456789 123456789 123456789 123456789 123456789 "
          "123456789 123456789 123456789 123456789 123456789 ",
          "LONG 6789 123456789 123456789 123456789 123456789 123456789 123456789 123456789 "
          "123456789 123456789 123456789 123456789 _.nes",
-         true},
+         "LONG 6789 123456789 123456789 123456789 123456789 123456789 123456789 123456789 "
+         "123456789 123456789 123456789 123456789 123456789 "},
     };
     TImageContents Contents;
     Contents.Machine = 2; // its names may hold the double quote
@@ -311,7 +313,7 @@ TEST(ImageExtractNames, AreSafeDistinctAndFitBack) {
         EXPECT_EQ(Plan[i].File, std::filesystem::absolute(Dir / "out") / Cases[i].File);
         EXPECT_EQ(Plan[i].File.parent_path(), std::filesystem::absolute(Dir / "out"));
         std::string Path = Utf8FromPath(Plan[i].File);
-        EXPECT_EQ(Plan[i].ListLine, Cases[i].NamedInList ? Path + "|" + Cases[i].Name : Path);
+        EXPECT_EQ(Plan[i].ListLine, Cases[i].Listed ? Path + "|" + Cases[i].Listed : Path);
     }
 }
 
