@@ -1,5 +1,6 @@
 // inspect and extract, run as a user runs them: every machine's image read
 // back against make's own report, and rebuilt from what extract wrote.
+#include "core/GameList.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
 #include "support/ChildProcess.h"
@@ -170,8 +171,9 @@ TEST_F(InspectCli, ShowsTheBuiltInProgramButDoesNotExtractIt) {
     EXPECT_EQ(Extracted.ExitCode, 0);
     EXPECT_NE(Extracted.Stdout.find("left out TEST, the machine's built-in program\n"),
               std::string::npos);
-    EXPECT_EQ(ReadBytes(Dir / "x/games.txt").size(),
-              Utf8FromPath(std::filesystem::absolute(Dir / "x/SOLO.nes")).size() + 2);
+    EXPECT_EQ(ReadGameList(Dir / "x/games.txt"),
+              std::vector<std::string>(
+                  {Utf8FromPath(std::filesystem::absolute(Dir / "x") / "SOLO.nes")}));
 }
 
 TEST_F(InspectCli, FailuresSayWhatTheImageHolds) {
