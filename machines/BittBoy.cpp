@@ -18,6 +18,7 @@ constexpr uint32_t MaxGames = 300;
 constexpr uint32_t NameTable = 0x60448;
 constexpr uint32_t NameBase = 0x58000; // names are read under $8000 from 0x60000
 constexpr uint32_t FirstName = 0x88FA;
+constexpr uint32_t NameAreaSize = 5894;
 constexpr uint32_t TablesBase = 0x5C000; // both tables are read under $8000 from 0x64000
 constexpr uint32_t PointerAddr = 0x8000;
 constexpr uint32_t RecordAddr = 0x825A;
@@ -29,11 +30,11 @@ constexpr uint32_t ListY = 0x60439;
 constexpr uint32_t Background = 0x60056;
 constexpr uint32_t CharMap = 0x7ED2D;
 constexpr uint32_t Patterns = 0;
-constexpr uint32_t NameAreaSize = 5894;
+constexpr uint32_t FixedNops[] = {0x7C7CD, 0x7CB45}; // three NOPs from each, always
 constexpr uint32_t NoMusicNops = 0x7FCA0;
 constexpr uint32_t NoNumbersNops[] = {0x7CC8A, 0x7CF4D}; // three NOPs from each
 constexpr uint32_t ListWidth = 0x7CD79;
-constexpr uint32_t WidthGap = 0x7C227; // 0x20 minus the width
+constexpr uint32_t ListWidthGap = 0x7C227; // 0x20 minus the width
 
 constexpr TGlyphRow Glyphs[] = {
     {0, 0xF8, 0x01}, {1, 0xF9, 0x41}, {4, 0xFA, 0x08}, {5, 0xFB, 0x48},
@@ -52,15 +53,16 @@ void ApplyHacks(TRomloom& Rom) {
         WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers())
-        for (uint32_t Offset : NoNumbersNops)
-            WriteNops(Rom, Offset, 3, PlainOpcode);
+    if (Rom.HackNoMenuGameNumbers()) {
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, PlainOpcode);
+    }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
     if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
         Rom.PutByte(ListWidth, uint8_t(W));
-        Rom.PutByte(WidthGap, uint8_t(0x20 - W));
+        Rom.PutByte(ListWidthGap, uint8_t(0x20 - W));
     }
     // The list's two sprite columns follow X; the byte arithmetic wraps.
     if (int32_t X = Rom.HackMenuGameListX(); X >= 0) {
@@ -103,8 +105,8 @@ void MakeM09(TRomloom& Rom) {
     Rom.WriteNameTable(NameTable, NameBase, FirstName);
     WriteGameRecords11(Rom, TablesBase, PointerAddr, TablesBase, RecordAddr);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
-    WriteNops(Rom, 0x7C7CD, 3, PlainOpcode);
-    WriteNops(Rom, 0x7CB45, 3, PlainOpcode);
+    for (uint32_t At : FixedNops)
+        WriteNops(Rom, At, 3, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, Glyphs, 1);
     ApplyHacks(Rom);
 }

@@ -39,8 +39,8 @@ constexpr uint32_t CharMap = 0x718EA;
 constexpr uint32_t Background = 0x70AC9;
 constexpr uint32_t BottomLine = 0x70A47;
 constexpr int32_t FirstGroupSize = 299;
-constexpr uint32_t NoMusicNops[] = {0x7D600, 0x7D6C3}; // three NOPs from each
-constexpr uint32_t NoNumbersNops[] = {0x7E262, 0x7E521};
+constexpr uint32_t NoMusicNops[] = {0x7D600, 0x7D6C3};   // three NOPs from each
+constexpr uint32_t NoNumbersNops[] = {0x7E262, 0x7E521}; // three NOPs from each
 constexpr uint32_t NoTitleNops = 0x7D6ED;
 
 constexpr TInstruction CodePatch[] = {
@@ -55,17 +55,18 @@ constexpr TInstruction NoMusicReturn[] = {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic()) {
-        for (uint32_t Offset : NoMusicNops)
-            WriteNops(Rom, Offset, 3, XorOpcode);
+        for (uint32_t At : NoMusicNops)
+            WriteNops(Rom, At, 3, XorOpcode);
         WriteInstructions(Rom, NoMusicReturn, XorOpcode);
     }
     if (Rom.HackNoMenuBackground()) {
         Rom.BlankRleData(Background);
         Rom.CopyRange(0x70A79, 0x70A49, 16);
     }
-    if (Rom.HackNoMenuGameNumbers())
-        for (uint32_t Offset : NoNumbersNops)
-            WriteNops(Rom, Offset, 3, XorOpcode);
+    if (Rom.HackNoMenuGameNumbers()) {
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, XorOpcode);
+    }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());

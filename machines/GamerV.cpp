@@ -27,8 +27,9 @@ constexpr uint32_t Records = TablesBase + RecordAddr;
 constexpr uint32_t Background = 0x74082;
 constexpr uint32_t BottomLine = 0x74000;
 constexpr uint32_t ListWidth = 0x7E27C;
-constexpr uint32_t DrawnWidth = 0x7DFF9; // the width again
-constexpr uint32_t WidthGap = 0x7E6A2;   // 0x20 minus the width
+constexpr uint32_t DrawnWidth = 0x7DFF9;             // the width again
+constexpr uint32_t WidthGap = 0x7E6A2;               // 0x20 minus the width
+constexpr uint32_t FixedNops[] = {0x7D780, 0x7DEA0}; // three NOPs from each, always
 constexpr uint32_t NoMusicNops = 0x7D756;
 constexpr uint32_t NoNumbersNops[] = {0x7DF23, 0x7E1E2}; // three NOPs from each
 
@@ -44,9 +45,10 @@ void ApplyHacks(TRomloom& Rom) {
         WriteNops(Rom, NoMusicNops, 3, XorOpcode);
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers())
-        for (uint32_t Offset : NoNumbersNops)
-            WriteNops(Rom, Offset, 3, XorOpcode);
+    if (Rom.HackNoMenuGameNumbers()) {
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, XorOpcode);
+    }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
@@ -74,8 +76,8 @@ void MakeM10(TRomloom& Rom) {
     WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), TablesBase, PointerAddr, TablesBase,
                        RecordAddr);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
-    WriteNops(Rom, 0x7D780, 3, XorOpcode);
-    WriteNops(Rom, 0x7DEA0, 3, XorOpcode);
+    for (uint32_t At : FixedNops)
+        WriteNops(Rom, At, 3, XorOpcode);
     ApplyHacks(Rom);
     CopyListWidth(Rom);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);

@@ -41,6 +41,8 @@ constexpr uint32_t Records = 0x7B000;
 constexpr uint32_t IndexTable = 0x7B800;
 constexpr uint32_t MaxRecords = (IndexTable - Records) / 9; // 227
 constexpr uint32_t GameCountWord = 0x7C000;
+constexpr uint32_t NoBackground = 0x7E599; // 0xFF here
+constexpr TFill NoTitleFills[] = {{0x785CA, 40, 0x00}, {0x787D8, 11, 0x00}};
 constexpr uint32_t ListH = 0x7C009;
 constexpr uint32_t ListX = 0x7C00C;
 constexpr uint32_t ListY = 0x7C00D;
@@ -48,8 +50,8 @@ constexpr uint32_t GameNumbers = 0x7C00E;
 constexpr uint32_t NameList = 0x7C010;
 constexpr uint32_t ListHDoubled = 0x7E492;
 constexpr uint32_t NoMusicNops = 0x7D7A4;
-constexpr uint32_t NoBackground = 0x7E599; // 0xFF here
-constexpr TFill NoTitleFills[] = {{0x785CA, 40, 0x00}, {0x787D8, 11, 0x00}};
+// The fixed patch's NOPs: three from the first, two from the second.
+constexpr uint32_t FixedNops[] = {0x7D6B7, 0x7D6BD};
 
 const TPrgRow& PrgRow(uint32_t Size) {
     for (const TPrgRow& Row : PrgRows)
@@ -133,8 +135,8 @@ void MakeM14(TRomloom& Rom) {
     WriteGameRecords9(Rom, Records, IndexTable);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     Rom.PutByte(0x7D676, 0x01);
-    WriteNops(Rom, 0x7D6B7, 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
-    WriteNops(Rom, 0x7D6BD, 2, PlainOpcode);
+    WriteNops(Rom, FixedNops[0], 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
+    WriteNops(Rom, FixedNops[1], 2, PlainOpcode);
     ApplyHacks(Rom);
 }
 

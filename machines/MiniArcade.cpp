@@ -38,8 +38,8 @@ constexpr uint32_t Patterns = 0x60000;
 constexpr uint32_t Background = 0x6E105;
 constexpr uint32_t BottomLine = 0x6E083;
 constexpr uint32_t NoNumbersNops[] = {0x7E47F, 0x7E6F3}; // three NOPs from each
-constexpr uint32_t ListWidths[] = {0x7E78D, 0x7E555};    // the width, twice
-constexpr uint32_t WidthGap = 0x7EB2A;                   // 0x20 minus the width
+constexpr uint32_t ListWidth[] = {0x7E78D, 0x7E555};
+constexpr uint32_t ListWidthGap = 0x7EB2A; // 0x20 minus the width
 
 constexpr TGlyphRow CommonGlyphs[] = {
     {4, 0xF6, 0x08}, {5, 0xF7, 0x48}, {6, 0xF8, 0x09}, {7, 0xF9, 0x49},  {8, 0xFA, 0x0D},
@@ -75,16 +75,17 @@ void ApplyHacks(TRomloom& Rom, const TMiniArcade& M) {
         WriteNops(Rom, M.NoMusicNops, 3, M.Encode);
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers())
-        for (uint32_t Offset : NoNumbersNops)
-            WriteNops(Rom, Offset, 3, M.Encode);
+    if (Rom.HackNoMenuGameNumbers()) {
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, M.Encode);
+    }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
     if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
-        for (uint32_t Offset : ListWidths)
-            Rom.PutByte(Offset, uint8_t(W));
-        Rom.PutByte(WidthGap, uint8_t(0x20 - W));
+        for (uint32_t At : ListWidth)
+            Rom.PutByte(At, uint8_t(W));
+        Rom.PutByte(ListWidthGap, uint8_t(0x20 - W));
     }
 }
 
@@ -123,7 +124,7 @@ void ReadMiniArcade(const TImageView& Rom, TImageContents& Contents, const TMini
     Options.ListX = Rom.Byte(ListX, "list X");
     Options.ListY = Rom.Byte(ListY, "list Y");
     Options.ListH = Rom.Byte(ListH, "list H");
-    Options.ListW = Rom.Byte(ListWidths[0], "list width");
+    Options.ListW = Rom.Byte(ListWidth[0], "list width");
 }
 
 } // namespace

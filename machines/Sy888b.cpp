@@ -41,9 +41,10 @@ void ApplyHacks(TRomloom& Rom) {
         WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers())
-        for (uint32_t Offset : NoNumbersNops)
-            WriteNops(Rom, Offset, 3, PlainOpcode);
+    if (Rom.HackNoMenuGameNumbers()) {
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, PlainOpcode);
+    }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
