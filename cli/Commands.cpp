@@ -10,6 +10,7 @@
 #include "core/GameList.h"
 #include "core/Mame.h"
 #include "core/MenuName.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
 #include "core/SplitHalves.h"
@@ -168,9 +169,17 @@ json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vec
 
 // Test with MAME: the flat image, as the machine holds it, in a fresh rom
 // folder, and MAME started on the machine's driver.
+// One line when the build stood our own open menu in for the firmware.
+void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
+    if (Rom.UsedOpenMenu())
+        PrintWarning(OpenMenuNotice(Machine) + " (romloom-cli firmware import --machine " +
+                     std::to_string(Machine) + " DUMP)");
+}
+
 void RunTestInMame(const TBuildRequest& Request, const TMameDriver& Driver) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, false);
+    WarnAboutOpenMenu(Rom, Request.Machine);
     std::filesystem::path Folder = CreateMameRomFolder();
     std::vector<std::string> Warnings = WriteMameRomFolder(Folder, Driver, Image, Rom.ChunkStore());
     WarnAboutSplitGames(Rom);
@@ -282,6 +291,7 @@ void RunMake(const TBuildRequest& Request) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
+    WarnAboutOpenMenu(Rom, Request.Machine);
     WarnAboutSplitGames(Rom);
     if (Request.Json) {
         std::cout << BuildJson(Rom, Request, Image, Request.Header).dump(2) << "\n";
@@ -299,6 +309,7 @@ void RunTest(const TBuildRequest& Request) {
     }
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, true);
+    WarnAboutOpenMenu(Rom, Request.Machine);
     ApplyTestPatch(Request.Machine, Image);
     std::string TestFile = Request.Output + ".nes";
     WriteFileAtomic(PathFromUtf8(TestFile), Image);
@@ -345,8 +356,13 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
         auto Chunks = FirmwareStatus(Machine.Number, Store);
         bool Ready = std::all_of(Chunks.begin(), Chunks.end(),
                                  [](const TChunkStatus& Chunk) { return Chunk.Usable(); });
+        bool OpenMenu = std::all_of(Chunks.begin(), Chunks.end(), [](const TChunkStatus& Chunk) {
+            return Chunk.Origin == OpenMenuOrigin;
+        });
         std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
-                    Ready ? "ready" : "firmware missing");
+                    !Ready     ? "firmware missing"
+                    : OpenMenu ? OpenMenuOrigin
+                               : "ready");
         for (const TChunkStatus& Chunk : Chunks) {
             if (!Chunk.Present)
                 std::printf("    %-13s missing\n", Chunk.Name.c_str());

@@ -1,6 +1,7 @@
 # Turns the committed data files into a C++ source that the chunk store reads.
 #   data/pictures/NAME.jpg       -> chunk NAME (e.g. M01_IMAGE)
 #   data/testprog/testprog.bin   -> chunks M03_TEST, M06_TEST, M11_TEST, M12_TEST, M13_TEST, M18_TEST
+#   data/openmenu/NAME.bin       -> chunk NAME (our open menu standing in for firmware chunks)
 
 set(ROMLOOM_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedChunksRun.cmake)
 
@@ -21,6 +22,12 @@ function(romloom_embedded_chunks OUT_VAR)
     endforeach()
     list(APPEND inputs ${testprog})
   endif()
+  file(GLOB menus CONFIGURE_DEPENDS ${data}/openmenu/*.bin)
+  foreach(menu IN LISTS menus)
+    get_filename_component(name ${menu} NAME_WE)
+    list(APPEND entries "${name}=${menu}")
+    list(APPEND inputs ${menu})
+  endforeach()
   set(output ${CMAKE_BINARY_DIR}/generated/BuiltInChunks.cpp)
   string(REPLACE ";" "|" entry_arg "${entries}")
   add_custom_command(

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Files.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
 
@@ -45,7 +46,9 @@ std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkStore& St
         Status.Expected = Expected;
         if (auto Location = Store.Locate(Name)) {
             Status.Present = true;
-            Status.Origin = Location->Origin();
+            Status.Origin = Location->IsBuiltIn() && IsOpenMenuChunk(Name)
+                                ? std::string(OpenMenuOrigin)
+                                : Location->Origin();
             Status.Size = Location->Size;
         }
         Result.push_back(Status);

@@ -97,15 +97,24 @@ void CheckLength(const std::string& Name, const TChunkLocation& Location, const 
 } // namespace
 
 void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
-    auto Location = FChunkStore.Locate(Name);
-    if (!Location) {
+    auto NotFound = [this](const std::string& Missing) {
         const TMachineInfo* Machine = FindMachine(FMachine);
-        throw TRomloomError(
+        return TRomloomError(
             Format("firmware chunk %s not found: import the firmware of %s from a dump of "
                    "its flash (romloom-cli firmware import --machine %u DUMP)",
-                   Name.c_str(), Machine ? Machine->DisplayName : "this machine", FMachine),
+                   Missing.c_str(), Machine ? Machine->DisplayName : "this machine", FMachine),
             FMachine);
-    }
+    };
+    auto Location = FChunkStore.Locate(Name);
+    if (!Location)
+        throw NotFound(Name);
+    // The open menu stands in for the whole firmware, never for one missing
+    // chunk of an imported set.
+    std::string& First = Location->IsBuiltIn() ? FOpenMenuChunk : FFirmwareFolderChunk;
+    if (First.empty())
+        First = Name;
+    if (!FOpenMenuChunk.empty() && !FFirmwareFolderChunk.empty())
+        throw NotFound(FOpenMenuChunk);
     CheckLength(Name, *Location, "firmware chunk");
     TChunkStore::Read(*Location, At(Offset, Location->Size, "chunk"));
 }

@@ -85,6 +85,8 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
     }
     FHeaderSize = NesHeader ? 16 : 0;
     FStream.clear();
+    FOpenMenuChunk.clear();
+    FFirmwareFolderChunk.clear();
     try {
         FindProfile(FMachine)(*this);
         if (FStream.size() != uint64_t{FHeaderSize} + Machine->RomSize)

@@ -131,6 +131,9 @@ public:
     void PutOptionByte(uint32_t Offset, int32_t Option);
 
     void LoadChunk(const std::string& Name, uint32_t Offset);
+    // True when the last Make took its firmware chunks from Romloom's own open
+    // menu (no folder held the machine's firmware).
+    bool UsedOpenMenu() const { return !FOpenMenuChunk.empty(); }
     // Reads a built-in program chunk (e.g. "M03_TEST") whole.
     std::vector<uint8_t> ReadChunk(const std::string& Name) const;
 
@@ -173,4 +176,6 @@ private:
     int32_t FHackMenuGameListY = -1;
     bool FHackNoMenuTitle = false;
     TChunkStore FChunkStore;
+    std::string FOpenMenuChunk;       // first firmware chunk of this Make that was ours
+    std::string FFirmwareFolderChunk; // first one that came from a folder
 };

@@ -67,8 +67,13 @@ void TFormMain::ButtonMakeClick() {
         QString Output = OutputFile();
         std::vector<uint8_t> Image = BuildImage(false);
         WriteFileAtomic(PathOf(Output), Image);
-        FDesktop.ShowInformation(
-            this, QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed()));
+        QString Text = QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed());
+        if (FRomloom->UsedOpenMenu())
+            Text += QString("\n\nThe image carries Romloom's own open menu, as no firmware of %1 "
+                            "was found. Importing the machine's firmware brings its stock menu "
+                            "back.")
+                        .arg(QString::fromUtf8(FindMachine(FRomloom->Machine())->DisplayName));
+        FDesktop.ShowInformation(this, Text);
         ShowSplitGames();
     });
 }

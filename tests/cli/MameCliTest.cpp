@@ -66,6 +66,16 @@ protected:
         return File;
     }
 
+    // The arguments the stand-in was last started with, one per line.
+    static std::vector<std::string> Arguments(const std::filesystem::path& Fake) {
+        std::vector<std::string> Lines;
+        std::string Text = ReadText(Fake.string() + ".args");
+        for (size_t Start = 0, End; (End = Text.find('\n', Start)) != std::string::npos;
+             Start = End + 1)
+            Lines.push_back(Text.substr(Start, End - Start));
+        return Lines;
+    }
+
     TArgs Test(uint32_t Machine, const std::filesystem::path& Emulator,
                const std::vector<std::string>& Games) const {
         TArgs Args = {"test",       "--machine",           std::to_string(Machine),
@@ -130,11 +140,7 @@ TEST_F(MameCli, TestWithMameRunsTheDriverOnTheFlatImage) {
     std::string Game = WriteNesFile(Dir.Path(), "hero.nes", {}).string();
     TChildResult Result = Run(Test(0, Mame, {Game}));
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
-    std::vector<std::string> Args;
-    std::string Text = ReadText(Mame.string() + ".args");
-    for (size_t Start = 0, End; (End = Text.find('\n', Start)) != std::string::npos;
-         Start = End + 1)
-        Args.push_back(Text.substr(Start, End - Start));
+    std::vector<std::string> Args = Arguments(Mame);
     ASSERT_EQ(Args.size(), 3u);
     EXPECT_EQ(Args[0], "tup240");
     EXPECT_EQ(Args[1], "-rompath");
@@ -158,10 +164,19 @@ TEST_F(MameCli, TestWithMameRunsTheDriverOnTheFlatImage) {
     std::filesystem::create_directories(Own.parent_path());
     WriteBytes(Own, TBytes(4096, 0x42));
     std::filesystem::remove_all(Seen);
-    Result = Run(Test(0, Mame, {Game}));
+    TArgs Json = Test(0, Mame, {Game});
+    Json.push_back("--json");
+    Result = Run(Json);
     EXPECT_EQ(Result.ExitCode, 0);
     EXPECT_EQ(Result.Stderr, "");
     EXPECT_EQ(ReadBytes(Seen / "tup240" / "internal.bin"), TBytes(4096, 0x42));
+    json Report = json::parse(Result.Stdout);
+    EXPECT_EQ(Report["mame_driver"], "tup240");
+    EXPECT_EQ(Report["header"], false);
+    EXPECT_EQ(Report["rom_size"], 0x800000);
+    EXPECT_EQ(Arguments(Mame)[2], Report["rom_folder"]);
+    EXPECT_NE(Report["rom_folder"], Folder.string()); // a fresh folder for each start
+    EXPECT_FALSE(Report.contains("test_file"));
 }
 
 TEST_F(MameCli, MachineWithoutDriverSaysSoAndStartsMameOnTheTestFile) {

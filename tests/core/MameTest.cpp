@@ -190,6 +190,23 @@ TEST(Mame, EachStartGetsAFreshPrivateFolderAndOldOnesAreRemoved) {
     EXPECT_EQ(Left, Expected);
     EXPECT_EQ(ReadBytes(Dir / "keep" / "mine.txt"), TBytes{7});
 }
+
+TEST(Mame, TemporaryFolderThatCannotBeMadeFails) {
+    TTempDir Dir;
+    WriteBytes(Dir / "file", {1});
+    {
+        ScopedTmpDir Temp(Dir / "file");
+        EXPECT_EQ(
+            MessageOf([] { CreateMameRomFolder(); }).rfind("Cannot create a temporary folder. ", 0),
+            0u);
+    }
+#ifdef __linux__
+    // No folder can be made in /proc, not even by root.
+    ScopedTmpDir Temp("/proc");
+    EXPECT_EQ(MessageOf([] { CreateMameRomFolder(); }),
+              "Cannot create a temporary folder in \"/proc\". No such file or directory");
+#endif
+}
 #endif
 
 } // namespace

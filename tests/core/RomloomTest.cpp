@@ -1,5 +1,6 @@
 #include "core/Romloom.h"
 #include "core/Error.h"
+#include "core/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"
 
@@ -142,12 +143,19 @@ TEST(Romloom, MakeOutsideTheCatalogFailsAndWritesNothing) {
 }
 
 // Without any firmware every machine fails, and the message names the machine.
+// Except for a machine whose firmware our own open menu stands in for.
 TEST(Romloom, MakeWithoutFirmwareNamesTheMachine) {
     TTempDir Dir;
     for (const TMachineInfo& Machine : Machines()) {
         TRomloom Rom = MakeBuilder(Machine.Number, Dir.Path());
         std::vector<uint8_t> Image;
         std::string Message = MessageOf([&] { Rom.Make(Image, false); });
+        if (HasOpenMenu(Machine.Number)) {
+            EXPECT_EQ(Message, "(no error)");
+            EXPECT_TRUE(Rom.UsedOpenMenu());
+            EXPECT_EQ(Image.size(), Machine.RomSize);
+            continue;
+        }
         EXPECT_NE(Message.find(Machine.DisplayName), std::string::npos) << Message;
         EXPECT_TRUE(Image.empty());
     }

@@ -14,6 +14,7 @@
 extern char** environ;
 #endif
 
+#ifndef _WIN32
 namespace {
 
 std::string ReadText(const std::filesystem::path& File) {
@@ -25,6 +26,7 @@ std::string ReadText(const std::filesystem::path& File) {
 }
 
 } // namespace
+#endif
 
 std::filesystem::path FindMame() {
 #ifdef _WIN32
@@ -86,6 +88,7 @@ std::vector<std::string> HeadlessMameArguments(const TMameRunOptions& Options) {
 TMameRunResult RunMameHeadless(const TMameRunOptions& Options) {
     TMameRunResult Result;
 #ifdef _WIN32
+    (void)Options;
     Result.Stderr = "MAME runs are not supported on Windows";
 #else
     std::filesystem::path Mame = FindMame();

@@ -357,3 +357,23 @@ TEST_F(FirmwareImportTest, DumpOfTheWrongSizeIsRefused) {
     EXPECT_TRUE(Desktop.Informations.isEmpty());
     EXPECT_FALSE(std::filesystem::exists(Rom));
 }
+
+// The BittBoy builds without its firmware on our own open menu, and Make says
+// so once, in the message it shows anyway.
+TEST_F(BuildTest, MakeOnTheOpenMenuSaysSoOnce) {
+    Open();
+    ChooseMachine(8);
+    QStringList Files = Games({"Game.nes"});
+    AddGames(Files);
+    SetOutput(ToQt(Rom));
+    Button("ButtonMake")->click();
+    ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    double SpaceUsed = 0;
+    EXPECT_EQ(ReadBytes(Rom), Expected(8, Files, false, &SpaceUsed));
+    EXPECT_EQ(Desktop.Informations,
+              QStringList({QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)) +
+                           "\n\nThe image carries Romloom's own open menu, as no firmware of "
+                           "BittBoy (300-in-1) was found. Importing the machine's firmware "
+                           "brings its stock menu back."}));
+    EXPECT_TRUE(Desktop.Questions.isEmpty());
+}

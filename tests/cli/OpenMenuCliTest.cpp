@@ -1,0 +1,77 @@
+// What the command line says when a BittBoy build uses our own open menu.
+#include "support/ChildProcess.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class OpenMenuCli : public testing::Test {
+protected:
+    OpenMenuCli() {
+        std::filesystem::create_directories(Dir / "xdg");
+        std::filesystem::create_directories(Dir / "home");
+    }
+
+    TChildResult Run(const std::vector<std::string>& Args) const {
+#ifdef _WIN32
+        _putenv_s("APPDATA", (Dir / "appdata").string().c_str());
+#else
+        setenv("XDG_DATA_HOME", (Dir / "xdg").string().c_str(), 1);
+        setenv("HOME", (Dir / "home").string().c_str(), 1);
+#endif
+        TChildResult Result = RunCli(Args, Dir.Path());
+#ifdef _WIN32
+        for (std::string* Text : {&Result.Stdout, &Result.Stderr})
+            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
+                Text->erase(At, 1);
+#endif
+        return Result;
+    }
+
+    TTempDir Dir;
+};
+
+const char* Notice =
+    "romloom-cli: warning: no firmware of BittBoy (300-in-1) was found, so the image carries "
+    "Romloom's own open menu; importing the machine's firmware brings its stock menu back "
+    "(romloom-cli firmware import --machine 8 DUMP)\n";
+
+TEST_F(OpenMenuCli, MakeAndTestSayOnceThatTheOpenMenuIsUsed) {
+    std::string Game = WriteNesFile(Dir.Path(), "a.nes", {}).string();
+    TChildResult Make =
+        Run({"make", "--machine", "bittboy", "-o", (Dir / "rom.bin").string(), Game});
+    EXPECT_EQ(Make.ExitCode, 0) << Make.Stderr;
+    EXPECT_EQ(Make.Stderr, Notice);
+    EXPECT_EQ(ReadBytes(Dir / "rom.bin").size(), 0x2000000u);
+
+    TChildResult Test = Run({"test", "--machine", "8", "-o", (Dir / "rom.bin").string(), Game});
+    EXPECT_EQ(Test.ExitCode, 0) << Test.Stderr;
+    EXPECT_EQ(Test.Stderr, Notice);
+
+    // Imported firmware: the stock menu, and nothing said.
+    TSyntheticFirmware(8).WriteTo(Dir / "fw");
+    TChildResult Stock = Run({"make", "--machine", "8", "--firmware", (Dir / "fw").string(), "-o",
+                              (Dir / "stock.bin").string(), Game});
+    EXPECT_EQ(Stock.ExitCode, 0) << Stock.Stderr;
+    EXPECT_EQ(Stock.Stderr, "");
+}
+
+TEST_F(OpenMenuCli, FirmwareStatusNamesTheOpenMenu) {
+    TChildResult Status = Run({"firmware", "status"});
+    ASSERT_EQ(Status.ExitCode, 0) << Status.Stderr;
+    EXPECT_NE(Status.Stdout.find(" 8 M09 BittBoy (300-in-1): built-in open menu\n"
+                                 "    M09_00000000  built-in open menu\n"
+                                 "    M09_01FD8000  built-in open menu\n"),
+              std::string::npos)
+        << Status.Stdout;
+
+    TSyntheticFirmware(8).WriteTo(Dir / "fw");
+    TChildResult Imported = Run({"firmware", "status", "--firmware", (Dir / "fw").string()});
+    EXPECT_NE(Imported.Stdout.find(" 8 M09 BittBoy (300-in-1): ready\n"), std::string::npos)
+        << Imported.Stdout;
+}
+
+} // namespace

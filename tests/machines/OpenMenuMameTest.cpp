@@ -1,0 +1,492 @@
+// Our open menu on MAME's BittBoy driver, end to end: images the builder makes
+// with the built-in menu run headless, a Lua script presses buttons and dumps
+// the PPU's name table and the CPU's RAM, and the tests read the screen from
+// those bytes (pinned to MAME 0.251).
+#include "core/Mame.h"
+#include "core/MenuName.h"
+#include "core/Paths.h"
+#include "machines/MameDrivers.h"
+#include "support/Fixtures.h"
+#include "support/MameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+const std::filesystem::path Samples = std::filesystem::path(ROMLOOM_SOURCE_DIR) / "data/samples";
+
+// The menu's places, as its source lays them out.
+constexpr uint32_t CharMap = 0x7ED2D;
+constexpr int DefaultX = 6, DefaultY = 6, DefaultH = 10;
+constexpr int TitleRow = 2, TitleCol = 2;
+constexpr int CounterRow = 2, CounterCol = 23, CounterLen = 7;
+constexpr uint8_t TileEmpty = 0x00, TileDots = 0x01;
+constexpr uint16_t MenuIdle = 0x300, MusicTicks = 0x301, ShownSel = 0x303, ShownTop = 0x305;
+
+struct TSample {
+    const char* File;
+    uint8_t Id;
+    const char* Shown; // name table $2000, row 4 from column 4
+};
+const TSample SampleGames[] = {{"Loom Runner.nes", 1, "LOOM RUNNER"},
+                               {"Pixel Garden.nes", 2, "PIXEL GARDEN"},
+                               {"Star Weaver.nes", 3, "STAR WEAVER"}};
+
+// What one dump holds: name tables $2000-$23FF, CPU RAM $0000-$07FF and the
+// PPU's pattern tables $0000-$1FFF as the game's CHR banks show them.
+struct TScreen {
+    TBytes NameTable, Ram, Patterns;
+    uint8_t Tile(int Row, int Col) const { return NameTable.at(size_t(Row * 32 + Col)); }
+    uint16_t Word(uint16_t At) const { return uint16_t(Ram.at(At) | Ram.at(At + 1) << 8); }
+};
+
+// A run: buttons pressed and released on given frames, dumps on others.
+class TMenuRun {
+public:
+    void Press(int Frame, const std::string& Button, int Frames = 2) {
+        Steps << "  {" << Frame << ", 'press', '" << Button << "'},\n";
+        Steps << "  {" << Frame + Frames << ", 'release', '" << Button << "'},\n";
+        Last = std::max(Last, Frame + Frames);
+    }
+    // Taps Button Count times, every Every frames from Frame on; returns the
+    // frame after the last release.
+    int Tap(int Frame, const std::string& Button, int Count, int Every = 4) {
+        for (int i = 0; i < Count; ++i)
+            Press(Frame + i * Every, Button);
+        return Frame + Count * Every;
+    }
+    void Dump(int Frame, const std::string& Label) {
+        Steps << "  {" << Frame << ", 'dump', '" << Label << "'},\n";
+        Last = std::max(Last, Frame);
+    }
+
+    // Runs Image under the bittboy driver; false (with a reason in Failure)
+    // when MAME did not run to the end of the script.
+    bool Run(const std::filesystem::path& Dir, const TBytes& Image, std::string& Failure) {
+        const TMameDriver& Driver = *FindMameDriver(8);
+        std::filesystem::create_directories(Dir / "roms");
+        WriteMameRomFolder(Dir / "roms", Driver, Image, TChunkStore());
+        std::filesystem::path Out = Dir / "dump.txt", Script = Dir / "run.lua";
+        std::ofstream(Script) << LuaScript(Out);
+        TMameRunOptions Options;
+        Options.Driver = "bittboy";
+        Options.RomFolder = Dir / "roms";
+        Options.Work = Dir / "work";
+        Options.Script = Script;
+        Options.Seconds = Last / 60 + 3; // the script ends the run before this
+        Options.KillAfter = 120;
+        TMameRunResult Result = RunMameHeadless(Options);
+        if (!ReadDumps(Out) || !Screens.count("end")) {
+            Failure = "MAME exit " + std::to_string(Result.ExitCode) +
+                      (Result.Killed ? " (killed)" : "") + ":\n" + Result.Stdout + Result.Stderr;
+            return false;
+        }
+        return true;
+    }
+
+    const TScreen& Screen(const std::string& Label) const { return Screens.at(Label); }
+
+private:
+    std::string LuaScript(const std::filesystem::path& Out) const {
+        std::ostringstream Lua;
+        Lua << "local steps = {\n"
+            << Steps.str() << "  {" << Last + 1 << ", 'dump', 'end'},\n}\n"
+            << "local last = " << Last + 1 << "\n"
+            << "local out = io.open([[" << Out.string() << "]], 'w')\n"
+            << R"(local ppu = manager.machine.devices[':soc:ppu'].spaces['videoram']
+local cpu = manager.machine.devices[':soc:maincpu'].spaces['program']
+local pad = manager.machine.ioport.ports[':IO0'].fields
+local frame = 0
+local function hex(space, from, to)
+  local t = {}
+  for a = from, to do t[#t + 1] = string.format('%02x', space:read_u8(a)) end
+  return table.concat(t)
+end
+emu.register_frame_done(function()
+  frame = frame + 1
+  for _, s in ipairs(steps) do
+    if s[1] == frame then
+      if s[2] == 'press' then pad[s[3]]:set_value(1)
+      elseif s[2] == 'release' then pad[s[3]]:clear_value()
+      else
+        out:write(s[3], ' ', hex(ppu, 0x2000, 0x23ff), ' ', hex(cpu, 0x0000, 0x07ff), ' ',
+                  hex(ppu, 0x0000, 0x1fff), '\n')
+        out:flush()
+      end
+    end
+  end
+  if frame >= last then out:close() os.exit(0) end
+end)
+)";
+        return Lua.str();
+    }
+
+    bool ReadDumps(const std::filesystem::path& Out) {
+        std::ifstream In(Out);
+        std::string Label, Nt, Ram, Patterns;
+        while (In >> Label >> Nt >> Ram >> Patterns)
+            Screens[Label] = {Bytes(Nt), Bytes(Ram), Bytes(Patterns)};
+        return !Screens.empty();
+    }
+
+    static TBytes Bytes(const std::string& Hex) {
+        TBytes Result;
+        for (size_t i = 0; i + 1 < Hex.size(); i += 2)
+            Result.push_back(uint8_t(std::stoi(Hex.substr(i, 2), nullptr, 16)));
+        return Result;
+    }
+
+    std::ostringstream Steps;
+    int Last = 1;
+    std::map<std::string, TScreen> Screens;
+};
+
+// Reads text back through the built image's character map: a character's
+// upper tile (its map entry c - 0x20) or lower tile (entry c - 0x20 + 0x40);
+// '~' for the background's tiles, '?' for anything else.
+class TReader {
+public:
+    explicit TReader(const TBytes& Image) {
+        for (int Char = 0x20; Char < 0x60; ++Char) {
+            Upper.emplace(Image[CharMap + Char - 0x20], char(Char));
+            Lower.emplace(Image[CharMap + Char - 0x20 + 0x40], char(Char));
+        }
+    }
+    std::string Text(const TScreen& Screen, int Row, int Col, int Len, bool LowerHalf = false) {
+        std::string Result;
+        for (int i = 0; i < Len && Col + i < 32; ++i) {
+            uint8_t Tile = Screen.Tile(Row, Col + i);
+            const auto& Map = LowerHalf ? Lower : Upper;
+            auto Found = Map.find(Tile);
+            Result += Tile == TileEmpty    ? ' '
+                      : Found != Map.end() ? Found->second
+                      : Tile < 0x10        ? '~'
+                                           : '?';
+        }
+        return Result;
+    }
+    // A list line: both halves must read the same.
+    std::string Line(const TScreen& Screen, int Row, int Col, int Len) {
+        std::string Up = Text(Screen, Row, Col, Len), Low = Text(Screen, Row + 1, Col, Len, true);
+        return Up == Low ? Trimmed(Up) : "upper '" + Up + "', lower '" + Low + "'";
+    }
+    static std::string Trimmed(std::string Text) {
+        while (!Text.empty() && Text.back() == ' ')
+            Text.pop_back();
+        return Text;
+    }
+
+private:
+    std::map<uint8_t, char> Upper, Lower;
+};
+
+class OpenMenuMame : public testing::Test {
+protected:
+    void SetUp() override {
+        if (FindMame().empty())
+            GTEST_SKIP() << MameMissing();
+#ifndef _WIN32
+        // A private chunk lookup: no firmware of the user's leaks in.
+        setenv("XDG_DATA_HOME", (Dir / "xdg").c_str(), 1);
+#endif
+    }
+
+    // A builder with no firmware folder: the open menu stands in.
+    TRomloom Builder() {
+        return MakeBuilder(8, Dir / "no-firmware");
+    }
+
+    // Adds games fitted from their file names, as the window and command line do.
+    static void AddFitted(TRomloom& Rom, const std::vector<std::filesystem::path>& Files) {
+        for (const auto& File : Files)
+            Rom.AddGame(File, MakeMenuName(Rom, BaseName(Utf8FromPath(File)), Rom.GameCount() + 1));
+    }
+
+    static std::filesystem::path Sample(const TSample& Game) {
+        return Samples / Game.File;
+    }
+
+    // Fills the first write window up to 0x1000000 - Leave with games of our
+    // fixtures (never started), larger than what follows.
+    void FillLowerHalf(TRomloom& Rom, uint32_t Leave) {
+        uint32_t Room = 0x1000000 - 0x80000 - Leave;
+        int k = 0;
+        for (uint32_t Size = 0x80000; Size >= 0x4000 && Room; Size /= 2)
+            for (; Room >= Size; Room -= Size, ++k)
+                Rom.AddGame(WriteNesFile(Dir.Path(), "fill" + std::to_string(k) + ".nes",
+                                         {.PrgSize = Size, .ChrSize = 0}),
+                            "FILL " + std::to_string(k));
+    }
+
+    bool Run(TMenuRun& Menu, const TBytes& Image) {
+        std::string Failure;
+        bool Ok = Menu.Run(Dir / "run", Image, Failure);
+        if (!Ok)
+            ADD_FAILURE() << Failure;
+        return Ok;
+    }
+
+    TTempDir Dir;
+};
+
+// The names Romloom wrote, fitted, in order, each after its number; the
+// title, the counter and the cursor's slot; and the music running.
+TEST_F(OpenMenuMame, ListsTheFittedNamesInOrder) {
+    TRomloom Rom = Builder();
+    std::vector<std::filesystem::path> Files;
+    for (const TSample& Game : SampleGames)
+        Files.push_back(Sample(Game));
+    for (const char* Name :
+         {"the legend of a very long quest (USA) (Rev 1) [!].nes", "Rock & Roll's Night Out!.nes",
+          "mega-chase (v1.1).nes", "bad~name.nes", "9 lives.nes", "Aa", "Bb", "Cc", "Dd"})
+        Files.push_back(WriteNesFile(Dir.Path(), Name, {}));
+    AddFitted(Rom, Files);
+    TBytes Image = Build(Rom);
+    TMenuRun Menu;
+    Menu.Dump(40, "menu");
+    ASSERT_TRUE(Run(Menu, Image));
+
+    const TScreen& Screen = Menu.Screen("menu");
+    TReader Read(Image);
+    for (int i = 0; i < DefaultH; ++i) {
+        std::string Expected = std::to_string(i + 1) + " " + Rom.GameInfo(i).Name;
+        EXPECT_EQ(Read.Line(Screen, DefaultY + 2 * i, DefaultX, 20), Expected) << "line " << i;
+    }
+    // The eleventh and twelfth games wait below the list.
+    EXPECT_EQ(Read.Text(Screen, DefaultY + 2 * DefaultH, DefaultX, 20), std::string(20, '~'));
+    EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
+    EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen), "   1/12");
+    EXPECT_EQ(Screen.Word(ShownSel), 0);
+    EXPECT_EQ(Screen.Ram[MenuIdle], 1);
+    EXPECT_GT(Screen.Word(MusicTicks), 30);
+}
+
+struct TOptionCase {
+    const char* Name;
+    std::function<void(TRomloom&)> Set;
+    std::function<void(const TScreen&, TReader&)> Check;
+};
+
+void PrintTo(const TOptionCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+// Each option of the machine changes what the menu shows.
+class OpenMenuOption : public OpenMenuMame, public testing::WithParamInterface<TOptionCase> {};
+
+TEST_P(OpenMenuOption, ChangesTheScreen) {
+    TRomloom Rom = Builder();
+    GetParam().Set(Rom);
+    AddFitted(Rom, {Sample(SampleGames[0]), Sample(SampleGames[1]), Sample(SampleGames[2])});
+    TBytes Image = Build(Rom);
+    TMenuRun Menu;
+    Menu.Dump(40, "menu");
+    ASSERT_TRUE(Run(Menu, Image));
+    TReader Read(Image);
+    GetParam().Check(Menu.Screen("menu"), Read);
+}
+
+const TOptionCase OptionCases[] = {
+    {"ListXY",
+     [](TRomloom& Rom) {
+         Rom.SetHackMenuGameListX(3);
+         Rom.SetHackMenuGameListY(12);
+     },
+     [](const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Read.Line(Screen, 12, 3, 20), "1 LOOM RUNNER");
+         EXPECT_EQ(Read.Line(Screen, 16, 3, 20), "3 STAR WEAVER");
+         EXPECT_EQ(Read.Text(Screen, DefaultY, DefaultX, 4), "~~~~"); // the old place
+         // The cursor's sprites follow X; its line follows Y.
+         EXPECT_EQ(Screen.Ram[0x200], 12 * 8 + 3);
+         EXPECT_EQ(Screen.Ram[0x203], 8 * 3 - 12);
+         EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 4);
+     }},
+    {"ListWidth", [](TRomloom& Rom) { Rom.SetHackMenuGameListW(9); },
+     [](const TScreen& Screen, TReader& Read) {
+         // Names are fitted to 9 - 2 cells, and nothing is drawn past the ninth.
+         EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 9), "1 LOOM RU");
+         EXPECT_EQ(Read.Text(Screen, DefaultY, DefaultX + 9, 3), "~~~");
+         EXPECT_EQ(Read.Text(Screen, DefaultY + 1, DefaultX + 9, 3, true), "~~~");
+     }},
+    {"ListHeight", [](TRomloom& Rom) { Rom.SetHackMenuGameListH(2); },
+     [](const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Read.Line(Screen, DefaultY + 2, DefaultX, 20), "2 PIXEL GARDEN");
+         EXPECT_EQ(Read.Text(Screen, DefaultY + 4, DefaultX, 20), std::string(20, '~'));
+     }},
+    {"NoGameNumbers", [](TRomloom& Rom) { Rom.SetHackNoMenuGameNumbers(true); },
+     [](const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "LOOM RUNNER");
+         EXPECT_EQ(Read.Line(Screen, DefaultY + 4, DefaultX, 20), "STAR WEAVER");
+         EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), "~~~~~~~");
+     }},
+    {"NoMusic", [](TRomloom& Rom) { Rom.SetHackNoMenuMusic(true); },
+     [](const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Screen.Word(MusicTicks), 0);
+         EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "1 LOOM RUNNER");
+     }},
+    {"NoBackground", [](TRomloom& Rom) { Rom.SetHackNoMenuBackground(true); },
+     [](const TScreen& Screen, TReader& Read) {
+         for (int Row : {0, 1, 12, 28, 29})
+             for (int Col : {0, 1, 16, 30, 31})
+                 EXPECT_EQ(Screen.Tile(Row, Col), TileEmpty) << Row << "," << Col;
+         EXPECT_TRUE(AllOf(Screen.NameTable, 0x3C0, 0x400, 0x00)); // attributes
+         EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
+         EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "1 LOOM RUNNER");
+     }},
+    // The BittBoy has no No Title option; the builder ignores it and the
+    // title stays.
+    {"NoTitleIsNotAnOptionOfThisMachine", [](TRomloom& Rom) { Rom.SetHackNoMenuTitle(true); },
+     [](const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
+         EXPECT_EQ(Screen.Tile(0, 0), TileDots);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, OpenMenuOption, testing::ValuesIn(OptionCases),
+                         [](const testing::TestParamInfo<TOptionCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
+
+// 300 games: Right pages to the last one, Left pages back, and A starts the
+// highlighted game, which is the 300th.
+TEST_F(OpenMenuMame, ThreeHundredGamesScrollToTheLastAndStartIt) {
+    TRomloom Rom = Builder();
+    for (int i = 1; i < 300; ++i)
+        Rom.AddGame(Sample(SampleGames[1]), "GAME " + std::to_string(i));
+    Rom.AddGame(Sample(SampleGames[2]), "LAST ONE");
+    TBytes Image = Build(Rom);
+    TMenuRun Menu;
+    int Frame = Menu.Tap(20, "P1 Right", 30);
+    Menu.Dump(Frame + 20, "last");
+    Menu.Press(Frame + 24, "P1 Left");
+    Menu.Dump(Frame + 44, "back");
+    Menu.Press(Frame + 48, "P1 Right");
+    Menu.Press(Frame + 70, "A");
+    Menu.Dump(Frame + 150, "game");
+    ASSERT_TRUE(Run(Menu, Image));
+    TReader Read(Image);
+
+    const TScreen& Last = Menu.Screen("last");
+    EXPECT_EQ(Last.Word(ShownSel), 299);
+    EXPECT_EQ(Last.Word(ShownTop), 290);
+    EXPECT_EQ(Read.Line(Last, DefaultY, DefaultX, 20), "291 GAME 291");
+    EXPECT_EQ(Read.Line(Last, DefaultY + 18, DefaultX, 20), "300 LAST ONE");
+    EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen), "300/300");
+    EXPECT_EQ(Last.Ram[0x200], (DefaultY + 18) * 8 + 3); // cursor on the last line
+
+    const TScreen& Back = Menu.Screen("back");
+    EXPECT_EQ(Back.Word(ShownSel), 289);
+    EXPECT_EQ(Back.Word(ShownTop), 280);
+    EXPECT_EQ(Read.Line(Back, DefaultY + 18, DefaultX, 20), "290 GAME 290");
+
+    const TScreen& Game = Menu.Screen("game");
+    EXPECT_EQ(Game.Ram[0xF0], 0x52);
+    EXPECT_EQ(Game.Ram[0xF1], 3);
+    EXPECT_EQ(Game.Ram[0xF3], 1);
+}
+
+// Down moves to a game, A starts it: each sample runs from the menu, in the
+// lower or in the upper 16 MiB of the flash.
+struct TStartCase {
+    size_t Sample;
+    bool UpperHalf;
+};
+
+void PrintTo(const TStartCase& Case, std::ostream* Out) {
+    *Out << SampleGames[Case.Sample].File << (Case.UpperHalf ? ", upper 16 MiB" : ", lower 16 MiB");
+}
+
+class OpenMenuStart : public OpenMenuMame, public testing::WithParamInterface<TStartCase> {};
+
+TEST_P(OpenMenuStart, SampleRunsFromTheMenu) {
+    const TSample& Game = SampleGames[GetParam().Sample];
+    TRomloom Rom = Builder();
+    if (GetParam().UpperHalf)
+        FillLowerHalf(Rom, 0);
+    uint32_t First = Rom.GameCount();
+    AddFitted(Rom, {Sample(SampleGames[0]), Sample(SampleGames[1]), Sample(SampleGames[2])});
+    TBytes Image = Build(Rom);
+    const TGameInfo& Info = Rom.GameInfo(First + uint32_t(GetParam().Sample));
+    EXPECT_EQ(Info.PrgAddr >= 0x1000000, GetParam().UpperHalf);
+
+    TMenuRun Menu;
+    int Frame = Menu.Tap(20, "P1 Down", int(First + GetParam().Sample));
+    Menu.Dump(Frame + 20, "menu");
+    Menu.Press(Frame + 24, "A");
+    Menu.Dump(Frame + 90, "early");
+    Menu.Dump(Frame + 120, "game");
+    ASSERT_TRUE(Run(Menu, Image));
+
+    EXPECT_EQ(Menu.Screen("menu").Word(ShownSel), First + GetParam().Sample);
+    const TScreen& Early = Menu.Screen("early");
+    const TScreen& Screen = Menu.Screen("game");
+    EXPECT_EQ(Screen.Ram[0xF0], 0x52);
+    EXPECT_EQ(Screen.Ram[0xF1], Game.Id);
+    EXPECT_EQ(uint8_t(Screen.Ram[0xF2] - Early.Ram[0xF2]), 30); // one NMI per frame
+    EXPECT_EQ(std::string(Screen.NameTable.begin() + 4 * 32 + 4,
+                          Screen.NameTable.begin() + 4 * 32 + 4 + strlen(Game.Shown)),
+              Game.Shown);
+    if (Info.ChrSize == 0) {
+        // MAME's bittboy has no CHR RAM: the game's CHR writes go to the
+        // flash and are lost, so its read-back check fails.
+        EXPECT_EQ(Screen.Ram[0xF3], 0xFF);
+    } else {
+        EXPECT_EQ(Screen.Ram[0xF3], 1);
+        // The PPU sees the game's own CHR data, from whichever half it lies in.
+        EXPECT_EQ(Slice(Screen.Patterns, 0, 16), Slice(Image, Info.ChrAddr, 16));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, OpenMenuStart,
+                         testing::Values(TStartCase{0, false}, TStartCase{1, false},
+                                         TStartCase{2, false}, TStartCase{0, true},
+                                         TStartCase{1, true}, TStartCase{2, true}),
+                         [](const testing::TestParamInfo<TStartCase>& Info) {
+                             std::string Name = SampleGames[Info.param.Sample].File;
+                             Name = Name.substr(0, Name.find(' ')) +
+                                    Name.substr(Name.find(' ') + 1,
+                                                Name.find('.') - Name.find(' ') - 1);
+                             return Name + (Info.param.UpperHalf ? "Upper16MiB" : "Lower16MiB");
+                         });
+
+// A game whose PRG ends at 16 MiB and whose CHR starts there: one address
+// line (A24) serves both, so the game runs from its PRG in the lower half
+// while the PPU reads its tiles from the same offsets in the lower half.
+TEST_F(OpenMenuMame, GameSplitAcrossTheHalvesRunsWithTheWrongTiles) {
+    TRomloom Rom = Builder();
+    const TSample& Game = SampleGames[1]; // 32 KiB PRG, 8 KiB CHR ROM
+    FillLowerHalf(Rom, 0x8000);
+    uint32_t Index = Rom.GameCount();
+    AddFitted(Rom, {Sample(Game)});
+    TBytes Image = Build(Rom);
+    const TGameInfo& Info = Rom.GameInfo(Index);
+    ASSERT_EQ(Info.PrgAddr, 0xFF8000u);
+    ASSERT_EQ(Info.ChrAddr, 0x1000000u);
+
+    TMenuRun Menu;
+    int Frame = Menu.Tap(20, "P1 Down", int(Index));
+    Menu.Press(Frame + 20, "A");
+    Menu.Dump(Frame + 100, "game");
+    ASSERT_TRUE(Run(Menu, Image));
+    const TScreen& Screen = Menu.Screen("game");
+    EXPECT_EQ(Screen.Ram[0xF0], 0x52);
+    EXPECT_EQ(Screen.Ram[0xF1], Game.Id);
+    EXPECT_EQ(Screen.Ram[0xF3], 1);
+    EXPECT_EQ(
+        std::string(Screen.NameTable.begin() + 4 * 32 + 4, Screen.NameTable.begin() + 4 * 32 + 16),
+        "PIXEL GARDEN");
+    // What the PPU reads is the lower half at the CHR's offset: our menu's
+    // own tiles at flash 0x0, not the game's.
+    EXPECT_EQ(Screen.Patterns, Slice(Image, Info.ChrAddr & 0xFFFFFF, 0x2000));
+    EXPECT_NE(Screen.Patterns, Slice(Image, Info.ChrAddr, 0x2000));
+}
+
+} // namespace

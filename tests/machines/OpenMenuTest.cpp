@@ -1,0 +1,214 @@
+// Our own open menu for the BittBoy: its committed chunks, their place among
+// the built-in chunks, and how the builder's writes land on it.
+#include "core/OpenMenu.h"
+#include "core/ChunkStore.h"
+#include "core/Firmware.h"
+#include "machines/Catalog.h"
+#include "support/ChildProcess.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+const std::filesystem::path Source = ROMLOOM_SOURCE_DIR;
+const std::filesystem::path Menu = Source / "data/openmenu";
+constexpr uint32_t MenuEnd = 0x80000; // the first chunk covers flash 0x0-0x7FFFF
+
+struct TMenuChunk {
+    const char* Name;
+    uint32_t Length;
+};
+const TMenuChunk MenuChunks[] = {{"M09_00000000", 0x80000}, {"M09_01FD8000", 0x8000}};
+
+TBytes Committed(const char* Name) {
+    return ReadBytes(Menu / (std::string(Name) + ".bin"));
+}
+
+TBytes BuiltIn(const std::string& Name) {
+    auto Data = BuiltInChunk(Name);
+    return TBytes(Data.begin(), Data.end());
+}
+
+#ifndef _WIN32
+bool OnPath(const std::string& Program) {
+    const char* Path = std::getenv("PATH");
+    std::stringstream Folders(Path ? Path : "");
+    for (std::string Folder; std::getline(Folders, Folder, ':');)
+        if (!Folder.empty() && std::filesystem::exists(std::filesystem::path(Folder) / Program))
+            return true;
+    return false;
+}
+
+TEST(OpenMenu, CommittedChunksAreTheAssembledSource) {
+    if (!OnPath("ca65") || !OnPath("ld65"))
+        GTEST_SKIP() << "ca65/ld65 (cc65) not on PATH";
+    TTempDir Dir;
+    TChildResult Run =
+        RunChild(Source / "scripts/build-openmenu", {(Dir / "out").string()}, Dir.Path());
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Stderr;
+    for (const TMenuChunk& Chunk : MenuChunks)
+        EXPECT_TRUE(ReadBytes(Dir / "out" / (std::string(Chunk.Name) + ".bin")) ==
+                    Committed(Chunk.Name))
+            << "data/openmenu/" << Chunk.Name << ".bin differs from its source";
+}
+#endif
+
+TEST(OpenMenu, IsCompiledInUnderTheFirmwareNamesAtTheCatalogLengths) {
+    for (const TMenuChunk& Chunk : MenuChunks) {
+        EXPECT_EQ(CatalogChunkLength(Chunk.Name), Chunk.Length) << Chunk.Name;
+        TBytes Data = BuiltIn(Chunk.Name);
+        EXPECT_EQ(Data.size(), Chunk.Length) << Chunk.Name;
+        EXPECT_TRUE(Data == Committed(Chunk.Name)) << Chunk.Name;
+        EXPECT_TRUE(IsOpenMenuChunk(Chunk.Name));
+    }
+    EXPECT_TRUE(HasOpenMenu(8));
+    for (const TMachineInfo& Machine : Machines()) {
+        if (Machine.Number != 8) {
+            EXPECT_FALSE(HasOpenMenu(Machine.Number)) << Machine.Number;
+        }
+    }
+    EXPECT_FALSE(IsOpenMenuChunk("M09_IMAGE"));
+    EXPECT_FALSE(IsOpenMenuChunk("M03_TEST"));
+    EXPECT_FALSE(IsOpenMenuChunk("M01_00060000"));
+}
+
+class OpenMenuBuild : public testing::Test {
+protected:
+    TRomloom Builder() { return MakeBuilder(8, Dir.Path()); }
+    TTempDir Dir;
+    TBytes Chunk = Committed("M09_00000000");
+};
+
+TEST_F(OpenMenuBuild, StandsInWhenNoFolderHoldsTheFirmware) {
+    TRomloom Rom = Builder();
+    Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "A");
+    TBytes Image = Build(Rom);
+    EXPECT_TRUE(Rom.UsedOpenMenu());
+    EXPECT_EQ(Slice(Image, 0x7FFFA, 6), Slice(Chunk, 0x7FFFA, 6)); // our vectors
+    EXPECT_EQ(Slice(Image, 0x1FD8000, 0x8000), Committed("M09_01FD8000"));
+    EXPECT_EQ(FirmwareStatus(8, TChunkStore({Dir.Path()}))[0].Origin, OpenMenuOrigin);
+}
+
+TEST_F(OpenMenuBuild, ImportedFirmwareWins) {
+    TSyntheticFirmware Firmware(8);
+    Firmware.SetRle(0x60056);
+    Firmware.WriteTo(Dir.Path());
+    TRomloom Rom = Builder();
+    TBytes Image = Build(Rom);
+    EXPECT_FALSE(Rom.UsedOpenMenu());
+    EXPECT_EQ(Image[0x7FFFC], Firmware.At(0x7FFFC));
+    EXPECT_EQ(Image[0x1FD8000], Firmware.At(0x1FD8000));
+    auto Status = FirmwareStatus(8, TChunkStore({Dir.Path()}));
+    EXPECT_EQ(Status[0].Origin, (Dir / "M09_00000000.bin").string());
+}
+
+// Half an imported set is a missing chunk, never a mix with our menu.
+TEST_F(OpenMenuBuild, NeverFillsInForOneMissingChunkOfImportedFirmware) {
+    TSyntheticFirmware Firmware(8);
+    for (const TMenuChunk& Present : MenuChunks) {
+        TTempDir Folder;
+        WriteBytes(Folder / (std::string(Present.Name) + ".bin"),
+                   Firmware.Chunks().at(Present.Name));
+        std::string Missing =
+            Present.Name == std::string("M09_00000000") ? "M09_01FD8000" : "M09_00000000";
+        TRomloom Rom = MakeBuilder(8, Folder.Path());
+        EXPECT_EQ(MessageOf([&] { Build(Rom); }),
+                  "firmware chunk " + Missing +
+                      " not found: import the firmware of BittBoy (300-in-1) from a dump of its "
+                      "flash (romloom-cli firmware import --machine 8 DUMP)");
+    }
+}
+
+// With no option set, everything the builder always writes into the menu's
+// code and data (the fixed NOPs, the character map entries of the four extra
+// characters) is what our menu holds there already: only the tables, the
+// zeroed stretches and the redrawn glyph tiles differ from the chunk.
+TEST_F(OpenMenuBuild, FixedWritesLandOnWhatTheMenuHoldsThere) {
+    TRomloom Rom = Builder();
+    TBytes Image = Build(Rom);
+    struct TRange {
+        uint32_t From, To;
+    };
+    const TRange Rewritten[] = {
+        {0xF80, 0x1000},    // glyph tiles $F8-$FF
+        {0x2000, 0x40000},  // zeroed
+        {0x42000, 0x4F000}, // zeroed
+        {0x60432, 0x60434}, // game count
+        {0x60448, 0x62000}, // name table and texts
+        {0x64000, 0x64F3E}, // pointers and records
+    };
+    for (uint32_t At = 0; At < MenuEnd; ++At) {
+        bool Expected = true;
+        for (const TRange& Range : Rewritten)
+            if (At >= Range.From && At < Range.To)
+                Expected = false;
+        if (Expected && Image[At] != Chunk[At]) {
+            ADD_FAILURE() << "the builder changed our menu at 0x" << std::hex << At;
+            break;
+        }
+    }
+    EXPECT_EQ(Slice(Image, 0x7C7CD, 3), (TBytes{0xEA, 0xEA, 0xEA}));
+    EXPECT_EQ(Slice(Image, 0x7CB45, 3), (TBytes{0xEA, 0xEA, 0xEA}));
+}
+
+// The list options at the menu's own values leave the image as it is, so the
+// chunk holds each option byte exactly as the builder would write it.
+TEST_F(OpenMenuBuild, OwnListValuesAreWhatTheOptionsWrite) {
+    TRomloom Plain = Builder();
+    TBytes Default = Build(Plain);
+    TRomloom Rom = Builder();
+    Rom.SetHackMenuGameListX(Default[0x60438]);
+    Rom.SetHackMenuGameListY(Default[0x60439]);
+    Rom.SetHackMenuGameListH(Default[0x60436]);
+    Rom.SetHackMenuGameListW(Default[0x7CD79]);
+    EXPECT_TRUE(Build(Rom) == Default);
+    EXPECT_EQ(Default[0x7CD79], 20); // the machine's default list width
+}
+
+// Each three-byte NOP site holds a call of ours, then the return of its
+// routine, so the NOPs skip exactly that call.
+TEST_F(OpenMenuBuild, NopSitesHoldOneCall) {
+    struct TSite {
+        uint32_t At;
+        const char* What;
+    };
+    const TSite Sites[] = {{0x7FCA0, "music"}, {0x7CC8A, "game number"}, {0x7CF4D, "counter"}};
+    for (const TSite& Site : Sites) {
+        EXPECT_EQ(Chunk[Site.At], 0x20) << Site.What;     // JSR
+        EXPECT_EQ(Chunk[Site.At + 3], 0x60) << Site.What; // RTS
+    }
+    for (uint32_t Fixed : {0x7C7CDu, 0x7CB45u})
+        EXPECT_EQ(Slice(Chunk, Fixed, 4), (TBytes{0xEA, 0xEA, 0xEA, 0x60}));
+    // The list's width and both cursor columns are immediate operands.
+    for (uint32_t Operand : {0x7C227u, 0x7CD79u, 0x7D501u, 0x7D509u})
+        EXPECT_EQ(Chunk[Operand - 1], 0xA9) << std::hex << Operand; // LDA #
+}
+
+// The background block is well formed: its runs fill the name table and its
+// attributes (1024 bytes) and end with a 0 inside the menu bank, so No
+// Background blanks only its data bytes.
+TEST_F(OpenMenuBuild, BackgroundIsOneRunLengthScreen) {
+    uint32_t At = 0x60056, Decoded = 0;
+    while (Chunk.at(At) != 0) {
+        uint8_t Control = Chunk[At++];
+        uint32_t Data = Control & 0x80 ? Control & 0x7F : 1;
+        Decoded += Control & 0x80 ? Data : Control;
+        At += Data;
+    }
+    EXPECT_EQ(Decoded, 1024u);
+    EXPECT_LT(At, 0x60432u);
+    TRomloom Rom = Builder();
+    Rom.SetHackNoMenuBackground(true);
+    TBytes Image = Build(Rom);
+    EXPECT_EQ(Image[0x60056], Chunk[0x60056]);
+    EXPECT_EQ(Image[0x60057], 0xFF);
+    EXPECT_EQ(Image[At], 0);
+}
+
+} // namespace
