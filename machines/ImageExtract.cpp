@@ -104,10 +104,9 @@ std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
             Stem += '_';
         std::filesystem::path File =
             std::filesystem::absolute(Folder) / PathFromUtf8(Stem + ".nes");
-        std::string Line = Utf8FromPath(File);
-        if (MakeMenuName(BaseName(Line), NameChars, INT_MAX) != Game->Name)
-            Line += "|" + ListName(Game->Name);
-        Plan.push_back({Game, File, Line});
+        std::string Path = Utf8FromPath(File);
+        bool Named = MakeMenuName(BaseName(Path), NameChars, INT_MAX) != Game->Name;
+        Plan.push_back({Game, File, GameListLine(Path, Named, ListName(Game->Name))});
     }
     return Plan;
 }

@@ -27,8 +27,8 @@ struct TExtractedGame {
 // that starts or ends
 // with a space or a dot or that names a device, and "_" added until no two
 // names are the same. Fitting such a name to the machine drops the "_" and
-// gives the menu name back; a list line names the game ("FILE|NAME") only
-// where it does not.
+// gives the menu name back; a list line names the game ("FILE|NAME", its
+// control characters as "?") only where it does not.
 std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
                                            const std::filesystem::path& Folder);
 

@@ -366,3 +366,34 @@ TEST(ImageExtractFiles, NeverWriteOverTheImage) {
 }
 
 } // namespace
+
+namespace {
+
+// A menu name no file name can hold comes back through its list line, and a
+// device name through the file name, so the list builds the same image.
+TEST(ImageExtractFiles, NamesComeBackThroughTheListFile) {
+    TTempDir Dir;
+    WriteRoundTripFirmware(2, Dir / "fw");
+    TRomloom First = MakeBuilder(2, Dir / "fw");
+    First.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "SAY \"HI\"");
+    First.AddGame(WriteNesFile(Dir.Path(), "b.nes", {.Seed = 2}), "CON");
+    First.AddGame(WriteNesFile(Dir.Path(), "c.nes", {.Seed = 3}), " (C)");
+    TBytes Image = Build(First);
+    ExtractGames(ReadImage(2, Image), Image, Dir / "out");
+
+    auto Entries = ReadGameListEntries(Dir / "out" / ExtractListName);
+    ASSERT_EQ(Entries.size(), 3u);
+    EXPECT_TRUE(Entries[0].HasName);
+    EXPECT_EQ(Entries[0].Name, "SAY \"HI\"");
+    EXPECT_FALSE(Entries[1].HasName);
+    EXPECT_FALSE(Entries[2].HasName);
+    TRomloom Second = MakeBuilder(2, Dir / "fw");
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        std::string Name = Entries[i].HasName ? Entries[i].Name : BaseName(Entries[i].FileName);
+        Second.AddGame(PathFromUtf8(Entries[i].FileName),
+                       MakeMenuName(Second, Name, uint32_t(i + 1)));
+    }
+    EXPECT_TRUE(Build(Second) == Image) << "the second build differs from the first";
+}
+
+} // namespace
