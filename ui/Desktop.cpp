@@ -93,6 +93,17 @@ QString TQtDesktop::SaveFile(QWidget* Parent, const TFileDialogSetup& Setup) {
     return Run(Dialog).value(0);
 }
 
+QString TQtDesktop::ChooseFolder(QWidget* Parent, const TFileDialogSetup& Setup) {
+    QFileDialog Dialog(Parent);
+    Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog.setFileMode(QFileDialog::Directory);
+    Dialog.setOption(QFileDialog::ShowDirsOnly);
+    Dialog.setWindowTitle(Setup.Caption);
+    if (!Setup.Folder.isEmpty())
+        Dialog.setDirectory(Setup.Folder);
+    return Run(Dialog).value(0);
+}
+
 void TQtDesktop::ShowError(QWidget* Parent, const QString& Caption, const QString& Text) {
     QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok, Parent);
     Box.exec();
