@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/FirmwareCommands.h"
 #include "cli/FlashCommands.h"
+#include "cli/Inspect.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
 
@@ -123,6 +124,17 @@ int Run(int argc, char** argv) {
         App.add_subcommand("flash", "Write an image to a machine's flash chip with flashrom");
     AddFlashOptions(*FlashCommand, "image", "Image that make wrote");
 
+    std::string Image, Folder;
+    auto* InspectCommand = App.add_subcommand("inspect", "List the games an image holds");
+    InspectCommand->add_option("--machine", Machine, "Machine number, prefix or name")->required();
+    InspectCommand->add_option("image", Image, "Image file (flat or with header)")->required();
+    InspectCommand->add_flag("--json", Json, "Print JSON");
+    auto* ExtractCommand =
+        App.add_subcommand("extract", "Write an image's games as .nes files and a list file");
+    ExtractCommand->add_option("--machine", Machine, "Machine number, prefix or name")->required();
+    ExtractCommand->add_option("image", Image, "Image file (flat or with header)")->required();
+    ExtractCommand->add_option("-o,--output", Folder, "Folder to write the games to")->required();
+
     try {
         App.parse(argc, argv);
     } catch (const CLI::CallForHelp& Help) {
@@ -163,6 +175,10 @@ int Run(int argc, char** argv) {
             Result = RunFirmwareVerify(ResolveMachine(Machine), Dump, VerifyFolders, ByteSwap)
                          ? 0
                          : ExitFailure;
+        else if (InspectCommand->parsed())
+            RunInspect(ResolveMachine(Machine), Image, Json);
+        else if (ExtractCommand->parsed())
+            RunExtract(ResolveMachine(Machine), Image, Folder);
     } catch (const TUsageError& Error) {
         ReportFailure("romloom-cli: ", Error.what());
         return ExitUsage;

@@ -6,6 +6,7 @@
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
+#include "machines/Readers.h"
 #include "machines/TwelveByteRecords.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr uint32_t MaxGames = 300;
 constexpr uint32_t NameTable = 0x60448;
 constexpr uint32_t NameBase = 0x58000; // names are read under $8000 from 0x60000
 constexpr uint32_t FirstName = 0x88FA;
+constexpr uint32_t NameAreaSize = 5894;
 constexpr uint32_t TablesBase = 0x5C000; // both tables are read under $8000 from 0x64000
 constexpr uint32_t PointerAddr = 0x8000;
 constexpr uint32_t RecordAddr = 0x825A;
@@ -98,7 +100,7 @@ void WriteGameRecords11(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, u
 
 void MakeM09(TRomloom& Rom) {
     Rom.SetWriteWindows({0x80000, 0x1FD8000}, {0x1FE0000, 0x2000000}, {0, 0});
-    Rom.SetMaxGameNameSize(5894);
+    Rom.SetMaxGameNameSize(NameAreaSize);
     BeginImage(Rom, RomSize, Header);
     Rom.LoadChunk("M09_00000000", 0);
     Rom.LoadChunk("M09_01FD8000", 0x1FD8000);
@@ -127,4 +129,37 @@ TFirmwareLayout BittBoyLayout() {
     Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
     Layout.List.WidthGaps = {ListWidthGap};
     return Layout;
+}
+
+void ReadGameRecord11(const TImageView& Rom, TImageGame& Game, uint32_t TableBase,
+                      uint32_t TableAddr, uint32_t RecordBase) {
+    uint64_t Pointer = uint64_t{TableBase} + TableAddr + 2ull * Game.Index;
+    uint16_t Addr = Rom.Word(Pointer, "pointer table");
+    uint64_t r = uint64_t{RecordBase} + Addr;
+    Game.PrgSize = PrgSizeOfCode(Rom.Word(r, "record"), Game.Index);
+    Game.ChrSize = ChrSizeOfCode(Rom.Word(r + 2, "record"), Game.Index);
+    Game.PrgAddr = uint32_t(Rom.Word(r + 4, "record")) << 12;
+    Game.ChrAddr = uint32_t(Rom.Word(r + 6, "record")) << 12;
+    uint8_t Mode = Rom.Byte(r + 9, "record");
+    CheckMapperMode(Mode, Game.Index);
+    Game.Mode = Mode;
+    Game.Mapper = MapperOfMode(Mode, Game.PrgSize, Game.ChrSize);
+    Game.Mirroring = Rom.Byte(r + 10, "record") == 0;
+    CheckGameData(Rom, Game);
+}
+
+void ReadM09(const TImageView& Rom, TImageContents& Contents) {
+    uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
+    StartGames(Contents, Count);
+    ReadNameTable(Rom, Contents.Games, Count, NameTable, NameBase, FirstName, NameAreaSize);
+    for (TImageGame& Game : Contents.Games)
+        ReadGameRecord11(Rom, Game, TablesBase, PointerAddr, TablesBase);
+    TImageOptions& Options = Contents.Options;
+    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, 0xEA);
+    Options.NoBackground = RleBlanked(Rom, Background);
+    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, 0xEA);
+    Options.ListX = Rom.Byte(ListX, "list X");
+    Options.ListY = Rom.Byte(ListY, "list Y");
+    Options.ListH = Rom.Byte(ListH, "list H");
+    Options.ListW = Rom.Byte(ListWidth, "list width");
 }

@@ -3,6 +3,7 @@
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
+#include "machines/Readers.h"
 #include "machines/TwelveByteRecords.h"
 
 namespace {
@@ -21,7 +22,13 @@ constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 
                                             0xF1, 0x02, 0x07, 0x00, 0x00, 0x0A, 0x00, 0x00};
 
 constexpr uint32_t NameEntries = 0x682AE;
-constexpr uint32_t NameTexts = 0x6867E;
+constexpr uint32_t NameBase = 0x60000;
+constexpr uint32_t FirstName = 0x867E;
+constexpr uint32_t NameTexts = NameBase + FirstName;
+constexpr uint32_t NameAreaSize = 0x9D6;
+constexpr uint32_t TablesBase = 0x64000; // pointers and records
+constexpr uint32_t PointerAddr = 0x8000;
+constexpr uint32_t RecordAddr = 0x81E0;
 constexpr uint32_t GameCountWord = 0x681C7;
 constexpr uint32_t ListH = 0x681CB;
 constexpr uint32_t ListX = 0x681CD;
@@ -85,17 +92,18 @@ void ApplyHacks(TRomloom& Rom, const TMiniArcade& M) {
 
 void MakeMiniArcade(TRomloom& Rom, const TMiniArcade& M) {
     Rom.SetWriteWindows({0, 0x60000}, {0x80000, 0x7FA000}, {0, 0});
-    Rom.SetMaxGameNameSize(0x9D6);
+    Rom.SetMaxGameNameSize(NameAreaSize);
     BeginImage(Rom, 0x800000, Header);
     Rom.LoadChunk(M.Chunk60000, 0x60000);
     Rom.LoadChunk(M.Chunk7FA000, 0x7FA000);
     Rom.FillRange(NameEntries, 0x3C0, 0xFF);
-    Rom.FillRange(NameTexts, 0x9D6, 0xFF);
+    Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(PointerTable, 0x1E0, 0xFF);
     Rom.FillRange(Records, 0xB40, 0xFF);
     Rom.StoreGameData();
-    Rom.WriteNameTable(NameEntries, 0x60000, 0x867E);
-    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), 0x64000, 0x8000, 0x64000, 0x81E0);
+    Rom.WriteNameTable(NameEntries, NameBase, FirstName);
+    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), TablesBase, PointerAddr, TablesBase,
+                       RecordAddr);
     CopyBankHeads(Rom, 0x70000, 0xEF9A);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     InstallGlyphs(Rom, M.CharMap, Patterns, M.Glyphs, 0);
@@ -103,6 +111,21 @@ void MakeMiniArcade(TRomloom& Rom, const TMiniArcade& M) {
     if (M.CodePatch)
         WriteInstructions(Rom, WhiteCodePatch, M.Encode);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}
+
+void ReadMiniArcade(const TImageView& Rom, TImageContents& Contents, const TMiniArcade& M) {
+    uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
+    StartGames(Contents, Count);
+    ReadNameTable(Rom, Contents.Games, Count, NameEntries, NameBase, FirstName, NameAreaSize);
+    ReadGameRecords12(Rom, Contents.Games, 0, Count, TablesBase, PointerAddr, TablesBase);
+    TImageOptions& Options = Contents.Options;
+    Options.NoMusic = NopsAt(Rom, M.NoMusicNops, 3, M.Encode(0xEA));
+    Options.NoBackground = RleBlanked(Rom, Background);
+    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, M.Encode(0xEA));
+    Options.ListX = Rom.Byte(ListX, "list X");
+    Options.ListY = Rom.Byte(ListY, "list Y");
+    Options.ListH = Rom.Byte(ListH, "list H");
+    Options.ListW = Rom.Byte(ListWidth[0], "list width");
 }
 
 } // namespace
@@ -132,4 +155,12 @@ TFirmwareLayout MiniArcadeLayout(uint32_t Machine) {
     Layout.List.WidthCopies = {ListWidth[1]};
     Layout.List.WidthGaps = {ListWidthGap};
     return Layout;
+}
+
+void ReadM01(const TImageView& Rom, TImageContents& Contents) {
+    ReadMiniArcade(Rom, Contents, White);
+}
+
+void ReadM02(const TImageView& Rom, TImageContents& Contents) {
+    ReadMiniArcade(Rom, Contents, Black);
 }
