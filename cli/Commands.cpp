@@ -2,6 +2,9 @@
 #include "cli/Output.h"
 #include "cli/Warnings.h"
 
+#include "cli/Games.h"
+#include "core/BuildReport.h"
+#include "core/Checksums.h"
 #include "core/ChunkStore.h"
 #include "core/Emulator.h"
 #include "core/Error.h"
@@ -60,24 +63,35 @@ void Configure(TRomloom& Rom, const TBuildRequest& Request) {
 }
 
 // Registers the list file's games, then the positional ones, each with its
-// menu name fitted for its 1-based position as the window fits it.
-void AddGames(TRomloom& Rom, const TBuildRequest& Request) {
-    std::vector<std::string> Files;
-    if (!Request.GameList.empty())
-        Files = ReadGameList(PathFromUtf8(Request.GameList));
-    Files.insert(Files.end(), Request.Games.begin(), Request.Games.end());
-    Rom.Clear();
-    for (size_t i = 0; i < Files.size(); ++i)
-        Rom.AddGame(PathFromUtf8(Files[i]), MakeMenuName(Rom, BaseName(Files[i]), uint32_t(i + 1)));
-}
-
+// menu name fitted for its 1-based position as the window fits it, and
+// builds. A failure that concerns one game names it.
 std::vector<uint8_t> BuildImage(TRomloom& Rom, const TBuildRequest& Request, bool Header) {
     Configure(Rom, Request);
-    AddGames(Rom, Request);
+    std::vector<TRequestGame> Games = RequestGames(Request);
+    RegisterRequestGames(Rom, Games);
     WarnAboutBuild(Rom, Request);
     std::vector<uint8_t> Image;
-    Rom.Make(Image, Header);
+    try {
+        Rom.Make(Image, Header);
+    } catch (const TRomloomError& Error) {
+        if (Error.Game() == TRomloomError::NoGame)
+            throw;
+        throw TRomloomError(BuildFailureText(Error, Games), Error.MissingFirmwareOf());
+    }
     return Image;
+}
+
+json WindowsJson(const TRomloom& Rom) {
+    json Windows = json::array();
+    for (const TWindowUse& Window : WindowsAfterBuild(Rom))
+        Windows.push_back({{"number", Window.Number},
+                           {"start", Window.Start},
+                           {"end", Window.End},
+                           {"size", Window.Size()},
+                           {"used", Window.Used()},
+                           {"free", Window.Free()},
+                           {"largest_fit", Window.LargestFit()}});
+    return Windows;
 }
 
 json GamesJson(const TRomloom& Rom) {
@@ -158,13 +172,30 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
             {"mame", MameJson(Machine.Number)}};
 }
 
+// The report as it goes to its file: the text, with CR LF line ends on
+// Windows, where Notepad expects them.
+std::vector<uint8_t> ReportBytes(const std::string& Text) {
+    std::vector<uint8_t> Bytes;
+    for (char c : Text) {
+#ifdef _WIN32
+        if (c == '\n')
+            Bytes.push_back('\r');
+#endif
+        Bytes.push_back(uint8_t(c));
+    }
+    return Bytes;
+}
+
 json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vector<uint8_t>& Image,
                bool Header) {
     return {{"machine", Request.Machine},
             {"rom_size", Image.size() - Rom.HeaderSize()},
             {"header", Header},
             {"rom_space_used", Rom.RomSpaceUsed()},
-            {"games", GamesJson(Rom)}};
+            {"games", GamesJson(Rom)},
+            {"windows", WindowsJson(Rom)},
+            {"crc32", Format("%08X", Crc32(Image))},
+            {"sha256", HexDigits(Sha256(Image))}};
 }
 
 // Test with MAME: the flat image, as the machine holds it, in a fresh rom
@@ -185,16 +216,19 @@ void RunTestInMame(const TBuildRequest& Request, const TMameDriver& Driver) {
     WarnAboutSplitGames(Rom);
     for (const std::string& Warning : Warnings)
         PrintWarning(Warning);
+    // Under --json the report follows a successful start, so that a failed one
+    // leaves only its error object on stdout.
     if (Request.Json) {
+        StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
         json Result = BuildJson(Rom, Request, Image, false);
         Result["mame_driver"] = Driver.Driver;
         Result["rom_folder"] = Utf8FromPath(Folder);
         std::cout << Result.dump(2) << "\n";
-    } else {
-        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
-        std::printf("MAME driver: %s\n", Driver.Driver);
-        std::printf("ROM folder: %s\n", Utf8FromPath(Folder).c_str());
+        return;
     }
+    std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+    std::printf("MAME driver: %s\n", Driver.Driver);
+    std::printf("ROM folder: %s\n", Utf8FromPath(Folder).c_str());
     std::fflush(stdout);
     StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
 }
@@ -240,6 +274,10 @@ void PrintFirmwareStatusJson(const TChunkStore& Store) {
 }
 
 } // namespace
+
+void ConfigureBuilder(TRomloom& Rom, const TBuildRequest& Request) {
+    Configure(Rom, Request);
+}
 
 void PrintWarning(const std::string& Text) {
     std::fprintf(stderr, "romloom-cli: warning: %s\n", Text.c_str());
@@ -291,6 +329,8 @@ void RunMake(const TBuildRequest& Request) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
+    if (!Request.Report.empty())
+        WriteFileAtomic(PathFromUtf8(Request.Report), ReportBytes(BuildReportText(Rom, Image)));
     WarnAboutOpenMenu(Rom, Request.Machine);
     WarnAboutSplitGames(Rom);
     if (Request.Json) {
@@ -314,17 +354,21 @@ void RunTest(const TBuildRequest& Request) {
     std::string TestFile = Request.Output + ".nes";
     WriteFileAtomic(PathFromUtf8(TestFile), Image);
     WarnAboutSplitGames(Rom);
+    auto Start = [&] {
+        if (!Request.Emulator.empty())
+            StartEmulator(Request.Emulator, {TestFile});
+    };
     if (Request.Json) {
+        Start(); // the report only after a successful start, as above
         json Result = BuildJson(Rom, Request, Image, true);
         Result["test_file"] = TestFile;
         std::cout << Result.dump(2) << "\n";
-    } else {
-        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
-        std::printf("Test image: %s\n", TestFile.c_str());
+        return;
     }
+    std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+    std::printf("Test image: %s\n", TestFile.c_str());
     std::fflush(stdout);
-    if (!Request.Emulator.empty())
-        StartEmulator(Request.Emulator, {TestFile});
+    Start();
 }
 
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into) {

@@ -17,6 +17,9 @@ struct TBuildRequest {
     bool Header = false;
     bool Json = false;
     std::string Emulator;
+    bool TidyNames = false; // tidy the names taken from file names
+    bool Sort = false;      // order the games by menu name
+    std::string Report;     // the build report's file, when asked for
 };
 
 // Each command prints its result on stdout and throws TRomloomError on failure.
@@ -24,6 +27,13 @@ void RunMachines(bool Json);
 void RunInfo(uint32_t Machine, bool Json);
 void RunMake(const TBuildRequest& Request);
 void RunTest(const TBuildRequest& Request);
+// Prints every problem of the request's games and the gauges; returns false
+// when make would fail.
+bool RunCheck(const TBuildRequest& Request);
+
+class TRomloom;
+// Sets the machine, firmware folders and menu options of the request.
+void ConfigureBuilder(TRomloom& Rom, const TBuildRequest& Request);
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into);
 void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware);
 

@@ -21,7 +21,8 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& Request) {
+void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& Request,
+                       bool WithOutput = true) {
     Command.add_option("--machine", Machine, "Machine number, prefix (M09) or part of its name")
         ->required();
     // One folder per --firmware, so the games after it stay games.
@@ -41,8 +42,12 @@ void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& R
     Command.add_flag("--no-background", Request.NoBackground, "Blank the menu background");
     Command.add_flag("--no-numbers", Request.NoNumbers, "Hide the game numbers");
     Command.add_flag("--no-title", Request.NoTitle, "Hide the menu title text");
-    Command.add_option("-o,--output", Request.Output, "Output image file")->required();
+    if (WithOutput)
+        Command.add_option("-o,--output", Request.Output, "Output image file")->required();
     Command.add_option("games", Request.Games, "Game files (.nes)");
+    Command.add_flag("--tidy-names", Request.TidyNames,
+                     "Tidy names taken from file names: accents, tags, \", The\", underscores");
+    Command.add_flag("--sort", Request.Sort, "Order the games by menu name");
 }
 
 int Run(int argc, char** argv) {
@@ -68,6 +73,11 @@ int Run(int argc, char** argv) {
     AddMachineOptions(*MakeCommand, Machine, Request);
     MakeCommand->add_flag("--header", Request.Header, "Put the 16-byte header in front");
     MakeCommand->add_flag("--json", Request.Json, "Print JSON");
+    MakeCommand->add_option("--report", Request.Report, "Write the build report to this file");
+
+    auto* CheckCommand = App.add_subcommand("check", "List every problem of the games, no build");
+    AddMachineOptions(*CheckCommand, Machine, Request, false);
+    CheckCommand->add_flag("--json", Request.Json, "Print JSON");
 
     auto* TestCommand = App.add_subcommand("test", "Build OUT.nes with header and run an emulator");
     AddMachineOptions(*TestCommand, Machine, Request);
@@ -110,6 +120,10 @@ int Run(int argc, char** argv) {
         else if (MakeCommand->parsed() || TestCommand->parsed()) {
             Request.Machine = ResolveMachine(Machine);
             MakeCommand->parsed() ? RunMake(Request) : RunTest(Request);
+        } else if (CheckCommand->parsed()) {
+            Request.Machine = ResolveMachine(Machine);
+            if (!RunCheck(Request))
+                return ExitFailure;
         } else if (ImportCommand->parsed())
             RunFirmwareImport(ResolveMachine(Machine), Dump, Into);
         else if (StatusCommand->parsed())

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 namespace {
 std::string VFormat(const char* Fmt, va_list Args) {
@@ -29,4 +30,25 @@ void Fail(const char* Fmt, ...) {
     std::string Text = VFormat(Fmt, Args);
     va_end(Args);
     throw TRomloomError(Text);
+}
+
+std::string Quoted(const std::string& Text) {
+    // Start of every UTF-8 character, so no cut splits one.
+    std::vector<size_t> Starts;
+    for (size_t i = 0; i < Text.size(); ++i)
+        if ((static_cast<unsigned char>(Text[i]) & 0xC0) != 0x80)
+            Starts.push_back(i);
+    if (Starts.size() <= QuoteLimit)
+        return Text;
+    constexpr size_t Marker = 3, Head = (QuoteLimit - Marker) / 2;
+    constexpr size_t Tail = QuoteLimit - Marker - Head;
+    return Text.substr(0, Starts[Head]) + "..." + Text.substr(Starts[Starts.size() - Tail]);
+}
+
+std::string GameMessage(const std::string& File, const std::string& Message) {
+    return Quoted(File) + ": " + Message;
+}
+
+std::string ListLineMessage(const std::string& List, uint32_t Line, const std::string& Message) {
+    return Quoted(List) + ":" + std::to_string(Line) + ": " + Message;
 }

@@ -17,9 +17,38 @@ public:
     // The machine whose firmware chunk was not found, or NoMachine.
     uint32_t MissingFirmwareOf() const { return FMissingFirmwareOf; }
 
+    // The builder's table position of the game the failure concerns, or
+    // NoGame; what() stays the builder's message either way.
+    static constexpr uint32_t NoGame = 0xFFFFFFFF;
+    uint32_t Game() const { return FGame; }
+    void SetGame(uint32_t Index) { FGame = Index; }
+
 private:
     uint32_t FMissingFirmwareOf;
+    uint32_t FGame = NoGame;
 };
+
+// Runs Step for the game at table position Index; a failure inside it that
+// names no game yet is marked as concerning that one.
+template <class TStep> void ForGame(uint32_t Index, TStep&& Step) {
+    try {
+        Step();
+    } catch (TRomloomError& Error) {
+        if (Error.Game() == TRomloomError::NoGame)
+            Error.SetGame(Index);
+        throw;
+    }
+}
+
+// How messages quote a path or a list line: at most 200 characters (UTF-8
+// characters, not bytes), the middle given as "..." when the text is longer.
+constexpr size_t QuoteLimit = 200;
+std::string Quoted(const std::string& Text);
+
+// "FILE: MESSAGE" for a failure that concerns one game.
+std::string GameMessage(const std::string& File, const std::string& Message);
+// "LIST:LINE: MESSAGE" for a failure that concerns one line of a list file.
+std::string ListLineMessage(const std::string& List, uint32_t Line, const std::string& Message);
 
 // On MinGW the C++ runtime formats as C99 does, but GCC checks "printf"
 // formats against Microsoft's older rules unless told gnu_printf.

@@ -25,12 +25,12 @@ TWriteProbe GWriteProbe = nullptr;
 constexpr uint64_t MaxReadSize = uint64_t{256} << 20;
 
 [[noreturn]] void FailOpen(const std::filesystem::path& FileName, int Errno) {
-    Fail("Cannot open file \"%s\". %s", Utf8FromPath(FileName).c_str(),
+    Fail("Cannot open file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(),
          SystemReason(Errno).c_str());
 }
 
 [[noreturn]] void FailCreate(const std::filesystem::path& FileName, int Errno) {
-    Fail("Cannot create file \"%s\". %s", Utf8FromPath(FileName).c_str(),
+    Fail("Cannot create file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(),
          SystemReason(Errno).c_str());
 }
 

@@ -22,11 +22,11 @@ std::vector<std::filesystem::path> ImportFirmware(uint32_t Machine,
     std::vector<uint8_t> Flash = ReadWholeFile(Dump);
     if (Flash.size() != Info.RomSize)
         Fail("the dump \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
-             Utf8FromPath(Dump).c_str(), Flash.size(), Info.DisplayName, Info.RomSize);
+             Quoted(Utf8FromPath(Dump)).c_str(), Flash.size(), Info.DisplayName, Info.RomSize);
     std::error_code Error;
     std::filesystem::create_directories(Folder, Error);
     if (Error)
-        Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
+        Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
              Error.message().c_str());
     std::vector<std::filesystem::path> Written;
     for (const TChunkSpec& Chunk : Info.Firmware) {

@@ -1,8 +1,10 @@
 #include "core/GameList.h"
 
 #include "core/Files.h"
+#include "core/Paths.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -138,4 +140,74 @@ std::vector<std::string> ReadGameList(const std::filesystem::path& FileName) {
 
 void WriteGameList(const std::filesystem::path& FileName, const std::vector<std::string>& Lines) {
     WriteFileAtomic(FileName, FormatGameList(Lines));
+}
+
+namespace {
+
+bool IsExistingFile(const std::filesystem::path& Path) {
+    std::error_code Error;
+    return std::filesystem::exists(Path, Error) && !std::filesystem::is_directory(Path, Error);
+}
+
+std::string TrimSpaces(const std::string& Text) {
+    size_t First = Text.find_first_not_of(" \t");
+    if (First == std::string::npos)
+        return {};
+    return Text.substr(First, Text.find_last_not_of(" \t") - First + 1);
+}
+
+// The file a path of the list means, or nothing when it exists nowhere.
+std::optional<std::string> FindListed(const std::string& Path,
+                                      const std::filesystem::path& Folder) {
+    if (Path.empty())
+        return std::nullopt;
+    std::filesystem::path Listed = PathFromUtf8(Path);
+    if (Listed.is_relative() && !Folder.empty() && IsExistingFile(Folder / Listed))
+        return Utf8FromPath(Folder / Listed);
+    if (IsExistingFile(Listed))
+        return Path;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Lines,
+                                            const std::filesystem::path& ListFile) {
+    std::filesystem::path Folder = ListFile.parent_path();
+    std::vector<TGameListEntry> Entries;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const std::string& Line = Lines[i];
+        TGameListEntry Entry;
+        Entry.Line = uint32_t(i + 1);
+        if (std::optional<std::string> File = FindListed(Line, Folder)) {
+            Entry.FileName = *File;
+        } else if (TrimSpaces(Line).empty() || Line.front() == ';') {
+            continue;
+        } else if (size_t Bar = Line.rfind('|'); Bar != std::string::npos) {
+            std::string Path = TrimSpaces(Line.substr(0, Bar));
+            Entry.FileName = FindListed(Path, Folder).value_or(Path);
+            Entry.HasName = true;
+            Entry.Name = TrimSpaces(Line.substr(Bar + 1));
+        } else {
+            Entry.FileName = Line;
+        }
+        Entries.push_back(std::move(Entry));
+    }
+    return Entries;
+}
+
+std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile) {
+    return GameListEntries(ReadGameList(ListFile), ListFile);
+}
+
+std::string GameListLine(const std::string& FileName, bool HasName, const std::string& Name) {
+    if (!HasName)
+        return FileName;
+    // A bar or line break in the name would change how the line reads back;
+    // no menu shows those characters anyway.
+    std::string Clean;
+    for (char c : Name)
+        if (c != '|' && c != '\r' && c != '\n')
+            Clean += c;
+    return FileName + "|" + Clean;
 }

@@ -22,3 +22,25 @@ std::vector<uint8_t> FormatGameList(const std::vector<std::string>& Lines);
 // Reads / writes (atomically) a list file; failures carry the system's reason.
 std::vector<std::string> ReadGameList(const std::filesystem::path& FileName);
 void WriteGameList(const std::filesystem::path& FileName, const std::vector<std::string>& Lines);
+
+// One game row of a list file.
+struct TGameListEntry {
+    uint32_t Line = 0;    // 1-based line number in the list file
+    std::string FileName; // the game file (UTF-8)
+    bool HasName = false; // the line chose the row's menu name
+    std::string Name;     // that name, spaces around it removed
+};
+
+// The game rows of a list file's lines, in order. A line that names an
+// existing file as a whole is that file; else an empty line, a blank one or
+// one whose first character is ";" is skipped; else "PATH|NAME" gives the
+// row's name (split at the last "|"). A relative path is looked up beside
+// ListFile first, then in the current folder; one found in neither stays as
+// written, so loading it reports the file that is missing.
+std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Lines,
+                                            const std::filesystem::path& ListFile);
+std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile);
+
+// The line that stands for a row: the bare path, or "PATH|NAME" when the row
+// has a chosen name (without any "|", CR or LF of the name).
+std::string GameListLine(const std::string& FileName, bool HasName, const std::string& Name);

@@ -27,7 +27,7 @@ void TRomloom::WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t 
         const uint8_t EntryBytes[] = {uint8_t(p), uint8_t(p >> 8), uint8_t(i), uint8_t(i >> 8)};
         PutBytes(uint32_t(Entry), EntryBytes);
         if (uint64_t{p - FirstName} + Game.Name.size() + 1 > FMaxGameNameSize)
-            throw TRomloomError("not enough room to store game name");
+            ForGame(i, [] { throw TRomloomError("not enough room to store game name"); });
         uint64_t Text = uint64_t{NameBase} + p;
         if (Text + Game.Name.size() + 1 > 0xFFFFFFFF)
             Fail("name text of slot %u lies outside the image", Game.Number);

@@ -2,6 +2,8 @@
 
 #include "core/Romloom.h"
 
+#include <climits>
+
 std::string BaseName(const std::string& FileName) {
     size_t Start = FileName.find_last_of("/\\:");
     std::string Name = Start == std::string::npos ? FileName : FileName.substr(Start + 1);
@@ -29,6 +31,10 @@ std::string MakeMenuName(const std::string& Name, const std::string& NameChars, 
     if (Result.size() > size_t(MaxLen))
         Result.resize(size_t(MaxLen));
     return Result;
+}
+
+std::string MenuSortKey(const TRomloom& Rom, const std::string& Name) {
+    return MakeMenuName(Name, Rom.GetGameNameChars(), INT_MAX);
 }
 
 std::string MakeMenuName(const TRomloom& Rom, const std::string& Name, uint32_t GameNumber) {

@@ -14,3 +14,8 @@ std::string MakeMenuName(const std::string& Name, const std::string& NameChars, 
 
 // The same with the builder's character set and length for GameNumber (1-based).
 std::string MakeMenuName(const TRomloom& Rom, const std::string& Name, uint32_t GameNumber);
+
+// What "Sort by name" orders by: the menu name fitted to the machine's
+// characters but not yet cut to a length, so it does not depend on the
+// game's position.
+std::string MenuSortKey(const TRomloom& Rom, const std::string& Name);

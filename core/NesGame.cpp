@@ -28,6 +28,10 @@ void TNesGame::LoadFromBytes(std::vector<uint8_t> Bytes) {
 
 void TNesGame::ParseHeader() {
     const uint8_t* H = FData.data();
+    // The PRG data would start 512 bytes later; read from byte 16 it would
+    // lose its last 512 bytes and its reset vector.
+    if (H[6] & 0x04)
+        throw TRomloomError("trainer not supported");
     bool Nes20 = (H[7] & 0x0C) == 0x08;
     if (Nes20) {
         FPrgSize = (((H[9] & 0x0Fu) << 8) | H[4]) * 16384u;
@@ -37,10 +41,14 @@ void TNesGame::ParseHeader() {
     } else {
         FPrgSize = H[4] * 16384u;
         FChrSize = H[5] * 8192u;
-        FMapper = static_cast<uint16_t>((H[7] & 0xF0) | (H[6] >> 4));
+        // Text a ripping tool left in bytes 7-15 ("DiskDude!") is no mapper
+        // number: with bytes 12-15 not all zero only byte 6 counts.
+        bool RipperText = (H[12] | H[13] | H[14] | H[15]) != 0;
+        FMapper = static_cast<uint16_t>((RipperText ? 0 : (H[7] & 0xF0)) | (H[6] >> 4));
         FSubMapper = 0;
     }
     FMirroring = H[6] & 1;
+    FFourScreen = (H[6] & 0x08) != 0;
 }
 
 void TNesGame::LoadFromStream(const std::vector<uint8_t>& Stream, uint32_t PrgSize,
@@ -54,6 +62,7 @@ void TNesGame::LoadFromStream(const std::vector<uint8_t>& Stream, uint32_t PrgSi
     FMapper = Mapper;
     FMirroring = Mirroring;
     FSubMapper = 0;
+    FFourScreen = false;
 }
 
 std::span<const uint8_t> TNesGame::Bytes(uint64_t Offset, uint32_t Count) const {

@@ -10,11 +10,13 @@
 class TNesGame {
 public:
     // Reads the whole file and parses its 16-byte header.
-    // Fails with "nes header missing" or the file's open error.
+    // Fails with "nes header missing", "trainer not supported" (a trainer
+    // would shift the PRG data) or the file's open error. A plain iNES header
+    // whose bytes 12-15 are not all zero takes its mapper from byte 6 alone.
     void LoadFromFile(const std::filesystem::path& FileName);
 
     // Takes the bytes of an iNES / NES 2.0 file and parses its header, as
-    // LoadFromFile does. Fails with "nes header missing".
+    // LoadFromFile does, with the same failures.
     void LoadFromBytes(std::vector<uint8_t> Bytes);
 
     // Takes a headerless program with the given layout.
@@ -43,6 +45,8 @@ public:
     uint16_t Mapper() const { return FMapper; }
     uint8_t SubMapper() const { return FSubMapper; }
     uint8_t Mirroring() const { return FMirroring; }
+    // Header byte 6 bit 3: the cartridge brings its own name-table memory.
+    bool FourScreen() const { return FFourScreen; }
     void SetPrgSize(uint32_t Value) { FPrgSize = Value; }
     void SetChrSize(uint32_t Value) { FChrSize = Value; }
     void SetMapper(uint16_t Value) { FMapper = Value; }
@@ -61,4 +65,5 @@ private:
     uint16_t FMapper = 0;
     uint8_t FSubMapper = 0;
     uint8_t FMirroring = 0;
+    bool FFourScreen = false;
 };

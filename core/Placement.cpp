@@ -33,14 +33,16 @@ void TRomloom::StoreGameData() {
     for (uint32_t Bound = NextSmallerSize(0xFFFFFFFF); Bound != 0; Bound = NextSmallerSize(Bound)) {
         for (uint32_t i = 0; i < FGameCount; ++i) {
             TGameInfo& Game = FGameInfo[i];
-            if (Game.PrgData.size() == Bound) {
-                Game.PrgAddr = StoreData(Game.PrgData, Bound);
-                Log(Format("%.6X %.6X PRG ", Game.PrgAddr, Game.PrgSize) + Game.Name);
-            }
-            if (Game.ChrData.size() == Bound) {
-                Game.ChrAddr = StoreData(Game.ChrData, Bound);
-                Log(Format("%.6X %.6X CHR ", Game.ChrAddr, Game.ChrSize) + Game.Name);
-            }
+            ForGame(i, [&] {
+                if (Game.PrgData.size() == Bound) {
+                    Game.PrgAddr = StoreData(Game.PrgData, Bound);
+                    Log(Format("%.6X %.6X PRG ", Game.PrgAddr, Game.PrgSize) + Game.Name);
+                }
+                if (Game.ChrData.size() == Bound) {
+                    Game.ChrAddr = StoreData(Game.ChrData, Bound);
+                    Log(Format("%.6X %.6X CHR ", Game.ChrAddr, Game.ChrSize) + Game.Name);
+                }
+            });
         }
     }
 }

@@ -34,11 +34,16 @@ void TRomloom::Log(const std::string& Text) {
 }
 
 void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string& Name) {
-    if (FGameCount >= GetMaxGameCount())
-        throw TRomloomError("maximum game count reached");
-    TNesGame Game;
-    Game.LoadFromFile(FileName);
-    RegisterGame(Game, Name, FGameCount, true);
+    if (FGameCount >= GetMaxGameCount()) {
+        TRomloomError Error("maximum game count reached");
+        Error.SetGame(FGameCount);
+        throw Error;
+    }
+    ForGame(FGameCount, [&] {
+        TNesGame Game;
+        Game.LoadFromFile(FileName);
+        RegisterGame(Game, Name, FGameCount, true);
+    });
     FGameInfo[FGameCount - 1].FileName = Utf8FromPath(FileName);
 }
 

@@ -72,14 +72,20 @@ void WriteGameRecords11(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, u
         const TGameInfo& Game = Rom.GameInfo(i);
         Rom.PutWord(EntryOffset(TableBase, TableAddr, 2, i), uint16_t(RecordAddr + RecordSize * i));
         uint32_t r = EntryOffset(RecordBase, RecordAddr, RecordSize, i);
-        Rom.PutWord(r, PrgSizeCode(Game.PrgSize));
-        Rom.PutWord(r + 2, ChrSizeCode(Game.ChrSize));
+        uint8_t PrgCode = 0, ChrCode = 0, Mode = 0;
+        ForGame(i, [&] {
+            PrgCode = PrgSizeCode(Game.PrgSize);
+            ChrCode = ChrSizeCode(Game.ChrSize);
+            Mode = MapperMode(Game.Mapper);
+        });
+        Rom.PutWord(r, PrgCode);
+        Rom.PutWord(r + 2, ChrCode);
         Rom.PutByte(r + 4, uint8_t(Game.PrgAddr >> 12));
         Rom.PutByte(r + 5, uint8_t(Game.PrgAddr >> 20));
         Rom.PutByte(r + 6, uint8_t(Game.ChrAddr >> 12));
         Rom.PutByte(r + 7, uint8_t(Game.ChrAddr >> 20));
         Rom.PutByte(r + 8, 0x00);
-        Rom.PutByte(r + 9, MapperMode(Game.Mapper));
+        Rom.PutByte(r + 9, Mode);
         Rom.PutByte(r + 10, Game.Mirroring ? 0 : 1);
     }
 }

@@ -82,18 +82,30 @@ void ApplyHacks(TRomloom& Rom) {
 
 } // namespace
 
+uint8_t PrgSizeCode9(uint32_t PrgSize) {
+    return PrgRow(PrgSize).Code;
+}
+
+uint8_t ChrSizeCode9(uint32_t ChrSize) {
+    return ChrCode(ChrSize);
+}
+
 void WriteGameRecords9(TRomloom& Rom, uint32_t RecordOffset, uint32_t IndexOffset) {
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
         const TGameInfo& Game = Rom.GameInfo(i);
         uint32_t r = EntryOffset(RecordOffset, 0, 9, i);
         uint8_t c = uint8_t(Game.PrgAddr >> 13);
-        const TPrgRow& Prg = PrgRow(Game.PrgSize);
-        Rom.PutByte(r + 3, Prg.Code);
+        const TPrgRow* Prg = nullptr;
+        uint8_t Chr = 0;
+        ForGame(i, [&] {
+            Prg = &PrgRow(Game.PrgSize);
+            Chr = ChrCode(Game.ChrSize);
+        });
+        Rom.PutByte(r + 3, Prg->Code);
         Rom.PutByte(r + 4, c);
         Rom.PutByte(r + 5, uint8_t(c + 1));
-        Rom.PutByte(r + 6, uint8_t(c + Prg.LastPair));
-        Rom.PutByte(r + 7, uint8_t(c + Prg.LastPair + 1));
-        uint8_t Chr = ChrCode(Game.ChrSize);
+        Rom.PutByte(r + 6, uint8_t(c + Prg->LastPair));
+        Rom.PutByte(r + 7, uint8_t(c + Prg->LastPair + 1));
         Rom.PutByte(r, uint8_t(((Game.PrgAddr >> 17) & 0x70) | ((Game.ChrAddr >> 21) & 0x07)));
         Rom.PutByte(r + 1, uint8_t((Game.ChrAddr >> 14) & 0x70));
         Rom.PutByte(r + 2, uint8_t(Chr | ((Game.ChrAddr >> 10) & 0xF8)));
@@ -108,7 +120,7 @@ void WriteNameList(TRomloom& Rom, uint32_t ListOffset) {
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
         const std::string& Name = Rom.GameInfo(i).Name;
         if (Used + Name.size() + 1 > Rom.MaxGameNameSize())
-            Fail("not enough room to store game name");
+            ForGame(i, [] { Fail("not enough room to store game name"); });
         if (uint64_t{ListOffset} + Used + Name.size() + 1 > 0xFFFFFFFF)
             Fail("name list lies outside the image");
         uint32_t At = uint32_t(ListOffset + Used);

@@ -33,6 +33,11 @@ uint8_t SizeCombinationCode(uint32_t PrgSize, uint32_t ChrSize) {
     Fail("prg/chr size combination %d/%d not supported", int(PrgSize), int(ChrSize));
 }
 
+void RequireLaunchMapper(uint8_t Mapper) {
+    if (Mapper == 251 || Mapper == 255)
+        Fail("mapper %d not supported", int(Mapper));
+}
+
 void WriteLaunchRecords(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
                         uint32_t RecordAddr) {
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
@@ -41,9 +46,12 @@ void WriteLaunchRecords(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, u
         uint32_t r = EntryOffset(RecordBase, RecordAddr, RecordSize, i);
         Rom.PutByte(r, JmpAbsolute);
         Rom.PutWord(r + 1, Game.ResetAddr);
-        if (Game.Mapper == 251 || Game.Mapper == 255)
-            Fail("mapper %d not supported", int(Game.Mapper));
-        Rom.PutByte(r + 3, SizeCombinationCode(Game.PrgSize, Game.ChrSize));
+        uint8_t Code = 0;
+        ForGame(i, [&] {
+            RequireLaunchMapper(Game.Mapper);
+            Code = SizeCombinationCode(Game.PrgSize, Game.ChrSize);
+        });
+        Rom.PutByte(r + 3, Code);
         Rom.PutByte(r + 4, uint8_t(Game.PrgAddr >> 14));
         Rom.PutByte(r + 5, uint8_t(Game.PrgAddr >> 22));
         Rom.PutByte(r + 6, uint8_t(Game.ChrAddr >> 13));

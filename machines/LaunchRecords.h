@@ -11,6 +11,10 @@ class TRomloom;
 // combination %d/%d not supported" for a pair not in the table.
 uint8_t SizeCombinationCode(uint32_t PrgSize, uint32_t ChrSize);
 
+// Fails with "mapper %d not supported" for the two mappers (251 and 255) the
+// launch records cannot start.
+void RequireLaunchMapper(uint8_t Mapper);
+
 // Writes pointer i at TableBase + TableAddr + 2i and the 9-byte launch record
 // i at RecordBase + RecordAddr + 9i for every registered game.
 void WriteLaunchRecords(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,

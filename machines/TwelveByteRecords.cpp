@@ -65,17 +65,21 @@ void WriteGameRecords12(TRomloom& Rom, int32_t FirstGame, int32_t Count, int32_t
         const TGameInfo& Game = Rom.GameInfo(uint32_t(FirstGame + k));
         Rom.PutWord(uint32_t(TableBase + TableAddr + 2 * k), uint16_t(RecordAddr + 12 * k));
         uint32_t r = uint32_t(RecordBase + RecordAddr + 12 * k);
-        uint8_t PrgCode = PrgSizeCode(Game.PrgSize);
+        uint8_t PrgCode = 0, ChrCode = 0, Mode = 0;
+        ForGame(uint32_t(FirstGame + k), [&] {
+            PrgCode = PrgSizeCode(Game.PrgSize);
+            ChrCode = ChrSizeCode(Game.ChrSize);
+            Mode = MapperMode(Game.Mapper);
+        });
         Rom.PutByte(r, PrgCode);
         Rom.PutByte(r + 1, 0);
-        uint8_t ChrCode = ChrSizeCode(Game.ChrSize);
         Rom.PutByte(r + 2, ChrCode);
         Rom.PutByte(r + 3, 0);
         Rom.PutWord(r + 4, uint16_t(Game.PrgAddr >> 12));
         Rom.PutWord(r + 6, uint16_t(Game.ChrAddr >> 12));
         Rom.PutByte(r + 8, 0);
         Rom.PutByte(r + 9, 0);
-        Rom.PutByte(r + 10, MapperMode(Game.Mapper));
+        Rom.PutByte(r + 10, Mode);
         Rom.PutByte(r + 11, Game.Mirroring ? 0 : 1);
     }
 }

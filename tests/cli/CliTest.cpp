@@ -291,8 +291,8 @@ TEST_F(Cli, JsonReportHasExactlyTheContractsFields) {
     std::set<std::string> Keys;
     for (const auto& [Key, Value] : Report.items())
         Keys.insert(Key);
-    EXPECT_EQ(Keys,
-              (std::set<std::string>{"machine", "rom_size", "header", "rom_space_used", "games"}));
+    EXPECT_EQ(Keys, (std::set<std::string>{"machine", "rom_size", "header", "rom_space_used",
+                                           "games", "windows", "crc32", "sha256"}));
     EXPECT_EQ(Report["machine"], 0);
     EXPECT_EQ(Report["rom_size"], 0x800000);
     EXPECT_EQ(Report["header"], true);
@@ -375,16 +375,22 @@ TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
         {{"--firmware", (Dir / "shortfw").string(), Good},
          "firmware chunk M01_00060000 (" + (Dir / "shortfw" / "M01_00060000.bin").string() +
              ") is 131071 bytes long, expected 131072 bytes"},
-        {{"--firmware", Fw, Good, (Dir / "text.nes").string()}, "nes header missing"},
+        // A failure that concerns one game names its file as given.
+        {{"--firmware", Fw, Good, (Dir / "text.nes").string()},
+         (Dir / "text.nes").string() + ": nes header missing"},
         {{"--firmware", Fw, Missing},
-         "Cannot open file \"" + Missing + "\". No such file or directory"},
-        {{"--firmware", Fw, Good, Mapper7}, "mapper 7 not supported"},
+         Missing + ": Cannot open file \"" + Missing + "\". No such file or directory"},
+        {{"--firmware", Fw, Good, Mapper7}, Mapper7 + ": mapper 7 not supported"},
+        // The list file itself cannot be read: its reason alone.
         {{"--firmware", Fw, "--game-list", Missing},
          "Cannot open file \"" + Missing + "\". No such file or directory"},
-        // A list ending in a blank line names an empty path after its games.
-        {{"--firmware", Fw, "--game-list", (Dir / "blank.txt").string()},
-         "Cannot open file \"\". No such file or directory"},
+        // A list line whose game cannot be added names the list and the line.
+        {{"--firmware", Fw, "--game-list", (Dir / "bad.txt").string()},
+         (Dir / "bad.txt").string() + ":3: Cannot open file \"" + Missing +
+             "\". No such file or directory"},
     };
+    std::string BadList = "; my games\r\n" + Good + "\r\n" + Missing + "\r\n";
+    WriteBytes(Dir / "bad.txt", TBytes(BadList.begin(), BadList.end()));
     const TBytes Old = {'o', 'l', 'd'};
     for (const TCase& Case : Cases) {
         WriteBytes(Out(), Old);
@@ -397,6 +403,11 @@ TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
         EXPECT_EQ(ReadBytes(Out()), Old);
         EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"rom.bin"});
     }
+    // Blank lines are skipped now: a list ending in one builds.
+    EXPECT_EQ(Run({"make", "--machine", "0", "-o", Out(), "--firmware", Fw, "--game-list",
+                   (Dir / "blank.txt").string()})
+                  .Exit,
+              0);
 }
 
 TEST_F(Cli, TooManyGamesFail) {
@@ -405,7 +416,7 @@ TEST_F(Cli, TooManyGamesFail) {
     Args.insert(Args.end(), 241, G);
     TRun Result = Run(Args);
     EXPECT_EQ(Result.Exit, 1);
-    EXPECT_EQ(Result.Err, "maximum game count reached\n");
+    EXPECT_EQ(Result.Err, G + ": maximum game count reached\n");
     EXPECT_FALSE(std::filesystem::exists(Out()));
     Args.pop_back();
     EXPECT_EQ(Run(Args).Exit, 0) << "240 games fit";
@@ -506,7 +517,7 @@ TEST_F(Cli, FailingTestLeavesTheTestFileAndStartsNothing) {
     TRun Result = Run({"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Output,
                        "--emulator", Emulator.string(), Game("m7.nes", {.Mapper = 7})});
     EXPECT_EQ(Result.Exit, 1);
-    EXPECT_EQ(Result.Err, "mapper 7 not supported\n");
+    EXPECT_EQ(Result.Err, (Dir / "m7.nes").string() + ": mapper 7 not supported\n");
     EXPECT_EQ(ReadBytes(Output + ".nes"), (TBytes{'o', 'l', 'd'}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(std::filesystem::exists(Emulator.string() + ".args"));
@@ -585,11 +596,11 @@ TEST_F(Cli, UnderJsonAFailureAlsoPrintsTheErrorObject) {
         {{"make", "--machine", "0", "--firmware", Fw, "-o", Out(), "--json", Bad},
          1,
          "",
-         "mapper 7 not supported"},
+         Bad + ": mapper 7 not supported"},
         {{"test", "--machine", "0", "--firmware", Fw, "-o", Out(), "--json", Bad},
          1,
          "",
-         "mapper 7 not supported"},
+         Bad + ": mapper 7 not supported"},
         {{"firmware", "import", "--json", "--machine", "0", (Dir / "short.bin").string(), "--into",
           (Dir / "into").string()},
          1,
@@ -771,7 +782,7 @@ TEST_F(Cli, WarningsNameTheMachineAndOptionAndTheBuildGoesOn) {
     TRun Failing = Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o",
                         Out("failed.bin"), "--no-title", Game("m7.nes", {.Mapper = 7})});
     EXPECT_EQ(Failing.Exit, 1);
-    EXPECT_EQ(Failing.Err, "mapper 7 not supported\n");
+    EXPECT_EQ(Failing.Err, (Dir / "m7.nes").string() + ": mapper 7 not supported\n");
 }
 
 } // namespace

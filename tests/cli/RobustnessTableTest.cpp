@@ -274,6 +274,13 @@ const TCase Cases[] = {
      [](TBadInput& B) { return B.Make({B.Game("short.nes", Cut(GoodBytes(), 15))}); }},
     {"header-only", false,
      [](TBadInput& B) { return B.Make({B.Game("header.nes", Cut(GoodBytes(), 16))}); }},
+    {"trainer", false,
+     [](TBadInput& B) {
+         std::vector<uint8_t> File = GoodBytes();
+         File[6] |= 0x04; // trainer flag
+         File.insert(File.begin() + 16, 512, 0x00);
+         return B.Make({B.Game("trainer.nes", File)});
+     }},
     {"prg-short", false,
      [](TBadInput& B) { return B.Make({B.Game("cut.nes", Cut(GoodBytes(), 16 + 20000))}); }},
     {"nes20-near-maximum", false,
@@ -318,6 +325,11 @@ const TCase Cases[] = {
     {"list-invalid-utf8", false,
      [](TBadInput& B) {
          return MakeWithList(B, ListBytes({B.GoodGame(), B.Path("games/caf\xE9 \xFF.nes")}));
+     }},
+    {"list-named-missing", false,
+     [](TBadInput& B) {
+         return MakeWithList(
+             B, ListBytes({"; comment", "", B.GoodGame() + " | Mine", "games/gone.nes|Gone"}));
      }},
     {"list-100000-lines", false,
      [](TBadInput& B) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using TBytes = std::vector<uint8_t>;
@@ -113,3 +116,121 @@ TEST(GameList, UnreadableFileGivesTheSystemsReason) {
 }
 
 } // namespace
+
+namespace {
+
+struct TEntryView {
+    uint32_t Line;
+    std::string FileName;
+    bool HasName;
+    std::string Name;
+    bool operator==(const TEntryView&) const = default;
+};
+
+void PrintTo(const TEntryView& E, std::ostream* Out) {
+    *Out << E.Line << ":" << E.FileName << (E.HasName ? "|" + E.Name : "");
+}
+
+std::vector<TEntryView> View(const std::vector<TGameListEntry>& Entries) {
+    std::vector<TEntryView> Result;
+    for (const TGameListEntry& E : Entries)
+        Result.push_back({E.Line, E.FileName, E.HasName, E.Name});
+    return Result;
+}
+
+// Runs Action with the current folder set to Folder.
+void InFolder(const std::filesystem::path& Folder, const std::function<void()>& Action) {
+    std::filesystem::path Before = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+    try {
+        Action();
+    } catch (...) {
+        std::filesystem::current_path(Before);
+        throw;
+    }
+    std::filesystem::current_path(Before);
+}
+
+} // namespace
+
+TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
+    TTempDir Dir;
+    std::filesystem::create_directories(Dir / "lists");
+    std::filesystem::create_directories(Dir / "work");
+    const std::string Absolute = WriteNesFile(Dir.Path(), "abs.nes", {}).string();
+    WriteNesFile(Dir / "lists", "beside.nes", {});
+    WriteNesFile(Dir / "lists", "both.nes", {});
+    WriteNesFile(Dir / "work", "both.nes", {});
+    WriteNesFile(Dir / "work", "here.nes", {});
+    // Odd but real file names: the whole line names a file, so it is that file.
+    WriteNesFile(Dir / "lists", ";odd.nes", {});
+    WriteNesFile(Dir / "lists", "a|b.nes", {});
+    const std::string Lists = (Dir / "lists").string() + "/";
+    const TLines Lines = {
+        Absolute,
+        "",
+        "   ",
+        "; a comment",
+        "beside.nes",
+        "both.nes",
+        "here.nes",
+        Absolute + "|Super Tank",
+        "beside.nes  |  My Name  ",
+        "here.nes|",
+        "gone.nes|Gone",
+        "gone.nes",
+        ";odd.nes",
+        "a|b.nes",
+        "a|b.nes|Bar",
+    };
+    std::vector<TEntryView> Expected = {
+        {1, Absolute, false, ""},
+        {5, Lists + "beside.nes", false, ""},
+        {6, Lists + "both.nes", false, ""}, // beside the list wins over the current folder
+        {7, "here.nes", false, ""},
+        {8, Absolute, true, "Super Tank"},
+        {9, Lists + "beside.nes", true, "My Name"},
+        {10, "here.nes", true, ""},
+        {11, "gone.nes", true, "Gone"}, // found nowhere: as written, so loading names it
+        {12, "gone.nes", false, ""},
+        {13, Lists + ";odd.nes", false, ""},
+        {14, Lists + "a|b.nes", false, ""},
+        {15, Lists + "a|b.nes", true, "Bar"},
+    };
+    InFolder(Dir / "work", [&] {
+        auto Entries = View(GameListEntries(Lines, Dir / "lists" / "games.txt"));
+        for (auto& E : Entries)
+            std::replace(E.FileName.begin(), E.FileName.end(), '\\', '/');
+        EXPECT_EQ(Entries, Expected);
+    });
+}
+
+// Lists as earlier versions wrote them: one full path per line, CR LF.
+TEST(GameListEntries, ReadEarlierListsUnchanged) {
+    TTempDir Dir;
+    TLines Paths;
+    for (const char* Name : {"a.nes", "b (U) [!].nes", "c;d.nes"})
+        Paths.push_back(WriteNesFile(Dir.Path(), Name, {}).string());
+    WriteGameList(Dir / "old.txt", Paths);
+    auto Entries = ReadGameListEntries(Dir / "old.txt");
+    ASSERT_EQ(Entries.size(), Paths.size());
+    for (size_t i = 0; i < Paths.size(); ++i) {
+        EXPECT_EQ(Entries[i].FileName, Paths[i]);
+        EXPECT_EQ(Entries[i].Line, i + 1);
+        EXPECT_FALSE(Entries[i].HasName);
+    }
+}
+
+TEST(GameListEntries, RoundTripWithNames) {
+    TTempDir Dir;
+    const std::string A = WriteNesFile(Dir.Path(), "a.nes", {}).string();
+    const std::string B = WriteNesFile(Dir.Path(), "b.nes", {}).string();
+    // A name with a bar or a line break loses those characters, which no menu shows.
+    TLines Lines = {GameListLine(A, false, "ignored"), GameListLine(B, true, "Bee | Two\r\nX"),
+                    GameListLine(A, true, "Ça")};
+    EXPECT_EQ(Lines, (TLines{A, B + "|Bee  Two" + "X", A + "|Ça"}));
+    WriteGameList(Dir / "named.txt", Lines);
+    EXPECT_EQ(View(ReadGameListEntries(Dir / "named.txt")),
+              (std::vector<TEntryView>{
+                  {1, A, false, ""}, {2, B, true, "Bee  TwoX"}, {3, A, true, "Ça"}}));
+}

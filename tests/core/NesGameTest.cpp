@@ -11,8 +11,17 @@ using TBytes = std::vector<uint8_t>;
 // A 16-byte header with bytes 4 to 9 given, followed by Payload.
 TBytes Header(uint8_t b4, uint8_t b5, uint8_t b6, uint8_t b7, uint8_t b8, uint8_t b9,
               const TBytes& Payload = {}, uint8_t b3 = 0x1A, uint8_t Junk = 0) {
-    TBytes File = {'N', 'E', 'S', b3, b4, b5, b6, b7, b8, b9, Junk, Junk, Junk, Junk, Junk, Junk};
-    File.insert(File.end(), Payload.begin(), Payload.end());
+    TBytes File(16 + Payload.size());
+    const uint8_t Bytes[16] = {'N', 'E', 'S', b3,   b4,   b5,   b6,   b7,
+                               b8,  b9,  Junk, Junk, Junk, Junk, Junk, Junk};
+    std::copy(std::begin(Bytes), std::end(Bytes), File.begin());
+    std::copy(Payload.begin(), Payload.end(), File.begin() + 16);
+    return File;
+}
+
+// File with byte At set to Value.
+TBytes With(TBytes File, size_t At, uint8_t Value) {
+    File.at(At) = Value;
     return File;
 }
 
@@ -79,20 +88,50 @@ INSTANTIATE_TEST_SUITE_P(
         THeaderCase{"Nes20NoExponentForm", Header(0x00, 0x00, 0, 0x08, 0, 0xFF), 0xF00 * 16384,
                     0xF00 * 8192, 0, 0, 0},
         THeaderCase{"ByteThreeNot1A", Header(1, 1, 0, 0, 0, 0, {}, 0x00), 0x4000, 0x2000, 0, 0, 0},
-        THeaderCase{"TrainerBitIgnored", Header(1, 0, 0x05, 0, 0, 0), 0x4000, 0, 0, 0, 1}),
+        // Ripper text in bytes 7-15 ("DiskDude!"): byte 7's "D" is no mapper bits.
+        THeaderCase{"RipperTextTakesMapperFromByte6",
+                    {'N', 'E', 'S', 0x1A, 2, 1, 0x41, 'D', 'i', 's', 'k', 'D', 'u', 'd', 'e', '!'},
+                    0x8000,
+                    0x2000,
+                    4,
+                    0,
+                    1},
+        // Any non-zero byte among 12-15 counts; zero there keeps byte 7.
+        THeaderCase{"NonZeroByte15DropsByte7", With(Header(2, 1, 0x40, 0x40, 0, 0), 15, 0x20),
+                    0x8000, 0x2000, 4, 0, 0},
+        THeaderCase{"ZeroBytes12To15KeepByte7", Header(2, 1, 0x40, 0x40, 0, 0), 0x8000, 0x2000,
+                    0x44, 0, 0},
+        // NES 2.0 headers use bytes 12-15 for their own fields: the rule does not apply.
+        THeaderCase{"Nes20IgnoresTheRipperRule", Header(2, 1, 0x40, 0x48, 0, 0, {}, 0x1A, 0x01),
+                    0x8000, 0x2000, 0x44, 0, 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST(NesGame, PrgDataStartsRightAfterTheHeaderEvenWithTrainerBit) {
+TEST(NesGame, PrgDataStartsRightAfterTheHeader) {
     TTempDir Dir;
     TBytes Payload(0x4000 + 0x2000);
     for (size_t i = 0; i < Payload.size(); ++i)
         Payload[i] = uint8_t(i * 3 + 1);
-    TNesGame Game = Load(Dir, Header(1, 1, 0x04, 0, 0, 0, Payload));
+    TNesGame Game = Load(Dir, Header(1, 1, 0x00, 0, 0, 0, Payload));
     TBytes Prg(0x4000), Chr(0x2000);
     Game.CopyPrgData(Prg.data());
     Game.CopyChrData(Chr.data());
     EXPECT_EQ(Prg, TBytes(Payload.begin(), Payload.begin() + 0x4000));
     EXPECT_EQ(Chr, TBytes(Payload.begin() + 0x4000, Payload.end()));
+}
+
+TEST(NesGame, RefusesAGameWithATrainer) {
+    TTempDir Dir;
+    // Plain iNES and NES 2.0 alike, whatever else byte 6 holds.
+    for (uint8_t b7 : {0x00, 0x08}) {
+        WriteBytes(Dir / "trainer.nes", Header(1, 1, 0x05, b7, 0, 0, TBytes(512 + 0x6000)));
+        EXPECT_EQ(LoadError(Dir / "trainer.nes"), "trainer not supported") << int(b7);
+    }
+}
+
+TEST(NesGame, ReadsTheFourScreenBit) {
+    TTempDir Dir;
+    EXPECT_TRUE(Load(Dir, Header(1, 0, 0x08, 0, 0, 0)).FourScreen());
+    EXPECT_FALSE(Load(Dir, Header(1, 0, 0x01, 0, 0, 0)).FourScreen());
 }
 
 TEST(NesGame, RefusesFilesWithoutHeader) {

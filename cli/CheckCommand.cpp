@@ -1,0 +1,98 @@
+// romloom-cli check: every problem of a game list, without building.
+#include "cli/Commands.h"
+#include "cli/Games.h"
+
+#include "core/Check.h"
+#include "core/Romloom.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+using nlohmann::json;
+
+const char* Verdict(const TGameVerdict& Game) {
+    return Game.Refused() ? "refused" : Game.Warned() ? "warning" : "ok";
+}
+
+const char* SeverityText(TSeverity Severity) {
+    return Severity == TSeverity::Error ? "error" : "warning";
+}
+
+json Messages(const std::vector<TFinding>& Findings, TSeverity Severity) {
+    json List = json::array();
+    for (const TFinding& Finding : Findings)
+        if (Finding.Severity == Severity)
+            List.push_back(Finding.Message);
+    return List;
+}
+
+void PrintJson(const TBuildRequest& Request, const std::vector<TRequestGame>& Games,
+               const TCheckResult& Result) {
+    json List = json::array();
+    for (size_t i = 0; i < Games.size(); ++i) {
+        const TGameVerdict& Game = Result.Games[i];
+        json Entry = {{"number", i + 1},
+                      {"file", Games[i].FileName},
+                      {"name", Game.MenuName},
+                      {"verdict", Verdict(Game)},
+                      {"errors", Messages(Game.Findings, TSeverity::Error)},
+                      {"warnings", Messages(Game.Findings, TSeverity::Warning)}};
+        if (!Games[i].List.empty())
+            Entry["line"] = Games[i].Line;
+        List.push_back(Entry);
+    }
+    json Out = {{"machine", Request.Machine},
+                {"ok", Result.BuildWouldSucceed()},
+                {"games", List},
+                {"errors", Messages(Result.ListFindings, TSeverity::Error)},
+                {"warnings", Messages(Result.ListFindings, TSeverity::Warning)},
+                {"game_count", Games.size()},
+                {"game_limit", Result.GameLimit},
+                {"name_bytes", Result.NameBytes},
+                {"name_room", Result.NameRoom},
+                {"rom_size", Result.RomSize},
+                {"rom_free", Result.RomFree},
+                {"rom_space_used", Result.RomSpaceUsed}};
+    std::cout << Out.dump(2) << "\n";
+}
+
+void PrintText(const std::vector<TRequestGame>& Games, const TCheckResult& Result) {
+    for (size_t i = 0; i < Games.size(); ++i) {
+        const TGameVerdict& Game = Result.Games[i];
+        std::printf("%3zu  %-7s  %-30s  %s\n", i + 1, Verdict(Game), Game.MenuName.c_str(),
+                    Games[i].FileName.c_str());
+        for (const TFinding& Finding : Game.Findings)
+            std::printf("       %s: %s\n", SeverityText(Finding.Severity), Finding.Message.c_str());
+    }
+    for (const TFinding& Finding : Result.ListFindings)
+        std::printf("%s: %s\n", SeverityText(Finding.Severity), Finding.Message.c_str());
+    std::printf("Games:      %zu of %u\n", Games.size(), Result.GameLimit);
+    std::printf("Name room:  %llu of %u bytes\n", static_cast<unsigned long long>(Result.NameBytes),
+                Result.NameRoom);
+    std::printf("ROM space:  %.2f%% used\n", Result.RomSpaceUsed);
+    std::printf("%s\n",
+                Result.BuildWouldSucceed() ? "The build would succeed." : "The build would fail.");
+}
+
+} // namespace
+
+bool RunCheck(const TBuildRequest& Request) {
+    TRomloom Rom;
+    ConfigureBuilder(Rom, Request);
+    std::vector<TRequestGame> Games = RequestGames(Request);
+    std::vector<TCheckGame> Checked;
+    for (const TRequestGame& Game : Games) {
+        Checked.push_back(LoadForCheck(Game.FileName));
+        Checked.back().Name = Game.Name;
+    }
+    TCheckResult Result = CheckGames(Rom, Checked);
+    if (Request.Json)
+        PrintJson(Request, Games, Result);
+    else
+        PrintText(Games, Result);
+    return Result.BuildWouldSucceed();
+}

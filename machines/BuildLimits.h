@@ -1,0 +1,31 @@
+#pragma once
+
+// What a machine's build allows, known without its firmware: the write
+// windows and the name room its profile sets, and the rules of its game
+// records. The check of a game list uses these; a test holds them against
+// what each profile really sets.
+
+#include "core/Romloom.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TRecordFamily { TwelveByte, Launch, ElevenByte, NineByte };
+
+struct TBuildLimits {
+    uint32_t Machine;
+    std::array<TRomloom::TWindow, 3> Windows; // as the profile sets them, before placement
+    uint32_t NameRoom;                        // bytes of names, one end byte per name included
+    TRecordFamily Records;
+    bool TestProgram; // registers its built-in program (PRG 0x8000, CHR 0x2000, "TEST") last
+};
+
+// The limits of a catalog machine, or nullptr.
+const TBuildLimits* FindBuildLimits(uint32_t Machine);
+
+// The messages the game records would fail with for a game of these sizes
+// and (8-bit) mapper, in the order the build meets them; empty when none.
+std::vector<std::string> RecordProblems(TRecordFamily Records, uint32_t PrgSize, uint32_t ChrSize,
+                                        uint8_t Mapper);
