@@ -5,6 +5,7 @@
 #include "core/Mame.h"
 #include "core/MenuName.h"
 #include "core/Paths.h"
+#include "core/SplitHalves.h"
 #include "machines/MameDrivers.h"
 #include "support/Fixtures.h"
 #include "support/MameRun.h"
@@ -472,6 +473,8 @@ TEST_P(OpenMenuStart, SampleRunsFromTheMenu) {
         // The PPU sees the game's own CHR data, from whichever half it lies in.
         EXPECT_EQ(Slice(Screen.Patterns, 0, 16), Slice(Image, Info.ChrAddr, 16));
     }
+    // The build's split-halves warning names no game when every game shows right.
+    EXPECT_TRUE(SplitHalfGames(Rom).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, OpenMenuStart,
@@ -499,6 +502,8 @@ TEST_F(OpenMenuMame, GameSplitAcrossTheHalvesRunsWithTheWrongTiles) {
     const TGameInfo& Info = Rom.GameInfo(Index);
     ASSERT_EQ(Info.PrgAddr, 0xFF8000u);
     ASSERT_EQ(Info.ChrAddr, 0x1000000u);
+    // The warning the build gives names exactly this game.
+    EXPECT_EQ(SplitHalfGames(Rom), std::vector<uint32_t>{Index});
 
     TMenuRun Menu;
     int Frame = Menu.Tap(20, "P1 Down", int(Index));
