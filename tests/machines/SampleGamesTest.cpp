@@ -35,12 +35,15 @@ struct TSample {
     uint16_t ResetLow; // the reset vector lies in [ResetLow, $FFFA)
     uint8_t PatternFirst;
     uint8_t PatternCount; // row 8 from column 4: PatternFirst + i % PatternCount
+    int8_t Drift;         // sprite 0 moves by this many pixels a frame with no button held
+    const char* Button;   // a button that changes its course
+    int8_t Steered;       // ... to this many pixels a frame
 };
 
 const TSample AllSamples[] = {
-    {"Loom Runner.nes", 1, 0, 0x4000, 0, 0, 0xC000, 1, 8},
-    {"Pixel Garden.nes", 2, 0, 0x8000, 0x2000, 1, 0x8000, 1, 8},
-    {"Star Weaver.nes", 3, 4, 0x20000, 0x20000, 1, 0xE000, 0x80, 16},
+    {"Loom Runner.nes", 1, 0, 0x4000, 0, 0, 0xC000, 1, 8, 1, "P1 Left", -1},
+    {"Pixel Garden.nes", 2, 0, 0x8000, 0x2000, 1, 0x8000, 1, 8, 0, "P1 Right", 1},
+    {"Star Weaver.nes", 3, 4, 0x20000, 0x20000, 1, 0xE000, 0x80, 16, 0, "P1 Left", -1},
 };
 
 void PrintTo(const TSample& Sample, std::ostream* Out) {
@@ -117,15 +120,15 @@ TEST(SampleGamesBuild, CommittedFilesAreTheAssembledSources) {
     }
 }
 
-// What a MAME run saw of one game: the markers $F0-$F4 at frame 100 and at
-// frame 120 (two seconds) after its start, then CPU RAM $07FF, name table
-// $2000 and the pattern tables as the PPU sees them.
+// What a MAME run saw of one game: the markers $F0-$F4 and sprite 0's X
+// ($0203) at frame 100 and at frame 120 (two seconds) after its start, then
+// CPU RAM $07FF, name table $2000 and the pattern tables as the PPU sees them.
 struct TMameView {
     std::vector<uint8_t> Early, Markers, LastRam, NameTable, Patterns;
     uint8_t Tile(int Row, int Column) const { return NameTable.at(Row * 32 + Column); }
 };
 
-constexpr uint32_t MarkerCount = 5, NameTableSize = 0x400, PatternSize = 0x2000;
+constexpr uint32_t MarkerCount = 6, NameTableSize = 0x400, PatternSize = 0x2000;
 
 class TMame {
 public:
@@ -141,14 +144,16 @@ public:
     // lets the game run for a second, then fills CPU RAM with noise, points
     // the MMC3 registers anywhere, arms its IRQ and jumps to the reset
     // vector with rendering and NMI on, as a menu might leave them; the
-    // frames are then counted from that jump.
-    TMameView Run(const std::filesystem::path& Cart, const TTempDir& Dir,
-                  bool Restart = false) const {
+    // frames are then counted from that jump. Hold names a pad 1 button
+    // held from frame 80 on.
+    TMameView Run(const std::filesystem::path& Cart, const TTempDir& Dir, bool Restart = false,
+                  const std::string& Hold = "") const {
         std::filesystem::path Out = Dir / "view.bin";
         std::string OutText = Out.string();
         EXPECT_EQ(OutText.find("]==]"), std::string::npos);
         std::ofstream(Dir / "read.lua") << R"(local out_path = [==[)" << OutText << R"(]==]
 local start = )" << (Restart ? 60 : 0) << R"(
+local hold = ")" << Hold << R"("
 local frames, early, seed = 0, nil, 12345
 local function noise()
   seed = (seed * 1103515245 + 12345) % 2147483648
@@ -157,6 +162,7 @@ end
 local function markers(cpu)
   local t = {}
   for a = 0xF0, 0xF4 do t[#t + 1] = string.char(cpu:read_u8(a)) end
+  t[#t + 1] = string.char(cpu:read_u8(0x0203))
   return table.concat(t)
 end
 emu.register_frame_done(function()
@@ -173,6 +179,9 @@ emu.register_frame_done(function()
     cpu:write_u8(0xC001, 0)
     cpu:write_u8(0xE001, 0)
     maincpu.state["PC"].value = cpu:read_u8(0xFFFC) | (cpu:read_u8(0xFFFD) << 8)
+  end
+  if hold ~= "" and frames == start + 80 then
+    manager.machine.ioport.ports[":ctrl1:joypad:JOYPAD"].fields[hold]:set_value(1)
   end
   if frames == start + 100 then early = markers(cpu) end
   if frames == start + 120 then
@@ -261,6 +270,8 @@ void ExpectRunning(const TSample& Sample, const TMameView& View) {
         EXPECT_EQ(uint8_t(View.Markers[4] - View.Early[4]), 20) << "one scanline IRQ per frame";
     }
     EXPECT_EQ(View.LastRam[0], 0) << "RAM cleared";
+    EXPECT_EQ(uint8_t(View.Markers[5] - View.Early[5]), uint8_t(20 * Sample.Drift))
+        << "sprite course";
 
     std::string Name = ShownName(Sample);
     for (size_t i = 0; i < Name.size(); ++i)
@@ -321,6 +332,21 @@ TEST_P(SampleGames, StartsAgainThroughItsResetVectorFromAnyState) {
     if (View.Markers.empty())
         return;
     ExpectRunning(Sample, View);
+}
+
+// The pad steers the game's sprite.
+TEST_P(SampleGames, PadSteersItsSprite) {
+    TMame Mame;
+    if (!Mame.Present())
+        GTEST_SKIP() << "mame (and timeout) not found; the MAME run is skipped";
+    const TSample& Sample = GetParam();
+    TTempDir Dir;
+    TMameView View = Mame.Run(Samples / Sample.File, Dir, false, Sample.Button);
+    if (View.Markers.empty())
+        return;
+    EXPECT_EQ(View.Markers[3], 0x01);
+    EXPECT_EQ(uint8_t(View.Markers[5] - View.Early[5]), uint8_t(20 * Sample.Steered))
+        << Sample.Button;
 }
 
 // A copy with one fault the game's own check must notice.
