@@ -388,6 +388,9 @@ void TFormMain::CreatePopupMenu() {
                              &TFormMain::ToolButtonGameMoveUpClick);
     MenuItemGameMoveDown = Add("MenuItemGameMoveDown", "Move Down", QKeySequence(Qt::Key_F7),
                                &TFormMain::ToolButtonGameMoveDownClick);
+    PopupMenuGames->addSeparator();
+    MenuItemOpenImage = Add("MenuItemOpenImage", "Open image...",
+                            QKeySequence(Qt::CTRL | Qt::Key_O), &TFormMain::MenuItemOpenImageClick);
 }
 
 void TFormMain::SetFocusOrder() {

@@ -58,6 +58,10 @@ public:
     // Replaces the list with the games of a list file, as Load game list does
     // once its dialog has returned the file.
     void LoadGameList(const QString& FileName);
+    // Writes the games of an image of the selected machine into Folder and
+    // replaces the list with them, as Open image does once its dialogs have
+    // returned the image and the folder.
+    void OpenImage(const QString& ImageFile, const QString& Folder);
 
     // The error box's text: Message with a full stop appended when its last
     // character's code is above that of ".".
@@ -123,6 +127,7 @@ private:
     void ToolButtonGameListClearClick();
     void SelectAllClick();
     void ListViewGamesDblClick();
+    void MenuItemOpenImageClick();
 
     // Game list
     void AddGameToList(const QString& FileName);
@@ -195,4 +200,5 @@ private:
     QAction* MenuItemGameRemove = nullptr;
     QAction* MenuItemGameMoveUp = nullptr;
     QAction* MenuItemGameMoveDown = nullptr;
+    QAction* MenuItemOpenImage = nullptr;
 };

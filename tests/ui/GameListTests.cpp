@@ -337,18 +337,21 @@ TEST_F(GameListTest, ToolButtonsCarryTheirHints) {
     }
 }
 
-TEST_F(GameListTest, PopupMenuHoldsFiveCommandsWithShortcuts) {
+TEST_F(GameListTest, PopupMenuHoldsItsCommandsWithShortcuts) {
     Open();
     auto* Menu = Find<QMenu>("PopupMenuGames");
     QStringList Texts, Keys;
     for (QAction* Item : Menu->actions()) {
+        if (Item->isSeparator())
+            continue;
         Texts << Item->text();
         Keys << Item->shortcut().toString();
         EXPECT_EQ(Item->shortcutContext(), Qt::WidgetShortcut);
         EXPECT_TRUE(List()->actions().contains(Item));
     }
-    EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Remove", "Move Up", "Move Down"}));
-    EXPECT_EQ(Keys, QStringList({"Ctrl+A", "Ins", "Del", "F6", "F7"}));
+    EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Remove", "Move Up", "Move Down",
+                                  "Open image..."}));
+    EXPECT_EQ(Keys, QStringList({"Ctrl+A", "Ins", "Del", "F6", "F7", "Ctrl+O"}));
 }
 
 TEST_F(GameListTest, ShortcutsActWhileTheListHasTheFocus) {
