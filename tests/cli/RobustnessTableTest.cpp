@@ -7,23 +7,34 @@
 
 #include "core/Error.h"
 #include "core/Files.h"
+#include "core/Firmware.h"
 #include "core/Paths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 
 #ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// Only for the rows skipped there.
+constexpr int SIGHUP = 1, SIGKILL = 9;
+#endif
 
 namespace {
 
@@ -102,9 +113,14 @@ TSnapshot Snapshot(const fs::path& Folder) {
     if (!fs::is_directory(Folder))
         return std::nullopt;
     std::map<std::string, std::vector<uint8_t>> Files;
-    for (const auto& Entry : fs::directory_iterator(Folder))
-        if (Entry.is_regular_file())
-            Files[Utf8FromPath(Entry.path().filename())] = ReadBytes(Entry.path());
+    // A link is shown as "NAME -> TARGET", so a link replaced by a file shows.
+    for (const auto& Entry : fs::directory_iterator(Folder)) {
+        std::string Name = Utf8FromPath(Entry.path().filename());
+        if (Entry.is_symlink())
+            Files[Name + " -> " + Utf8FromPath(fs::read_symlink(Entry.path()))] = {};
+        else if (Entry.is_regular_file())
+            Files[Name] = ReadBytes(Entry.path());
+    }
     return Files;
 }
 
@@ -179,7 +195,15 @@ public:
         Before.push_back(Snapshot(Dir / Folder));
     }
 
-    TRow RunCli(std::vector<std::string> Arguments, [[maybe_unused]] bool Unprivileged = false) {
+    // Watches a folder again from now on, after the case has set it up.
+    void Rewatch(const std::string& Folder) {
+        for (size_t i = 0; i < Watched.size(); ++i)
+            if (Watched[i] == Folder)
+                Before[i] = Snapshot(Dir / Folder);
+    }
+
+    TRow RunCli(std::vector<std::string> Arguments, [[maybe_unused]] bool Unprivileged = false,
+                const fs::path& StdoutTo = {}) {
         fs::path Program = ROMLOOM_CLI_PATH;
 #ifndef _WIN32
         // Root reads and writes whatever the permission bits say, so the
@@ -194,9 +218,80 @@ public:
             Program = "/usr/bin/setpriv";
         }
 #endif
-        TChildResult Result = RunChild(Program, Arguments, Dir / "scratch");
+        TChildResult Result = RunChild(Program, Arguments, Dir / "scratch", StdoutTo);
+        LastStdout = Result.Stdout;
+        LastMaxRssMiB = Result.MaxRssKiB / 1024;
         return Observed(Result.Stderr, std::to_string(Result.ExitCode));
     }
+
+    // COMMAND (make or test) for machine 0 with the firmware in fw/, then the rest.
+    TRow Command(std::vector<std::string> Arguments, bool Unprivileged = false,
+                 const fs::path& StdoutTo = {}) {
+        Arguments.insert(Arguments.begin() + 1, {"--machine", "0", "--firmware", Path("fw")});
+        return RunCli(Arguments, Unprivileged, StdoutTo);
+    }
+
+    // "firmware status --firmware TMP/fw": its lines about machine 0, joined by " / ".
+    TRow Status(bool Unprivileged = false) {
+        TRow Row = RunCli({"firmware", "status", "--firmware", Path("fw")}, Unprivileged);
+        std::string Lines;
+        size_t At = LastStdout.find("\n 0 M01 ");
+        for (At = At == std::string::npos ? At : At + 1; At < LastStdout.size();) {
+            size_t End = LastStdout.find('\n', At);
+            std::string Line = LastStdout.substr(At, End - At);
+            if (!Lines.empty() && !Line.starts_with("    "))
+                break;
+            Lines += (Lines.empty() ? "" : " / ") + Trim(Line);
+            At = End == std::string::npos ? End : End + 1;
+        }
+        TRow Seen = Observed(Lines, Row.Exit);
+        return Seen;
+    }
+
+    // Imports a dump of other bytes than the synthetic firmware into fw/.
+    void ImportOther() {
+        ImportFirmwareDump(0, OtherDump(), Dir / "dump.bin", Dir / "fw");
+    }
+
+    // The core writes an 8 MiB image over out/rom.bin in a child process, which
+    // gets Signal once the first mebibyte is written.
+    TRow KilledWhileWriting([[maybe_unused]] int Signal) {
+#ifdef _WIN32
+        return {};
+#else
+        TRomloom Rom = MakeBuilder(0, Dir / "fw");
+        Rom.AddGame(Dir / "games/good.nes", "GOOD");
+        std::vector<uint8_t> Image = Build(Rom);
+        std::string Ended = RunForked(
+            [&](const TReady& Ready) {
+                int Calls = 0;
+                SetFaultHook([&](TFileCall Call, size_t&) {
+                    if (Call == TFileCall::Write && Calls++ == 1)
+                        Ready();
+                    return 0;
+                });
+                WriteFileAtomic(Dir / "out/rom.bin", Image);
+            },
+            [&](int Child) { ::kill(Child, Signal); });
+        return Observed(Ended, "core");
+#endif
+    }
+
+    static std::vector<uint8_t> SyntheticDump() {
+        std::vector<uint8_t> Bytes(0x800000);
+        for (uint32_t i = 0; i < Bytes.size(); ++i)
+            Bytes[i] = SyntheticByte(i);
+        return Bytes;
+    }
+    static std::vector<uint8_t> OtherDump() {
+        std::vector<uint8_t> Bytes = SyntheticDump();
+        for (uint8_t& Byte : Bytes)
+            Byte ^= 0x5A;
+        return Bytes;
+    }
+
+    std::string LastStdout;
+    long LastMaxRssMiB = -1;
 
     TRow Make(const std::vector<std::string>& Games, bool Unprivileged = false) {
         std::vector<std::string> Arguments = {
@@ -214,7 +309,10 @@ public:
         for (size_t i = 0; i < Watched.size(); ++i)
             Kept += (Kept.empty() ? "" : "; ") +
                     Compare(Watched[i], Before[i], Snapshot(Dir / Watched[i]));
-        return {ShortenRuns(Text), Exit, Kept};
+        // A dated folder name (M01-replaced-2026-12-21-132005) reads DATE.
+        static const std::regex Date("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}");
+        Text = std::regex_replace(Text, Date, "DATE");
+        return {Text.empty() ? "(none)" : ShortenRuns(Text), Exit, ShortenRuns(Kept)};
     }
 
     std::string SkipReason;
@@ -260,6 +358,26 @@ TRow MakeWithList(TBadInput& B, const std::vector<uint8_t>& List) {
 void ResizeChunk(TBadInput& B, const std::string& Name, size_t Size) {
     fs::path File = B / ("fw/" + Name + ".bin");
     WriteBytes(File, Cut(ReadBytes(File), Size));
+}
+
+// The permission bits of a file in octal, e.g. "600".
+std::string ModeOf([[maybe_unused]] const fs::path& File) {
+#ifdef _WIN32
+    return "";
+#else
+    struct stat Info {};
+    ::stat(File.c_str(), &Info);
+    return Format("%o", unsigned(Info.st_mode & 07777));
+#endif
+}
+
+// The first chunk of every earlier set an import kept in a folder of Folder.
+std::vector<std::vector<uint8_t>> KeptChunks(const fs::path& Folder) {
+    std::vector<std::vector<uint8_t>> Kept;
+    for (const auto& Entry : fs::directory_iterator(Folder))
+        if (Entry.is_directory() && fs::exists(Entry.path() / "M01_00060000.bin"))
+            Kept.push_back(ReadBytes(Entry.path() / "M01_00060000.bin"));
+    return Kept;
 }
 
 struct TCase {
@@ -427,6 +545,256 @@ const TCase Cases[] = {
          B.Watch("image");
          return B.RunCli(
              {"extract", "--machine", "0", B.Path("image/GOOD.nes"), "-o", B.Path("image")});
+     }},
+    // --- Never over an input ---
+    {"output-is-a-game", false,
+     [](TBadInput& B) {
+         B.Watch("games");
+         return B.Command({"make", "-o", B.GoodGame(), B.GoodGame()});
+     }},
+    {"output-is-the-list-file", false,
+     [](TBadInput& B) {
+         WriteBytes(B / "list.txt", ListBytes({B.GoodGame()}));
+         B.Watch(".");
+         return B.Command({"make", "-o", B.Path("list.txt"), "--game-list", B.Path("list.txt")});
+     }},
+    {"output-is-a-firmware-chunk", false,
+     [](TBadInput& B) {
+         B.Watch("fw");
+         return B.Command({"make", "-o", B.Path("fw/M01_00060000.bin"), B.GoodGame()});
+     }},
+    {"output-links-to-a-game", true,
+     [](TBadInput& B) {
+         fs::create_symlink("../games/good.nes", B / "out/link.nes");
+         B.Watch("games");
+         B.Rewatch("out");
+         return B.Command({"make", "-o", B.Path("out/link.nes"), B.GoodGame()});
+     }},
+    {"test-file-is-a-game", false,
+     [](TBadInput& B) {
+         B.Watch("games");
+         return B.Command({"test", "-o", B.Path("games/good"), B.GoodGame()});
+     }},
+    {"dump-is-an-output", false,
+     [](TBadInput& B) {
+         WriteBytes(B / "fw/M01_00060000.bin", TBadInput::SyntheticDump());
+         B.Watch("fw");
+         return B.RunCli({"firmware", "import", "--machine", "0", B.Path("fw/M01_00060000.bin"),
+                          "--into", B.Path("fw")});
+     }},
+    // --- Links, special files and names that are no file ---
+    {"output-is-a-link", true,
+     [](TBadInput& B) {
+         fs::create_symlink("rom.bin", B / "out/link.bin");
+         B.Rewatch("out");
+         return B.Command({"make", "-o", B.Path("out/link.bin"), B.GoodGame()});
+     }},
+    {"output-is-a-named-pipe", true,
+     [](TBadInput& B) {
+#ifndef _WIN32
+         ::mkfifo((B / "out/pipe").c_str(), 0644);
+#endif
+         return B.Command({"make", "-o", B.Path("out/pipe"), B.GoodGame()});
+     }},
+    {"output-is-a-device", true,
+     [](TBadInput& B) {
+         return B.Command({"make", "-o", "/dev/null", B.GoodGame()});
+     }},
+    {"output-ends-in-a-separator", false,
+     [](TBadInput& B) {
+         return B.Command({"make", "-o", B.Path("out") + "/", B.GoodGame()});
+     }},
+    {"output-is-the-current-folder", false,
+     [](TBadInput& B) {
+         return B.Command({"make", "-o", ".", B.GoodGame()});
+     }},
+    {"output-name-of-255-bytes", true,
+     [](TBadInput& B) {
+         return B.Command(
+             {"make", "-o", B.Path("out/" + std::string(251, 'a') + ".bin"), B.GoodGame()});
+     }},
+    // --- Keep what the user set ---
+    {"output-read-only", true,
+     [](TBadInput& B) {
+         fs::permissions(B / "out", fs::perms::all);
+         fs::permissions(B / "out/rom.bin",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         return B.Command({"make", "-o", B.Path("out/rom.bin"), B.GoodGame()}, true);
+     }},
+    {"output-mode-600-kept", true,
+     [](TBadInput& B) {
+         fs::permissions(B / "out/rom.bin", fs::perms::owner_read | fs::perms::owner_write);
+         TRow Row = B.Command({"make", "-o", B.Path("out/rom.bin"), B.GoodGame()});
+         Row.Kept += "; rom.bin mode " + ModeOf(B / "out/rom.bin");
+         return Row;
+     }},
+    // --- No leftovers ---
+    {"stale-temporary-removed", true,
+     [](TBadInput& B) {
+         std::string Prefix = TemporaryPrefix(B / "out/rom.bin");
+         for (const char* Writer : {"3fffff-0.tmp", "1-0.tmp"})
+             WriteBytes(B / ("out/" + Prefix + Writer), {'x'});
+         WriteBytes(B / ("out/" + TemporaryPrefix(B / "out/other.bin") + "3fffff-0.tmp"), {'x'});
+         B.Rewatch("out");
+         return B.Command({"make", "-o", B.Path("out/rom.bin"), B.GoodGame()});
+     }},
+    {"killed-by-sigint", true, [](TBadInput& B) { return B.KilledWhileWriting(SIGINT); }},
+    {"killed-by-sigterm", true, [](TBadInput& B) { return B.KilledWhileWriting(SIGTERM); }},
+    {"killed-by-sighup", true, [](TBadInput& B) { return B.KilledWhileWriting(SIGHUP); }},
+    {"killed-by-sigkill-then-written-again", true,
+     [](TBadInput& B) {
+         TRow Killed = B.KilledWhileWriting(SIGKILL);
+         std::string Left = B.Observed("", "").Kept;
+         WriteFileAtomic(B / "out/rom.bin", std::vector<uint8_t>{'n', 'e', 'w'});
+         TRow Row = B.Observed(Killed.Message, "core");
+         Row.Message += Left.find(".tmp added") != std::string::npos
+                            ? ", which left its temporary file; the next write removed it"
+                            : ", which left no temporary file";
+         return Row;
+     }},
+    // --- Output that cannot be written ---
+    {"make-json-to-a-full-disk", true,
+     [](TBadInput& B) {
+         return B.Command({"make", "-o", B.Path("out/rom.bin"), "--json", B.GoodGame()}, false,
+                          "/dev/full");
+     }},
+    // --- Firmware import as one unit ---
+    {"dump-of-one-byte-value", false,
+     [](TBadInput& B) {
+         B.Watch("fw");
+         WriteBytes(B / "dump.bin", std::vector<uint8_t>(0x800000, 0xFF));
+         return B.RunCli(
+             {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
+     }},
+    {"import-over-a-different-set", false,
+     [](TBadInput& B) {
+         B.Watch("fw");
+         WriteBytes(B / "dump.bin", TBadInput::OtherDump());
+         TRow Row = B.RunCli(
+             {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
+         EXPECT_EQ(KeptChunks(B / "fw"), (std::vector<std::vector<uint8_t>>{
+                                             TSyntheticFirmware(0).Chunks().at("M01_00060000")}));
+         return Row;
+     }},
+    {"two-imports-at-once", false,
+     [](TBadInput& B) {
+         B.Watch("fw");
+         WriteBytes(B / "a.bin", TBadInput::OtherDump());
+         std::vector<uint8_t> Second = TBadInput::OtherDump();
+         for (size_t i = 0; i < Second.size(); i += 7)
+             Second[i] ^= 0x33;
+         WriteBytes(B / "b.bin", Second);
+         std::vector<TRunningChild> Imports;
+         for (const char* Dump : {"a.bin", "b.bin"})
+             Imports.emplace_back(ROMLOOM_CLI_PATH,
+                                  std::vector<std::string>{"firmware", "import", "--machine", "0",
+                                                           B.Path(Dump), "--into", B.Path("fw")},
+                                  B / "scratch", Dump);
+         for (TRunningChild& Import : Imports)
+             EXPECT_EQ(Import.Wait().ExitCode, 0);
+         // One import's set whole, never a mix: the build checks it against its manifest.
+         std::vector<uint8_t> Chunk = ReadBytes(B / "fw/M01_007FA000.bin");
+         bool FromA = Chunk == Slice(TBadInput::OtherDump(), 0x7FA000, 0x6000);
+         bool FromB = Chunk == Slice(Second, 0x7FA000, 0x6000);
+         EXPECT_TRUE(FromA != FromB);
+         EXPECT_EQ(ReadBytes(B / "fw/M01_00060000.bin"),
+                   Slice(FromA ? TBadInput::OtherDump() : Second, 0x60000, 0x20000));
+         return B.Make({B.GoodGame()});
+     }},
+    {"import-while-another-runs", true,
+     [](TBadInput& B) {
+         B.Watch("fw");
+         WriteBytes(B / "dump.bin", TBadInput::OtherDump());
+#ifdef _WIN32
+         return TRow{};
+#else
+         // This process holds the folder as a running import would.
+         int Held = ::open((B / "fw").c_str(), O_RDONLY | O_DIRECTORY);
+         ::flock(Held, LOCK_EX);
+         TRow Row = B.RunCli(
+             {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
+         ::close(Held);
+         return Row;
+#endif
+     }},
+    {"chunk-changed-after-import", false,
+     [](TBadInput& B) {
+         B.ImportOther();
+         std::vector<uint8_t> Chunk = ReadBytes(B / "fw/M01_007FA000.bin");
+         Chunk[100] ^= 1;
+         WriteBytes(B / "fw/M01_007FA000.bin", Chunk);
+         B.Watch("fw");
+         return B.Make({B.GoodGame()});
+     }},
+    {"import-that-did-not-finish", false,
+     [](TBadInput& B) {
+         B.ImportOther();
+         std::vector<uint8_t> Manifest = ReadBytes(B / "fw/M01.manifest");
+         std::string Text(Manifest.begin(), Manifest.end());
+         Text.replace(Text.find("state complete"), 14, "state importing");
+         WriteBytes(B / "fw/M01.manifest", {Text.begin(), Text.end()});
+         B.Watch("fw");
+         return B.Make({B.GoodGame()});
+     }},
+    {"status-of-an-incomplete-set", false,
+     [](TBadInput& B) {
+         B.ImportOther();
+         fs::remove(B / "fw/M01_007FA000.bin");
+         return B.Status();
+     }},
+    // --- Clear reasons ---
+    {"chunk-is-a-folder", false,
+     [](TBadInput& B) {
+         fs::remove(B / "fw/M01_00060000.bin");
+         fs::create_directory(B / "fw/M01_00060000.bin");
+         return B.Make({B.GoodGame()});
+     }},
+    {"chunk-is-a-named-pipe", true,
+     [](TBadInput& B) {
+         fs::remove(B / "fw/M01_00060000.bin");
+#ifndef _WIN32
+         ::mkfifo((B / "fw/M01_00060000.bin").c_str(), 0644);
+#endif
+         return B.Make({B.GoodGame()});
+     }},
+    {"chunk-is-a-dangling-link", true,
+     [](TBadInput& B) {
+         fs::remove(B / "fw/M01_00060000.bin");
+         fs::create_symlink("gone.bin", B / "fw/M01_00060000.bin");
+         return B.Make({B.GoodGame()});
+     }},
+    {"chunk-unreadable", true,
+     [](TBadInput& B) {
+         fs::permissions(B / "fw/M01_00060000.bin", fs::perms::none);
+         return B.Make({B.GoodGame()}, true);
+     }},
+    {"firmware-folder-unreadable", true,
+     [](TBadInput& B) {
+         fs::permissions(B / "fw", fs::perms::none);
+         TRow Row = B.Make({B.GoodGame()}, true);
+         fs::permissions(B / "fw", fs::perms::owner_all);
+         return Row;
+     }},
+    {"status-of-an-unreadable-chunk", true,
+     [](TBadInput& B) {
+         fs::permissions(B / "fw/M01_00060000.bin", fs::perms::none);
+         return B.Status(true);
+     }},
+    // --- Bounded memory ---
+    {"twenty-64-mib-games", true,
+     [](TBadInput& B) {
+         std::vector<uint8_t> File = Nes20Header(0xFFF, 0);
+         File.resize(16 + 0xFFFu * 0x4000, 0xEA);
+         std::string Game = B.Game("huge.nes", File);
+         TRow Row = B.Make(std::vector<std::string>(20, Game));
+         // Without the bound twenty copies of 64 MiB were kept (1.3 GB); under
+         // AddressSanitizer freed memory waits in quarantine for a while.
+#ifdef __SANITIZE_ADDRESS__
+         EXPECT_LT(B.LastMaxRssMiB, 1000) << "MiB at most";
+#else
+         EXPECT_LT(B.LastMaxRssMiB, 400) << "MiB at most";
+#endif
+         return Row;
      }},
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -105,16 +106,20 @@ pid_t Start(const std::filesystem::path& Program, const std::vector<std::string>
     return Started == 0 ? Child : -1;
 }
 
-int Finish(pid_t Child) {
+int Finish(pid_t Child, long* MaxRssKiB = nullptr) {
     int Status = 0;
-    if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status))
+    struct rusage Usage {};
+    if (Child < 0 || wait4(Child, &Status, 0, &Usage) != Child)
         return -1;
-    return WEXITSTATUS(Status);
+    if (MaxRssKiB)
+        *MaxRssKiB = Usage.ru_maxrss;
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
 
 int Spawn(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
-          const std::filesystem::path& Out, const std::filesystem::path& Err) {
-    return Finish(Start(Program, Arguments, Out, Err));
+          const std::filesystem::path& Out, const std::filesystem::path& Err,
+          long* MaxRssKiB = nullptr) {
+    return Finish(Start(Program, Arguments, Out, Err), MaxRssKiB);
 }
 #endif
 
@@ -127,15 +132,21 @@ std::string ReadText(const std::filesystem::path& File) {
 
 TChildResult RunChild(const std::filesystem::path& Program,
                       const std::vector<std::string>& Arguments,
-                      const std::filesystem::path& Scratch) {
-    std::filesystem::path Out = Scratch / "child-stdout.txt";
+                      const std::filesystem::path& Scratch, const std::filesystem::path& StdoutTo) {
+    std::filesystem::path Out = StdoutTo.empty() ? Scratch / "child-stdout.txt" : StdoutTo;
     std::filesystem::path Err = Scratch / "child-stderr.txt";
     TChildResult Result;
+#ifdef _WIN32
     Result.ExitCode = Spawn(Program, Arguments, Out, Err);
-    Result.Stdout = ReadText(Out);
-    Result.Stderr = ReadText(Err);
+#else
+    Result.ExitCode = Spawn(Program, Arguments, Out, Err, &Result.MaxRssKiB);
+#endif
     std::error_code Ignored;
-    std::filesystem::remove(Out, Ignored);
+    if (StdoutTo.empty()) {
+        Result.Stdout = ReadText(Out);
+        std::filesystem::remove(Out, Ignored);
+    }
+    Result.Stderr = ReadText(Err);
     std::filesystem::remove(Err, Ignored);
     return Result;
 }

@@ -10,14 +10,17 @@ struct TChildResult {
     int ExitCode = -1; // -1 when the program could not be started or did not exit normally
     std::string Stdout;
     std::string Stderr;
+    long MaxRssKiB = -1; // the child's peak memory (POSIX), -1 where unknown
 };
 
 // Starts Program with Arguments as an argument list (never through a shell),
 // waits for it and returns its exit code and output. Scratch is a folder for
-// the captured output.
+// the captured output. With StdoutTo (e.g. /dev/full) the child's stdout
+// goes there instead and is not read back.
 TChildResult RunChild(const std::filesystem::path& Program,
                       const std::vector<std::string>& Arguments,
-                      const std::filesystem::path& Scratch);
+                      const std::filesystem::path& Scratch,
+                      const std::filesystem::path& StdoutTo = {});
 
 // The same with romloom-cli.
 TChildResult RunCli(const std::vector<std::string>& Arguments,
