@@ -342,13 +342,16 @@ TEST_F(GameListTest, PopupMenuHoldsFiveCommandsWithShortcuts) {
     auto* Menu = Find<QMenu>("PopupMenuGames");
     QStringList Texts, Keys;
     for (QAction* Item : Menu->actions()) {
+        if (Item->isSeparator())
+            continue;
         Texts << Item->text();
         Keys << Item->shortcut().toString();
         EXPECT_EQ(Item->shortcutContext(), Qt::WidgetShortcut);
         EXPECT_TRUE(List()->actions().contains(Item));
     }
-    EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Remove", "Move Up", "Move Down"}));
-    EXPECT_EQ(Keys, QStringList({"Ctrl+A", "Ins", "Del", "F6", "F7"}));
+    EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Remove", "Move Up", "Move Down",
+                                  "Edit Name", "Tidy Names", "Sort by Name"}));
+    EXPECT_EQ(Keys, QStringList({"Ctrl+A", "Ins", "Del", "F6", "F7", "F2", "", ""}));
 }
 
 TEST_F(GameListTest, ShortcutsActWhileTheListHasTheFocus) {
