@@ -202,16 +202,19 @@ void RunTestInMame(const TBuildRequest& Request, const TMameDriver& Driver) {
     WarnAboutSplitGames(Rom);
     for (const std::string& Warning : Warnings)
         PrintWarning(Warning);
+    // Under --json the report follows a successful start, so that a failed one
+    // leaves only its error object on stdout.
     if (Request.Json) {
+        StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
         json Result = BuildJson(Rom, Request, Image, false);
         Result["mame_driver"] = Driver.Driver;
         Result["rom_folder"] = Utf8FromPath(Folder);
         std::cout << Result.dump(2) << "\n";
-    } else {
-        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
-        std::printf("MAME driver: %s\n", Driver.Driver);
-        std::printf("ROM folder: %s\n", Utf8FromPath(Folder).c_str());
+        return;
     }
+    std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+    std::printf("MAME driver: %s\n", Driver.Driver);
+    std::printf("ROM folder: %s\n", Utf8FromPath(Folder).c_str());
     std::fflush(stdout);
     StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
 }
@@ -337,17 +340,21 @@ void RunTest(const TBuildRequest& Request) {
     std::string TestFile = Request.Output + ".nes";
     WriteFileAtomic(PathFromUtf8(TestFile), Image);
     WarnAboutSplitGames(Rom);
+    auto Start = [&] {
+        if (!Request.Emulator.empty())
+            StartEmulator(Request.Emulator, {TestFile});
+    };
     if (Request.Json) {
+        Start(); // the report only after a successful start, as above
         json Result = BuildJson(Rom, Request, Image, true);
         Result["test_file"] = TestFile;
         std::cout << Result.dump(2) << "\n";
-    } else {
-        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
-        std::printf("Test image: %s\n", TestFile.c_str());
+        return;
     }
+    std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+    std::printf("Test image: %s\n", TestFile.c_str());
     std::fflush(stdout);
-    if (!Request.Emulator.empty())
-        StartEmulator(Request.Emulator, {TestFile});
+    Start();
 }
 
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into) {

@@ -1,5 +1,6 @@
 // romloom-cli: builds multicart images from the command line.
 #include "cli/Commands.h"
+#include "cli/Inspect.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
 
@@ -96,6 +97,17 @@ int Run(int argc, char** argv) {
         ->allow_extra_args(false);
     StatusCommand->add_flag("--json", Json, "Print JSON");
 
+    std::string Image, Folder;
+    auto* InspectCommand = App.add_subcommand("inspect", "List the games an image holds");
+    InspectCommand->add_option("--machine", Machine, "Machine number, prefix or name")->required();
+    InspectCommand->add_option("image", Image, "Image file (flat or with header)")->required();
+    InspectCommand->add_flag("--json", Json, "Print JSON");
+    auto* ExtractCommand =
+        App.add_subcommand("extract", "Write an image's games as .nes files and a list file");
+    ExtractCommand->add_option("--machine", Machine, "Machine number, prefix or name")->required();
+    ExtractCommand->add_option("image", Image, "Image file (flat or with header)")->required();
+    ExtractCommand->add_option("-o,--output", Folder, "Folder to write the games to")->required();
+
     try {
         App.parse(argc, argv);
     } catch (const CLI::CallForHelp& Help) {
@@ -128,6 +140,10 @@ int Run(int argc, char** argv) {
             RunFirmwareImport(ResolveMachine(Machine), Dump, Into);
         else if (StatusCommand->parsed())
             RunFirmwareStatus(StatusFolders);
+        else if (InspectCommand->parsed())
+            RunInspect(ResolveMachine(Machine), Image, Json);
+        else if (ExtractCommand->parsed())
+            RunExtract(ResolveMachine(Machine), Image, Folder);
     } catch (const TUsageError& Error) {
         ReportFailure("romloom-cli: ", Error.what());
         return ExitUsage;

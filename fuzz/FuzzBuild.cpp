@@ -1,7 +1,9 @@
 // A whole build: the input chooses the machine, the options, a few games and
 // the bytes of every firmware chunk (of the right length or not), which go to
 // a temporary chunk folder. Every build either fails with a Romloom message
-// or gives an image of exactly the machine's ROM size (+16 with the header).
+// or gives an image of exactly the machine's ROM size (+16 with the header),
+// which reads back with the games the build placed; with a few of its menu
+// bytes changed it reads back or fails with a Romloom message.
 #include "FuzzInput.h"
 
 #include "core/ChunkStore.h"
@@ -10,6 +12,7 @@
 #include "core/NesGame.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
+#include "machines/ImageReader.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -146,6 +149,35 @@ void Trace(const TMachineInfo& Machine, const std::string& Outcome) {
         std::fprintf(stderr, "machine %u: %s\n", Machine.Number, Outcome.c_str());
 }
 
+void ReadBack(TFuzzInput& In, const TRomloom& Rom, std::vector<uint8_t>& Image,
+              const TMachineInfo& Machine) {
+    TImageContents Contents;
+    try {
+        Contents = ReadImage(Machine.Number, Image);
+    } catch (const TRomloomError& Error) {
+        std::fprintf(stderr, "%s\n", Error.what());
+        Require(false, "a built image reads back");
+    }
+    Require(Contents.Games.size() == Rom.GameCount(), "every registered game reads back");
+    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
+        const TGameInfo& Built = Rom.GameInfo(i);
+        const TImageGame& Read = Contents.Games[i];
+        Require(Read.Name == Built.Name && Read.Number == Built.Number &&
+                    Read.PrgSize == Built.PrgSize && Read.ChrSize == Built.ChrSize &&
+                    Read.PrgAddr == Built.PrgAddr && Read.ChrAddr == Built.ChrAddr &&
+                    Read.Mirroring == Built.Mirroring,
+                "a game reads back as it was placed");
+    }
+    // Changed bytes go where the menus keep their tables.
+    size_t Start = Contents.Header ? 16 : 0;
+    for (int Changes = In.Byte() % 8; Changes > 0; --Changes)
+        Image[Start + 0x40000 + In.Long() % 0x40000] = In.Byte();
+    try {
+        ReadImage(Machine.Number, Image);
+    } catch (const TRomloomError&) {
+    }
+}
+
 void Build(TFuzzInput& In, const TMachineInfo& Machine, bool Header) {
     fs::path Folder = WorkFolder();
     fs::remove_all(Folder);
@@ -172,6 +204,7 @@ void Build(TFuzzInput& In, const TMachineInfo& Machine, bool Header) {
     Require(Image.size() == Machine.RomSize + (Header ? 16u : 0u),
             "the image is exactly the machine's ROM size");
     Require(Rom.RomSpaceUsed() >= 0.0 && Rom.RomSpaceUsed() <= 100.0, "space used is a percentage");
+    ReadBack(In, Rom, Image, Machine);
 }
 
 } // namespace

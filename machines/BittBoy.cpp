@@ -5,6 +5,7 @@
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
+#include "machines/Readers.h"
 #include "machines/TwelveByteRecords.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr uint32_t MaxGames = 300;
 constexpr uint32_t NameTable = 0x60448;
 constexpr uint32_t NameBase = 0x58000; // names are read under $8000 from 0x60000
 constexpr uint32_t FirstName = 0x88FA;
+constexpr uint32_t NameAreaSize = 5894;
 constexpr uint32_t TablesBase = 0x5C000; // both tables are read under $8000 from 0x64000
 constexpr uint32_t PointerAddr = 0x8000;
 constexpr uint32_t RecordAddr = 0x825A;
@@ -28,6 +30,11 @@ constexpr uint32_t ListY = 0x60439;
 constexpr uint32_t Background = 0x60056;
 constexpr uint32_t CharMap = 0x7ED2D;
 constexpr uint32_t Patterns = 0;
+constexpr uint32_t FixedNops[] = {0x7C7CD, 0x7CB45}; // three NOPs from each, always
+constexpr uint32_t NoMusicNops = 0x7FCA0;
+constexpr uint32_t NoNumbersNops[] = {0x7CC8A, 0x7CF4D}; // three NOPs from each
+constexpr uint32_t ListWidth = 0x7CD79;
+constexpr uint32_t ListWidthGap = 0x7C227; // 0x20 minus the width
 
 constexpr TGlyphRow Glyphs[] = {
     {0, 0xF8, 0x01}, {1, 0xF9, 0x41}, {4, 0xFA, 0x08}, {5, 0xFB, 0x48},
@@ -43,19 +50,19 @@ void BlankMenuTables(TRomloom& Rom) {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, 0x7FCA0, 3, PlainOpcode);
+        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
     if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, 0x7CC8A, 3, PlainOpcode);
-        WriteNops(Rom, 0x7CF4D, 3, PlainOpcode);
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, PlainOpcode);
     }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
     if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
-        Rom.PutByte(0x7CD79, uint8_t(W));
-        Rom.PutByte(0x7C227, uint8_t(0x20 - W));
+        Rom.PutByte(ListWidth, uint8_t(W));
+        Rom.PutByte(ListWidthGap, uint8_t(0x20 - W));
     }
     // The list's two sprite columns follow X; the byte arithmetic wraps.
     if (int32_t X = Rom.HackMenuGameListX(); X >= 0) {
@@ -92,7 +99,7 @@ void WriteGameRecords11(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, u
 
 void MakeM09(TRomloom& Rom) {
     Rom.SetWriteWindows({0x80000, 0x1FD8000}, {0x1FE0000, 0x2000000}, {0, 0});
-    Rom.SetMaxGameNameSize(5894);
+    Rom.SetMaxGameNameSize(NameAreaSize);
     BeginImage(Rom, RomSize, Header);
     Rom.LoadChunk("M09_00000000", 0);
     Rom.LoadChunk("M09_01FD8000", 0x1FD8000);
@@ -104,8 +111,41 @@ void MakeM09(TRomloom& Rom) {
     Rom.WriteNameTable(NameTable, NameBase, FirstName);
     WriteGameRecords11(Rom, TablesBase, PointerAddr, TablesBase, RecordAddr);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
-    WriteNops(Rom, 0x7C7CD, 3, PlainOpcode);
-    WriteNops(Rom, 0x7CB45, 3, PlainOpcode);
+    for (uint32_t At : FixedNops)
+        WriteNops(Rom, At, 3, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, Glyphs, 1);
     ApplyHacks(Rom);
+}
+
+void ReadGameRecord11(const TImageView& Rom, TImageGame& Game, uint32_t TableBase,
+                      uint32_t TableAddr, uint32_t RecordBase) {
+    uint64_t Pointer = uint64_t{TableBase} + TableAddr + 2ull * Game.Index;
+    uint16_t Addr = Rom.Word(Pointer, "pointer table");
+    uint64_t r = uint64_t{RecordBase} + Addr;
+    Game.PrgSize = PrgSizeOfCode(Rom.Word(r, "record"), Game.Index);
+    Game.ChrSize = ChrSizeOfCode(Rom.Word(r + 2, "record"), Game.Index);
+    Game.PrgAddr = uint32_t(Rom.Word(r + 4, "record")) << 12;
+    Game.ChrAddr = uint32_t(Rom.Word(r + 6, "record")) << 12;
+    uint8_t Mode = Rom.Byte(r + 9, "record");
+    CheckMapperMode(Mode, Game.Index);
+    Game.Mode = Mode;
+    Game.Mapper = MapperOfMode(Mode, Game.PrgSize, Game.ChrSize);
+    Game.Mirroring = Rom.Byte(r + 10, "record") == 0;
+    CheckGameData(Rom, Game);
+}
+
+void ReadM09(const TImageView& Rom, TImageContents& Contents) {
+    uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
+    StartGames(Contents, Count);
+    ReadNameTable(Rom, Contents.Games, Count, NameTable, NameBase, FirstName, NameAreaSize);
+    for (TImageGame& Game : Contents.Games)
+        ReadGameRecord11(Rom, Game, TablesBase, PointerAddr, TablesBase);
+    TImageOptions& Options = Contents.Options;
+    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, 0xEA);
+    Options.NoBackground = RleBlanked(Rom, Background);
+    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, 0xEA);
+    Options.ListX = Rom.Byte(ListX, "list X");
+    Options.ListY = Rom.Byte(ListY, "list Y");
+    Options.ListH = Rom.Byte(ListH, "list H");
+    Options.ListW = Rom.Byte(ListWidth, "list width");
 }

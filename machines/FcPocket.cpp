@@ -4,6 +4,7 @@
 #include "core/Romloom.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
+#include "machines/Readers.h"
 #include "machines/TwelveByteGlyphs.h"
 #include "machines/TwelveByteRecords.h"
 
@@ -20,8 +21,17 @@ constexpr uint32_t ListX = 0x6A2A3;
 constexpr uint32_t ListY = 0x6A2A4;
 constexpr uint32_t ListWidth = 0x7E5C2;
 constexpr uint32_t NameEntries = 0x6A2CC;
-constexpr uint32_t NameTexts = 0x6E000; // $8000 in the bank based at 0x66000
-constexpr uint32_t Pointers = 0x6AC2E;  // 600 words for both record groups
+constexpr uint32_t NameBase = 0x66000;
+constexpr uint32_t FirstName = 0x8000;
+constexpr uint32_t NameTexts = NameBase + FirstName;
+constexpr uint32_t NameAreaSize = 0x2000;
+constexpr uint32_t PointerBase = 0x62000; // and the records of the first group
+constexpr uint32_t FirstPointerAddr = 0x8C2E;
+constexpr uint32_t FirstRecordAddr = 0x90DE;
+constexpr uint32_t SecondPointerAddr = 0x8E84; // directly after word 298
+constexpr uint32_t SecondRecordBase = 0x64000;
+constexpr uint32_t SecondRecordAddr = 0x8C8F;
+constexpr uint32_t Pointers = 0x6AC2E; // 600 words for both record groups
 constexpr uint32_t FirstRecords = 0x6B0DE;
 constexpr uint32_t SecondRecords = 0x6CC8F;
 constexpr uint32_t Patterns = 0x60000;
@@ -29,6 +39,9 @@ constexpr uint32_t CharMap = 0x718EA;
 constexpr uint32_t Background = 0x70AC9;
 constexpr uint32_t BottomLine = 0x70A47;
 constexpr int32_t FirstGroupSize = 299;
+constexpr uint32_t NoMusicNops[] = {0x7D600, 0x7D6C3};   // three NOPs from each
+constexpr uint32_t NoNumbersNops[] = {0x7E262, 0x7E521}; // three NOPs from each
+constexpr uint32_t NoTitleNops = 0x7D6ED;
 
 constexpr TInstruction CodePatch[] = {
     {0x7DA8B, 1, {0xEA}},             // NOP
@@ -42,8 +55,8 @@ constexpr TInstruction NoMusicReturn[] = {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic()) {
-        WriteNops(Rom, 0x7D600, 3, XorOpcode);
-        WriteNops(Rom, 0x7D6C3, 3, XorOpcode);
+        for (uint32_t At : NoMusicNops)
+            WriteNops(Rom, At, 3, XorOpcode);
         WriteInstructions(Rom, NoMusicReturn, XorOpcode);
     }
     if (Rom.HackNoMenuBackground()) {
@@ -51,41 +64,62 @@ void ApplyHacks(TRomloom& Rom) {
         Rom.CopyRange(0x70A79, 0x70A49, 16);
     }
     if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, 0x7E262, 3, XorOpcode);
-        WriteNops(Rom, 0x7E521, 3, XorOpcode);
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, XorOpcode);
     }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
     Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
     if (Rom.HackNoMenuTitle())
-        WriteNops(Rom, 0x7D6ED, 3, XorOpcode);
+        WriteNops(Rom, NoTitleNops, 3, XorOpcode);
 }
 
 } // namespace
 
 void MakeM08(TRomloom& Rom) {
     Rom.SetWriteWindows({0x40000, 0x60000}, {0x100000, 0x4000000}, {0, 0});
-    Rom.SetMaxGameNameSize(0x2000);
+    Rom.SetMaxGameNameSize(NameAreaSize);
     BeginImage(Rom, 0x4000000, Header);
     Rom.LoadChunk("M08_00000000", 0);
     Rom.LoadChunk("M08_00060000", 0x60000);
     Rom.LoadChunk("M08_00080000", 0x80000);
     Rom.FillRange(NameEntries, 0x960, 0xFF);
-    Rom.FillRange(NameTexts, 0x2000, 0xFF);
+    Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(Pointers, 0x4B0, 0xFF);
     Rom.FillRange(FirstRecords, 0xE04, 0xFF);
     Rom.FillRange(SecondRecords, 0xE1C, 0xFF);
     Rom.StoreGameData();
-    Rom.WriteNameTable(NameEntries, 0x66000, 0x8000);
+    Rom.WriteNameTable(NameEntries, NameBase, FirstName);
     int32_t Count = int32_t(Rom.GameCount());
-    WriteGameRecords12(Rom, 0, std::min(Count, FirstGroupSize), 0x62000, 0x8C2E, 0x62000, 0x90DE);
+    WriteGameRecords12(Rom, 0, std::min(Count, FirstGroupSize), PointerBase, FirstPointerAddr,
+                       PointerBase, FirstRecordAddr);
     if (Count > FirstGroupSize)
-        WriteGameRecords12(Rom, FirstGroupSize, Count - FirstGroupSize, 0x62000, 0x8E84, 0x64000,
-                           0x8C8F);
+        WriteGameRecords12(Rom, FirstGroupSize, Count - FirstGroupSize, PointerBase,
+                           SecondPointerAddr, SecondRecordBase, SecondRecordAddr);
     Rom.PutWord(GameCountWord, uint16_t(Count));
     WriteInstructions(Rom, CodePatch, XorOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 3);
     ApplyHacks(Rom);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}
+
+void ReadM08(const TImageView& Rom, TImageContents& Contents) {
+    uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
+    StartGames(Contents, Count);
+    ReadNameTable(Rom, Contents.Games, Count, NameEntries, NameBase, FirstName, NameAreaSize);
+    uint32_t First = std::min(Count, uint32_t(FirstGroupSize));
+    ReadGameRecords12(Rom, Contents.Games, 0, First, PointerBase, FirstPointerAddr, PointerBase);
+    ReadGameRecords12(Rom, Contents.Games, First, Count - First, PointerBase, SecondPointerAddr,
+                      SecondRecordBase);
+    TImageOptions& Options = Contents.Options;
+    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, XorOpcode(0xEA)) &&
+                      Rom.Byte(NoMusicReturn[0].Offset, "code") == XorOpcode(0x60);
+    Options.NoBackground = RleBlanked(Rom, Background);
+    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, XorOpcode(0xEA));
+    Options.ListX = Rom.Byte(ListX, "list X");
+    Options.ListY = Rom.Byte(ListY, "list Y");
+    Options.ListH = Rom.Byte(ListH, "list H");
+    Options.ListW = Rom.Byte(ListWidth, "list width");
+    Options.NoTitle = NopsAt(Rom, NoTitleNops, 3, XorOpcode(0xEA));
 }

@@ -3,6 +3,7 @@
 #include "core/Romloom.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
+#include "machines/Readers.h"
 #include "machines/TwelveByteRecords.h"
 
 namespace {
@@ -15,14 +16,22 @@ constexpr uint32_t ListH = 0x70231;
 constexpr uint32_t ListX = 0x70233;
 constexpr uint32_t ListY = 0x70234;
 constexpr uint32_t NameEntries = 0x702D8;
-constexpr uint32_t NameTexts = 0x70680; // $8680 in the bank based at 0x68000
-constexpr uint32_t Pointers = 0x71145;
-constexpr uint32_t Records = 0x71335;
+constexpr uint32_t TablesBase = 0x68000; // names, pointers and records
+constexpr uint32_t FirstName = 0x8680;
+constexpr uint32_t NameTexts = TablesBase + FirstName;
+constexpr uint32_t NameAreaSize = 0xAC5;
+constexpr uint32_t PointerAddr = 0x9145;
+constexpr uint32_t RecordAddr = 0x9335;
+constexpr uint32_t Pointers = TablesBase + PointerAddr;
+constexpr uint32_t Records = TablesBase + RecordAddr;
 constexpr uint32_t Background = 0x74082;
 constexpr uint32_t BottomLine = 0x74000;
 constexpr uint32_t ListWidth = 0x7E27C;
-constexpr uint32_t DrawnWidth = 0x7DFF9; // the width again
-constexpr uint32_t WidthGap = 0x7E6A2;   // 0x20 minus the width
+constexpr uint32_t DrawnWidth = 0x7DFF9;             // the width again
+constexpr uint32_t WidthGap = 0x7E6A2;               // 0x20 minus the width
+constexpr uint32_t FixedNops[] = {0x7D780, 0x7DEA0}; // three NOPs from each, always
+constexpr uint32_t NoMusicNops = 0x7D756;
+constexpr uint32_t NoNumbersNops[] = {0x7DF23, 0x7E1E2}; // three NOPs from each
 
 // The two places the list width is used follow the width byte.
 void CopyListWidth(TRomloom& Rom) {
@@ -33,12 +42,12 @@ void CopyListWidth(TRomloom& Rom) {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, 0x7D756, 3, XorOpcode);
+        WriteNops(Rom, NoMusicNops, 3, XorOpcode);
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
     if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, 0x7DF23, 3, XorOpcode);
-        WriteNops(Rom, 0x7E1E2, 3, XorOpcode);
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, XorOpcode);
     }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
@@ -50,7 +59,7 @@ void ApplyHacks(TRomloom& Rom) {
 
 void MakeM10(TRomloom& Rom) {
     Rom.SetWriteWindows({0x100000, 0x1880000}, {0, 0}, {0, 0});
-    Rom.SetMaxGameNameSize(0xAC5);
+    Rom.SetMaxGameNameSize(NameAreaSize);
     BeginImage(Rom, 0x2000000, Header);
     Rom.LoadChunk("M10_0006C000", 0x6C000);
     Rom.LoadChunk("M10_000EC000", 0xEC000);
@@ -59,16 +68,32 @@ void MakeM10(TRomloom& Rom) {
     Rom.FillRange(0, 0x6C000, 0x00);
     Rom.FillRange(0x80000, 0x1C000, 0x00);
     Rom.FillRange(NameEntries, 0x388, 0xFF);
-    Rom.FillRange(NameTexts, 0xAC5, 0xFF);
+    Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(Pointers, 0x1F0, 0xFF);
     Rom.FillRange(Records, 0xBA0, 0xFF);
     Rom.StoreGameData();
-    Rom.WriteNameTable(NameEntries, 0x68000, 0x8680);
-    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), 0x68000, 0x9145, 0x68000, 0x9335);
+    Rom.WriteNameTable(NameEntries, TablesBase, FirstName);
+    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), TablesBase, PointerAddr, TablesBase,
+                       RecordAddr);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
-    WriteNops(Rom, 0x7D780, 3, XorOpcode);
-    WriteNops(Rom, 0x7DEA0, 3, XorOpcode);
+    for (uint32_t At : FixedNops)
+        WriteNops(Rom, At, 3, XorOpcode);
     ApplyHacks(Rom);
     CopyListWidth(Rom);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}
+
+void ReadM10(const TImageView& Rom, TImageContents& Contents) {
+    uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
+    StartGames(Contents, Count);
+    ReadNameTable(Rom, Contents.Games, Count, NameEntries, TablesBase, FirstName, NameAreaSize);
+    ReadGameRecords12(Rom, Contents.Games, 0, Count, TablesBase, PointerAddr, TablesBase);
+    TImageOptions& Options = Contents.Options;
+    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, XorOpcode(0xEA));
+    Options.NoBackground = RleBlanked(Rom, Background);
+    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, XorOpcode(0xEA));
+    Options.ListX = Rom.Byte(ListX, "list X");
+    Options.ListY = Rom.Byte(ListY, "list Y");
+    Options.ListH = Rom.Byte(ListH, "list H");
+    Options.ListW = Rom.Byte(ListWidth, "list width");
 }

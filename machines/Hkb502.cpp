@@ -6,6 +6,7 @@
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
+#include "machines/Readers.h"
 
 namespace {
 
@@ -40,12 +41,17 @@ constexpr uint32_t Records = 0x7B000;
 constexpr uint32_t IndexTable = 0x7B800;
 constexpr uint32_t MaxRecords = (IndexTable - Records) / 9; // 227
 constexpr uint32_t GameCountWord = 0x7C000;
+constexpr uint32_t NoBackground = 0x7E599; // 0xFF here
+constexpr TFill NoTitleFills[] = {{0x785CA, 40, 0x00}, {0x787D8, 11, 0x00}};
 constexpr uint32_t ListH = 0x7C009;
 constexpr uint32_t ListX = 0x7C00C;
 constexpr uint32_t ListY = 0x7C00D;
 constexpr uint32_t GameNumbers = 0x7C00E;
 constexpr uint32_t NameList = 0x7C010;
 constexpr uint32_t ListHDoubled = 0x7E492;
+constexpr uint32_t NoMusicNops = 0x7D7A4;
+// The fixed patch's NOPs: three from the first, two from the second.
+constexpr uint32_t FixedNops[] = {0x7D6B7, 0x7D6BD};
 
 const TPrgRow& PrgRow(uint32_t Size) {
     for (const TPrgRow& Row : PrgRows)
@@ -63,9 +69,9 @@ uint8_t ChrCode(uint32_t Size) {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, 0x7D7A4, 3, PlainOpcode);
+        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
-        Rom.PutByte(0x7E599, 0xFF);
+        Rom.PutByte(NoBackground, 0xFF);
     if (Rom.HackNoMenuGameNumbers())
         Rom.PutByte(GameNumbers, 0x00);
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
@@ -74,10 +80,8 @@ void ApplyHacks(TRomloom& Rom) {
         Rom.PutByte(ListH, uint8_t(H));
         Rom.PutByte(ListHDoubled, uint8_t(2 * H));
     }
-    if (Rom.HackNoMenuTitle()) {
-        Rom.FillRange(0x785CA, 40, 0x00);
-        Rom.FillRange(0x787D8, 11, 0x00);
-    }
+    if (Rom.HackNoMenuTitle())
+        FillRanges(Rom, NoTitleFills);
 }
 
 } // namespace
@@ -143,7 +147,70 @@ void MakeM14(TRomloom& Rom) {
     WriteGameRecords9(Rom, Records, IndexTable);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     Rom.PutByte(0x7D676, 0x01);
-    WriteNops(Rom, 0x7D6B7, 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
-    WriteNops(Rom, 0x7D6BD, 2, PlainOpcode);
+    WriteNops(Rom, FixedNops[0], 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
+    WriteNops(Rom, FixedNops[1], 2, PlainOpcode);
     ApplyHacks(Rom);
+}
+
+void ReadGameRecord9(const TImageView& Rom, TImageGame& Game, uint32_t RecordOffset) {
+    uint64_t r = uint64_t{RecordOffset} + 9ull * Game.Index;
+    auto Record = Rom.Bytes(r, 9, "record");
+    const TPrgRow* Prg = nullptr;
+    for (const TPrgRow& Row : PrgRows)
+        if (Row.Code == Record[3])
+            Prg = &Row;
+    if (!Prg)
+        Fail("game %u: PRG size code 0x%02X is not one the menu knows", Game.Index + 1, Record[3]);
+    const TChrRow* Chr = nullptr;
+    for (const TChrRow& Row : ChrRows)
+        if (Row.Code == (Record[2] & 0x07))
+            Chr = &Row;
+    if (!Chr)
+        Fail("game %u: CHR size code 0x%02X is not one the menu knows", Game.Index + 1,
+             Record[2] & 0x07);
+    Game.PrgSize = Prg->Size;
+    Game.ChrSize = Chr->Size;
+    Game.PrgAddr = (uint32_t(Record[4]) << 13) | (uint32_t(Record[0] & 0x70) << 17);
+    Game.ChrAddr = (uint32_t(Record[0] & 0x07) << 21) | (uint32_t(Record[1] & 0x70) << 14) |
+                   (uint32_t(Record[2] & 0xF8) << 10);
+    Game.Mapper = MapperOfMode(0, Game.PrgSize, Game.ChrSize);
+    Game.Mirroring = Record[8] == 0;
+    CheckGameData(Rom, Game);
+}
+
+void ReadNameList(const TImageView& Rom, std::vector<TImageGame>& Games, uint32_t ListOffset,
+                  uint32_t AreaSize) {
+    uint64_t At = ListOffset, End = uint64_t{ListOffset} + AreaSize;
+    for (TImageGame& Game : Games) {
+        Game.Name.clear();
+        for (;; ++At) {
+            if (At >= End)
+                Fail("name of game %u runs past the end of the name list", Game.Index + 1);
+            uint8_t c = Rom.Byte(At, "name list");
+            if (c == 0x00)
+                break;
+            Game.Name += char(c);
+        }
+        ++At;
+    }
+}
+
+void ReadM14(const TImageView& Rom, TImageContents& Contents) {
+    uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
+    StartGames(Contents, Count);
+    ReadNameList(Rom, Contents.Games, NameList, NameAreaSize);
+    for (TImageGame& Game : Contents.Games)
+        ReadGameRecord9(Rom, Game, Records);
+    TImageOptions& Options = Contents.Options;
+    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, 0xEA);
+    Options.NoBackground = Rom.Byte(NoBackground, "background") == 0xFF;
+    Options.NoNumbers = Rom.Byte(GameNumbers, "game numbers") == 0x00;
+    Options.ListX = Rom.Byte(ListX, "list X");
+    Options.ListY = Rom.Byte(ListY, "list Y");
+    Options.ListH = Rom.Byte(ListH, "list H");
+    bool Blank = true;
+    for (const TFill& Fill : NoTitleFills)
+        for (uint8_t b : Rom.Bytes(Fill.Offset, uint32_t(Fill.Count), "title"))
+            Blank = Blank && b == Fill.Value;
+    Options.NoTitle = Blank;
 }

@@ -2,7 +2,10 @@
 
 // The nine-byte game records, index table and name list of the HKB-502.
 
+#include "machines/ImageReader.h"
+
 #include <cstdint>
+#include <vector>
 
 class TRomloom;
 
@@ -19,3 +22,12 @@ uint8_t ChrSizeCode9(uint32_t ChrSize);
 // Writes every name, each followed by 0x00, back to back from ListOffset;
 // fails with "not enough room to store game name" beyond the name-area size.
 void WriteNameList(TRomloom& Rom, uint32_t ListOffset);
+
+// Reads record Game.Index from RecordOffset: sizes, offsets and mirroring;
+// the mapper follows from the sizes as for mode 0.
+void ReadGameRecord9(const TImageView& Rom, TImageGame& Game, uint32_t RecordOffset);
+
+// Reads the names of Games, in order, from the name list at ListOffset,
+// within AreaSize bytes.
+void ReadNameList(const TImageView& Rom, std::vector<TImageGame>& Games, uint32_t ListOffset,
+                  uint32_t AreaSize);

@@ -6,6 +6,9 @@
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
+#include "machines/Readers.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +115,33 @@ void MakeLaunchMachine(TRomloom& Rom, const TLaunchMachine& M) {
     ApplyHacks(Rom, M);
 }
 
+void ReadLaunchMachine(const TImageView& Rom, TImageContents& Contents, const TLaunchMachine& M) {
+    uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
+    StartGames(Contents, Count);
+    ReadNameTable(Rom, Contents.Games, Count, NameTable, MenuBase, M.FirstName, M.MaxGameNameSize);
+    // The built-in program is the game behind the user's, named in a slot of
+    // its own; an image without one lists only the user's games.
+    if (Rom.Word(NameTable + 4 * M.TestNumber + 2, "name entry") == Count) {
+        TImageGame Test;
+        ReadNameEntry(Rom, Test, M.TestNumber, NameTable, MenuBase, M.FirstName, M.MaxGameNameSize,
+                      0xFF);
+        Test.Visible = false;
+        Contents.Games.push_back(Test);
+    }
+    for (TImageGame& Game : Contents.Games)
+        ReadLaunchRecord(Rom, Game, MenuBase, M.PointerAddr, MenuBase);
+    TImageOptions& Options = Contents.Options;
+    Options.NoMusic = Rom.Byte(M.NoMusic, "code") == 0x60;
+    auto Blank = Rom.Bytes(Background, sizeof NoBackground, "background");
+    Options.NoBackground = std::equal(Blank.begin(), Blank.end(), std::begin(NoBackground));
+    Options.NoNumbers = NopsAt(Rom, M.NoGameNumbers, 3, 0xEA);
+    Options.ListX = Rom.Byte(ListX, "list X");
+    Options.ListY = Rom.Byte(ListY, "list Y");
+    Options.ListH = Rom.Byte(ListH, "list H");
+    Options.ListW = Rom.Byte(M.ListW, "list width");
+    Options.NoTitle = NopsAt(Rom, NoTitle, 3, 0xEA);
+}
+
 } // namespace
 
 void MakeM03(TRomloom& Rom) {
@@ -131,4 +161,23 @@ void MakeM13(TRomloom& Rom) {
 }
 void MakeM18(TRomloom& Rom) {
     MakeLaunchMachine(Rom, M18);
+}
+
+void ReadM03(const TImageView& Rom, TImageContents& Contents) {
+    ReadLaunchMachine(Rom, Contents, M03);
+}
+void ReadM06(const TImageView& Rom, TImageContents& Contents) {
+    ReadLaunchMachine(Rom, Contents, M06);
+}
+void ReadM11(const TImageView& Rom, TImageContents& Contents) {
+    ReadLaunchMachine(Rom, Contents, M11);
+}
+void ReadM12(const TImageView& Rom, TImageContents& Contents) {
+    ReadLaunchMachine(Rom, Contents, M12);
+}
+void ReadM13(const TImageView& Rom, TImageContents& Contents) {
+    ReadLaunchMachine(Rom, Contents, M13);
+}
+void ReadM18(const TImageView& Rom, TImageContents& Contents) {
+    ReadLaunchMachine(Rom, Contents, M18);
 }

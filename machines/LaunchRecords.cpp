@@ -59,3 +59,28 @@ void WriteLaunchRecords(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, u
         Rom.PutByte(r + 8, Game.Mirroring ? 0 : 1);
     }
 }
+
+void ReadLaunchRecord(const TImageView& Rom, TImageGame& Game, uint32_t TableBase,
+                      uint32_t TableAddr, uint32_t RecordBase) {
+    uint64_t Pointer = uint64_t{TableBase} + TableAddr + 2ull * Game.Index;
+    uint16_t RecordAddr = Rom.Word(Pointer, "pointer table");
+    uint64_t r = uint64_t{RecordBase} + RecordAddr;
+    if (Rom.Byte(r, "launch record") != JmpAbsolute)
+        Fail("game %u: its launch record at 0x%llX does not start with JMP (0x4C)", Game.Index + 1,
+             static_cast<unsigned long long>(r));
+    uint8_t Code = Rom.Byte(r + 3, "launch record");
+    const TSizeCombination* Pair = nullptr;
+    for (const TSizeCombination& Row : SizeCombinations)
+        if (Row.Code == Code)
+            Pair = &Row;
+    if (!Pair)
+        Fail("game %u: size-combination code 0x%02X is not one the menu knows", Game.Index + 1,
+             Code);
+    Game.PrgSize = Pair->PrgSize;
+    Game.ChrSize = Pair->ChrSize;
+    Game.PrgAddr = uint32_t(Rom.Word(r + 4, "launch record")) << 14;
+    Game.ChrAddr = uint32_t(Rom.Word(r + 6, "launch record")) << 13;
+    Game.Mapper = MapperOfMode(0, Game.PrgSize, Game.ChrSize);
+    Game.Mirroring = Rom.Byte(r + 8, "launch record") == 0;
+    CheckGameData(Rom, Game);
+}

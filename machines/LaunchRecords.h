@@ -3,6 +3,8 @@
 // Launch records of machines 2, 5, 10, 11, 12 and 17: a JMP to the game's
 // reset vector followed by its size-combination code, banks and mirroring.
 
+#include "machines/ImageReader.h"
+
 #include <cstdint>
 
 class TRomloom;
@@ -19,3 +21,8 @@ void RequireLaunchMapper(uint8_t Mapper);
 // i at RecordBase + RecordAddr + 9i for every registered game.
 void WriteLaunchRecords(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
                         uint32_t RecordAddr);
+
+// Reads the launch record of game Game.Index through its pointer: sizes,
+// banks and mirroring; the mapper follows from the sizes as for mode 0.
+void ReadLaunchRecord(const TImageView& Rom, TImageGame& Game, uint32_t TableBase,
+                      uint32_t TableAddr, uint32_t RecordBase);

@@ -2,6 +2,7 @@
 #include "core/Romloom.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
+#include "machines/Readers.h"
 #include "machines/TwelveByteRecords.h"
 
 namespace {
@@ -20,7 +21,13 @@ constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 
                                             0xF1, 0x02, 0x07, 0x00, 0x00, 0x0A, 0x00, 0x00};
 
 constexpr uint32_t NameEntries = 0x682AE;
-constexpr uint32_t NameTexts = 0x6867E;
+constexpr uint32_t NameBase = 0x60000;
+constexpr uint32_t FirstName = 0x867E;
+constexpr uint32_t NameTexts = NameBase + FirstName;
+constexpr uint32_t NameAreaSize = 0x9D6;
+constexpr uint32_t TablesBase = 0x64000; // pointers and records
+constexpr uint32_t PointerAddr = 0x8000;
+constexpr uint32_t RecordAddr = 0x81E0;
 constexpr uint32_t GameCountWord = 0x681C7;
 constexpr uint32_t ListH = 0x681CB;
 constexpr uint32_t ListX = 0x681CD;
@@ -30,6 +37,9 @@ constexpr uint32_t Records = 0x6C1E0;
 constexpr uint32_t Patterns = 0x60000;
 constexpr uint32_t Background = 0x6E105;
 constexpr uint32_t BottomLine = 0x6E083;
+constexpr uint32_t NoNumbersNops[] = {0x7E47F, 0x7E6F3}; // three NOPs from each
+constexpr uint32_t ListWidth[] = {0x7E78D, 0x7E555};
+constexpr uint32_t ListWidthGap = 0x7EB2A; // 0x20 minus the width
 
 constexpr TGlyphRow CommonGlyphs[] = {
     {4, 0xF6, 0x08}, {5, 0xF7, 0x48}, {6, 0xF8, 0x09}, {7, 0xF9, 0x49},  {8, 0xFA, 0x0D},
@@ -66,32 +76,33 @@ void ApplyHacks(TRomloom& Rom, const TMiniArcade& M) {
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
     if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, 0x7E47F, 3, M.Encode);
-        WriteNops(Rom, 0x7E6F3, 3, M.Encode);
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, M.Encode);
     }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
     Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
     if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
-        Rom.PutByte(0x7E78D, uint8_t(W));
-        Rom.PutByte(0x7E555, uint8_t(W));
-        Rom.PutByte(0x7EB2A, uint8_t(0x20 - W));
+        for (uint32_t At : ListWidth)
+            Rom.PutByte(At, uint8_t(W));
+        Rom.PutByte(ListWidthGap, uint8_t(0x20 - W));
     }
 }
 
 void MakeMiniArcade(TRomloom& Rom, const TMiniArcade& M) {
     Rom.SetWriteWindows({0, 0x60000}, {0x80000, 0x7FA000}, {0, 0});
-    Rom.SetMaxGameNameSize(0x9D6);
+    Rom.SetMaxGameNameSize(NameAreaSize);
     BeginImage(Rom, 0x800000, Header);
     Rom.LoadChunk(M.Chunk60000, 0x60000);
     Rom.LoadChunk(M.Chunk7FA000, 0x7FA000);
     Rom.FillRange(NameEntries, 0x3C0, 0xFF);
-    Rom.FillRange(NameTexts, 0x9D6, 0xFF);
+    Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(PointerTable, 0x1E0, 0xFF);
     Rom.FillRange(Records, 0xB40, 0xFF);
     Rom.StoreGameData();
-    Rom.WriteNameTable(NameEntries, 0x60000, 0x867E);
-    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), 0x64000, 0x8000, 0x64000, 0x81E0);
+    Rom.WriteNameTable(NameEntries, NameBase, FirstName);
+    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), TablesBase, PointerAddr, TablesBase,
+                       RecordAddr);
     CopyBankHeads(Rom, 0x70000, 0xEF9A);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     InstallGlyphs(Rom, M.CharMap, Patterns, M.Glyphs, 0);
@@ -99,6 +110,21 @@ void MakeMiniArcade(TRomloom& Rom, const TMiniArcade& M) {
     if (M.CodePatch)
         WriteInstructions(Rom, WhiteCodePatch, M.Encode);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}
+
+void ReadMiniArcade(const TImageView& Rom, TImageContents& Contents, const TMiniArcade& M) {
+    uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
+    StartGames(Contents, Count);
+    ReadNameTable(Rom, Contents.Games, Count, NameEntries, NameBase, FirstName, NameAreaSize);
+    ReadGameRecords12(Rom, Contents.Games, 0, Count, TablesBase, PointerAddr, TablesBase);
+    TImageOptions& Options = Contents.Options;
+    Options.NoMusic = NopsAt(Rom, M.NoMusicNops, 3, M.Encode(0xEA));
+    Options.NoBackground = RleBlanked(Rom, Background);
+    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, M.Encode(0xEA));
+    Options.ListX = Rom.Byte(ListX, "list X");
+    Options.ListY = Rom.Byte(ListY, "list Y");
+    Options.ListH = Rom.Byte(ListH, "list H");
+    Options.ListW = Rom.Byte(ListWidth[0], "list width");
 }
 
 } // namespace
@@ -109,4 +135,12 @@ void MakeM01(TRomloom& Rom) {
 
 void MakeM02(TRomloom& Rom) {
     MakeMiniArcade(Rom, Black);
+}
+
+void ReadM01(const TImageView& Rom, TImageContents& Contents) {
+    ReadMiniArcade(Rom, Contents, White);
+}
+
+void ReadM02(const TImageView& Rom, TImageContents& Contents) {
+    ReadMiniArcade(Rom, Contents, Black);
 }

@@ -2,6 +2,7 @@
 #include "core/Romloom.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
+#include "machines/Readers.h"
 #include "machines/TwelveByteGlyphs.h"
 #include "machines/TwelveByteRecords.h"
 
@@ -16,10 +17,17 @@ constexpr uint32_t ListX = 0x6C272;
 constexpr uint32_t ListY = 0x6C273;
 constexpr uint32_t ListWidth = 0x7DC1C;
 constexpr uint32_t NameEntries = 0x6C336;
-constexpr uint32_t NameTexts = 0x6C91A; // $891A in the bank based at 0x64000
+constexpr uint32_t TablesBase = 0x64000; // names, pointers and records
+constexpr uint32_t FirstName = 0x891A;
+constexpr uint32_t NameTexts = TablesBase + FirstName;
+constexpr uint32_t NameAreaSize = 0x9BF;
+constexpr uint32_t PointerAddr = 0x92D9;
+constexpr uint32_t RecordAddr = 0x94B9;
 constexpr uint32_t Patterns = 0x28000;
 constexpr uint32_t CharMap = 0x720DC;
 constexpr uint32_t Background = 0x72081;
+constexpr uint32_t NoMusicNops = 0x7F313;
+constexpr uint32_t NoNumbersNops[] = {0x7D8C3, 0x7DB82}; // three NOPs from each
 
 constexpr TInstruction CodePatch[] = {
     {0x7D0F7, 1, {0xEA}},             // NOP
@@ -30,12 +38,12 @@ constexpr TInstruction CodePatch[] = {
 
 void ApplyHacks(TRomloom& Rom) {
     if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, 0x7F313, 3, PlainOpcode);
+        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
     if (Rom.HackNoMenuBackground())
         Rom.BlankRleData(Background);
     if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, 0x7D8C3, 3, PlainOpcode);
-        WriteNops(Rom, 0x7DB82, 3, PlainOpcode);
+        for (uint32_t At : NoNumbersNops)
+            WriteNops(Rom, At, 3, PlainOpcode);
     }
     Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
     Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
@@ -47,21 +55,37 @@ void ApplyHacks(TRomloom& Rom) {
 
 void MakeM04(TRomloom& Rom) {
     Rom.SetWriteWindows({0x30000, 0x6C000}, {0x74000, 0x78000}, {0x80000, 0x3FA000});
-    Rom.SetMaxGameNameSize(0x9BF);
+    Rom.SetMaxGameNameSize(NameAreaSize);
     BeginImage(Rom, 0x400000, Header);
     Rom.LoadChunk("M04_00000000", 0);
     Rom.LoadChunk("M04_0006C000", 0x6C000);
     Rom.LoadChunk("M04_00078000", 0x78000);
     Rom.LoadChunk("M04_003FA000", 0x3FA000);
     Rom.FillRange(NameEntries, 0x5E0, 0xFF);
-    Rom.FillRange(NameTexts, 0x9BF, 0xFF);
+    Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(0x6D2D9, 0x198, 0xFF); // with the next fill: the firmware's
     Rom.FillRange(0x6D471, 0x9EB, 0xFF); // own pointers and records
     Rom.StoreGameData();
-    Rom.WriteNameTable(NameEntries, 0x64000, 0x891A);
-    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), 0x64000, 0x92D9, 0x64000, 0x94B9);
+    Rom.WriteNameTable(NameEntries, TablesBase, FirstName);
+    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), TablesBase, PointerAddr, TablesBase,
+                       RecordAddr);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     WriteInstructions(Rom, CodePatch, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 2);
     ApplyHacks(Rom);
+}
+
+void ReadM04(const TImageView& Rom, TImageContents& Contents) {
+    uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
+    StartGames(Contents, Count);
+    ReadNameTable(Rom, Contents.Games, Count, NameEntries, TablesBase, FirstName, NameAreaSize);
+    ReadGameRecords12(Rom, Contents.Games, 0, Count, TablesBase, PointerAddr, TablesBase);
+    TImageOptions& Options = Contents.Options;
+    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, 0xEA);
+    Options.NoBackground = RleBlanked(Rom, Background);
+    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, 0xEA);
+    Options.ListX = Rom.Byte(ListX, "list X");
+    Options.ListY = Rom.Byte(ListY, "list Y");
+    Options.ListH = Rom.Byte(ListH, "list H");
+    Options.ListW = Rom.Byte(ListWidth, "list width");
 }

@@ -3,6 +3,7 @@
 #include "core/Romloom.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
+#include "machines/Readers.h"
 #include "machines/TwelveByteGlyphs.h"
 #include "machines/TwelveByteRecords.h"
 
@@ -116,6 +117,14 @@ void MakeSingleWindow(TRomloom& Rom, const TSingleWindow& M) {
     InstallGlyphs(Rom, M.CharMap, M.Patterns, M.Glyphs, 3);
 }
 
+void ReadSingleWindow(const TImageView& Rom, TImageContents& Contents, const TSingleWindow& M) {
+    uint32_t Count = ReadGameCount(Rom, Contents, M.GameCountWord);
+    StartGames(Contents, Count);
+    ReadNameTable(Rom, Contents.Games, Count, M.NameEntries, M.TableBase, M.FirstName,
+                  M.MaxGameNameSize);
+    ReadGameRecords12(Rom, Contents.Games, 0, Count, M.TableBase, M.PointerAddr, M.TableBase);
+}
+
 } // namespace
 
 void MakeM05(TRomloom& Rom) {
@@ -124,4 +133,12 @@ void MakeM05(TRomloom& Rom) {
 
 void MakeM07(TRomloom& Rom) {
     MakeSingleWindow(Rom, Coolboy);
+}
+
+void ReadM05(const TImageView& Rom, TImageContents& Contents) {
+    ReadSingleWindow(Rom, Contents, Sy889);
+}
+
+void ReadM07(const TImageView& Rom, TImageContents& Contents) {
+    ReadSingleWindow(Rom, Contents, Coolboy);
 }

@@ -2,69 +2,94 @@
 
 #include "core/Error.h"
 #include "core/Romloom.h"
+#include "machines/ImageReader.h"
+
+namespace {
+
+struct TSizeCode {
+    uint32_t Size;
+    uint8_t Code;
+};
+
+constexpr TSizeCode PrgSizeCodes[] = {
+    {0x80000, 0}, {0x40000, 1}, {0x20000, 2}, {0x10000, 3}, {0x8000, 4}, {0x4000, 5},
+};
+
+// No CHR length has code 3; CHR RAM (length 0) is 0xFF.
+constexpr TSizeCode ChrSizeCodes[] = {
+    {0x40000, 0}, {0x20000, 1}, {0x10000, 2}, {0x8000, 4}, {0x4000, 5}, {0x2000, 6}, {0, 0xFF},
+};
+
+struct TMapperMode {
+    uint8_t Mapper;
+    uint8_t Mode;
+};
+
+// Mappers 4 and 64 share mode 0 with mapper 0.
+constexpr TMapperMode MapperModes[] = {{0, 0}, {1, 1}, {2, 6}, {3, 3}, {4, 0}, {64, 0}};
+
+constexpr uint32_t RecordSize = 12;
+
+template <size_t N> const TSizeCode* FindSize(const TSizeCode (&Codes)[N], uint32_t Size) {
+    for (const TSizeCode& Row : Codes)
+        if (Row.Size == Size)
+            return &Row;
+    return nullptr;
+}
+
+template <size_t N> const TSizeCode* FindCode(const TSizeCode (&Codes)[N], uint16_t Code) {
+    for (const TSizeCode& Row : Codes)
+        if (Row.Code == Code)
+            return &Row;
+    return nullptr;
+}
+
+} // namespace
 
 uint8_t PrgSizeCode(uint32_t PrgSize) {
-    switch (PrgSize) {
-    case 0x80000:
-        return 0;
-    case 0x40000:
-        return 1;
-    case 0x20000:
-        return 2;
-    case 0x10000:
-        return 3;
-    case 0x8000:
-        return 4;
-    case 0x4000:
-        return 5;
-    }
+    if (const TSizeCode* Row = FindSize(PrgSizeCodes, PrgSize))
+        return Row->Code;
     Fail("prg size %d not supported", int(PrgSize));
 }
 
 uint8_t ChrSizeCode(uint32_t ChrSize) {
-    switch (ChrSize) {
-    case 0x40000:
-        return 0;
-    case 0x20000:
-        return 1;
-    case 0x10000:
-        return 2;
-    case 0x8000:
-        return 4;
-    case 0x4000:
-        return 5;
-    case 0x2000:
-        return 6;
-    case 0:
-        return 0xFF;
-    }
+    if (const TSizeCode* Row = FindSize(ChrSizeCodes, ChrSize))
+        return Row->Code;
     Fail("chr size %d not supported", int(ChrSize));
 }
 
 uint8_t MapperMode(uint8_t Mapper) {
-    switch (Mapper) {
-    case 0:
-        return 0;
-    case 1:
-        return 1;
-    case 2:
-        return 6;
-    case 3:
-        return 3;
-    case 4:
-        return 0;
-    case 64:
-        return 0;
-    }
+    for (const TMapperMode& Row : MapperModes)
+        if (Row.Mapper == Mapper)
+            return Row.Mode;
     Fail("mapper %d not supported", int(Mapper));
+}
+
+uint32_t PrgSizeOfCode(uint16_t Code, uint32_t Game) {
+    if (const TSizeCode* Row = FindCode(PrgSizeCodes, Code))
+        return Row->Size;
+    Fail("game %u: PRG size code 0x%02X is not one the menu knows", Game + 1, Code);
+}
+
+uint32_t ChrSizeOfCode(uint16_t Code, uint32_t Game) {
+    if (const TSizeCode* Row = FindCode(ChrSizeCodes, Code))
+        return Row->Size;
+    Fail("game %u: CHR size code 0x%02X is not one the menu knows", Game + 1, Code);
+}
+
+void CheckMapperMode(uint8_t Mode, uint32_t Game) {
+    for (const TMapperMode& Row : MapperModes)
+        if (Row.Mode == Mode)
+            return;
+    Fail("game %u: mapper mode %u is not one the menu knows", Game + 1, Mode);
 }
 
 void WriteGameRecords12(TRomloom& Rom, int32_t FirstGame, int32_t Count, int32_t TableBase,
                         int32_t TableAddr, int32_t RecordBase, int32_t RecordAddr) {
     for (int32_t k = 0; k < Count; ++k) {
         const TGameInfo& Game = Rom.GameInfo(uint32_t(FirstGame + k));
-        Rom.PutWord(uint32_t(TableBase + TableAddr + 2 * k), uint16_t(RecordAddr + 12 * k));
-        uint32_t r = uint32_t(RecordBase + RecordAddr + 12 * k);
+        Rom.PutWord(uint32_t(TableBase + TableAddr + 2 * k), uint16_t(RecordAddr + RecordSize * k));
+        uint32_t r = uint32_t(RecordBase + RecordAddr + RecordSize * k);
         uint8_t PrgCode = 0, ChrCode = 0, Mode = 0;
         ForGame(uint32_t(FirstGame + k), [&] {
             PrgCode = PrgSizeCode(Game.PrgSize);
@@ -81,6 +106,27 @@ void WriteGameRecords12(TRomloom& Rom, int32_t FirstGame, int32_t Count, int32_t
         Rom.PutByte(r + 9, 0);
         Rom.PutByte(r + 10, Mode);
         Rom.PutByte(r + 11, Game.Mirroring ? 0 : 1);
+    }
+}
+
+void ReadGameRecords12(const TImageView& Rom, std::vector<TImageGame>& Games, uint32_t FirstGame,
+                       uint32_t Count, uint32_t TableBase, uint32_t TableAddr,
+                       uint32_t RecordBase) {
+    for (uint32_t k = 0; k < Count; ++k) {
+        TImageGame& Game = Games.at(FirstGame + k);
+        uint64_t Pointer = uint64_t{TableBase} + TableAddr + 2 * k;
+        uint16_t RecordAddr = Rom.Word(Pointer, "pointer table");
+        uint64_t r = uint64_t{RecordBase} + RecordAddr;
+        Game.PrgSize = PrgSizeOfCode(Rom.Word(r, "record"), FirstGame + k);
+        Game.ChrSize = ChrSizeOfCode(Rom.Word(r + 2, "record"), FirstGame + k);
+        Game.PrgAddr = uint32_t(Rom.Word(r + 4, "record")) << 12;
+        Game.ChrAddr = uint32_t(Rom.Word(r + 6, "record")) << 12;
+        uint8_t Mode = Rom.Byte(r + 10, "record");
+        CheckMapperMode(Mode, FirstGame + k);
+        Game.Mode = Mode;
+        Game.Mapper = MapperOfMode(Mode, Game.PrgSize, Game.ChrSize);
+        Game.Mirroring = Rom.Byte(r + 11, "record") == 0;
+        CheckGameData(Rom, Game);
     }
 }
 

@@ -2,7 +2,10 @@
 
 // The twelve-byte game records shared by machines 0, 1, 3, 4, 6, 7 and 9.
 
+#include "machines/ImageReader.h"
+
 #include <cstdint>
+#include <vector>
 
 class TRomloom;
 
@@ -17,6 +20,17 @@ void CopyBankHeads(TRomloom& Rom, int32_t HeadsBase, int32_t HeadsAddr);
 uint8_t PrgSizeCode(uint32_t PrgSize);
 uint8_t ChrSizeCode(uint32_t ChrSize);
 uint8_t MapperMode(uint8_t Mapper);
+
+// The sizes of the record codes and the mapper modes a record may hold; each
+// fails with what it found for a code not in its table. Game is 0-based.
+uint32_t PrgSizeOfCode(uint16_t Code, uint32_t Game);
+uint32_t ChrSizeOfCode(uint16_t Code, uint32_t Game);
+void CheckMapperMode(uint8_t Mode, uint32_t Game);
+
+// Reads Count records of games FirstGame on through their pointer words into
+// Games (sized by the caller): sizes, offsets, mode and mirroring.
+void ReadGameRecords12(const TImageView& Rom, std::vector<TImageGame>& Games, uint32_t FirstGame,
+                       uint32_t Count, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase);
 
 // Opcode encoders of machines 0 (bits 5 and 6 swapped) and 7 and 9 (XOR 0xA1).
 uint8_t SwapOpcodeBits(uint8_t b);

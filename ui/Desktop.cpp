@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 
@@ -92,6 +93,17 @@ QString TQtDesktop::SaveFile(QWidget* Parent, const TFileDialogSetup& Setup) {
     return Run(Dialog).value(0);
 }
 
+QString TQtDesktop::ChooseFolder(QWidget* Parent, const TFileDialogSetup& Setup) {
+    QFileDialog Dialog(Parent);
+    Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog.setFileMode(QFileDialog::Directory);
+    Dialog.setOption(QFileDialog::ShowDirsOnly);
+    Dialog.setWindowTitle(Setup.Caption);
+    if (!Setup.Folder.isEmpty())
+        Dialog.setDirectory(Setup.Folder);
+    return Run(Dialog).value(0);
+}
+
 void TQtDesktop::ShowError(QWidget* Parent, const QString& Caption, const QString& Text) {
     QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok, Parent);
     Box.exec();
@@ -116,5 +128,10 @@ void TQtDesktop::StartProgram(const QString& Program, const QStringList& Argumen
     std::vector<std::string> List;
     for (const QString& Argument : Arguments)
         List.push_back(Argument.toStdString());
+    // The start is watched for a second: show that the window is busy meanwhile.
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    struct TRestore {
+        ~TRestore() { QGuiApplication::restoreOverrideCursor(); }
+    } Restore;
     StartEmulator(Program.toStdString(), List);
 }

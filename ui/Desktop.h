@@ -26,6 +26,8 @@ public:
     virtual QStringList OpenFiles(QWidget* Parent, const TFileDialogSetup& Setup) = 0;
     virtual QString OpenFile(QWidget* Parent, const TFileDialogSetup& Setup) = 0;
     virtual QString SaveFile(QWidget* Parent, const TFileDialogSetup& Setup) = 0;
+    // A folder (Setup.Caption and Setup.Folder apply), or nothing when cancelled.
+    virtual QString ChooseFolder(QWidget* Parent, const TFileDialogSetup& Setup) = 0;
 
     // Stop icon and OK button.
     virtual void ShowError(QWidget* Parent, const QString& Caption, const QString& Text) = 0;
@@ -53,6 +55,7 @@ public:
     QStringList OpenFiles(QWidget* Parent, const TFileDialogSetup& Setup) override;
     QString OpenFile(QWidget* Parent, const TFileDialogSetup& Setup) override;
     QString SaveFile(QWidget* Parent, const TFileDialogSetup& Setup) override;
+    QString ChooseFolder(QWidget* Parent, const TFileDialogSetup& Setup) override;
     void ShowError(QWidget* Parent, const QString& Caption, const QString& Text) override;
     void ShowInformation(QWidget* Parent, const QString& Text) override;
     bool AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) override;

@@ -396,6 +396,9 @@ void TFormMain::CreatePopupMenu() {
         Add("MenuItemGameTidyNames", "Tidy Names", QKeySequence(), &TFormMain::TidyNamesClick);
     MenuItemGameSortByName =
         Add("MenuItemGameSortByName", "Sort by Name", QKeySequence(), &TFormMain::SortByNameClick);
+    PopupMenuGames->addSeparator();
+    MenuItemOpenImage = Add("MenuItemOpenImage", "Open image...",
+                            QKeySequence(Qt::CTRL | Qt::Key_O), &TFormMain::MenuItemOpenImageClick);
 }
 
 void TFormMain::SetFocusOrder() {

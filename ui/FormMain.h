@@ -64,6 +64,10 @@ public:
     void SetChosenName(int Row, const QString& Name);
     // The verdict of the last check, per row, and the gauges under the list.
     const TCheckResult& LastCheck() const { return FLastCheck; }
+    // Writes the games of an image of the selected machine into Folder and
+    // replaces the list with them, as Open image does once its dialogs have
+    // returned the image and the folder.
+    void OpenImage(const QString& ImageFile, const QString& Folder);
 
     // The error box's text: Message with a full stop appended when its last
     // character's code is above that of ".".
@@ -133,6 +137,7 @@ private:
     void TidyNamesClick();
     void SortByNameClick();
     void ButtonSaveReportClick();
+    void MenuItemOpenImageClick();
 
     // Game list
     void AddGameToList(const QString& FileName, bool HasName = false, const std::string& Name = {});
@@ -216,4 +221,5 @@ private:
     QAction* MenuItemGameEditName = nullptr;
     QAction* MenuItemGameTidyNames = nullptr;
     QAction* MenuItemGameSortByName = nullptr;
+    QAction* MenuItemOpenImage = nullptr;
 };

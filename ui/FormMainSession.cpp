@@ -27,17 +27,35 @@ bool TakesFiles(const QString& Folder) {
     return Probe.open();
 }
 
+// A folder of installed programs, where no output belongs even when the user
+// (root, or an administrator) could write there.
+bool IsInstalledProgramsFolder(const QString& Folder) {
+    QString Path = QDir::cleanPath(QDir::fromNativeSeparators(Folder)) + "/";
+#ifdef _WIN32
+    for (const char* Variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
+        QString Programs = qEnvironmentVariable(Variable);
+        if (!Programs.isEmpty() &&
+            Path.startsWith(QDir::cleanPath(QDir::fromNativeSeparators(Programs)) + "/",
+                            Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+#else
+    return Path.startsWith("/usr/") || Path.startsWith("/opt/") || Path.startsWith("/snap/");
+#endif
+}
+
 // At most this many missing games are named in the message at start.
 constexpr int NamedMissingGames = 10;
 
 } // namespace
 
-// A portable copy writes beside itself; an installed one (whose folder the
-// user cannot write) into the user's documents folder, or the home folder
+// A portable copy writes beside itself; an installed one (or one whose folder
+// the user cannot write) into the user's documents folder, or the home folder
 // where there is no documents folder.
 QString TFormMain::DefaultOutputPath() const {
     QString Folder = FDesktop.ProgramFolder();
-    if (!TakesFiles(Folder)) {
+    if (IsInstalledProgramsFolder(Folder) || !TakesFiles(Folder)) {
         Folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
             Folder = QDir::homePath();

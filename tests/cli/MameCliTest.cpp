@@ -217,6 +217,13 @@ TEST_F(MameCli, FailedEmulatorStartIsExitOne) {
         TChildResult Result = Run(Test(Case.Machine, Case.Program, {Game}));
         EXPECT_EQ(Result.ExitCode, 1);
         EXPECT_EQ(Result.Stderr, Case.Error);
+        // Under --json stdout holds the error object alone, no report before it.
+        TArgs Json = Test(Case.Machine, Case.Program, {Game});
+        Json.push_back("--json");
+        Result = Run(Json);
+        EXPECT_EQ(Result.ExitCode, 1);
+        EXPECT_EQ(json::parse(Result.Stdout),
+                  json({{"error", Case.Error.substr(0, Case.Error.size() - 1)}}));
     }
 }
 #endif

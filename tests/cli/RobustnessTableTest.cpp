@@ -401,6 +401,33 @@ const TCase Cases[] = {
      }},
     {"over-the-game-limit", false,
      [](TBadInput& B) { return B.Make(std::vector<std::string>(241, B.GoodGame())); }},
+    {"image-wrong-size", false,
+     [](TBadInput& B) {
+         B.Watch("out/games");
+         return B.RunCli(
+             {"extract", "--machine", "0", B.Path("out/rom.bin"), "-o", B.Path("out/games")});
+     }},
+    {"image-count-out-of-range", false,
+     [](TBadInput& B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "GOOD");
+         std::vector<uint8_t> Image = Build(Rom);
+         Image[0x681C7] = Image[0x681C8] = 0xFF; // the menu's game count
+         WriteBytes(B / "image.bin", Image);
+         B.Watch("out/games");
+         return B.RunCli(
+             {"extract", "--machine", "0", B.Path("image.bin"), "-o", B.Path("out/games")});
+     }},
+    {"extract-over-the-image", false,
+     [](TBadInput& B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "GOOD");
+         fs::create_directories(B / "image");
+         WriteBytes(B / "image/GOOD.nes", Build(Rom));
+         B.Watch("image");
+         return B.RunCli(
+             {"extract", "--machine", "0", B.Path("image/GOOD.nes"), "-o", B.Path("image")});
+     }},
 };
 
 std::string MarkdownRow(const std::string& Name, const TRow& Row) {

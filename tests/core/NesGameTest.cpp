@@ -11,8 +11,11 @@ using TBytes = std::vector<uint8_t>;
 // A 16-byte header with bytes 4 to 9 given, followed by Payload.
 TBytes Header(uint8_t b4, uint8_t b5, uint8_t b6, uint8_t b7, uint8_t b8, uint8_t b9,
               const TBytes& Payload = {}, uint8_t b3 = 0x1A, uint8_t Junk = 0) {
-    TBytes File = {'N', 'E', 'S', b3, b4, b5, b6, b7, b8, b9, Junk, Junk, Junk, Junk, Junk, Junk};
-    File.insert(File.end(), Payload.begin(), Payload.end());
+    TBytes File(16 + Payload.size());
+    const uint8_t Bytes[16] = {'N', 'E', 'S', b3,   b4,   b5,   b6,   b7,
+                               b8,  b9,  Junk, Junk, Junk, Junk, Junk, Junk};
+    std::copy(std::begin(Bytes), std::end(Bytes), File.begin());
+    std::copy(Payload.begin(), Payload.end(), File.begin() + 16);
     return File;
 }
 

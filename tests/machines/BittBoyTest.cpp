@@ -314,7 +314,7 @@ TEST_F(BittBoy, ThreeHundredGamesFillTheTablesToTheirEnds) {
     auto File = Game("g.nes", {.PrgSize = 0x4000, .ChrSize = 0});
     TRomloom Rom = Builder();
     for (int i = 0; i < 300; ++i)
-        Rom.AddGame(File, "G" + std::to_string(i));
+        Rom.AddGame(File, Format("G%d", i));
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(File, "X"); }), "maximum game count reached");
     auto Image = Build(Rom);
     EXPECT_EQ(Slice(Image, CountWord, 2), (std::vector<uint8_t>{0x2C, 0x01}));

@@ -158,7 +158,7 @@ TEST_F(GamerV, GameDataFillsTheWindowUpTo0x1880000AndNoFurther) {
     TRomloom Rom = Builder();
     const TNesSpec Big = {.PrgSize = 0x80000, .ChrSize = 0, .Seed = 13};
     for (int i = 0; i < 47; ++i)
-        AddGame(Rom, "G" + std::to_string(i + 1), Big);
+        AddGame(Rom, Format("G%d", i + 1), Big);
     auto Image = Build(Rom);
     EXPECT_EQ(Rom.GameInfo(46).PrgAddr, 0x1800000u);
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x1800000, Image.begin() + 0x1880000),

@@ -348,7 +348,7 @@ TEST_P(LaunchMachine, TwoHundredUserGames) {
     auto File = Game("g.nes", {.PrgSize = 0x4000});
     TRomloom Rom = Builder();
     for (int i = 0; i < 200; ++i)
-        Rom.AddGame(File, "G" + std::to_string(i));
+        Rom.AddGame(File, Format("G%d", i));
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(File, "X"); }), "maximum game count reached");
     auto Image = Build(Rom);
     EXPECT_EQ(Rom.GameInfo(200).Name, "TEST");

@@ -348,7 +348,7 @@ TEST_P(MiniArcade, FailingBuildsLeaveNoImageAndTheOldSpaceUsed) {
         Rom.Clear();
         int n = 0;
         for (const auto& [Spec, Name] : Case.Games)
-            Rom.AddGame(Game("g" + std::to_string(n++), Spec), Name);
+            Rom.AddGame(Game(Format("g%d", n++), Spec), Name);
         std::vector<uint8_t> Image;
         EXPECT_EQ(MessageOf([&] { Rom.Make(Image, false); }), Case.Message);
         EXPECT_TRUE(Image.empty());
@@ -372,7 +372,7 @@ TEST(MiniArcadePair, SameGamesSameTables) {
     TTempDir Dir;
     std::vector<std::filesystem::path> Games;
     for (uint8_t Seed = 1; Seed <= 6; ++Seed)
-        Games.push_back(WriteNesFile(Dir.Path(), "g" + std::to_string(Seed) + ".nes",
+        Games.push_back(WriteNesFile(Dir.Path(), Format("g%u.nes", unsigned(Seed)),
                                      {.PrgSize = 0x4000u << (Seed % 4),
                                       .ChrSize = 0x2000u * (Seed % 3),
                                       .Mapper = uint16_t(Seed % 2 ? 0 : 4),

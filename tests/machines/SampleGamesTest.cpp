@@ -35,12 +35,15 @@ struct TSample {
     uint16_t ResetLow; // the reset vector lies in [ResetLow, $FFFA)
     uint8_t PatternFirst;
     uint8_t PatternCount; // row 8 from column 4: PatternFirst + i % PatternCount
+    int8_t Drift;         // sprite 0 moves by this many pixels a frame with no button held
+    const char* Button;   // a button that changes its course
+    int8_t Steered;       // ... to this many pixels a frame
 };
 
 const TSample AllSamples[] = {
-    {"Loom Runner.nes", 1, 0, 0x4000, 0, 0, 0xC000, 1, 8},
-    {"Pixel Garden.nes", 2, 0, 0x8000, 0x2000, 1, 0x8000, 1, 8},
-    {"Star Weaver.nes", 3, 4, 0x20000, 0x20000, 1, 0xE000, 0x80, 16},
+    {"Loom Runner.nes", 1, 0, 0x4000, 0, 0, 0xC000, 1, 8, 1, "P1 Left", -1},
+    {"Pixel Garden.nes", 2, 0, 0x8000, 0x2000, 1, 0x8000, 1, 8, 0, "P1 Right", 1},
+    {"Star Weaver.nes", 3, 4, 0x20000, 0x20000, 1, 0xE000, 0x80, 16, 0, "P1 Left", -1},
 };
 
 void PrintTo(const TSample& Sample, std::ostream* Out) {
@@ -117,15 +120,15 @@ TEST(SampleGamesBuild, CommittedFilesAreTheAssembledSources) {
     }
 }
 
-// What a MAME run saw of one game: the markers $F0-$F4 at frame 100 and at
-// frame 120 (two seconds), name table $2000 and the pattern tables as the
-// PPU sees them at frame 120.
+// What a MAME run saw of one game: the markers $F0-$F4 and sprite 0's X
+// ($0203) at frame 100 and at frame 120 (two seconds) after its start, then
+// CPU RAM $07FF, name table $2000 and the pattern tables as the PPU sees them.
 struct TMameView {
-    std::vector<uint8_t> Early, Markers, NameTable, Patterns;
+    std::vector<uint8_t> Early, Markers, LastRam, NameTable, Patterns;
     uint8_t Tile(int Row, int Column) const { return NameTable.at(Row * 32 + Column); }
 };
 
-constexpr uint32_t MarkerCount = 5, NameTableSize = 0x400, PatternSize = 0x2000;
+constexpr uint32_t MarkerCount = 6, NameTableSize = 0x400, PatternSize = 0x2000;
 
 class TMame {
 public:
@@ -137,25 +140,53 @@ public:
     bool Present() const { return !FProgram.empty() && !FTimeout.empty(); }
 
     // Runs Cart headless in the nes driver and returns what the script read;
-    // fails the test when MAME did not write it.
-    TMameView Run(const std::filesystem::path& Cart, const TTempDir& Dir) const {
+    // fails the test when MAME did not write it. With Restart, the script
+    // lets the game run for a second, then fills CPU RAM with noise, points
+    // the MMC3 registers anywhere, arms its IRQ and jumps to the reset
+    // vector with rendering and NMI on, as a menu might leave them; the
+    // frames are then counted from that jump. Hold names a pad 1 button
+    // held from frame 80 on.
+    TMameView Run(const std::filesystem::path& Cart, const TTempDir& Dir, bool Restart = false,
+                  const std::string& Hold = "") const {
         std::filesystem::path Out = Dir / "view.bin";
         std::string OutText = Out.string();
         EXPECT_EQ(OutText.find("]==]"), std::string::npos);
         std::ofstream(Dir / "read.lua") << R"(local out_path = [==[)" << OutText << R"(]==]
-local frames, early = 0, nil
+local start = )" << (Restart ? 60 : 0) << R"(
+local hold = ")" << Hold << R"("
+local frames, early, seed = 0, nil, 12345
+local function noise()
+  seed = (seed * 1103515245 + 12345) % 2147483648
+  return (seed >> 16) & 0xFF
+end
 local function markers(cpu)
   local t = {}
   for a = 0xF0, 0xF4 do t[#t + 1] = string.char(cpu:read_u8(a)) end
+  t[#t + 1] = string.char(cpu:read_u8(0x0203))
   return table.concat(t)
 end
 emu.register_frame_done(function()
   frames = frames + 1
-  local cpu = manager.machine.devices[":maincpu"].spaces["program"]
-  if frames == 100 then early = markers(cpu) end
-  if frames == 120 then
+  local maincpu = manager.machine.devices[":maincpu"]
+  local cpu = maincpu.spaces["program"]
+  if start > 0 and frames == start then
+    for a = 0x0000, 0x07FF do cpu:write_u8(a, noise() | 1) end
+    for r = 0, 7 do
+      cpu:write_u8(0x8000, r)
+      cpu:write_u8(0x8001, noise())
+    end
+    cpu:write_u8(0xC000, 3)
+    cpu:write_u8(0xC001, 0)
+    cpu:write_u8(0xE001, 0)
+    maincpu.state["PC"].value = cpu:read_u8(0xFFFC) | (cpu:read_u8(0xFFFD) << 8)
+  end
+  if hold ~= "" and frames == start + 80 then
+    manager.machine.ioport.ports[":ctrl1:joypad:JOYPAD"].fields[hold]:set_value(1)
+  end
+  if frames == start + 100 then early = markers(cpu) end
+  if frames == start + 120 then
     local ppu = manager.machine.devices[":ppu"].spaces["videoram"]
-    local parts = {early, markers(cpu)}
+    local parts = {early, markers(cpu), string.char(cpu:read_u8(0x07FF))}
     for a = 0x2000, 0x23FF do parts[#parts + 1] = string.char(ppu:read_u8(a)) end
     for a = 0x0000, 0x1FFF do parts[#parts + 1] = string.char(ppu:read_u8(a)) end
     local f = io.open(out_path, "wb")
@@ -202,14 +233,16 @@ end)
             return View;
         }
         auto Bytes = ReadBytes(Out);
-        if (Bytes.size() != 2 * MarkerCount + NameTableSize + PatternSize) {
+        if (Bytes.size() != 2 * MarkerCount + 1 + NameTableSize + PatternSize) {
             ADD_FAILURE() << "MAME wrote " << Bytes.size() << " bytes";
             return View;
         }
         auto At = Bytes.begin();
-        for (auto* Part : {&View.Early, &View.Markers, &View.NameTable, &View.Patterns}) {
+        for (auto* Part :
+             {&View.Early, &View.Markers, &View.LastRam, &View.NameTable, &View.Patterns}) {
             size_t Size = Part == &View.NameTable  ? NameTableSize
                           : Part == &View.Patterns ? PatternSize
+                          : Part == &View.LastRam  ? 1
                                                    : MarkerCount;
             Part->assign(At, At + Size);
             At += Size;
@@ -226,16 +259,9 @@ std::vector<uint8_t> ChrOf(const TSample& Sample) {
     return std::vector<uint8_t>(Bytes.begin() + 16 + Sample.PrgSize, Bytes.end());
 }
 
-TEST_P(SampleGames, RunsInMameWithItsMarkersAndTiles) {
-    TMame Mame;
-    if (!Mame.Present())
-        GTEST_SKIP() << "mame (and timeout) not found; the MAME run is skipped";
-    const TSample& Sample = GetParam();
-    TTempDir Dir;
-    TMameView View = Mame.Run(Samples / Sample.File, Dir);
-    if (View.Markers.empty())
-        return;
-
+// The markers, the name, the check's result and the pattern row a running
+// sample shows.
+void ExpectRunning(const TSample& Sample, const TMameView& View) {
     EXPECT_EQ(View.Markers[0], 0x52);
     EXPECT_EQ(View.Markers[1], Sample.Id);
     EXPECT_EQ(uint8_t(View.Markers[2] - View.Early[2]), 20) << "one NMI per frame";
@@ -243,6 +269,9 @@ TEST_P(SampleGames, RunsInMameWithItsMarkersAndTiles) {
     if (Sample.Mapper == 4) {
         EXPECT_EQ(uint8_t(View.Markers[4] - View.Early[4]), 20) << "one scanline IRQ per frame";
     }
+    EXPECT_EQ(View.LastRam[0], 0) << "RAM cleared";
+    EXPECT_EQ(uint8_t(View.Markers[5] - View.Early[5]), uint8_t(20 * Sample.Drift))
+        << "sprite course";
 
     std::string Name = ShownName(Sample);
     for (size_t i = 0; i < Name.size(); ++i)
@@ -254,6 +283,18 @@ TEST_P(SampleGames, RunsInMameWithItsMarkersAndTiles) {
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(View.Tile(8, 4 + i), Sample.PatternFirst + i % Sample.PatternCount)
             << "pattern column " << 4 + i;
+}
+
+TEST_P(SampleGames, RunsInMameWithItsMarkersAndTiles) {
+    TMame Mame;
+    if (!Mame.Present())
+        GTEST_SKIP() << "mame (and timeout) not found; the MAME run is skipped";
+    const TSample& Sample = GetParam();
+    TTempDir Dir;
+    TMameView View = Mame.Run(Samples / Sample.File, Dir);
+    if (View.Markers.empty())
+        return;
+    ExpectRunning(Sample, View);
 
     // The pattern tables as the PPU reads them through the cartridge.
     if (Sample.Mapper == 4) {
@@ -277,6 +318,35 @@ TEST_P(SampleGames, RunsInMameWithItsMarkersAndTiles) {
         EXPECT_TRUE(AllOf(View.Patterns, 0x600, 0x1010, 0));
         EXPECT_TRUE(AllOf(View.Patterns, 0x1030, 0x2000, 0));
     }
+}
+
+// Started again through its reset vector over noise in RAM (the noise is
+// never 0, so a cleared $07FF shows that the game cleared RAM after the jump).
+TEST_P(SampleGames, StartsAgainThroughItsResetVectorFromAnyState) {
+    TMame Mame;
+    if (!Mame.Present())
+        GTEST_SKIP() << "mame (and timeout) not found; the MAME run is skipped";
+    const TSample& Sample = GetParam();
+    TTempDir Dir;
+    TMameView View = Mame.Run(Samples / Sample.File, Dir, true);
+    if (View.Markers.empty())
+        return;
+    ExpectRunning(Sample, View);
+}
+
+// The pad steers the game's sprite.
+TEST_P(SampleGames, PadSteersItsSprite) {
+    TMame Mame;
+    if (!Mame.Present())
+        GTEST_SKIP() << "mame (and timeout) not found; the MAME run is skipped";
+    const TSample& Sample = GetParam();
+    TTempDir Dir;
+    TMameView View = Mame.Run(Samples / Sample.File, Dir, false, Sample.Button);
+    if (View.Markers.empty())
+        return;
+    EXPECT_EQ(View.Markers[3], 0x01);
+    EXPECT_EQ(uint8_t(View.Markers[5] - View.Early[5]), uint8_t(20 * Sample.Steered))
+        << Sample.Button;
 }
 
 // A copy with one fault the game's own check must notice.

@@ -135,7 +135,7 @@ TEST_F(Sy888b, WindowTwoTakesSixteenKilobyteBlocksOnceWindowOneIsFull) {
     TRomloom Rom = Builder();
     // Seven 32 KiB PRG blocks leave 0x4000 bytes of window 1.
     for (int i = 0; i < 7; ++i)
-        AddGame(Rom, "P" + std::to_string(i), {.PrgSize = 0x8000, .ChrSize = 0x2000});
+        AddGame(Rom, Format("P%d", i), {.PrgSize = 0x8000, .ChrSize = 0x2000});
     AddGame(Rom, "Q", {.PrgSize = 0x4000, .ChrSize = 0x4000, .Seed = 6});
     Build(Rom);
     EXPECT_EQ(Rom.GameInfo(6).PrgAddr, 0x60000u);

@@ -151,7 +151,7 @@ void TTwelveByteTest::AddGames(TRomloom& Rom, std::span<const TListGame> Games) 
 void TTwelveByteTest::AddNumberedGames(TRomloom& Rom, uint32_t Count,
                                        std::span<const TNesSpec> Specs) {
     for (uint32_t i = 0; i < Count; ++i)
-        AddGame(Rom, "G" + std::to_string(i + 1), Specs[i % Specs.size()]);
+        AddGame(Rom, Format("G%u", i + 1), Specs[i % Specs.size()]);
 }
 
 void PutSmallList(TExpectedImage& Expected, const TListLayout& Layout) {

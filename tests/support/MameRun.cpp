@@ -17,7 +17,7 @@ extern char** environ;
 #ifndef _WIN32
 namespace {
 
-std::string ReadText(const std::filesystem::path& File) {
+[[maybe_unused]] std::string ReadText(const std::filesystem::path& File) {
     std::error_code Error;
     if (!std::filesystem::exists(File, Error))
         return {};
@@ -85,7 +85,7 @@ std::vector<std::string> HeadlessMameArguments(const TMameRunOptions& Options) {
     return Arguments;
 }
 
-TMameRunResult RunMameHeadless(const TMameRunOptions& Options) {
+TMameRunResult RunMameHeadless([[maybe_unused]] const TMameRunOptions& Options) {
     TMameRunResult Result;
 #ifdef _WIN32
     (void)Options;

@@ -65,6 +65,11 @@ TEST_F(DesktopProgramTest, OutputGoesBesideAPortableProgramElseIntoTheDocumentsF
         {Dir / "portable", Dir / "home", Dir / "portable" / "rom.bin"},
         {Dir / "not-a-folder" / "bin", Dir / "home", Dir / "home" / "Documents" / "rom.bin"},
         {Dir / "missing", Dir / "home", Dir / "home" / "Documents" / "rom.bin"},
+#ifndef _WIN32
+        // Installed programs never write beside themselves, even where root could.
+        {"/usr/bin", Dir / "home", Dir / "home" / "Documents" / "rom.bin"},
+        {"/opt/romloom/bin", Dir / "home", Dir / "home" / "Documents" / "rom.bin"},
+#endif
         {Dir / "not-a-folder" / "bin", Dir / "bare-home", Dir / "bare-home" / "rom.bin"},
     };
     for (const TCase& Case : Cases) {

@@ -337,7 +337,7 @@ TEST_F(GameListTest, ToolButtonsCarryTheirHints) {
     }
 }
 
-TEST_F(GameListTest, PopupMenuHoldsFiveCommandsWithShortcuts) {
+TEST_F(GameListTest, PopupMenuHoldsItsCommandsWithShortcuts) {
     Open();
     auto* Menu = Find<QMenu>("PopupMenuGames");
     QStringList Texts, Keys;
@@ -350,8 +350,8 @@ TEST_F(GameListTest, PopupMenuHoldsFiveCommandsWithShortcuts) {
         EXPECT_TRUE(List()->actions().contains(Item));
     }
     EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Remove", "Move Up", "Move Down",
-                                  "Edit Name", "Tidy Names", "Sort by Name"}));
-    EXPECT_EQ(Keys, QStringList({"Ctrl+A", "Ins", "Del", "F6", "F7", "F2", "", ""}));
+                                  "Edit Name", "Tidy Names", "Sort by Name", "Open image..."}));
+    EXPECT_EQ(Keys, QStringList({"Ctrl+A", "Ins", "Del", "F6", "F7", "F2", "", "", "Ctrl+O"}));
 }
 
 TEST_F(GameListTest, ShortcutsActWhileTheListHasTheFocus) {

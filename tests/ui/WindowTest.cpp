@@ -28,6 +28,10 @@ QString TFakeDesktop::SaveFile(QWidget*, const TFileDialogSetup& Setup) {
     return NextAnswer(TDialogKind::SaveFile, Setup).value(0);
 }
 
+QString TFakeDesktop::ChooseFolder(QWidget*, const TFileDialogSetup& Setup) {
+    return NextAnswer(TDialogKind::Folder, Setup).value(0);
+}
+
 void TFakeDesktop::ShowError(QWidget*, const QString& Caption, const QString& Text) {
     ErrorCaptions << Caption;
     Errors << Text;

@@ -26,7 +26,7 @@ inline void PrintTo(const QString& Text, std::ostream* Out) {
     *Out << '"' << Text.toStdString() << '"';
 }
 
-enum class TDialogKind { OpenFiles, OpenFile, SaveFile };
+enum class TDialogKind { OpenFiles, OpenFile, SaveFile, Folder };
 
 struct TAskedDialog {
     TDialogKind Kind;
@@ -61,6 +61,7 @@ public:
     QStringList OpenFiles(QWidget*, const TFileDialogSetup& Setup) override;
     QString OpenFile(QWidget*, const TFileDialogSetup& Setup) override;
     QString SaveFile(QWidget*, const TFileDialogSetup& Setup) override;
+    QString ChooseFolder(QWidget*, const TFileDialogSetup& Setup) override;
     void ShowError(QWidget*, const QString& Caption, const QString& Text) override;
     void ShowInformation(QWidget*, const QString& Text) override;
     bool AskYesNo(QWidget*, const QString& Caption, const QString& Text) override;

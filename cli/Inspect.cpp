@@ -1,0 +1,137 @@
+#include "cli/Inspect.h"
+
+#include "core/Files.h"
+#include "core/Paths.h"
+#include "machines/Catalog.h"
+#include "machines/ImageExtract.h"
+#include "machines/ImageReader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+using nlohmann::json;
+
+// A name as the terminal may show it: bytes outside printable ASCII as "?".
+std::string Printable(const std::string& Name) {
+    std::string Text = Name;
+    for (char& c : Text)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return Text;
+}
+
+json OptionsJson(const TImageOptions& Options) {
+    json Result = json::object();
+    auto Put = [&](const char* Key, const auto& Value) {
+        if (Value)
+            Result[Key] = *Value;
+    };
+    Put("list_x", Options.ListX);
+    Put("list_y", Options.ListY);
+    Put("list_w", Options.ListW);
+    Put("list_h", Options.ListH);
+    Put("no_music", Options.NoMusic);
+    Put("no_background", Options.NoBackground);
+    Put("no_numbers", Options.NoNumbers);
+    Put("no_title", Options.NoTitle);
+    return Result;
+}
+
+json GamesJson(const TImageContents& Contents) {
+    json Games = json::array();
+    for (const TImageGame& Game : Contents.Games) {
+        json Entry = {{"index", Game.Index},
+                      {"number", Game.Number},
+                      {"name", Game.Name},
+                      {"prg_size", Game.PrgSize},
+                      {"chr_size", Game.ChrSize},
+                      {"prg_addr", Game.PrgAddr},
+                      {"chr_addr", Game.ChrAddr},
+                      {"mapper", Game.Mapper},
+                      {"mirroring", Game.Mirroring ? "V" : "H"},
+                      {"visible", Game.Visible}};
+        if (Game.Mode)
+            Entry["mode"] = *Game.Mode;
+        Games.push_back(Entry);
+    }
+    return Games;
+}
+
+std::string OptionsText(const TImageOptions& Options) {
+    std::string Text;
+    auto Add = [&](const std::string& Part) { Text += (Text.empty() ? "" : ", ") + Part; };
+    auto List = [&](const char* Name, const std::optional<int32_t>& Value) {
+        if (Value)
+            Add(std::string(Name) + " " + std::to_string(*Value));
+    };
+    List("list X", Options.ListX);
+    List("list Y", Options.ListY);
+    List("list W", Options.ListW);
+    List("list H", Options.ListH);
+    auto Switch = [&](const char* Name, const std::optional<bool>& Value) {
+        if (Value)
+            Add(std::string(Name) + (*Value ? " on" : " off"));
+    };
+    Switch("no music", Options.NoMusic);
+    Switch("no background", Options.NoBackground);
+    Switch("no game numbers", Options.NoNumbers);
+    Switch("no title", Options.NoTitle);
+    return Text.empty() ? "none" : Text;
+}
+
+void PrintText(const TImageContents& Contents) {
+    const TMachineInfo& Machine = *FindMachine(Contents.Machine);
+    std::printf("Machine:      %u %s\n", Machine.Number, Machine.DisplayName);
+    std::printf("Image:        %u bytes of ROM, %s\n", Contents.RomSize,
+                Contents.Header ? "with 16-byte header" : "no header");
+    std::printf("Games:        %u\n", Contents.GameCount);
+    std::printf("Menu options: %s\n", OptionsText(Contents.Options).c_str());
+    std::printf("%4s  %-30s %7s %7s  %-9s %-9s %6s  %s\n", "Slot", "Name", "PRG", "CHR", "PRG at",
+                "CHR at", "Mapper", "Mirroring");
+    for (const TImageGame& Game : Contents.Games) {
+        std::string Name = Printable(Game.Name);
+        if (!Game.Visible)
+            Name += " (built in)";
+        std::printf("%4u  %-30s %7u %7u  0x%07X 0x%07X %6u  %s\n", Game.Number + 1, Name.c_str(),
+                    Game.PrgSize, Game.ChrSize, Game.PrgAddr, Game.ChrAddr, Game.Mapper,
+                    Game.Mirroring ? "V" : "H");
+    }
+}
+
+} // namespace
+
+void RunInspect(uint32_t Machine, const std::string& Image, bool Json) {
+    std::vector<uint8_t> Bytes = ReadWholeFile(PathFromUtf8(Image));
+    TImageContents Contents = ReadImage(Machine, Bytes);
+    if (!Json) {
+        PrintText(Contents);
+        return;
+    }
+    json Result = {{"machine", Contents.Machine},
+                   {"rom_size", Contents.RomSize},
+                   {"header", Contents.Header},
+                   {"game_count", Contents.GameCount},
+                   {"options", OptionsJson(Contents.Options)},
+                   {"games", GamesJson(Contents)}};
+    std::cout << Result.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+}
+
+void RunExtract(uint32_t Machine, const std::string& Image, const std::string& Folder) {
+    std::filesystem::path ImagePath = PathFromUtf8(Image);
+    std::vector<uint8_t> Bytes = ReadWholeFile(ImagePath);
+    TImageContents Contents = ReadImage(Machine, Bytes);
+    auto Extracted = ExtractGames(Contents, Bytes, PathFromUtf8(Folder), ImagePath);
+    for (const TExtractedGame& Entry : Extracted)
+        std::printf("wrote %s\n", Utf8FromPath(Entry.File).c_str());
+    for (const TImageGame& Game : Contents.Games)
+        if (!Game.Visible)
+            std::printf("left out %s, the machine's built-in program\n",
+                        Printable(Game.Name).c_str());
+    std::printf(
+        "wrote %s\n",
+        Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder)) / ExtractListName).c_str());
+}

@@ -1,0 +1,143 @@
+#include "machines/ImageExtract.h"
+
+#include "core/Error.h"
+#include "core/Files.h"
+#include "core/GameList.h"
+#include "core/MenuName.h"
+#include "core/Paths.h"
+#include "core/Romloom.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <set>
+#include <string_view>
+
+namespace {
+
+// Characters a file name keeps from a menu name: those of the machines'
+// name sets that every file system takes. Everything else becomes "_",
+// which no name set holds, so fitting drops it again.
+bool FileNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view(" !#$%&'()-.@").find(c) != std::string_view::npos;
+}
+
+// Windows opens a device for these names, whatever extension follows.
+bool DeviceName(std::string Stem) {
+    Stem = Stem.substr(0, Stem.find('.'));
+    while (!Stem.empty() && Stem.back() == ' ')
+        Stem.pop_back();
+    for (char& c : Stem)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (Stem == "CON" || Stem == "PRN" || Stem == "AUX" || Stem == "NUL")
+        return true;
+    return Stem.size() == 4 && (Stem.starts_with("COM") || Stem.starts_with("LPT")) &&
+           Stem[3] >= '0' && Stem[3] <= '9';
+}
+
+// Longer than any menu line, short enough for every file system.
+constexpr size_t MaxStem = 120;
+
+std::string SafeStem(const std::string& Name) {
+    std::string Stem;
+    for (char c : Name.substr(0, MaxStem))
+        Stem += FileNameChar(c) ? c : '_';
+    auto Edge = [](char c) { return c == ' ' || c == '.'; };
+    if (Stem.empty() || Edge(Stem.front()) || DeviceName(Stem))
+        Stem.insert(Stem.begin(), '_');
+    if (Edge(Stem.back()))
+        Stem += '_';
+    return Stem;
+}
+
+// A name as a list line may carry it: no line break or other control
+// character from a crafted image may start a line of its own.
+std::string ListName(std::string Name) {
+    for (char& c : Name)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return Name;
+}
+
+std::string Upper(std::string Text) {
+    for (char& c : Text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return Text;
+}
+
+} // namespace
+
+std::vector<uint8_t> GameFile(const TImageGame& Game, std::span<const uint8_t> Rom) {
+    TImageView View(Rom);
+    std::vector<uint8_t> File = {'N',
+                                 'E',
+                                 'S',
+                                 0x1A,
+                                 uint8_t(Game.PrgSize / 0x4000),
+                                 uint8_t(Game.ChrSize / 0x2000),
+                                 uint8_t(((Game.Mapper & 0x0F) << 4) | (Game.Mirroring ? 1 : 0)),
+                                 uint8_t(Game.Mapper & 0xF0)};
+    File.resize(16, 0);
+    auto Prg = View.Bytes(Game.PrgAddr, Game.PrgSize, "PRG data");
+    auto Chr = View.Bytes(Game.ChrAddr, Game.ChrSize, "CHR data");
+    File.insert(File.end(), Prg.begin(), Prg.end());
+    File.insert(File.end(), Chr.begin(), Chr.end());
+    return File;
+}
+
+std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
+                                           const std::filesystem::path& Folder) {
+    std::vector<const TImageGame*> Games;
+    for (const TImageGame& Game : Contents.Games)
+        if (Game.Visible)
+            Games.push_back(&Game);
+    std::stable_sort(Games.begin(), Games.end(), [](const TImageGame* a, const TImageGame* b) {
+        return a->Number < b->Number;
+    });
+    std::string NameChars = TRomloom(Contents.Machine).GetGameNameChars();
+    std::set<std::string> Taken = {Upper(ExtractListName)};
+    std::vector<TExtractedGame> Plan;
+    for (const TImageGame* Game : Games) {
+        std::string Stem = SafeStem(Game->Name);
+        while (!Taken.insert(Upper(Stem + ".nes")).second)
+            Stem += '_';
+        std::filesystem::path File =
+            std::filesystem::absolute(Folder) / PathFromUtf8(Stem + ".nes");
+        std::string Path = Utf8FromPath(File);
+        bool Named = MakeMenuName(BaseName(Path), NameChars, INT_MAX) != Game->Name;
+        Plan.push_back({Game, File, GameListLine(Path, Named, ListName(Game->Name))});
+    }
+    return Plan;
+}
+
+std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
+                                         std::span<const uint8_t> Image,
+                                         const std::filesystem::path& Folder,
+                                         const std::filesystem::path& InputFile) {
+    std::error_code Error;
+    if (std::filesystem::exists(Folder, Error) && !std::filesystem::is_directory(Folder, Error))
+        Fail("Cannot create folder \"%s\". It is a file", Utf8FromPath(Folder).c_str());
+    std::filesystem::create_directories(Folder, Error);
+    if (Error)
+        Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
+             Error.message().c_str());
+    std::vector<TExtractedGame> Plan = PlanExtraction(Contents, Folder);
+    std::vector<std::filesystem::path> Targets;
+    for (const TExtractedGame& Entry : Plan)
+        Targets.push_back(Entry.File);
+    Targets.push_back(std::filesystem::absolute(Folder) / ExtractListName);
+    if (!InputFile.empty())
+        for (const auto& Target : Targets)
+            if (std::filesystem::equivalent(Target, InputFile, Error))
+                Fail("Cannot create file \"%s\". It is the image being read",
+                     Utf8FromPath(Target).c_str());
+    std::span<const uint8_t> Rom = RomBytes(Contents, Image);
+    std::vector<std::string> Lines;
+    for (const TExtractedGame& Entry : Plan) {
+        WriteFileAtomic(Entry.File, GameFile(*Entry.Game, Rom));
+        Lines.push_back(Entry.ListLine);
+    }
+    WriteGameList(Targets.back(), Lines);
+    return Plan;
+}

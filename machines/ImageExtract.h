@@ -1,0 +1,45 @@
+#pragma once
+
+// Writes the games an image holds back out as iNES files, with a list file
+// that builds the same menu again.
+
+#include "machines/ImageReader.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+// The iNES file of one game of an image without header: an iNES 1 header
+// with its sizes, mapper and mirroring, then its PRG and CHR data.
+std::vector<uint8_t> GameFile(const TImageGame& Game, std::span<const uint8_t> Rom);
+
+// One extracted game: the file written and the line of the list file.
+struct TExtractedGame {
+    const TImageGame* Game;
+    std::filesystem::path File;
+    std::string ListLine;
+};
+
+// The file names ExtractGames gives the user games of Contents, in menu
+// order: the menu name (its first 120 characters) with every character a file
+// name may not hold (and none that fitting keeps) made "_", "_" around a name
+// that starts or ends
+// with a space or a dot or that names a device, and "_" added until no two
+// names are the same. Fitting such a name to the machine drops the "_" and
+// gives the menu name back; a list line names the game ("FILE|NAME", its
+// control characters as "?") only where it does not.
+std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
+                                           const std::filesystem::path& Folder);
+
+// Writes every user game of the image into Folder (created when missing) as
+// NAME.nes and the list file games.txt of them in menu order, each file
+// written whole or not at all. Built-in programs are left out: the machine
+// adds its own again. InputFile (the image) is never written over.
+std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
+                                         std::span<const uint8_t> Image,
+                                         const std::filesystem::path& Folder,
+                                         const std::filesystem::path& InputFile = {});
+
+// The name of the list file ExtractGames writes.
+constexpr const char* ExtractListName = "games.txt";

@@ -1,0 +1,399 @@
+// Reading built images back through each machine's menu tables, and writing
+// their games out again: every machine, from synthetic firmware.
+#include "machines/ImageReader.h"
+#include "core/GameList.h"
+#include "core/MenuName.h"
+#include "core/Paths.h"
+#include "core/TestPatch.h"
+#include "machines/Catalog.h"
+#include "machines/ImageExtract.h"
+#include "support/Fixtures.h"
+#include "support/RoundTrip.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+class ImageReader : public testing::TestWithParam<uint32_t> {
+protected:
+    ImageReader() : Machine(GetParam()) { WriteRoundTripFirmware(Machine, Dir / "fw"); }
+
+    // Builds the machine's games with Options, as the command line adds them.
+    TBytes BuildFrom(TRomloom& Rom, const std::vector<std::string>& Files,
+                     const TMenuOptions& Options, bool Header = false) {
+        ApplyOptions(Rom, Options);
+        for (size_t i = 0; i < Files.size(); ++i)
+            Rom.AddGame(PathFromUtf8(Files[i]),
+                        MakeMenuName(Rom, BaseName(Files[i]), uint32_t(i + 1)));
+        return Build(Rom, Header);
+    }
+
+    std::vector<std::string> GameFiles() { return WriteRoundTripGames(Machine, Dir / "games"); }
+
+    TRomloom Builder() const { return MakeBuilder(Machine, Dir / "fw"); }
+
+    uint32_t Machine;
+    TTempDir Dir;
+};
+
+std::string MachineName(const testing::TestParamInfo<uint32_t>& Info) {
+    return FindMachine(Info.param)->Prefix;
+}
+
+std::vector<uint32_t> AllMachines() {
+    std::vector<uint32_t> Numbers;
+    for (const TMachineInfo& Machine : Machines())
+        Numbers.push_back(Machine.Number);
+    return Numbers;
+}
+
+void ExpectSameGames(const TRomloom& Rom, const TImageContents& Contents) {
+    ASSERT_EQ(Contents.Games.size(), Rom.GameCount());
+    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
+        const TGameInfo& Built = Rom.GameInfo(i);
+        const TImageGame& Read = Contents.Games[i];
+        SCOPED_TRACE("game " + std::to_string(i));
+        EXPECT_EQ(Read.Index, i);
+        EXPECT_EQ(Read.Number, Built.Number);
+        EXPECT_EQ(Read.Name, Built.Name);
+        EXPECT_EQ(Read.PrgSize, Built.PrgSize);
+        EXPECT_EQ(Read.ChrSize, Built.ChrSize);
+        EXPECT_EQ(Read.PrgAddr, Built.PrgAddr);
+        EXPECT_EQ(Read.ChrAddr, Built.ChrAddr);
+        EXPECT_EQ(Read.Mapper, Built.Mapper);
+        EXPECT_EQ(Read.Mirroring, Built.Mirroring);
+        EXPECT_EQ(Read.Visible, Built.Visible);
+    }
+}
+
+void ExpectOptions(const TImageOptions& Read, const TMenuOptions& Set, uint32_t Machine) {
+    uint32_t Flags = FindMachine(Machine)->SupportFlags;
+    auto List = [&](uint32_t Bit, const std::optional<int32_t>& Value, int32_t Wanted,
+                    const char* Name) {
+        SCOPED_TRACE(Name);
+        if (!(Flags & Bit))
+            EXPECT_FALSE(Value.has_value());
+        else if (Wanted >= 0)
+            EXPECT_EQ(Value, Wanted);
+        else
+            EXPECT_TRUE(Value.has_value());
+    };
+    List(SupportListX, Read.ListX, Set.X, "list X");
+    List(SupportListY, Read.ListY, Set.Y, "list Y");
+    List(SupportListW, Read.ListW, Set.W, "list W");
+    List(SupportListH, Read.ListH, Set.H, "list H");
+    auto Switch = [&](uint32_t Bit, const std::optional<bool>& Value, bool Wanted,
+                      const char* Name) {
+        SCOPED_TRACE(Name);
+        if (Flags & Bit)
+            EXPECT_EQ(Value, Wanted);
+        else
+            EXPECT_FALSE(Value.has_value());
+    };
+    Switch(SupportNoMusic, Read.NoMusic, Set.NoMusic, "no music");
+    Switch(SupportNoBackground, Read.NoBackground, Set.NoBackground, "no background");
+    Switch(SupportNoGameNumbers, Read.NoNumbers, Set.NoNumbers, "no game numbers");
+    Switch(SupportNoTitle, Read.NoTitle, Set.NoTitle, "no title");
+}
+
+TEST_P(ImageReader, ReadsTheGamesAndOptionsItsBuildWrote) {
+    for (const TMenuOptions& Options : {TMenuOptions{}, SupportedOptions(Machine)}) {
+        TRomloom Rom = Builder();
+        TBytes Image = BuildFrom(Rom, GameFiles(), Options);
+        TImageContents Contents = ReadImage(Machine, Image);
+        EXPECT_FALSE(Contents.Header);
+        EXPECT_EQ(Contents.RomSize, Image.size());
+        EXPECT_EQ(Contents.GameCount, RoundTripGames(Machine).size());
+        ExpectSameGames(Rom, Contents);
+        ExpectOptions(Contents.Options, Options, Machine);
+    }
+}
+
+// The built-in program of the launch machines is read back as the last,
+// hidden game; the others list only the user's games.
+TEST_P(ImageReader, ReportsTheBuiltInProgramAsAHiddenLastGame) {
+    TRomloom Rom = Builder();
+    TBytes Image = BuildFrom(Rom, GameFiles(), {});
+    TImageContents Contents = ReadImage(Machine, Image);
+    size_t Users = RoundTripGames(Machine).size();
+    if (!LaunchMachine(Machine)) {
+        EXPECT_EQ(Contents.Games.size(), Users);
+        return;
+    }
+    ASSERT_EQ(Contents.Games.size(), Users + 1);
+    const TImageGame& Test = Contents.Games.back();
+    EXPECT_EQ(Test.Name, "TEST");
+    EXPECT_FALSE(Test.Visible);
+    EXPECT_EQ(Test.Number, Machine == 12 || Machine == 17 ? 240u : 200u);
+    EXPECT_EQ(Test.PrgSize, 0x8000u);
+    EXPECT_EQ(Test.ChrSize, 0x2000u);
+}
+
+// Flat, with header, and as Test writes it (header and, on machines 12 and
+// 17, the test patch): the same games.
+TEST_P(ImageReader, ReadsHeaderedAndTestImagesAlike) {
+    TRomloom Rom = Builder();
+    TBytes Image = BuildFrom(Rom, GameFiles(), SupportedOptions(Machine), true);
+    ApplyTestPatch(Machine, Image);
+    TImageContents Contents = ReadImage(Machine, Image);
+    EXPECT_TRUE(Contents.Header);
+    EXPECT_EQ(Contents.RomSize, Image.size() - 16);
+    ExpectSameGames(Rom, Contents);
+    ExpectOptions(Contents.Options, SupportedOptions(Machine), Machine);
+}
+
+// Make, extract, make again from the list file: the same image.
+TEST_P(ImageReader, ExtractedGamesBuildTheSameImage) {
+    TMenuOptions Options = SupportedOptions(Machine);
+    TRomloom First = Builder();
+    TBytes Image = BuildFrom(First, GameFiles(), Options);
+    TImageContents Contents = ReadImage(Machine, Image);
+    auto Extracted = ExtractGames(Contents, Image, Dir / "out");
+
+    std::vector<std::string> Lines = ReadGameList(Dir / "out" / ExtractListName);
+    ASSERT_EQ(Lines.size(), RoundTripGames(Machine).size());
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        EXPECT_EQ(Lines[i], Utf8FromPath(Extracted[i].File));
+        EXPECT_TRUE(std::filesystem::is_regular_file(Extracted[i].File));
+    }
+    TRomloom Second = Builder();
+    TBytes Again = BuildFrom(Second, Lines, Options);
+    EXPECT_TRUE(Again == Image) << "the second build differs from the first";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMachine, ImageReader, testing::ValuesIn(AllMachines()), MachineName);
+
+} // namespace
+
+namespace {
+
+// One game, PRG 32 KiB and CHR 8 KiB, built for Machine and then changed.
+struct TBrokenImage {
+    const char* What;
+    uint32_t Machine;
+    std::function<void(TBytes&)> Break;
+    const char* Message;
+};
+
+void PutWord(TBytes& Image, uint32_t Offset, uint16_t Value) {
+    Image.at(Offset) = uint8_t(Value);
+    Image.at(Offset + 1) = uint8_t(Value >> 8);
+}
+
+// clang-format off
+const TBrokenImage BrokenImages[] = {
+    {"short image", 0, [](TBytes& I) { I.resize(100); },
+     "the image is 100 bytes long; images of Mini/Micro Arcade Machine (240-in-1) [white] are "
+     "8388608 bytes (8388624 with header)"},
+    {"count past the limit", 0, [](TBytes& I) { PutWord(I, 0x681C7, 241); },
+     "game count 241 (at 0x681C7) is out of range: this menu lists at most 240 games"},
+    {"PRG size code", 0, [](TBytes& I) { I[0x6C1E0] = 7; },
+     "game 1: PRG size code 0x07 is not one the menu knows"},
+    {"CHR size code", 0, [](TBytes& I) { I[0x6C1E2] = 3; },
+     "game 1: CHR size code 0x03 is not one the menu knows"},
+    {"mapper mode", 0, [](TBytes& I) { I[0x6C1EA] = 2; },
+     "game 1: mapper mode 2 is not one the menu knows"},
+    {"PRG beyond the image", 0, [](TBytes& I) { PutWord(I, 0x6C1E4, 0xFFFF); },
+     "game 1: its PRG data (0x8000 bytes at 0xFFFF000) lies outside the image"},
+    {"name outside its area", 0, [](TBytes& I) { PutWord(I, 0x682AE, 0x1234); },
+     "name of menu slot 1 ($1234) lies outside the name area"},
+    {"name without end", 0, [](TBytes& I) { std::fill_n(I.begin() + 0x6867E, 0x9D6, 'A'); },
+     "name of menu slot 1 runs past the end of the name area"},
+    {"name of another game", 0, [](TBytes& I) { PutWord(I, 0x682B0, 5); },
+     "name entry of menu slot 1 names game 6, past the menu's last game 1"},
+    {"launch record without JMP", 2, [](TBytes& I) { I[0x7CE62] = 0x20; },
+     "game 1: its launch record at 0x7CE62 does not start with JMP (0x4C)"},
+    {"size combination", 2, [](TBytes& I) { I[0x7CE65] = 0x55; },
+     "game 1: size-combination code 0x55 is not one the menu knows"},
+    {"eleven-byte CHR code", 8, [](TBytes& I) { I[0x6425C] = 3; },
+     "game 1: CHR size code 0x03 is not one the menu knows"},
+    {"nine-byte PRG code", 13, [](TBytes& I) { I[0x7B003] = 6; },
+     "game 1: PRG size code 0x06 is not one the menu knows"},
+    {"name list without end", 13, [](TBytes& I) { std::fill_n(I.begin() + 0x7C010, 3568, 'A'); },
+     "name of game 1 runs past the end of the name list"},
+};
+// clang-format on
+
+TEST(ImageReaderFailures, SayWhatTheTablesHold) {
+    TTempDir Dir;
+    for (const TBrokenImage& Case : BrokenImages) {
+        SCOPED_TRACE(Case.What);
+        TSyntheticFirmware(Case.Machine).WriteTo(Dir / "fw");
+        TRomloom Rom = MakeBuilder(Case.Machine, Dir / "fw");
+        Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "ALPHA");
+        TBytes Image = Build(Rom);
+        ASSERT_EQ(MessageOf([&] { ReadImage(Case.Machine, Image); }), "(no error)");
+        Case.Break(Image);
+        EXPECT_EQ(MessageOf([&] { ReadImage(Case.Machine, Image); }), Case.Message);
+    }
+}
+
+// An image whose tables name no game reads as an empty menu.
+TEST(ImageReaderFailures, AnEmptyMenuHasNoGames) {
+    TTempDir Dir;
+    TSyntheticFirmware(7).WriteTo(Dir / "fw");
+    TRomloom Rom = MakeBuilder(7, Dir / "fw");
+    TBytes Image = Build(Rom);
+    TImageContents Contents = ReadImage(7, Image);
+    EXPECT_EQ(Contents.GameCount, 0u);
+    EXPECT_TRUE(Contents.Games.empty());
+}
+
+TEST(ImageReaderMappers, ModesMapBackByTheirSizes) {
+    struct TCase {
+        uint8_t Mode;
+        uint32_t Prg, Chr;
+        uint8_t Mapper;
+    };
+    const TCase Cases[] = {
+        {0, 0x8000, 0x2000, 0}, {0, 0x4000, 0, 0},  {0, 0x10000, 0x2000, 4}, {0, 0x8000, 0x4000, 4},
+        {1, 0x20000, 0, 1},     {6, 0x20000, 0, 2}, {3, 0x8000, 0x8000, 3},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(MapperOfMode(Case.Mode, Case.Prg, Case.Chr), Case.Mapper)
+            << "mode " << int(Case.Mode) << ", PRG " << Case.Prg << ", CHR " << Case.Chr;
+}
+
+// File names from menu names: safe on every system, distinct, and fitted
+// back to the same menu name; a list line names the game where they are not.
+TEST(ImageExtractNames, AreSafeDistinctAndFitBack) {
+    struct TCase {
+        const char* Name;
+        const char* File;
+        const char* Listed; // the name the list line gives, if any
+    };
+    const TCase Cases[] = {
+        {"ALPHA", "ALPHA.nes", nullptr},
+        {"ALPHA", "ALPHA_.nes", nullptr},
+        {"ALPHA", "ALPHA__.nes", nullptr},
+        {"CON", "_CON.nes", nullptr},
+        {"LPT1", "_LPT1.nes", nullptr},
+        {"COM1.X", "_COM1.X.nes", nullptr},
+        {" AB", "_ AB.nes", nullptr},
+        {"AB ", "AB _.nes", nullptr},
+        {".HIDDEN", "_.HIDDEN.nes", nullptr},
+        {"DR.", "DR._.nes", nullptr},
+        {"", "_.nes", nullptr},
+        {"SAY \"HI\"", "SAY _HI_.nes", "SAY \"HI\""},
+        {"../UP", "_.._UP.nes", "../UP"},
+        {"GAMES", "GAMES.nes", nullptr},
+        {"A\\B:C", "A_B_C.nes", "A\\B:C"},
+        {"A\nB\x07\xC3", "A_B__.nes", "A?B??"},
+        {"LONG 6789 123456789 123456789 123456789 123456789 123456789 123456789 123456789 "
+         "123456789 123456789 123456789 123456789 123456789 ",
+         "LONG 6789 123456789 123456789 123456789 123456789 123456789 123456789 123456789 "
+         "123456789 123456789 123456789 123456789 _.nes",
+         "LONG 6789 123456789 123456789 123456789 123456789 123456789 123456789 123456789 "
+         "123456789 123456789 123456789 123456789 123456789 "},
+    };
+    TImageContents Contents;
+    Contents.Machine = 2; // its names may hold the double quote
+    for (const TCase& Case : Cases) {
+        TImageGame Game;
+        Game.Index = Game.Number = uint32_t(Contents.Games.size());
+        Game.Name = Case.Name;
+        Contents.Games.push_back(Game);
+    }
+    TImageGame Hidden;
+    Hidden.Name = "TEST";
+    Hidden.Number = 200;
+    Hidden.Visible = false;
+    Contents.Games.push_back(Hidden);
+
+    TTempDir Dir;
+    auto Plan = PlanExtraction(Contents, Dir / "out");
+    ASSERT_EQ(Plan.size(), std::size(Cases));
+    for (size_t i = 0; i < Plan.size(); ++i) {
+        SCOPED_TRACE(Cases[i].Name);
+        EXPECT_EQ(Plan[i].File, std::filesystem::absolute(Dir / "out") / Cases[i].File);
+        EXPECT_EQ(Plan[i].File.parent_path(), std::filesystem::absolute(Dir / "out"));
+        std::string Path = Utf8FromPath(Plan[i].File);
+        EXPECT_EQ(Plan[i].ListLine, Cases[i].Listed ? Path + "|" + Cases[i].Listed : Path);
+    }
+}
+
+// The file holds the game's own bytes behind an iNES header of its sizes,
+// mapper and mirroring.
+TEST(ImageExtractFiles, HoldTheGameBehindItsHeader) {
+    TBytes Rom(0x40000);
+    for (size_t i = 0; i < Rom.size(); ++i)
+        Rom[i] = uint8_t(i * 7 + (i >> 9));
+    TImageGame Game;
+    Game.PrgSize = 0x8000;
+    Game.ChrSize = 0x4000;
+    Game.PrgAddr = 0x10000;
+    Game.ChrAddr = 0x24000;
+    Game.Mapper = 0x42;
+    Game.Mirroring = true;
+    TBytes File = GameFile(Game, Rom);
+    TBytes Header = {'N', 'E', 'S', 0x1A, 2, 2, 0x21, 0x40, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Slice(File, 0, 16), Header);
+    ASSERT_EQ(File.size(), 16u + 0x8000 + 0x4000);
+    EXPECT_EQ(Slice(File, 16, 0x8000), Slice(Rom, 0x10000, 0x8000));
+    EXPECT_EQ(Slice(File, 16 + 0x8000, 0x4000), Slice(Rom, 0x24000, 0x4000));
+
+    Game.Mirroring = false;
+    Game.ChrSize = 0;
+    EXPECT_EQ(GameFile(Game, Rom)[6], 0x20);
+    EXPECT_EQ(GameFile(Game, Rom).size(), 16u + 0x8000);
+}
+
+// Extraction writes no file outside its folder and never over the image.
+TEST(ImageExtractFiles, NeverWriteOverTheImage) {
+    TTempDir Dir;
+    TSyntheticFirmware(0).WriteTo(Dir / "fw");
+    TRomloom Rom = MakeBuilder(0, Dir / "fw");
+    Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "ALPHA");
+    TBytes Image = Build(Rom);
+    auto ImageFile = Dir / "out" / "ALPHA.nes";
+    std::filesystem::create_directories(Dir / "out");
+    WriteBytes(ImageFile, Image);
+    TImageContents Contents = ReadImage(0, Image);
+    EXPECT_EQ(MessageOf([&] { ExtractGames(Contents, Image, Dir / "out", ImageFile); }),
+              "Cannot create file \"" + Utf8FromPath(std::filesystem::absolute(ImageFile)) +
+                  "\". It is the image being read");
+    EXPECT_EQ(ReadBytes(ImageFile), Image);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "out" / ExtractListName));
+
+    WriteBytes(Dir / "file", {1});
+    EXPECT_EQ(MessageOf([&] { ExtractGames(Contents, Image, Dir / "file"); }),
+              "Cannot create folder \"" + Utf8FromPath(Dir / "file") + "\". It is a file");
+}
+
+} // namespace
+
+namespace {
+
+// A menu name no file name can hold comes back through its list line, and a
+// device name through the file name, so the list builds the same image.
+TEST(ImageExtractFiles, NamesComeBackThroughTheListFile) {
+    TTempDir Dir;
+    WriteRoundTripFirmware(2, Dir / "fw");
+    TRomloom First = MakeBuilder(2, Dir / "fw");
+    First.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "SAY \"HI\"");
+    First.AddGame(WriteNesFile(Dir.Path(), "b.nes", {.Seed = 2}), "CON");
+    First.AddGame(WriteNesFile(Dir.Path(), "c.nes", {.Seed = 3}), " (C)");
+    TBytes Image = Build(First);
+    ExtractGames(ReadImage(2, Image), Image, Dir / "out");
+
+    auto Entries = ReadGameListEntries(Dir / "out" / ExtractListName);
+    ASSERT_EQ(Entries.size(), 3u);
+    EXPECT_TRUE(Entries[0].HasName);
+    EXPECT_EQ(Entries[0].Name, "SAY \"HI\"");
+    EXPECT_FALSE(Entries[1].HasName);
+    EXPECT_FALSE(Entries[2].HasName);
+    TRomloom Second = MakeBuilder(2, Dir / "fw");
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        std::string Name = Entries[i].HasName ? Entries[i].Name : BaseName(Entries[i].FileName);
+        Second.AddGame(PathFromUtf8(Entries[i].FileName),
+                       MakeMenuName(Second, Name, uint32_t(i + 1)));
+    }
+    EXPECT_TRUE(Build(Second) == Image) << "the second build differs from the first";
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "support/RoundTrip.h"
+
+#include "core/Paths.h"
+#include "machines/Catalog.h"
+
+std::optional<uint32_t> BackgroundOf(uint32_t Machine) {
+    switch (Machine) {
+    case 0:
+    case 1:
+        return 0x6E105;
+    case 3:
+        return 0x72081;
+    case 7:
+        return 0x70AC9;
+    case 8:
+        return 0x60056;
+    case 9:
+        return 0x74082;
+    }
+    return std::nullopt;
+}
+
+void WriteRoundTripFirmware(uint32_t Machine, const std::filesystem::path& Folder) {
+    TSyntheticFirmware Firmware(Machine);
+    if (auto Background = BackgroundOf(Machine))
+        Firmware.SetRle(*Background);
+    Firmware.WriteTo(Folder);
+}
+
+bool LaunchMachine(uint32_t Machine) {
+    return Machine == 2 || Machine == 5 || Machine == 10 || Machine == 11 || Machine == 12 ||
+           Machine == 17;
+}
+
+std::vector<TRoundTripGame> RoundTripGames(uint32_t Machine) {
+    if (LaunchMachine(Machine))
+        return {{"ALPHA", {0x8000, 0x2000, 0, true, false, 1}},
+                {"BETA 2", {0x20000, 0x20000, 4, false, false, 2}},
+                {"ALPHA", {0x4000, 0x2000, 0, false, false, 3}},
+                {"G", {0x40000, 0x20000, 4, true, false, 4}}};
+    if (Machine == 13)
+        return {{"ALPHA", {0x8000, 0x2000, 0, true, false, 1}},
+                {"BETA 2", {0x20000, 0x10000, 4, false, false, 2}},
+                {"ALPHA", {0x4000, 0x4000, 4, false, false, 3}}};
+    return {{"ALPHA", {0x8000, 0x2000, 0, true, false, 1}},
+            {"BETA 2", {0x20000, 0x20000, 4, false, false, 2}},
+            {"ALPHA", {0x4000, 0, 1, true, false, 3}},
+            {"DELTA", {0x10000, 0, 2, false, false, 4}},
+            {"E", {0x8000, 0x8000, 3, false, false, 5}}};
+}
+
+std::vector<std::string> WriteRoundTripGames(uint32_t Machine,
+                                             const std::filesystem::path& Folder) {
+    std::vector<std::string> Files;
+    int i = 0;
+    for (const TRoundTripGame& Game : RoundTripGames(Machine)) {
+        auto Sub = Folder / std::to_string(++i);
+        std::filesystem::create_directories(Sub);
+        Files.push_back(
+            Utf8FromPath(WriteNesFile(Sub, std::string(Game.Name) + ".nes", Game.Spec)));
+    }
+    return Files;
+}
+
+TMenuOptions SupportedOptions(uint32_t Machine) {
+    uint32_t Flags = FindMachine(Machine)->SupportFlags;
+    TMenuOptions Options;
+    Options.X = (Flags & SupportListX) ? 3 : -1;
+    Options.Y = (Flags & SupportListY) ? 5 : -1;
+    Options.W = (Flags & SupportListW) ? 26 : -1;
+    Options.H = (Flags & SupportListH) ? 9 : -1;
+    Options.NoMusic = Flags & SupportNoMusic;
+    Options.NoBackground = Flags & SupportNoBackground;
+    Options.NoNumbers = Flags & SupportNoGameNumbers;
+    Options.NoTitle = Flags & SupportNoTitle;
+    return Options;
+}
+
+void ApplyOptions(TRomloom& Rom, const TMenuOptions& Options) {
+    Rom.SetHackMenuGameListX(Options.X);
+    Rom.SetHackMenuGameListY(Options.Y);
+    Rom.SetHackMenuGameListW(Options.W);
+    Rom.SetHackMenuGameListH(Options.H);
+    Rom.SetHackNoMenuMusic(Options.NoMusic);
+    Rom.SetHackNoMenuBackground(Options.NoBackground);
+    Rom.SetHackNoMenuGameNumbers(Options.NoNumbers);
+    Rom.SetHackNoMenuTitle(Options.NoTitle);
+}
+
+std::vector<std::string> OptionArguments(const TMenuOptions& Options) {
+    std::vector<std::string> Args = {
+        "--list-x", std::to_string(Options.X), "--list-y", std::to_string(Options.Y),
+        "--list-w", std::to_string(Options.W), "--list-h", std::to_string(Options.H)};
+    if (Options.NoMusic)
+        Args.push_back("--no-music");
+    if (Options.NoBackground)
+        Args.push_back("--no-background");
+    if (Options.NoNumbers)
+        Args.push_back("--no-numbers");
+    if (Options.NoTitle)
+        Args.push_back("--no-title");
+    return Args;
+}

@@ -1,0 +1,91 @@
+// Open image from the window: the games of a built image written into a
+// folder the user chooses and listed in place of the old list.
+#include "WindowTest.h"
+
+#include "core/Paths.h"
+#include "core/Romloom.h"
+
+#include <QAction>
+
+class OpenImageTest : public TWindowTest {
+protected:
+    // An image of machine 0 built from games named as the window names them.
+    std::vector<uint8_t> BuildImage(const std::filesystem::path& File) {
+        TRomloom Builder = MakeBuilder(0, Firmware);
+        Builder.AddGame(Game("one.nes").toStdString(), "ONE");
+        Builder.AddGame(
+            Game(
+                "two.nes",
+                {.PrgSize = 0x20000, .ChrSize = 0x20000, .Mapper = 4, .Vertical = false, .Seed = 2})
+                .toStdString(),
+            "TWO");
+        Builder.AddGame(Game("three.nes", {.Seed = 3}).toStdString(), "ONE");
+        std::vector<uint8_t> Image = Build(Builder);
+        WriteBytes(File, Image);
+        return Image;
+    }
+
+    void OpenImage(const QStringList& ImageAnswer, const QStringList& FolderAnswer) {
+        Desktop.FileAnswers.push_back(ImageAnswer);
+        Desktop.FileAnswers.push_back(FolderAnswer);
+        Action("MenuItemOpenImage")->trigger();
+    }
+};
+
+TEST_F(OpenImageTest, ListsTheImagesGamesFromTheChosenFolder) {
+    std::vector<uint8_t> Image = BuildImage(Dir / "rom.bin");
+    Open();
+    AddGames(Games({"old.nes"}));
+    OpenImage({ToQt(Dir / "rom.bin")}, {ToQt(Dir / "games")});
+
+    ASSERT_EQ(Desktop.Dialogs.size(), 3u); // Add, then the image and the folder
+    EXPECT_EQ(Desktop.Dialogs[1].Kind, TDialogKind::OpenFile);
+    EXPECT_EQ(Desktop.Dialogs[1].Setup.Caption, "Open image");
+    EXPECT_EQ(Desktop.Dialogs[1].Setup.Filters,
+              QStringList({"ROM Images (*.bin *.nes)", "All Files (*)"}));
+    EXPECT_EQ(Desktop.Dialogs[2].Kind, TDialogKind::Folder);
+    EXPECT_EQ(Desktop.Dialogs[2].Setup.Caption, "Folder for the image's games");
+    EXPECT_EQ(Desktop.Dialogs[2].Setup.Folder, ToQt(Dir.Path()));
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+
+    auto In = [&](const char* Name) {
+        return Utf8FromPath(std::filesystem::absolute(Dir / "games") / Name);
+    };
+    EXPECT_EQ(RowFiles(), std::vector<std::string>({In("ONE.nes"), In("TWO.nes"), In("ONE_.nes")}));
+    EXPECT_EQ(Column(ColumnName), QStringList({"ONE", "TWO", "ONE"}));
+    EXPECT_EQ(Column(ColumnMapper), QStringList({"0", "4", "0"}));
+    EXPECT_EQ(Column(ColumnMirror), QStringList({"V", "H", "V"}));
+
+    // Make builds the image it came from.
+    SetOutput(ToQt(Dir / "again.bin"));
+    Button("ButtonMake")->click();
+    EXPECT_TRUE(ReadBytes(Dir / "again.bin") == Image);
+}
+
+TEST_F(OpenImageTest, CancellingEitherDialogChangesNothing) {
+    BuildImage(Dir / "rom.bin");
+    Open();
+    AddGames(Games({"old.nes"}));
+    for (const auto& [ImageAnswer, FolderAnswer] :
+         {std::pair<QStringList, QStringList>{{}, {ToQt(Dir / "games")}},
+          std::pair<QStringList, QStringList>{{ToQt(Dir / "rom.bin")}, {}}}) {
+        OpenImage(ImageAnswer, FolderAnswer);
+        Desktop.FileAnswers.clear();
+        EXPECT_EQ(Column(ColumnName), QStringList({"OLD"}));
+        EXPECT_FALSE(std::filesystem::exists(Dir / "games"));
+        EXPECT_TRUE(Desktop.Errors.isEmpty());
+    }
+    EXPECT_EQ(Desktop.Dialogs.back().Kind, TDialogKind::Folder);
+}
+
+TEST_F(OpenImageTest, AnImageThatDoesNotReadIsReportedAndTheListStays) {
+    WriteBytes(Dir / "short.bin", {1, 2, 3});
+    Open();
+    AddGames(Games({"old.nes"}));
+    OpenImage({ToQt(Dir / "short.bin")}, {ToQt(Dir / "games")});
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({"the image is 3 bytes long; images of Mini/Micro Arcade Machine "
+                           "(240-in-1) [white] are 8388608 bytes (8388624 with header)"}));
+    EXPECT_EQ(Column(ColumnName), QStringList({"OLD"}));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "games"));
+}
