@@ -3,6 +3,7 @@
 #include "cli/Warnings.h"
 
 #include "cli/Games.h"
+#include "cli/MachineArg.h"
 #include "core/BuildReport.h"
 #include "core/Checksums.h"
 #include "core/ChunkStore.h"
@@ -312,6 +313,15 @@ void RunInfo(uint32_t Number, bool Json) {
 }
 
 void RunMake(const TBuildRequest& Request) {
+    // The report written over the image would leave no image behind.
+    if (!Request.Report.empty()) {
+        std::error_code Error;
+        auto Where = [&](const std::string& File) {
+            return std::filesystem::weakly_canonical(PathFromUtf8(File), Error);
+        };
+        if (Where(Request.Report) == Where(Request.Output))
+            throw TUsageError("--report and -o name the same file");
+    }
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
