@@ -172,20 +172,6 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
             {"mame", MameJson(Machine.Number)}};
 }
 
-// The report as it goes to its file: the text, with CR LF line ends on
-// Windows, where Notepad expects them.
-std::vector<uint8_t> ReportBytes(const std::string& Text) {
-    std::vector<uint8_t> Bytes;
-    for (char c : Text) {
-#ifdef _WIN32
-        if (c == '\n')
-            Bytes.push_back('\r');
-#endif
-        Bytes.push_back(uint8_t(c));
-    }
-    return Bytes;
-}
-
 json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vector<uint8_t>& Image,
                bool Header) {
     return {{"machine", Request.Machine},
@@ -330,7 +316,7 @@ void RunMake(const TBuildRequest& Request) {
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
     if (!Request.Report.empty())
-        WriteFileAtomic(PathFromUtf8(Request.Report), ReportBytes(BuildReportText(Rom, Image)));
+        WriteFileAtomic(PathFromUtf8(Request.Report), ReportFileBytes(BuildReportText(Rom, Image)));
     WarnAboutOpenMenu(Rom, Request.Machine);
     WarnAboutSplitGames(Rom);
     if (Request.Json) {
