@@ -8,12 +8,14 @@
 
 #include "core/ChunkStore.h"
 #include "core/Error.h"
+#include "core/Files.h"
 #include "core/MenuName.h"
 #include "core/NesGame.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/ImageReader.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,7 +82,7 @@ void WriteChunk(TFuzzInput& In, const fs::path& Folder, const std::string& Name,
 
 // A game file: 16 header bytes from the input, then a body of the announced
 // length (or a little shorter or longer) that starts with input bytes.
-std::vector<uint8_t> GameBytes(TFuzzInput& In) {
+std::vector<uint8_t> GameBytes(TFuzzInput& In, uint64_t MaxBody) {
     std::vector<uint8_t> Bytes = In.Bytes(16);
     TNesGame Parsed;
     uint64_t Announced = 0;
@@ -94,7 +96,7 @@ std::vector<uint8_t> GameBytes(TFuzzInput& In) {
                     : Mode == 6 ? Announced - 1
                     : Mode == 7 ? Announced + 1
                                 : Announced;
-    Body = std::min<uint64_t>(Body, MaxGameBody);
+    Body = std::min<uint64_t>(Body, MaxBody);
     std::vector<uint8_t> Start = In.Bytes(In.Byte());
     for (uint64_t i = 0; i < Body; ++i)
         Bytes.push_back(i < Start.size() ? Start[i] : uint8_t(i * 7 + (i >> 8)));
@@ -120,21 +122,25 @@ void Configure(TFuzzInput& In, TRomloom& Rom, const fs::path& Folder) {
     Rom.SetChunkStore(TChunkStore({Folder}));
 }
 
-// Adds the games as the command line does; a flag repeats the first game
-// until one more than the machine takes has been offered.
+// Adds the games as the command line does. Bit 7 repeats the first game until
+// one more than the machine takes has been offered (with bit 6: exactly as
+// many as it takes); a count of 63 reads the count from the input, so that a
+// large input fills a machine to its limit with games of its own.
 void AddGames(TFuzzInput& In, TRomloom& Rom, const fs::path& Folder) {
     uint8_t Choice = In.Byte();
-    size_t Count = (Choice & 0x7F) % (MaxGames + 1);
+    bool Many = (Choice & 0x3F) == 0x3F;
+    size_t Count =
+        Many ? In.Word() % (Rom.GetMaxGameCount() + 2) : (Choice & 0x3F) % (MaxGames + 1);
     std::vector<fs::path> Files;
     size_t FirstSize = 0;
     for (size_t i = 0; i < Count; ++i) {
         Files.push_back(Folder / ("game" + std::to_string(i) + ".nes"));
-        std::vector<uint8_t> Bytes = GameBytes(In);
+        std::vector<uint8_t> Bytes = GameBytes(In, Many ? MaxRepeatedGame : MaxGameBody);
         FirstSize = i == 0 ? Bytes.size() : FirstSize;
         WriteFile(Files.back(), Bytes);
     }
     if ((Choice & 0x80) && !Files.empty() && FirstSize <= MaxRepeatedGame)
-        Files.resize(Rom.GetMaxGameCount() + 1, Files.front());
+        Files.resize(Rom.GetMaxGameCount() + ((Choice & 0x40) ? 0 : 1), Files.front());
     for (size_t i = 0; i < Files.size(); ++i) {
         std::string Name = In.Text(In.Byte() % 40);
         Rom.AddGame(Files[i], MakeMenuName(Rom, BaseName(Name), uint32_t(i + 1)));
@@ -178,6 +184,45 @@ void ReadBack(TFuzzInput& In, const TRomloom& Rom, std::vector<uint8_t>& Image,
     }
 }
 
+// Writes the image over an earlier file as the front ends do, with one fault
+// chosen by the input at one call of the writer: an interruption or a short
+// write still gives the whole image; a failure leaves the earlier file and no
+// temporary file.
+void WriteImage(TFuzzInput& In, const fs::path& Folder, const std::vector<uint8_t>& Image) {
+    static const int Errors[] = {EINTR, 0, ENOSPC, EIO};
+    uint8_t Plan = In.Byte();
+    fs::path Target = Folder / "out" / "rom.bin";
+    fs::create_directories(Target.parent_path());
+    const std::vector<uint8_t> Earlier = {'o', 'l', 'd'};
+    WriteFile(Target, Earlier);
+    int Calls = 0, At = Plan % 16, Error = Errors[(Plan >> 4) % 4];
+    SetFaultHook([&](TFileCall Call, size_t& Count) {
+        if (Plan == 0 || Calls++ != At)
+            return 0;
+        if (Error == 0 && Call == TFileCall::Write)
+            Count = Count / 2 + 1;
+        return Error;
+    });
+    bool Written = true;
+    try {
+        WriteFileAtomic(Target, Image);
+    } catch (const TRomloomError& Failure) {
+        Written = false;
+        Require(std::string(Failure.what()).starts_with("Cannot create file"),
+                "a write failure says so");
+    }
+    SetFaultHook(nullptr);
+    std::ifstream Back(Target, std::ios::binary);
+    std::vector<uint8_t> Now((std::istreambuf_iterator<char>(Back)),
+                             std::istreambuf_iterator<char>());
+    Require(Now == (Written ? Image : Earlier), "the file holds the new image or the earlier one");
+    Require(Written || Error == ENOSPC || Error == EIO, "only a failure fails a write");
+    size_t Files = 0;
+    for ([[maybe_unused]] const auto& Entry : fs::directory_iterator(Target.parent_path()))
+        ++Files;
+    Require(Files == 1, "no temporary file is left");
+}
+
 void Build(TFuzzInput& In, const TMachineInfo& Machine, bool Header) {
     fs::path Folder = WorkFolder();
     fs::remove_all(Folder);
@@ -205,6 +250,7 @@ void Build(TFuzzInput& In, const TMachineInfo& Machine, bool Header) {
             "the image is exactly the machine's ROM size");
     Require(Rom.RomSpaceUsed() >= 0.0 && Rom.RomSpaceUsed() <= 100.0, "space used is a percentage");
     ReadBack(In, Rom, Image, Machine);
+    WriteImage(In, Folder, Image);
 }
 
 } // namespace
