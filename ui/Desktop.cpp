@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 
@@ -127,5 +128,10 @@ void TQtDesktop::StartProgram(const QString& Program, const QStringList& Argumen
     std::vector<std::string> List;
     for (const QString& Argument : Arguments)
         List.push_back(Argument.toStdString());
+    // The start is watched for a second: show that the window is busy meanwhile.
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    struct TRestore {
+        ~TRestore() { QGuiApplication::restoreOverrideCursor(); }
+    } Restore;
     StartEmulator(Program.toStdString(), List);
 }

@@ -9,6 +9,7 @@
 #include "machines/Catalog.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <cstdlib>
 
@@ -144,6 +145,8 @@ TEST_F(MameWindowTest, RealDesktopReportsAProgramThatFailsAtOnce) {
               "The emulator \"" + Failing.string() +
                   "\" exited with code 1 right after it started");
     EXPECT_EQ(MessageOf([&] { Real.StartProgram("true", {"a.nes"}); }), "(no error)");
+    // The busy cursor of the watch is gone again, after failures too.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 #endif
 
