@@ -334,6 +334,13 @@ std::string FailedChecks(const std::vector<TFirmwareCheck>& Checks) {
     return Names;
 }
 
+std::string FailureText(const TDumpReport& Report) {
+    std::string Text = "it fails " + FailedChecks(Report.Checks);
+    for (const std::string& Finding : Report.Findings)
+        Text += "; " + Finding;
+    return Text;
+}
+
 TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSwap,
                         const std::string& DumpName) {
     const TMachineInfo& Info = CatalogMachine(Machine);

@@ -44,6 +44,9 @@ struct TDumpReport {
     bool Passed() const { return AllPassed(Checks); }
 };
 
+// "it fails CHECK, CHECK; FINDING; FINDING": why a report did not pass.
+std::string FailureText(const TDumpReport& Report);
+
 // Examines a dump of Machine's flash chip (named DumpName in messages): a
 // dump of twice the ROM size whose halves are equal or whose second half is
 // blank, or a dump of a chip larger than the ROM, is cut to the ROM size;
