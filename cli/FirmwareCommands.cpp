@@ -2,6 +2,7 @@
 
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
+#include "core/Error.h"
 #include "core/Files.h"
 #include "core/FirmwareCheck.h"
 #include "core/Paths.h"
@@ -74,4 +75,18 @@ bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
     else
         PrintText(Report, Source);
     return Report.Passed();
+}
+
+TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool Force,
+                                bool ByteSwap) {
+    TDumpReport Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
+    const char* Name = FindMachine(Machine)->DisplayName;
+    if (!Report.Passed()) {
+        if (!Force)
+            Fail("the dump \"%s\" is not firmware of %s: %s; --force imports it anyway",
+                 Dump.c_str(), Name, FailureText(Report).c_str());
+        WarnLater(Format("imported the dump \"%s\" although it is not firmware of %s (--force): %s",
+                         Dump.c_str(), Name, FailureText(Report).c_str()));
+    }
+    return {std::move(Report.Flash), std::move(Report.Notes)};
 }

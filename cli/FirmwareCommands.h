@@ -12,3 +12,14 @@
 // like when a check fails. Returns true when every check passed.
 bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
                        const std::vector<std::filesystem::path>& Folders, bool ByteSwap);
+
+// What firmware import takes from a dump once it passed the checks.
+struct TCheckedDump {
+    std::vector<uint8_t> Flash;     // trimmed and swapped as asked
+    std::vector<std::string> Notes; // what was done to the dump, what it is known as
+};
+
+// Reads and checks the dump for firmware import. A dump that fails is
+// refused with the failed checks named, unless Force: then it is a warning.
+TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool Force,
+                                bool ByteSwap);

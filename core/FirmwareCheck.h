@@ -41,6 +41,7 @@ struct TDumpReport {
     std::vector<std::string> Notes; // what was done to the dump, what it is known as
     std::vector<TFirmwareCheck> Checks;
     std::vector<std::string> Findings; // when a check fails: what the dump looks like instead
+    bool ByteSwapped = false;          // it fails, but passes with its bytes swapped
     bool Passed() const { return AllPassed(Checks); }
 };
 
