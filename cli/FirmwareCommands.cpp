@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <random>
 
 namespace {
 
@@ -89,4 +90,24 @@ TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool 
                          Dump.c_str(), Name, FailureText(Report).c_str()));
     }
     return {std::move(Report.Flash), std::move(Report.Notes)};
+}
+
+std::vector<std::filesystem::path> ImportCheckedDump(uint32_t Machine, const TCheckedDump& Checked,
+                                                     const std::string& Dump,
+                                                     const std::filesystem::path& Folder) {
+    if (Checked.Notes.empty())
+        return ImportFirmware(Machine, PathFromUtf8(Dump), Folder);
+    // A trimmed or swapped dump goes through a file of its own.
+    std::filesystem::path Prepared = std::filesystem::temp_directory_path() /
+                                     Format("romloom-import-%s-%08x.bin", FindMachine(Machine)->Prefix,
+               unsigned(std::random_device()()));
+    WriteFileAtomic(Prepared, Checked.Flash);
+    struct TRemove {
+        std::filesystem::path File;
+        ~TRemove() {
+            std::error_code Ignored;
+            std::filesystem::remove(File, Ignored);
+        }
+    } Remove{Prepared};
+    return ImportFirmware(Machine, Prepared, Folder);
 }

@@ -2,6 +2,8 @@
 
 // The firmware commands that read a dump through the firmware checks.
 
+#include "core/Firmware.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,3 +25,8 @@ struct TCheckedDump {
 // refused with the failed checks named, unless Force: then it is a warning.
 TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool Force,
                                 bool ByteSwap);
+
+// Imports the checked flash of a dump named Dump into Folder.
+std::vector<std::filesystem::path> ImportCheckedDump(uint32_t Machine, const TCheckedDump& Checked,
+                                                     const std::string& Dump,
+                                                     const std::filesystem::path& Folder);
