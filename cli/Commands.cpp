@@ -1,4 +1,6 @@
 #include "cli/Commands.h"
+
+#include "cli/FirmwareCommands.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
 #include "cli/Warnings.h"
@@ -397,10 +399,12 @@ void RunTest(const TBuildRequest& Request) {
     Start();
 }
 
-void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into) {
+void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into,
+                       bool Force, bool ByteSwap) {
     std::filesystem::path Folder =
         Into.empty() ? TChunkStore::UserFirmwareFolder() : PathFromUtf8(Into);
-    TFirmwareImport Import = ImportFirmware(Machine, PathFromUtf8(Dump), Folder);
+    TCheckedDump Checked = CheckDumpForImport(Machine, Dump, Force, ByteSwap);
+    TFirmwareImport Import = ImportCheckedDump(Machine, Checked, Dump, Folder);
     if (!Import.Backup.empty())
         PrintWarning("the firmware of " + std::string(FindMachine(Machine)->DisplayName) +
                      " already in \"" + Quoted(Utf8FromPath(Folder)) +
@@ -416,9 +420,13 @@ void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::str
                        {"manifest", Utf8FromPath(Import.Manifest)}};
         if (!Import.Backup.empty())
             Result["kept_earlier_set"] = Utf8FromPath(Import.Backup);
+        if (!Checked.Notes.empty())
+            Result["notes"] = Checked.Notes;
         std::cout << Result.dump(2) << "\n";
         return;
     }
+    for (const std::string& Note : Checked.Notes)
+        std::printf("note: %s\n", Note.c_str());
     for (const auto& File : Import.Written)
         std::printf("wrote %s\n", Utf8FromPath(File).c_str());
     std::printf("wrote %s\n", Utf8FromPath(Import.Manifest).c_str());

@@ -2,6 +2,7 @@
 
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
+#include "core/Error.h"
 #include "core/Files.h"
 #include "core/FirmwareCheck.h"
 #include "core/Paths.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <random>
 
 namespace {
 
@@ -74,4 +76,25 @@ bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
     else
         PrintText(Report, Source);
     return Report.Passed();
+}
+
+TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool Force,
+                                bool ByteSwap) {
+    TDumpReport Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
+    const char* Name = FindMachine(Machine)->DisplayName;
+    if (!Report.Passed()) {
+        if (!Force)
+            Fail("the dump \"%s\" is not firmware of %s: %s; --force imports it anyway",
+                 Dump.c_str(), Name, FailureText(Report).c_str());
+        WarnLater(Format("imported the dump \"%s\" although it is not firmware of %s (--force): %s",
+                         Dump.c_str(), Name, FailureText(Report).c_str()));
+    }
+    return {std::move(Report.Flash), std::move(Report.Notes)};
+}
+
+TFirmwareImport ImportCheckedDump(uint32_t Machine, const TCheckedDump& Checked,
+                                  const std::string& Dump, const std::filesystem::path& Folder) {
+    // The checked bytes (trimmed or swapped as asked) go in as they are, as
+    // one unit; the dump itself is never written over.
+    return ImportFirmwareDump(Machine, Checked.Flash, PathFromUtf8(Dump), Folder);
 }

@@ -4,6 +4,7 @@
 // around it must read exactly as the row does.
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/PassingFirmware.h"
 
 #include "core/Error.h"
 #include "core/Files.h"
@@ -277,17 +278,9 @@ public:
 #endif
     }
 
-    static std::vector<uint8_t> SyntheticDump() {
-        std::vector<uint8_t> Bytes(0x800000);
-        for (uint32_t i = 0; i < Bytes.size(); ++i)
-            Bytes[i] = SyntheticByte(i);
-        return Bytes;
-    }
+    // A dump that passes the firmware checks, and so differs from fw/.
     static std::vector<uint8_t> OtherDump() {
-        std::vector<uint8_t> Bytes = SyntheticDump();
-        for (uint8_t& Byte : Bytes)
-            Byte ^= 0x5A;
-        return Bytes;
+        return WholeFlash(0, MakePassingFirmware(0));
     }
 
     std::string LastStdout;
@@ -589,7 +582,7 @@ const TCase Cases[] = {
      }},
     {"dump-is-an-output", false,
      [](TBadInput& B) {
-         WriteBytes(B / "fw/M01_00060000.bin", TBadInput::SyntheticDump());
+         WriteBytes(B / "fw/M01_00060000.bin", TBadInput::OtherDump());
          B.Watch("fw");
          return B.RunCli({"firmware", "import", "--machine", "0", B.Path("fw/M01_00060000.bin"),
                           "--into", B.Path("fw")});
@@ -678,6 +671,13 @@ const TCase Cases[] = {
          return B.RunCli(
              {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
      }},
+    {"dump-of-one-byte-value-forced", false,
+     [](TBadInput& B) {
+         B.Watch("fw");
+         WriteBytes(B / "dump.bin", std::vector<uint8_t>(0x800000, 0xFF));
+         return B.RunCli({"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into",
+                          B.Path("fw"), "--force"});
+     }},
     {"import-over-a-different-set", false,
      [](TBadInput& B) {
          B.Watch("fw");
@@ -693,7 +693,7 @@ const TCase Cases[] = {
          B.Watch("fw");
          WriteBytes(B / "a.bin", TBadInput::OtherDump());
          std::vector<uint8_t> Second = TBadInput::OtherDump();
-         for (size_t i = 0; i < Second.size(); i += 7)
+         for (uint32_t i = 0x60010; i < 0x60020; ++i)
              Second[i] ^= 0x33;
          WriteBytes(B / "b.bin", Second);
          std::vector<TRunningChild> Imports;
@@ -704,13 +704,13 @@ const TCase Cases[] = {
                                   B / "scratch", Dump);
          for (TRunningChild& Import : Imports)
              EXPECT_EQ(Import.Wait().ExitCode, 0);
-         // One import's set whole, never a mix: the build checks it against its manifest.
-         std::vector<uint8_t> Chunk = ReadBytes(B / "fw/M01_007FA000.bin");
-         bool FromA = Chunk == Slice(TBadInput::OtherDump(), 0x7FA000, 0x6000);
-         bool FromB = Chunk == Slice(Second, 0x7FA000, 0x6000);
-         EXPECT_TRUE(FromA != FromB);
-         EXPECT_EQ(ReadBytes(B / "fw/M01_00060000.bin"),
-                   Slice(FromA ? TBadInput::OtherDump() : Second, 0x60000, 0x20000));
+         // One import's set whole, never a mix (the dumps differ in the first
+         // chunk); the build checks it against its manifest too.
+         auto Holds = [&](const std::vector<uint8_t>& Dump) {
+             return ReadBytes(B / "fw/M01_00060000.bin") == Slice(Dump, 0x60000, 0x20000) &&
+                    ReadBytes(B / "fw/M01_007FA000.bin") == Slice(Dump, 0x7FA000, 0x6000);
+         };
+         EXPECT_NE(Holds(TBadInput::OtherDump()), Holds(Second));
          return B.Make({B.GoodGame()});
      }},
     {"import-while-another-runs", true,
@@ -799,8 +799,8 @@ const TCase Cases[] = {
          File.resize(16 + 0xFFFu * 0x4000, 0xEA);
          std::string Game = B.Game("huge.nes", File);
          TRow Row = B.Make(std::vector<std::string>(20, Game));
-         // Without the bound twenty copies of 64 MiB were kept (1.3 GB); under
-         // AddressSanitizer freed memory waits in quarantine for a while.
+    // Without the bound twenty copies of 64 MiB were kept (1.3 GB); under
+    // AddressSanitizer freed memory waits in quarantine for a while.
 #ifdef __SANITIZE_ADDRESS__
          EXPECT_LT(B.LastMaxRssMiB, 1000) << "MiB at most";
 #else
