@@ -331,6 +331,10 @@ const TCase Cases[] = {
          return MakeWithList(
              B, ListBytes({"; comment", "", B.GoodGame() + " | Mine", "games/gone.nes|Gone"}));
      }},
+    {"report-over-image", false,
+     [](TBadInput& B) {
+         return B.Make({"--report", B.Path("out/rom.bin"), B.GoodGame()});
+     }},
     {"list-100000-lines", false,
      [](TBadInput& B) {
          return MakeWithList(B, ListBytes(std::vector<std::string>(100000, B.GoodGame())));
