@@ -3,6 +3,7 @@
 #include "cli/Warnings.h"
 
 #include "cli/Games.h"
+#include "cli/MachineArg.h"
 #include "core/BuildReport.h"
 #include "core/Checksums.h"
 #include "core/ChunkStore.h"
@@ -172,20 +173,6 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
             {"mame", MameJson(Machine.Number)}};
 }
 
-// The report as it goes to its file: the text, with CR LF line ends on
-// Windows, where Notepad expects them.
-std::vector<uint8_t> ReportBytes(const std::string& Text) {
-    std::vector<uint8_t> Bytes;
-    for (char c : Text) {
-#ifdef _WIN32
-        if (c == '\n')
-            Bytes.push_back('\r');
-#endif
-        Bytes.push_back(uint8_t(c));
-    }
-    return Bytes;
-}
-
 json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vector<uint8_t>& Image,
                bool Header) {
     return {{"machine", Request.Machine},
@@ -326,11 +313,20 @@ void RunInfo(uint32_t Number, bool Json) {
 }
 
 void RunMake(const TBuildRequest& Request) {
+    // The report written over the image would leave no image behind.
+    if (!Request.Report.empty()) {
+        std::error_code Error;
+        auto Where = [&](const std::string& File) {
+            return std::filesystem::weakly_canonical(PathFromUtf8(File), Error);
+        };
+        if (Where(Request.Report) == Where(Request.Output))
+            throw TUsageError("--report and -o name the same file");
+    }
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
     if (!Request.Report.empty())
-        WriteFileAtomic(PathFromUtf8(Request.Report), ReportBytes(BuildReportText(Rom, Image)));
+        WriteFileAtomic(PathFromUtf8(Request.Report), ReportFileBytes(BuildReportText(Rom, Image)));
     WarnAboutOpenMenu(Rom, Request.Machine);
     WarnAboutSplitGames(Rom);
     if (Request.Json) {

@@ -1,5 +1,7 @@
 // romloom-cli: builds multicart images from the command line.
 #include "cli/Commands.h"
+#include "cli/FirmwareCommands.h"
+#include "cli/FlashCommands.h"
 #include "cli/Inspect.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
@@ -96,6 +98,31 @@ int Run(int argc, char** argv) {
     StatusCommand->add_option("--firmware", StatusFolders, "Folder with firmware chunks")
         ->allow_extra_args(false);
     StatusCommand->add_flag("--json", Json, "Print JSON");
+    std::vector<std::filesystem::path> VerifyFolders;
+    bool ByteSwap = false;
+    auto* VerifyCommand =
+        FirmwareCommand->add_subcommand("verify", "Check that a dump is the machine's firmware");
+    VerifyCommand->add_option("--machine", Machine, "Machine number, prefix or name")->required();
+    VerifyCommand->add_option("dump", Dump, "Dump of the machine's flash chip");
+    VerifyCommand->add_option("--firmware", VerifyFolders, "Folder with firmware chunks instead")
+        ->allow_extra_args(false)
+        ->check(CLI::ExistingDirectory);
+    VerifyCommand->add_flag("--byte-swap", ByteSwap, "Swap the bytes of every 16-bit word first");
+    VerifyCommand->add_flag("--json", Json, "Print JSON");
+
+    TFlashRequest Flash;
+    auto AddFlashOptions = [&](CLI::App& Command, const char* File, const char* FileHelp) {
+        Command.add_option("--machine", Machine, "Machine number, prefix or name")->required();
+        Command.add_option("--programmer", Flash.Programmer, "flashrom programmer (-p)")
+            ->required();
+        Command.add_option("--chip", Flash.Chip, "flashrom chip name (-c)");
+        Command.add_option(File, Flash.File, FileHelp)->required();
+    };
+    auto* DumpCommand = App.add_subcommand("dump", "Read a machine's flash chip with flashrom");
+    AddFlashOptions(*DumpCommand, "out", "File to write the dump to");
+    auto* FlashCommand =
+        App.add_subcommand("flash", "Write an image to a machine's flash chip with flashrom");
+    AddFlashOptions(*FlashCommand, "image", "Image that make wrote");
 
     std::string Image, Folder;
     auto* InspectCommand = App.add_subcommand("inspect", "List the games an image holds");
@@ -124,6 +151,7 @@ int Run(int argc, char** argv) {
     }
     SetJsonOutput(Json || Request.Json);
 
+    int Result = 0;
     try {
         if (MachinesCommand->parsed())
             RunMachines(Json);
@@ -140,6 +168,13 @@ int Run(int argc, char** argv) {
             RunFirmwareImport(ResolveMachine(Machine), Dump, Into);
         else if (StatusCommand->parsed())
             RunFirmwareStatus(StatusFolders);
+        else if (DumpCommand->parsed() || FlashCommand->parsed()) {
+            Flash.Machine = ResolveMachine(Machine);
+            DumpCommand->parsed() ? RunDump(Flash) : RunFlash(Flash);
+        } else if (VerifyCommand->parsed())
+            Result = RunFirmwareVerify(ResolveMachine(Machine), Dump, VerifyFolders, ByteSwap)
+                         ? 0
+                         : ExitFailure;
         else if (InspectCommand->parsed())
             RunInspect(ResolveMachine(Machine), Image, Json);
         else if (ExtractCommand->parsed())
@@ -149,7 +184,7 @@ int Run(int argc, char** argv) {
         return ExitUsage;
     }
     PrintWarnings();
-    return 0;
+    return Result;
 }
 
 int Main(int argc, char** argv) {

@@ -77,6 +77,18 @@ std::string OptionsText(const TRomloom& Rom) {
     return Text.empty() ? "none" : Text;
 }
 
+std::vector<uint8_t> ReportFileBytes(const std::string& Text) {
+    std::vector<uint8_t> Bytes;
+    for (char c : Text) {
+#ifdef _WIN32
+        if (c == '\n')
+            Bytes.push_back('\r');
+#endif
+        Bytes.push_back(uint8_t(c));
+    }
+    return Bytes;
+}
+
 std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image) {
     const TMachineInfo* Machine = FindMachine(Rom.Machine());
     std::vector<TWindowUse> Windows = WindowsAfterBuild(Rom);

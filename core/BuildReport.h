@@ -34,6 +34,9 @@ int WindowOf(const std::vector<TWindowUse>& Windows, uint32_t Offset);
 // none is set.
 std::string OptionsText(const TRomloom& Rom);
 
+// The report as its file holds it: the text, with CR LF line ends on Windows.
+std::vector<uint8_t> ReportFileBytes(const std::string& Text);
+
 // The plain text report of Rom's last Make, whose written image (header
 // included when it has one) is Image.
 std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image);

@@ -78,11 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         Game.LoadFromBytes(std::vector<uint8_t>(Data, Data + Size));
     } catch (const TRomloomError& Error) {
+        if (std::string(Error.what()) == "trainer not supported") {
+            Require(StartsWithHeader(Data, Size) && (Data[6] & 0x04), "only a trainer is refused");
+            return 0;
+        }
         Require(std::string(Error.what()) == "nes header missing", "loader message");
         Require(!StartsWithHeader(Data, Size), "only a missing header is refused");
         return 0;
     }
     Require(StartsWithHeader(Data, Size), "a file without header is refused");
+    Require(!(Data[6] & 0x04), "a game with a trainer is refused");
     CheckCopies(Game, Data, Size);
     CheckRegistration(Game);
     return 0;

@@ -2,6 +2,7 @@
 #include "machines/BittBoy.h"
 
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
@@ -115,6 +116,19 @@ void MakeM09(TRomloom& Rom) {
         WriteNops(Rom, At, 3, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, Glyphs, 1);
     ApplyHacks(Rom);
+}
+
+TFirmwareLayout BittBoyLayout() {
+    TFirmwareLayout Layout;
+    for (uint32_t At : FixedNops)
+        AddNopSite(Layout, "code patch", At, 3);
+    AddNopSite(Layout, "no music code", NoMusicNops, 3);
+    for (uint32_t At : NoNumbersNops)
+        AddNopSite(Layout, "no game numbers code", At, 3);
+    Layout.RunLength.push_back({"background", Background});
+    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    Layout.List.WidthGaps = {ListWidthGap};
+    return Layout;
 }
 
 void ReadGameRecord11(const TImageView& Rom, TImageGame& Game, uint32_t TableBase,

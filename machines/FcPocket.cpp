@@ -2,6 +2,7 @@
 // records of games 0 to 298 from one bank and the rest from the next, through
 // one pointer table. Its CPU reads opcodes XORed with 0xA1.
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
 #include "machines/Readers.h"
@@ -102,6 +103,23 @@ void MakeM08(TRomloom& Rom) {
     InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 3);
     ApplyHacks(Rom);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}
+
+// The menu code's opcodes are XORed; the code run at reset is plain.
+TFirmwareLayout FcPocketLayout() {
+    TFirmwareLayout Layout;
+    Layout.Encode = XorOpcode;
+    AddPatchSites(Layout, "code patch", CodePatch);
+    for (uint32_t At : NoMusicNops)
+        AddNopSite(Layout, "no music code", At, 3);
+    AddPatchSites(Layout, "no music code", NoMusicReturn);
+    Layout.Code.back().Length = 0; // the return replaces a routine's first instruction
+    for (uint32_t At : NoNumbersNops)
+        AddNopSite(Layout, "no game numbers code", At, 3);
+    AddNopSite(Layout, "no title code", NoTitleNops, 3);
+    Layout.RunLength.push_back({"background", Background});
+    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    return Layout;
 }
 
 void ReadM08(const TImageView& Rom, TImageContents& Contents) {

@@ -1,6 +1,7 @@
 // My Arcade Gamer V Portable Handheld (220-in-1), machine 9: a 32 MiB image
 // with one write window. Its CPU reads opcodes XORed with 0xA1.
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
 #include "machines/Readers.h"
@@ -81,6 +82,22 @@ void MakeM10(TRomloom& Rom) {
     ApplyHacks(Rom);
     CopyListWidth(Rom);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
+}
+
+// The menu code's opcodes are XORed; the code run at reset is plain.
+TFirmwareLayout GamerVLayout() {
+    TFirmwareLayout Layout;
+    Layout.Encode = XorOpcode;
+    for (uint32_t At : FixedNops)
+        AddNopSite(Layout, "code patch", At, 3);
+    AddNopSite(Layout, "no music code", NoMusicNops, 3);
+    for (uint32_t At : NoNumbersNops)
+        AddNopSite(Layout, "no game numbers code", At, 3);
+    Layout.RunLength.push_back({"background", Background});
+    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    Layout.List.WidthCopies = {DrawnWidth};
+    Layout.List.WidthGaps = {WidthGap};
+    return Layout;
 }
 
 void ReadM10(const TImageView& Rom, TImageContents& Contents) {

@@ -3,6 +3,7 @@
 
 #include "core/Error.h"
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
@@ -150,6 +151,18 @@ void MakeM14(TRomloom& Rom) {
     WriteNops(Rom, FixedNops[0], 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
     WriteNops(Rom, FixedNops[1], 2, PlainOpcode);
     ApplyHacks(Rom);
+}
+
+// The patched byte at 0x7D676 and the option bytes outside the list block
+// are no instructions and have no shape of their own to check.
+TFirmwareLayout Hkb502Layout() {
+    TFirmwareLayout Layout;
+    AddNopSite(Layout, "code patch", FixedNops[0], 3);
+    AddNopSite(Layout, "code patch", FixedNops[1], 2);
+    AddNopSite(Layout, "no music code", NoMusicNops, 3);
+    Layout.List = ListBytes(ListX, ListY, 0, ListH);
+    Layout.List.HeightDoubled = ListHDoubled;
+    return Layout;
 }
 
 void ReadGameRecord9(const TImageView& Rom, TImageGame& Game, uint32_t RecordOffset) {

@@ -2,6 +2,7 @@
 // Games, Lexibook Cyber Arcade, RED5 Retro Mini Arcade and Gaming Tech CT-885.
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/LaunchRecords.h"
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
@@ -9,6 +10,9 @@
 #include "machines/Readers.h"
 
 #include <algorithm>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -161,6 +165,19 @@ void MakeM13(TRomloom& Rom) {
 }
 void MakeM18(TRomloom& Rom) {
     MakeLaunchMachine(Rom, M18);
+}
+
+TFirmwareLayout LaunchMachineLayout(uint32_t Machine) {
+    const TLaunchMachine* Machines[] = {&M03, &M06, &M11, &M12, &M13, &M18};
+    const TLaunchMachine& M = **std::find_if(std::begin(Machines), std::end(Machines),
+                                             [&](auto* Each) { return Each->Machine == Machine; });
+    TFirmwareLayout Layout;
+    Layout.Code.push_back({"no music code", M.NoMusic, 0, {0x60}}); // a routine's first instruction
+    for (uint32_t At : M.NoGameNumbers)
+        AddNopSite(Layout, "no game numbers code", At, 3);
+    AddNopSite(Layout, "no title code", NoTitle, 3);
+    Layout.List = ListBytes(ListX, ListY, M.ListW, ListH);
+    return Layout;
 }
 
 void ReadM03(const TImageView& Rom, TImageContents& Contents) {

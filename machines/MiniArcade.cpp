@@ -1,5 +1,6 @@
 // Mini/Micro Arcade Machine (240-in-1), white (machine 0) and black (machine 1).
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
 #include "machines/Readers.h"
@@ -135,6 +136,25 @@ void MakeM01(TRomloom& Rom) {
 
 void MakeM02(TRomloom& Rom) {
     MakeMiniArcade(Rom, Black);
+}
+
+// Only the call of machine 0's routine replaces code; the routine itself
+// goes into room the firmware leaves free.
+TFirmwareLayout MiniArcadeLayout(uint32_t Machine) {
+    const TMiniArcade& M = Machine == 0 ? White : Black;
+    TFirmwareLayout Layout;
+    Layout.Encode = M.Encode;
+    Layout.ResetEncode = M.Encode;
+    AddNopSite(Layout, "no music code", M.NoMusicNops, 3);
+    for (uint32_t At : NoNumbersNops)
+        AddNopSite(Layout, "no game numbers code", At, 3);
+    if (M.CodePatch)
+        AddPatchSites(Layout, "code patch", std::span(WhiteCodePatch).first(1));
+    Layout.RunLength.push_back({"background", Background});
+    Layout.List = ListBytes(ListX, ListY, ListWidth[0], ListH);
+    Layout.List.WidthCopies = {ListWidth[1]};
+    Layout.List.WidthGaps = {ListWidthGap};
+    return Layout;
 }
 
 void ReadM01(const TImageView& Rom, TImageContents& Contents) {

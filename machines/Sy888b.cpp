@@ -1,5 +1,6 @@
 // SY-888B (288-in-1), machine 3: a 4 MiB image with three write windows.
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
 #include "machines/Readers.h"
@@ -73,6 +74,17 @@ void MakeM04(TRomloom& Rom) {
     WriteInstructions(Rom, CodePatch, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 2);
     ApplyHacks(Rom);
+}
+
+TFirmwareLayout Sy888bLayout() {
+    TFirmwareLayout Layout;
+    AddPatchSites(Layout, "code patch", CodePatch);
+    AddNopSite(Layout, "no music code", NoMusicNops, 3);
+    for (uint32_t At : NoNumbersNops)
+        AddNopSite(Layout, "no game numbers code", At, 3);
+    Layout.RunLength.push_back({"background", Background});
+    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    return Layout;
 }
 
 void ReadM04(const TImageView& Rom, TImageContents& Contents) {

@@ -1,6 +1,7 @@
 // SY-889 (300-in-1), machine 4, and Coolboy RS-18 (280-in-1), machine 6: one
 // write window between two firmware chunks, a fixed code patch, no options.
 #include "core/Romloom.h"
+#include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"
 #include "machines/Readers.h"
@@ -133,6 +134,12 @@ void MakeM05(TRomloom& Rom) {
 
 void MakeM07(TRomloom& Rom) {
     MakeSingleWindow(Rom, Coolboy);
+}
+
+TFirmwareLayout SingleWindowLayout(uint32_t Machine) {
+    TFirmwareLayout Layout;
+    AddPatchSites(Layout, "code patch", (Machine == 4 ? Sy889 : Coolboy).CodePatch);
+    return Layout;
 }
 
 void ReadM05(const TImageView& Rom, TImageContents& Contents) {

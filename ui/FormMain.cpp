@@ -251,6 +251,7 @@ void TFormMain::CreateControls() {
     ButtonDefault->setVisible(false);
 
     CreatePopupMenu();
+    CreateCheckControls();
     SetFocusOrder();
 
     connect(ComboBoxMachine, &QComboBox::activated, this,
@@ -389,6 +390,13 @@ void TFormMain::CreatePopupMenu() {
     MenuItemGameMoveDown = Add("MenuItemGameMoveDown", "Move Down", QKeySequence(Qt::Key_F7),
                                &TFormMain::ToolButtonGameMoveDownClick);
     PopupMenuGames->addSeparator();
+    MenuItemGameEditName = Add("MenuItemGameEditName", "Edit Name", QKeySequence(Qt::Key_F2),
+                               &TFormMain::EditNameClick);
+    MenuItemGameTidyNames =
+        Add("MenuItemGameTidyNames", "Tidy Names", QKeySequence(), &TFormMain::TidyNamesClick);
+    MenuItemGameSortByName =
+        Add("MenuItemGameSortByName", "Sort by Name", QKeySequence(), &TFormMain::SortByNameClick);
+    PopupMenuGames->addSeparator();
     MenuItemOpenImage = Add("MenuItemOpenImage", "Open image...",
                             QKeySequence(Qt::CTRL | Qt::Key_O), &TFormMain::MenuItemOpenImageClick);
 }
@@ -418,7 +426,8 @@ void TFormMain::SetFocusOrder() {
                         ToolButtonGameListClear,
                         ButtonMake,
                         ButtonTest,
-                        ButtonAbout};
+                        ButtonAbout,
+                        ButtonSaveReport};
     for (size_t i = 1; i < std::size(Order); ++i)
         setTabOrder(Order[i - 1], Order[i]);
 }
@@ -527,6 +536,11 @@ void TFormMain::UpdateControls() {
     MenuItemSelectAll->setEnabled(Rows > 0);
     ButtonMake->setEnabled(Rows > 0);
     ButtonTest->setEnabled(Rows > 0 && !EditFileEmulator->text().isEmpty());
+    MenuItemGameEditName->setEnabled(Selected > 0);
+    MenuItemGameTidyNames->setEnabled(Selected > 0);
+    MenuItemGameSortByName->setEnabled(Rows > 1);
+    if (ButtonSaveReport)
+        ButtonSaveReport->setEnabled(!FLastReport.empty());
 }
 
 // --- Machine ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Check.h"
 #include "core/ChunkStore.h"
 #include "ui/Anchors.h"
 
@@ -58,6 +59,11 @@ public:
     // Replaces the list with the games of a list file, as Load game list does
     // once its dialog has returned the file.
     void LoadGameList(const QString& FileName);
+    // Gives row Row (0-based) the menu name the user typed; an empty text
+    // goes back to the name from the file.
+    void SetChosenName(int Row, const QString& Name);
+    // The verdict of the last check, per row, and the gauges under the list.
+    const TCheckResult& LastCheck() const { return FLastCheck; }
     // Writes the games of an image of the selected machine into Folder and
     // replaces the list with them, as Open image does once its dialogs have
     // returned the image and the folder.
@@ -127,10 +133,18 @@ private:
     void ToolButtonGameListClearClick();
     void SelectAllClick();
     void ListViewGamesDblClick();
+    void EditNameClick();
+    void TidyNamesClick();
+    void SortByNameClick();
+    void ButtonSaveReportClick();
     void MenuItemOpenImageClick();
 
     // Game list
-    void AddGameToList(const QString& FileName);
+    void AddGameToList(const QString& FileName, bool HasName = false, const std::string& Name = {});
+    // Checks the list for the machine and options: every row's verdict icon
+    // and reasons, and the gauges.
+    void RefreshCheck();
+    void CreateCheckControls();
     void UpdateGameNames();
     void MoveSelectedRows(bool Up);
     void AfterListChange(const std::function<void()>& Command);
@@ -154,6 +168,8 @@ private:
     int FMachine = 0;
     QString FMachineName;
     QString FPathGameAdd;
+    TCheckResult FLastCheck;
+    std::string FLastReport; // of the last Make that succeeded
     std::unique_ptr<TRomloom> FRomloom;
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
@@ -194,11 +210,16 @@ private:
     QPushButton* ButtonTest = nullptr;
     QPushButton* ButtonAbout = nullptr;
     QPushButton* ButtonDefault = nullptr;
+    QLabel* LabelGauges = nullptr;
+    QPushButton* ButtonSaveReport = nullptr;
     QMenu* PopupMenuGames = nullptr;
     QAction* MenuItemSelectAll = nullptr;
     QAction* MenuItemGameAdd = nullptr;
     QAction* MenuItemGameRemove = nullptr;
     QAction* MenuItemGameMoveUp = nullptr;
     QAction* MenuItemGameMoveDown = nullptr;
+    QAction* MenuItemGameEditName = nullptr;
+    QAction* MenuItemGameTidyNames = nullptr;
+    QAction* MenuItemGameSortByName = nullptr;
     QAction* MenuItemOpenImage = nullptr;
 };

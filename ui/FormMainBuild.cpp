@@ -2,6 +2,7 @@
 // build finds it missing.
 #include "ui/FormMain.h"
 
+#include "core/BuildReport.h"
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/Firmware.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -42,13 +44,28 @@ QStringList ProgramFilters() {
 } // namespace
 
 std::vector<uint8_t> TFormMain::BuildImage(bool NesHeader) {
-    FRomloom->Clear();
-    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        const TListItemData& Data = ListViewGames->Row(i)->Data;
-        FRomloom->AddGame(PathFromUtf8(Data.FileName), Data.Name2);
-    }
     std::vector<uint8_t> Image;
-    FRomloom->Make(Image, NesHeader);
+    try {
+        FRomloom->Clear();
+        for (int i = 0; i < ListViewGames->RowCount(); ++i) {
+            const TListItemData& Data = ListViewGames->Row(i)->Data;
+            FRomloom->AddGame(PathFromUtf8(Data.FileName), Data.Name2);
+        }
+        FRomloom->Make(Image, NesHeader);
+    } catch (const TRomloomError& Error) {
+        // A failure that concerns one game selects its row and names its file.
+        int Row = int(Error.Game());
+        if (Error.Game() == TRomloomError::NoGame || Row >= ListViewGames->RowCount())
+            throw;
+        QTreeWidgetItem* Item = ListViewGames->Row(Row);
+        ListViewGames->clearSelection();
+        ListViewGames->setCurrentItem(Item);
+        Item->setSelected(true);
+        ListViewGames->scrollToItem(Item);
+        QString File = QDir::toNativeSeparators(
+            QString::fromStdString(ListViewGames->Row(Row)->Data.FileName));
+        throw TRomloomError(GameMessage(File.toStdString(), Error.what()));
+    }
     return Image;
 }
 
@@ -67,6 +84,10 @@ void TFormMain::ButtonMakeClick() {
         QString Output = OutputFile();
         std::vector<uint8_t> Image = BuildImage(false);
         WriteFileAtomic(PathOf(Output), Image);
+        FLastReport = BuildReportText(*FRomloom, Image);
+        ButtonSaveReport->setEnabled(true);
+        ButtonSaveReport->setToolTip(QString::asprintf(
+            "Save the report of the last Make (ROM Space Used: %.2f%%)", FRomloom->RomSpaceUsed()));
         QString Text = QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed());
         if (FRomloom->UsedOpenMenu())
             Text += QString("\n\nThe image carries Romloom's own open menu, as no firmware of %1 "

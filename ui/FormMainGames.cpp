@@ -38,15 +38,21 @@ QString FolderOf(const QString& File) {
 
 } // namespace
 
-void TFormMain::AddGameToList(const QString& FileName) {
+void TFormMain::AddGameToList(const QString& FileName, bool HasName, const std::string& Name) {
     std::string File = FileName.toStdString();
     TNesGame Game;
     Game.LoadFromFile(PathFromUtf8(File));
     TListItemData Data;
     Data.FileName = File;
     Data.Name1 = BaseName(File);
-    Data.Name2 = MakeMenuName(*FRomloom, Data.Name1, uint32_t(ListViewGames->RowCount() + 1));
+    Data.HasName = HasName;
+    Data.Chosen = Name;
+    Data.Check = DescribeGame(Game, File);
+    Data.Name2 =
+        MakeMenuName(*FRomloom, Data.SourceName(), uint32_t(ListViewGames->RowCount() + 1));
     auto* Item = new TGameItem(std::move(Data));
+    // Named only on request (F2 or the pop-up menu).
+    Item->setFlags(Item->flags() | Qt::ItemIsEditable);
     Item->setText(ColumnNumber, QString::number(ListViewGames->RowCount() + 1));
     Item->setText(ColumnName, QString::fromStdString(Item->Data.Name2));
     Item->setText(ColumnPrgSize, SizeCell(Game.PrgSize()));
@@ -57,16 +63,18 @@ void TFormMain::AddGameToList(const QString& FileName) {
     QString FullPath = QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath());
     for (int Column = 0; Column < GameColumnCount; ++Column)
         Item->setToolTip(Column, FullPath);
+    Item->setData(ColumnNumber, PathRole, FullPath);
     ListViewGames->addTopLevelItem(Item);
 }
 
 void TFormMain::UpdateGameNames() {
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
         TGameItem* Row = ListViewGames->Row(i);
-        Row->Data.Name2 = MakeMenuName(*FRomloom, Row->Data.Name1, uint32_t(i + 1));
+        Row->Data.Name2 = MakeMenuName(*FRomloom, Row->Data.SourceName(), uint32_t(i + 1));
         Row->setText(ColumnNumber, QString::number(i + 1));
         Row->setText(ColumnName, QString::fromStdString(Row->Data.Name2));
     }
+    RefreshCheck();
 }
 
 void TFormMain::AfterListChange(const std::function<void()>& Command) {
@@ -181,8 +189,10 @@ void TFormMain::ToolButtonGameListSaveClick() {
     if (File.isEmpty())
         return;
     std::vector<std::string> Lines;
-    for (int i = 0; i < ListViewGames->RowCount(); ++i)
-        Lines.push_back(ListViewGames->Row(i)->Data.FileName);
+    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
+        const TListItemData& Data = ListViewGames->Row(i)->Data;
+        Lines.push_back(GameListLine(Data.FileName, Data.HasName, Data.Chosen));
+    }
     WriteGameList(PathFromUtf8(File.toStdString()), Lines);
 }
 
@@ -196,13 +206,35 @@ void TFormMain::ToolButtonGameListLoadClick() {
 }
 
 void TFormMain::LoadGameList(const QString& FileName) {
+    QStringList Problems;
     Guarded([&] {
         AfterListChange([&] {
             // The list is replaced only once the whole file has been read.
-            std::vector<std::string> Lines = ReadGameList(PathFromUtf8(FileName.toStdString()));
+            std::vector<TGameListEntry> Entries =
+                ReadGameListEntries(PathFromUtf8(FileName.toStdString()));
             ListViewGames->clear();
-            for (const std::string& Line : Lines)
-                AddGameToList(QString::fromStdString(Line));
+            // Every game that loads is kept; each line that cannot be used is named.
+            std::string List = QDir::toNativeSeparators(FileName).toStdString();
+            for (const TGameListEntry& Entry : Entries) {
+                try {
+                    AddGameToList(QString::fromStdString(Entry.FileName), Entry.HasName,
+                                  Entry.Name);
+                } catch (const std::exception& Failure) {
+                    Problems << QString::fromStdString(
+                        ListLineMessage(List, Entry.Line, Failure.what()));
+                }
+            }
         });
     });
+    if (Problems.isEmpty())
+        return;
+    QString Text =
+        Problems.size() == 1
+            ? QString("1 line of the game list could not be used:")
+            : QString("%1 lines of the game list could not be used:").arg(Problems.size());
+    constexpr int NamedLines = 20;
+    Text += "\n\n" + QStringList(Problems.mid(0, NamedLines)).join('\n');
+    if (Problems.size() > NamedLines)
+        Text += QString("\nand %1 more").arg(Problems.size() - NamedLines);
+    FDesktop.ShowError(this, AppTitle, Text);
 }

@@ -82,8 +82,10 @@ void TFormMain::KeepGameList() {
     std::filesystem::path File = LastGameListFile();
     std::vector<std::string> Lines;
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        QString Game = QString::fromStdString(ListViewGames->Row(i)->Data.FileName);
-        Lines.push_back(QFileInfo(Game).absoluteFilePath().toStdString());
+        const TListItemData& Data = ListViewGames->Row(i)->Data;
+        QString Game = QString::fromStdString(Data.FileName);
+        Lines.push_back(GameListLine(QFileInfo(Game).absoluteFilePath().toStdString(), Data.HasName,
+                                     Data.Chosen));
     }
     std::error_code Error;
     if (Lines.empty()) {
@@ -103,14 +105,14 @@ void TFormMain::RestoreGameList() {
         return;
     QStringList Missing;
     AfterListChange([&] {
-        for (const std::string& Line : ReadGameList(File)) {
-            QString Game = QString::fromStdString(Line);
+        for (const TGameListEntry& Entry : ReadGameListEntries(File)) {
+            QString Game = QString::fromStdString(Entry.FileName);
             if (!QFileInfo(Game).isFile()) {
                 Missing << QDir::toNativeSeparators(Game);
                 continue;
             }
             try {
-                AddGameToList(Game);
+                AddGameToList(Game, Entry.HasName, Entry.Name);
             } catch (const std::exception& Failure) {
                 Missing << QDir::toNativeSeparators(Game) + ": " +
                                QString::fromUtf8(Failure.what());

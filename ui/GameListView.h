@@ -4,11 +4,19 @@
 #include <QTreeWidget>
 #include <string>
 
+#include "core/Check.h"
+
 // What a row of the game list knows about its game.
 struct TListItemData {
     std::string FileName; // the game's iNES file, exactly as chosen (UTF-8)
     std::string Name1;    // base name: file name without folder and extension
     std::string Name2;    // menu name fitted to the machine for the row's number
+    bool HasName = false; // the user chose (typed or tidied) the menu name
+    std::string Chosen;   // that name, before fitting
+    TCheckGame Check;     // what loading the game found, for the check
+
+    // What the menu name is fitted from.
+    const std::string& SourceName() const { return HasName ? Chosen : Name1; }
 };
 
 enum TGameColumn {
@@ -20,6 +28,12 @@ enum TGameColumn {
     ColumnMirror,
     GameColumnCount
 };
+
+// Where a row keeps its verdict ("ok", "warning" or "refused") for the
+// current machine, on its name cell.
+inline constexpr int VerdictRole = Qt::UserRole + 1;
+// Where a row keeps its game's full path (its tooltip's first line), on its number cell.
+inline constexpr int PathRole = Qt::UserRole + 2;
 
 // One row; the row owns its data, so it moves with the row.
 class TGameItem : public QTreeWidgetItem {
@@ -43,6 +57,11 @@ public:
 
     // Swaps rows Upper and Upper + 1; both keep their data and selection.
     void SwapRows(int Upper);
+
+    // The row of a model index of the list.
+    TGameItem* RowOf(const QModelIndex& Index) const {
+        return static_cast<TGameItem*>(itemFromIndex(Index));
+    }
 
     // The local .nes files among dropped URLs, in their order.
     static QStringList DroppedGames(const QMimeData* Data);

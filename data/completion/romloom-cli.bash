@@ -86,13 +86,13 @@ _romloom_cli() {
     check) options+=" $_romloom_cli_build --tidy-names --sort --json" ;;
     inspect) options+=" --machine --json" ;;
     extract) options+=" --machine -o --output" ;;
-    dump) options+=" --machine --programmer" ;;
+    dump) options+=" --machine --programmer --chip" ;;
     flash) options+=" --machine --programmer --chip" ;;
     firmware)
         case $sub in
         import) options+=" --machine --into --force --byte-swap --json" ;;
         status) options+=" --firmware --json" ;;
-        verify) options+=" --machine --firmware --json" ;;
+        verify) options+=" --machine --firmware --byte-swap --json" ;;
         esac
         ;;
     esac

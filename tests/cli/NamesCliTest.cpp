@@ -205,6 +205,16 @@ TEST_F(NamesCli, ListNamesTidyingAndSorting) {
               (TNames{"ACCENTED NAME", "BRAVO (MINE)", "THE LEGEND OF ZELDA"}));
 }
 
+TEST_F(NamesCli, ReportNeverGoesOverTheImage) {
+    WriteBytes(Out(), {'o', 'l', 'd'});
+    const std::string Same = (Dir / "out" / "." / "rom.bin").string();
+    TChildResult Result = Run({"make", "--machine", "0", "--firmware", Fw(), "-o", Out(),
+                               "--report", Same, Game("a.nes")});
+    EXPECT_EQ(Result.ExitCode, 2);
+    EXPECT_EQ(Result.Stderr, "romloom-cli: --report and -o name the same file\n");
+    EXPECT_EQ(ReadBytes(Out()), (TBytes{'o', 'l', 'd'}));
+}
+
 TEST_F(NamesCli, ReportMatchesTheImageWritten) {
     const std::string A = Game("alpha.nes", {.PrgSize = 0x20000, .ChrSize = 0x20000, .Seed = 1});
     const std::string B = Game("beta.nes", {.PrgSize = 0x8000, .ChrSize = 0, .Mapper = 4});

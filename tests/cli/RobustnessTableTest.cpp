@@ -331,6 +331,10 @@ const TCase Cases[] = {
          return MakeWithList(
              B, ListBytes({"; comment", "", B.GoodGame() + " | Mine", "games/gone.nes|Gone"}));
      }},
+    {"report-over-image", false,
+     [](TBadInput& B) {
+         return B.Make({"--report", B.Path("out/rom.bin"), B.GoodGame()});
+     }},
     {"list-100000-lines", false,
      [](TBadInput& B) {
          return MakeWithList(B, ListBytes(std::vector<std::string>(100000, B.GoodGame())));
@@ -358,6 +362,14 @@ const TCase Cases[] = {
      [](TBadInput& B) {
          fs::remove(B / "fw/M01_007FA000.bin");
          return B.Make({B.GoodGame()});
+     }},
+    {"bittboy-half-firmware", false,
+     [](TBadInput& B) {
+         // Our open menu stands in for the whole firmware, never for half of it.
+         fs::create_directories(B / "fw8");
+         WriteBytes(B / "fw8/M09_00000000.bin", TSyntheticFirmware(8).Chunks().at("M09_00000000"));
+         return B.RunCli({"make", "--machine", "8", "--firmware", B.Path("fw8"), "-o",
+                          B.Path("out/rom.bin"), B.GoodGame()});
      }},
     {"output-folder-missing", false,
      [](TBadInput& B) {

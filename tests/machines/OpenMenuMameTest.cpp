@@ -356,8 +356,8 @@ INSTANTIATE_TEST_SUITE_P(Options, OpenMenuOption, testing::ValuesIn(OptionCases)
                              return std::string(Info.param.Name);
                          });
 
-// 300 games: Right pages to the last one, Left pages back, and A starts the
-// highlighted game, which is the 300th.
+// 300 games: Right pages to the last one, Left pages back, Up and Down move
+// by one, and A starts the highlighted game, the 300th.
 TEST_F(OpenMenuMame, ThreeHundredGamesScrollToTheLastAndStartIt) {
     TRomloom Rom = Builder();
     for (int i = 1; i < 300; ++i)
@@ -369,9 +369,12 @@ TEST_F(OpenMenuMame, ThreeHundredGamesScrollToTheLastAndStartIt) {
     Menu.Dump(Frame + 20, "last");
     Menu.Press(Frame + 24, "P1 Left");
     Menu.Dump(Frame + 44, "back");
-    Menu.Press(Frame + 48, "P1 Right");
-    Menu.Press(Frame + 70, "A");
-    Menu.Dump(Frame + 150, "game");
+    Menu.Press(Frame + 48, "P1 Up");
+    Menu.Dump(Frame + 60, "up");
+    Menu.Press(Frame + 64, "P1 Right");
+    Menu.Press(Frame + 84, "P1 Down");
+    Menu.Press(Frame + 104, "A");
+    Menu.Dump(Frame + 184, "game");
     ASSERT_TRUE(Run(Menu, Image));
     TReader Read(Image);
 
@@ -388,10 +391,36 @@ TEST_F(OpenMenuMame, ThreeHundredGamesScrollToTheLastAndStartIt) {
     EXPECT_EQ(Back.Word(ShownTop), 280);
     EXPECT_EQ(Read.Line(Back, DefaultY + 18, DefaultX, 20), "290 GAME 290");
 
+    // Up within the page moves only the cursor.
+    const TScreen& Up = Menu.Screen("up");
+    EXPECT_EQ(Up.Word(ShownSel), 288);
+    EXPECT_EQ(Up.Word(ShownTop), 280);
+    EXPECT_EQ(Up.Ram[0x200], (DefaultY + 16) * 8 + 3);
+
     const TScreen& Game = Menu.Screen("game");
     EXPECT_EQ(Game.Ram[0xF0], 0x52);
     EXPECT_EQ(Game.Ram[0xF1], 3);
     EXPECT_EQ(Game.Ram[0xF3], 1);
+}
+
+// With no game the menu says so, shows no cursor and starts nothing.
+TEST_F(OpenMenuMame, EmptyMenuSaysSo) {
+    TRomloom Rom = Builder();
+    TBytes Image = Build(Rom);
+    TMenuRun Menu;
+    Menu.Press(20, "A");
+    Menu.Press(30, "P1 Start");
+    Menu.Press(40, "P1 Down");
+    Menu.Dump(60, "menu");
+    ASSERT_TRUE(Run(Menu, Image));
+    const TScreen& Screen = Menu.Screen("menu");
+    TReader Read(Image);
+    EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "NO GAMES");
+    EXPECT_EQ(Read.Line(Screen, DefaultY + 2, DefaultX, 20), "");
+    EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), "       ");
+    EXPECT_EQ(Screen.Ram[0x200], 0xFF); // cursor off the screen
+    EXPECT_EQ(Screen.Ram[MenuIdle], 1); // still the menu
+    EXPECT_EQ(Screen.Word(ShownSel), 0);
 }
 
 // Down moves to a game, A starts it: each sample runs from the menu, in the

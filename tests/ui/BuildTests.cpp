@@ -101,7 +101,8 @@ TEST_F(BuildTest, FailingMakeLeavesTheOldFile) {
              Spec.Mapper = 5;
              return QStringList{T.Game("Fine.nes"), T.Game("Mmc5.nes", Spec)};
          },
-         nullptr, [](BuildTest&) { return QString("mapper 5 not supported."); }},
+         nullptr,
+         [](BuildTest& T) { return ToQt(T.Dir / "Mmc5.nes") + ": mapper 5 not supported."; }},
         {"file shorter than its header says",
          [](BuildTest& T) {
              std::vector<uint8_t> Short = MakeNesFile({});
@@ -109,7 +110,7 @@ TEST_F(BuildTest, FailingMakeLeavesTheOldFile) {
              WriteBytes(T.Dir / "Short.nes", Short);
              return QStringList{ToQt(T.Dir / "Short.nes")};
          },
-         nullptr, [](BuildTest&) { return QString("Stream read error."); }},
+         nullptr, [](BuildTest& T) { return ToQt(T.Dir / "Short.nes") + ": Stream read error."; }},
         {"disk full", [](BuildTest& T) { return QStringList{T.Game("Fine.nes")}; },
          [](size_t Written) { return Written < (1u << 20); },
          [](BuildTest& T) {
@@ -148,7 +149,9 @@ TEST_F(BuildTest, TooManyRowsForTheMachineFailsMake) {
     WriteBytes(Rom, OldContent);
     SetOutput(ToQt(Rom));
     Button("ButtonMake")->click();
-    EXPECT_EQ(Desktop.Errors, QStringList({"maximum game count reached."}));
+    // The first game past the limit is selected and named.
+    EXPECT_EQ(Desktop.Errors, QStringList({File + ": maximum game count reached."}));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{100});
     EXPECT_EQ(ReadBytes(Rom), OldContent);
 }
 
@@ -223,7 +226,7 @@ TEST_F(BuildTest, FailingTestLeavesTheOldTestFileAndStartsNothing) {
     SetEmulator(ToQt(Dir / "emulator"));
     WriteBytes(Out / "rom.bin.nes", OldContent);
     Button("ButtonTest")->click();
-    EXPECT_EQ(Desktop.Errors, QStringList({"mapper 7 not supported."}));
+    EXPECT_EQ(Desktop.Errors, QStringList({ToQt(Dir / "Axrom.nes") + ": mapper 7 not supported."}));
     EXPECT_EQ(ReadBytes(Out / "rom.bin.nes"), OldContent);
     EXPECT_TRUE(Desktop.Started.empty());
     EXPECT_FALSE(std::filesystem::exists(Rom));

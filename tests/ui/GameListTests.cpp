@@ -350,8 +350,8 @@ TEST_F(GameListTest, PopupMenuHoldsItsCommandsWithShortcuts) {
         EXPECT_TRUE(List()->actions().contains(Item));
     }
     EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Remove", "Move Up", "Move Down",
-                                  "Open image..."}));
-    EXPECT_EQ(Keys, QStringList({"Ctrl+A", "Ins", "Del", "F6", "F7", "Ctrl+O"}));
+                                  "Edit Name", "Tidy Names", "Sort by Name", "Open image..."}));
+    EXPECT_EQ(Keys, QStringList({"Ctrl+A", "Ins", "Del", "F6", "F7", "F2", "", "", "Ctrl+O"}));
 }
 
 TEST_F(GameListTest, ShortcutsActWhileTheListHasTheFocus) {

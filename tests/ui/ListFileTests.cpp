@@ -81,33 +81,49 @@ TEST_F(ListFileTest, FileWithByteOrderMarkLoads) {
     EXPECT_TRUE(Desktop.Errors.isEmpty());
 }
 
-TEST_F(ListFileTest, BlankLineInTheMiddleStopsLoadingThere) {
+// Blank lines and comments are skipped, in the middle and at the end.
+TEST_F(ListFileTest, BlankLinesAndCommentsAreSkipped) {
     Open();
     Games({"Above.nes", "Below.nes"});
-    WriteBytes(Dir / "gap.txt", Bytes(Path("Above.nes") + "\r\n\r\n" + Path("Below.nes") + "\r\n"));
+    WriteBytes(Dir / "gap.txt", Bytes("; my games\r\n" + Path("Above.nes") + "\r\n\r\n  \r\n" +
+                                      Path("Below.nes") + "\r\n\r\n"));
     LoadList(ToQt(Dir / "gap.txt"));
-    EXPECT_EQ(Column(ColumnName), QStringList({"ABOVE"}));
-    EXPECT_EQ(Desktop.Errors, QStringList({MissingFileError("")}));
+    EXPECT_EQ(Column(ColumnName), QStringList({"ABOVE", "BELOW"}));
+    EXPECT_TRUE(Desktop.Errors.isEmpty());
 }
 
-TEST_F(ListFileTest, BlankLastLineLoadsEveryGameThenReportsTheEmptyPath) {
-    Open();
-    Games({"One.nes", "Two.nes"});
-    WriteBytes(Dir / "tail.txt", Bytes(Path("One.nes") + "\r\n" + Path("Two.nes") + "\r\n\r\n"));
-    LoadList(ToQt(Dir / "tail.txt"));
-    EXPECT_EQ(Column(ColumnName), QStringList({"ONE", "TWO"}));
-    EXPECT_EQ(Desktop.Errors, QStringList({MissingFileError("")}));
-}
-
-TEST_F(ListFileTest, GameThatCannotBeLoadedEndsLoadingAtItsLine) {
+// Every game that loads is kept; one message names each line that could not be used.
+TEST_F(ListFileTest, UnusableLinesAreNamedAndTheRestLoads) {
     Open();
     Games({"Good.nes", "After.nes"});
     WriteBytes(Dir / "Bad.nes", Bytes("not a game at all"));
     WriteBytes(Dir / "bad.txt", Bytes(Path("Good.nes") + "\r\n" + Path("Bad.nes") + "\r\n" +
-                                      Path("After.nes") + "\r\n"));
+                                      Path("Gone.nes") + "|Gone\r\n" + Path("After.nes") + "\r\n"));
     LoadList(ToQt(Dir / "bad.txt"));
-    EXPECT_EQ(Column(ColumnName), QStringList({"GOOD"}));
-    EXPECT_EQ(Desktop.Errors, QStringList({"nes header missing."}));
+    EXPECT_EQ(Column(ColumnName), QStringList({"GOOD", "AFTER"}));
+    QString List = QString::fromStdString(Path("bad.txt"));
+    EXPECT_EQ(Desktop.Errors, QStringList({"2 lines of the game list could not be used:\n\n" +
+                                           List + ":2: nes header missing\n" + List + ":3: " +
+                                           MissingFileError(Path("Gone.nes")).chopped(1)}));
+}
+
+// A list with names gives its rows those names, fitted to the machine; saving
+// writes them back.
+TEST_F(ListFileTest, NamesInTheListAreTheRowsNamesAndAreSavedBack) {
+    Open();
+    Games({"one.nes", "two.nes"});
+    std::filesystem::create_directories(Dir / "lists");
+    // Relative paths are looked up beside the list first.
+    WriteBytes(Dir / "lists" / "named.txt",
+               Bytes("../one.nes | Super Tank\r\n" + Path("two.nes") + "\r\n"));
+    LoadList(ToQt(Dir / "lists" / "named.txt"));
+    EXPECT_EQ(Column(ColumnName), QStringList({"SUPER TANK", "TWO"}));
+    EXPECT_TRUE(Desktop.Errors.isEmpty());
+    Desktop.FileAnswers.push_back({ToQt(Dir / "saved.txt")});
+    Button("ToolButtonGameListSave")->click();
+    std::string One = (Dir / "lists" / "../one.nes").string();
+    EXPECT_EQ(ReadBytes(Dir / "saved.txt"),
+              Bytes(One + "|Super Tank\r\n" + Path("two.nes") + "\r\n"));
 }
 
 TEST_F(ListFileTest, UnreadableFileLeavesTheListAsItWas) {

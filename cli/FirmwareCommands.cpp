@@ -1,0 +1,77 @@
+#include "cli/FirmwareCommands.h"
+
+#include "cli/MachineArg.h"
+#include "cli/Output.h"
+#include "core/Files.h"
+#include "core/FirmwareCheck.h"
+#include "core/Paths.h"
+#include "machines/Catalog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+using nlohmann::json;
+
+void PrintJson(const TDumpReport& Report) {
+    json Checks = json::array();
+    for (const TFirmwareCheck& Check : Report.Checks)
+        Checks.push_back(
+            {{"name", Check.Name}, {"passed", Check.Passed}, {"detail", Check.Detail}});
+    json Result = {{"machine", Report.Machine},
+                   {"passed", Report.Passed()},
+                   {"notes", Report.Notes},
+                   {"checks", Checks},
+                   {"findings", Report.Findings}};
+    std::cout << Result.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+}
+
+void PrintText(const TDumpReport& Report, const std::string& Source) {
+    const char* Name = FindMachine(Report.Machine)->DisplayName;
+    std::printf("Firmware of %s in %s:\n", Name, Source.c_str());
+    for (const std::string& Note : Report.Notes)
+        std::printf("  note: %s\n", Note.c_str());
+    size_t Failed = 0;
+    for (const TFirmwareCheck& Check : Report.Checks) {
+        std::printf("  %-5s %s: %s\n", Check.Passed ? "ok" : "FAIL", Check.Name.c_str(),
+                    Check.Detail.c_str());
+        Failed += !Check.Passed;
+    }
+    if (!Failed) {
+        std::printf("Every check passed: this is firmware of %s.\n", Name);
+        return;
+    }
+    std::printf("%zu of %zu checks failed: this is not firmware of %s.\n", Failed,
+                Report.Checks.size(), Name);
+    for (const std::string& Finding : Report.Findings)
+        std::printf("  %s\n", Finding.c_str());
+}
+
+} // namespace
+
+bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
+                       const std::vector<std::filesystem::path>& Folders, bool ByteSwap) {
+    if (Dump.empty() == Folders.empty())
+        throw TUsageError("firmware verify takes either a dump or --firmware DIR");
+    TDumpReport Report;
+    std::string Source;
+    if (!Dump.empty()) {
+        Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
+        Source = "\"" + Dump + "\"";
+    } else {
+        if (ByteSwap)
+            throw TUsageError("--byte-swap applies to a dump, not to --firmware");
+        Report = ExamineChunks(Machine, TChunkStore(Folders));
+        Source = "the chunks found in \"" + Utf8FromPath(Folders.front()) + "\"";
+        for (size_t i = 1; i < Folders.size(); ++i)
+            Source += ", \"" + Utf8FromPath(Folders[i]) + "\"";
+    }
+    if (JsonOutput())
+        PrintJson(Report);
+    else
+        PrintText(Report, Source);
+    return Report.Passed();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// Reading and writing a machine's SPI flash chip with flashrom.
+
+#include <cstdint>
+#include <string>
+
+struct TFlashRequest {
+    uint32_t Machine = 0;
+    std::string Programmer; // flashrom's -p
+    std::string Chip;       // flashrom's -c, when given
+    std::string File;       // the dump to write, or the image to flash
+};
+
+// dump: reads the chip twice, compares the reads and writes the dump to File;
+// warns when the dump is not firmware of the machine.
+void RunDump(const TFlashRequest& Request);
+
+// flash: reads the chip into a new backup file in the user's data folder
+// first, refuses unless that backup is firmware of the machine, then writes
+// the image File and verifies it.
+void RunFlash(const TFlashRequest& Request);

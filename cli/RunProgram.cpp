@@ -1,0 +1,107 @@
+#include "cli/RunProgram.h"
+
+#include "core/Paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
+
+namespace {
+
+#ifdef _WIN32
+// Quotes one argument so that the C runtime's parser gives it back unchanged.
+std::wstring QuoteArgument(const std::wstring& Argument) {
+    if (!Argument.empty() && Argument.find_first_of(L" \t\"") == std::wstring::npos)
+        return Argument;
+    std::wstring Quoted = L"\"";
+    size_t Backslashes = 0;
+    for (wchar_t c : Argument) {
+        if (c == L'\\') {
+            ++Backslashes;
+            continue;
+        }
+        Quoted.append(c == L'"' ? 2 * Backslashes + 1 : Backslashes, L'\\');
+        Backslashes = 0;
+        Quoted += c;
+    }
+    Quoted.append(2 * Backslashes, L'\\');
+    return Quoted + L"\"";
+}
+#endif
+
+} // namespace
+
+int RunProgram(const std::filesystem::path& Program, const std::vector<std::string>& Arguments) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+#ifdef _WIN32
+    std::wstring CommandLine = QuoteArgument(Program.wstring());
+    for (const std::string& Argument : Arguments)
+        CommandLine += L" " + QuoteArgument(PathFromUtf8(Argument).wstring());
+    STARTUPINFOW Startup{};
+    Startup.cb = sizeof Startup;
+    PROCESS_INFORMATION Process{};
+    if (!CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &Startup, &Process))
+        return -1;
+    WaitForSingleObject(Process.hProcess, INFINITE);
+    DWORD Code = 0;
+    int ExitCode = GetExitCodeProcess(Process.hProcess, &Code) ? int(Code) : -1;
+    CloseHandle(Process.hThread);
+    CloseHandle(Process.hProcess);
+    return ExitCode;
+#else
+    std::vector<std::string> Strings = {Program.string()};
+    Strings.insert(Strings.end(), Arguments.begin(), Arguments.end());
+    std::vector<char*> Argv;
+    for (std::string& Text : Strings)
+        Argv.push_back(Text.data());
+    Argv.push_back(nullptr);
+    pid_t Child = 0;
+    if (posix_spawn(&Child, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
+        return -1;
+    int Status = 0;
+    if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status))
+        return -1;
+    return WEXITSTATUS(Status);
+#endif
+}
+
+std::filesystem::path FindProgram(const std::string& Name,
+                                  const std::vector<std::filesystem::path>& Extra) {
+#ifdef _WIN32
+    const char Separator = ';';
+    const std::string FileName = Name + ".exe";
+#else
+    const char Separator = ':';
+    const std::string FileName = Name;
+#endif
+    std::vector<std::filesystem::path> Folders;
+    if (const char* Path = std::getenv("PATH")) {
+        std::string List = Path;
+        for (size_t Start = 0;;) {
+            size_t End = List.find(Separator, Start);
+            std::string Folder = List.substr(Start, End - Start);
+            if (!Folder.empty())
+                Folders.push_back(PathFromUtf8(Folder));
+            if (End == std::string::npos)
+                break;
+            Start = End + 1;
+        }
+    }
+    Folders.insert(Folders.end(), Extra.begin(), Extra.end());
+    for (const auto& Folder : Folders) {
+        std::error_code Error;
+        std::filesystem::path Candidate = Folder / FileName;
+        if (std::filesystem::is_regular_file(Candidate, Error))
+            return Candidate;
+    }
+    return {};
+}

@@ -1,0 +1,137 @@
+// romloom-cli's firmware verify and import, run as a subprocess with its
+// own user folders, on synthetic firmware built to pass the checks.
+#include "core/Error.h"
+#include "support/ChildProcess.h"
+#include "support/PassingFirmware.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+using TArgs = std::vector<std::string>;
+
+struct TRun {
+    int Exit = -1;
+    std::string Out, Err;
+};
+
+TBytes Swapped(TBytes Bytes) {
+    for (size_t i = 0; i + 1 < Bytes.size(); i += 2)
+        std::swap(Bytes[i], Bytes[i + 1]);
+    return Bytes;
+}
+
+void SetEnv(const char* Name, const std::string& Value) {
+#ifdef _WIN32
+    _putenv_s(Name, Value.c_str());
+#else
+    setenv(Name, Value.c_str(), 1);
+#endif
+}
+
+class FirmwareCli : public testing::Test {
+protected:
+    FirmwareCli() {
+        std::filesystem::create_directories(Dir / "home");
+        Firmware.WriteTo(Dir / "fw");
+        WriteBytes(Dump, WholeFlash(6, Firmware));
+    }
+
+    TRun Run(const TArgs& Args) const {
+        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
+        SetEnv("HOME", (Dir / "home").string());
+        SetEnv("APPDATA", (Dir / "appdata").string());
+        TChildResult Child = RunCli(Args, Dir.Path());
+        TRun Result{Child.ExitCode, Child.Stdout, Child.Stderr};
+#ifdef _WIN32
+        for (std::string* Text : {&Result.Out, &Result.Err})
+            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
+                Text->erase(At, 1);
+#endif
+        return Result;
+    }
+
+    TTempDir Dir;
+    // Machine 6, the Coolboy RS-18: three checks.
+    TSyntheticFirmware Firmware = MakePassingFirmware(6);
+    std::filesystem::path Dump = Dir / "coolboy.bin";
+};
+
+TEST_F(FirmwareCli, VerifyPrintsEveryCheckOfAGoodDump) {
+    TRun Result = Run({"firmware", "verify", "--machine", "6", Dump.string()});
+    EXPECT_EQ(Result.Exit, 0) << Result.Err;
+    EXPECT_EQ(Result.Out,
+              "Firmware of Coolboy RS-18 (280-in-1) in \"" + Dump.string() +
+                  "\":\n"
+                  "  ok    dump content: 7.98 bits per byte\n"
+                  "  ok    reset vector at 0x7FFFC: $E000 (flash 0x7E000): SEI\n"
+                  "  ok    code patch at 0x7D8F8: JSR $C000\n"
+                  "  ok    code patch at 0x7D92B: JSR $C000\n"
+                  "Every check passed: this is firmware of Coolboy RS-18 (280-in-1).\n");
+    EXPECT_EQ(Result.Err, "");
+}
+
+TEST_F(FirmwareCli, VerifyTellsAByteSwappedDumpAndChecksItSwappedBack) {
+    WriteBytes(Dump, Swapped(ReadBytes(Dump)));
+    TRun Result = Run({"firmware", "verify", "--machine", "coolboy", Dump.string()});
+    EXPECT_EQ(Result.Exit, 1);
+    EXPECT_NE(Result.Out.find("  FAIL  code patch at 0x7D8F8: "), std::string::npos) << Result.Out;
+    EXPECT_NE(Result.Out.find("3 of 4 checks failed: this is not firmware of Coolboy RS-18 "
+                              "(280-in-1).\n  the dump is byte-swapped: with the two bytes of "
+                              "every 16-bit word exchanged it passes every check; import it with "
+                              "--byte-swap\n"),
+              std::string::npos)
+        << Result.Out;
+
+    Result = Run({"firmware", "verify", "--machine", "6", "--byte-swap", Dump.string()});
+    EXPECT_EQ(Result.Exit, 0) << Result.Out;
+    EXPECT_NE(Result.Out.find("\n  note: the two bytes of every 16-bit word were exchanged "
+                              "(--byte-swap)\n  ok    dump content"),
+              std::string::npos)
+        << Result.Out;
+}
+
+TEST_F(FirmwareCli, VerifyChecksAFirmwareFolderAndReportsJson) {
+    TRun Result =
+        Run({"firmware", "verify", "--machine", "6", "--firmware", (Dir / "fw").string()});
+    EXPECT_EQ(Result.Exit, 0) << Result.Out << Result.Err;
+    EXPECT_EQ(Result.Out.rfind("Firmware of Coolboy RS-18 (280-in-1) in the chunks found in \"" +
+                                   (Dir / "fw").string() + "\":\n  ok    chunk M07_00000000: " +
+                                   (Dir / "fw" / "M07_00000000.bin").string() + "\n",
+                               0),
+              0u)
+        << Result.Out;
+
+    std::filesystem::remove(Dir / "fw" / "M07_003FA000.bin");
+    Result = Run(
+        {"firmware", "verify", "--machine", "6", "--firmware", (Dir / "fw").string(), "--json"});
+    EXPECT_EQ(Result.Exit, 1);
+    auto Json = nlohmann::json::parse(Result.Out);
+    EXPECT_EQ(Json["machine"], 6);
+    EXPECT_EQ(Json["passed"], false);
+    EXPECT_EQ(Json["checks"][1]["name"], "chunk M07_003FA000");
+    EXPECT_EQ(Json["checks"][1]["passed"], false);
+    EXPECT_EQ(Json["checks"][1]["detail"], "not found");
+    EXPECT_TRUE(Json["findings"].empty());
+}
+
+TEST_F(FirmwareCli, VerifyTakesADumpOrAFolderButNotBoth) {
+    for (const TArgs& Args : {TArgs{"firmware", "verify", "--machine", "6"},
+                              TArgs{"firmware", "verify", "--machine", "6", Dump.string(),
+                                    "--firmware", (Dir / "fw").string()}}) {
+        TRun Result = Run(Args);
+        EXPECT_EQ(Result.Exit, 2);
+        EXPECT_EQ(Result.Err,
+                  "romloom-cli: firmware verify takes either a dump or --firmware DIR\n");
+    }
+    TRun Result = Run({"firmware", "verify", "--machine", "6", "--byte-swap", "--firmware",
+                       (Dir / "fw").string()});
+    EXPECT_EQ(Result.Exit, 2);
+    EXPECT_EQ(Result.Err, "romloom-cli: --byte-swap applies to a dump, not to --firmware\n");
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+// dump and flash against flashrom's emulated SPI chip, and against stand-in
+// flashrom programs that fail in the ways a real one can.
+#include "core/Error.h"
+#include "support/ChildProcess.h"
+#include "support/PassingFirmware.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+using TArgs = std::vector<std::string>;
+
+struct TRun {
+    int Exit = -1;
+    std::string Out, Err;
+};
+
+void SetEnv(const char* Name, const std::string& Value) {
+#ifdef _WIN32
+    _putenv_s(Name, Value.c_str());
+#else
+    setenv(Name, Value.c_str(), 1);
+#endif
+}
+
+// The Linux build's flashrom; the Windows build's tests skip the emulated chip.
+std::filesystem::path InstalledFlashrom() {
+#ifdef _WIN32
+    return {};
+#endif
+    for (const char* Candidate : {"/usr/sbin/flashrom", "/usr/bin/flashrom", "/sbin/flashrom"})
+        if (std::filesystem::exists(Candidate))
+            return Candidate;
+    return {};
+}
+
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& Folder) {
+    std::vector<std::filesystem::path> Files;
+    if (std::filesystem::exists(Folder))
+        for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+            Files.push_back(Entry.path());
+    std::sort(Files.begin(), Files.end());
+    return Files;
+}
+
+class FlashCli : public testing::Test {
+protected:
+    FlashCli() { std::filesystem::create_directories(Dir / "home"); }
+    ~FlashCli() override { SetEnv("ROMLOOM_FLASHROM", ""); }
+
+    TRun Run(const TArgs& Args) const {
+        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
+        SetEnv("HOME", (Dir / "home").string());
+        SetEnv("APPDATA", (Dir / "appdata").string());
+        TChildResult Child = RunCli(Args, Dir.Path());
+        TRun Result{Child.ExitCode, Child.Stdout, Child.Stderr};
+#ifdef _WIN32
+        for (std::string* Text : {&Result.Out, &Result.Err})
+            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
+                Text->erase(At, 1);
+#endif
+        return Result;
+    }
+
+    // The flash arguments for machine 4 (SY-889, an 8 MiB SPI chip) on the
+    // emulated chip whose content is the file Chip.
+    TArgs Flash(const char* Command, const std::filesystem::path& File) const {
+        return {Command,
+                "--machine",
+                "4",
+                "--programmer",
+                "dummy:emulate=MX25L6436,image=" + Chip.string(),
+                "--chip",
+                "MX25L6436E/MX25L6445E/MX25L6465E/MX25L6473E/MX25L6473F",
+                File.string()};
+    }
+
+    std::filesystem::path Backups() const {
+        return Dir / "xdg" / "romloom" / "backups";
+    }
+
+    TTempDir Dir;
+    std::filesystem::path Chip = Dir / "chip.bin";
+};
+
+TEST_F(FlashCli, DumpImportMakeAndFlashEndToEndOnTheEmulatedChip) {
+    if (InstalledFlashrom().empty())
+        GTEST_SKIP() << "flashrom is not installed; its emulated chip runs these tests";
+    TBytes Stock = WholeFlash(4, MakePassingFirmware(4));
+    WriteBytes(Chip, Stock);
+
+    TRun Result = Run(Flash("dump", Dir / "dump.bin"));
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    EXPECT_TRUE(ReadBytes(Dir / "dump.bin") == Stock);
+    EXPECT_NE(Result.Out.find("Reading flash... done."), std::string::npos) << "progress shown";
+    EXPECT_NE(Result.Out.find("wrote " + (Dir / "dump.bin").string() +
+                              ": both reads agree (8388608 bytes)\nthe dump passes every "
+                              "firmware check of SY-889 (300-in-1)\n"),
+              std::string::npos)
+        << Result.Out;
+
+    ASSERT_EQ(Run({"firmware", "import", "--machine", "4", (Dir / "dump.bin").string()}).Exit, 0);
+    WriteNesFile(Dir.Path(), "game.nes", {});
+    Result = Run({"make", "--machine", "4", "-o", (Dir / "image.bin").string(),
+                  (Dir / "game.nes").string()});
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    TBytes Image = ReadBytes(Dir / "image.bin");
+
+    Result = Run(Flash("flash", Dir / "image.bin"));
+    ASSERT_EQ(Result.Exit, 0) << Result.Out << Result.Err;
+    EXPECT_TRUE(ReadBytes(Chip) == Image) << "the chip holds the image";
+    auto Kept = FilesIn(Backups());
+    ASSERT_EQ(Kept.size(), 1u);
+    EXPECT_TRUE(ReadBytes(Kept[0]) == Stock) << "the backup is the chip before";
+    EXPECT_EQ(Kept[0].filename().string().rfind("M05-", 0), 0u);
+    EXPECT_NE(Result.Out.find("backup of the chip: " + Kept[0].string() + "\n"), std::string::npos);
+    EXPECT_NE(Result.Out.find("the chip holds " + (Dir / "image.bin").string() +
+                              ", written and verified; its earlier content is kept in " +
+                              Kept[0].string() + "\n"),
+              std::string::npos)
+        << Result.Out;
+
+    // Flashing again keeps a second backup, of the first image, beside the first one.
+    Result = Run(Flash("flash", Dir / "image.bin"));
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    auto Both = FilesIn(Backups());
+    ASSERT_EQ(Both.size(), 2u);
+    EXPECT_TRUE(ReadBytes(Kept[0]) == Stock) << "never overwritten";
+    EXPECT_TRUE(ReadBytes(Both[0] == Kept[0] ? Both[1] : Both[0]) == Image);
+}
+
+TEST_F(FlashCli, AChipHoldingAnotherMachinesFirmwareIsRefusedBeforeWriting) {
+    if (InstalledFlashrom().empty())
+        GTEST_SKIP() << "flashrom is not installed; its emulated chip runs these tests";
+    TBytes Other = WholeFlash(0, MakePassingFirmware(0));
+    WriteBytes(Chip, Other);
+    TSyntheticFirmware Own = MakePassingFirmware(4);
+    Own.WriteTo(Dir / "fw");
+    WriteNesFile(Dir.Path(), "game.nes", {});
+    ASSERT_EQ(Run({"make", "--machine", "4", "--firmware", (Dir / "fw").string(), "-o",
+                   (Dir / "image.bin").string(), (Dir / "game.nes").string()})
+                  .Exit,
+              0);
+
+    TRun Result = Run(Flash("flash", Dir / "image.bin"));
+    EXPECT_EQ(Result.Exit, 1);
+    EXPECT_EQ(Result.Err,
+              "the chip does not hold firmware of SY-889 (300-in-1): it fails code patch at "
+              "0x7D956; it looks like firmware of Mini/Micro Arcade Machine (240-in-1) [white] "
+              "(machine 0); nothing was written to the chip\n");
+    EXPECT_TRUE(ReadBytes(Chip) == Other) << "the chip is untouched";
+    auto Kept = FilesIn(Backups());
+    ASSERT_EQ(Kept.size(), 1u);
+    EXPECT_TRUE(ReadBytes(Kept[0]) == Other);
+}
+
+// Refusals that come before flashrom is run at all.
+TEST_F(FlashCli, ParallelChipsAndWrongImagesAreRefused) {
+    WriteBytes(Dir / "image.bin", TBytes(0x2000000, 0xFF));
+    TRun Result = Run({"flash", "--machine", "bittboy", "--programmer", "ch341a_spi",
+                       (Dir / "image.bin").string()});
+    EXPECT_EQ(Result.Exit, 1);
+    EXPECT_EQ(Result.Err,
+              "BittBoy (300-in-1) keeps its firmware in a parallel flash chip (S29GL256N), which "
+              "flashrom cannot reach through an SPI programmer: read and write it with a "
+              "parallel NOR flash programmer (such as a TL866II or T48 with an adapter for the "
+              "chip's package), then use \"firmware import\" and \"make\" as usual\n");
+    Result =
+        Run({"dump", "--machine", "5", "--programmer", "ch341a_spi", (Dir / "dump.bin").string()});
+    EXPECT_EQ(Result.Exit, 1);
+    EXPECT_EQ(Result.Err.rfind("Retro TV Games (200-in-1) keeps its firmware in a parallel flash "
+                               "chip (S29GL064N), ",
+                               0),
+              0u);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "dump.bin"));
+
+    TBytes Image = WholeFlash(4, MakePassingFirmware(4));
+    TBytes Headered = {'N', 'E', 'S', 0x1A};
+    Headered.resize(16);
+    Headered.insert(Headered.end(), Image.begin(), Image.end());
+    const std::pair<TBytes, std::string> Images[] = {
+        {Headered, "the image \"IMAGE\" has a 16-byte header: flash the image that make writes "
+                   "without --header"},
+        {TBytes(100, 0), "the image \"IMAGE\" is 100 bytes long, but the flash of SY-889 "
+                         "(300-in-1) holds 8388608 bytes"},
+        {WholeFlash(0, MakePassingFirmware(0)),
+         "the image \"IMAGE\" does not hold firmware of SY-889 (300-in-1): it fails code patch "
+         "at 0x7D956"},
+    };
+    std::string Name = (Dir / "image.bin").string();
+    for (const auto& [Bytes, Message] : Images) {
+        WriteBytes(Dir / "image.bin", Bytes);
+        Result = Run(Flash("flash", Dir / "image.bin"));
+        EXPECT_EQ(Result.Exit, 1);
+        std::string Expected = Message;
+        Expected.replace(Expected.find("IMAGE"), 5, Name);
+        EXPECT_EQ(Result.Err, Expected + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(Backups())) << "no chip was read";
+}
+
+#ifndef _WIN32
+// A stand-in flashrom: a shell script whose last two arguments are the
+// operation and the file, as romloom-cli passes them.
+class FakeFlashrom : public FlashCli {
+protected:
+    void Install(const std::string& Body) {
+        WriteBytes(Program, {});
+        std::string Script = "#!/bin/sh\nfor a; do op=$file; file=$a; done\n" + Body + "\n";
+        WriteBytes(Program, TBytes(Script.begin(), Script.end()));
+        std::filesystem::permissions(Program, std::filesystem::perms::owner_all);
+        SetEnv("ROMLOOM_FLASHROM", Program.string());
+    }
+    TArgs Dump() const {
+        return {"dump", "--machine", "4", "--programmer", "fake", (Dir / "dump.bin").string()};
+    }
+    std::filesystem::path Program = Dir / "flashrom";
+};
+
+TEST_F(FakeFlashrom, DumpRefusesReadsThatDisagreeOrFail) {
+    struct TCase {
+        std::string Body;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {"if [ -e \"$0.n\" ]; then printf AAAAABAAAA > \"$file\"; else printf AAAAAAAAAA > "
+         "\"$file\"; : > \"$0.n\"; fi",
+         "the two reads of the chip differ at 1 of 10 bytes, the first at 0x5: the connection "
+         "is unreliable; check the clip and read again"},
+        {"if [ -e \"$0.n\" ]; then printf AAAAAAAAAAA > \"$file\"; else printf AAAAAAAAAA > "
+         "\"$file\"; : > \"$0.n\"; fi",
+         "the two reads of the chip differ in size (10 and 11 bytes): the connection is "
+         "unreliable; check the clip and read again"},
+        {"exit 3", "flashrom failed to read the chip (exit code 3)"},
+    };
+    for (const TCase& Case : Cases) {
+        std::filesystem::remove(Program.string() + ".n");
+        Install(Case.Body);
+        TRun Result = Run(Dump());
+        EXPECT_EQ(Result.Exit, 1);
+        EXPECT_EQ(Result.Err, Case.Message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(Dir / "dump.bin"));
+    }
+    SetEnv("ROMLOOM_FLASHROM", (Dir / "none").string());
+    TRun Result = Run(Dump());
+    EXPECT_EQ(Result.Err,
+              "flashrom was not found at \"" + (Dir / "none").string() + "\" (ROMLOOM_FLASHROM)\n");
+}
+
+TEST_F(FakeFlashrom, DumpWarnsWhenTheChipIsNotTheMachinesFirmware) {
+    Install("head -c 8388608 /dev/zero | tr '\\000' '\\377' > \"$file\"");
+    TRun Result = Run(Dump());
+    EXPECT_EQ(Result.Exit, 0);
+    EXPECT_EQ(ReadBytes(Dir / "dump.bin"), TBytes(0x800000, 0xFF));
+    EXPECT_EQ(Result.Err,
+              "romloom-cli: warning: the dump is not firmware of SY-889 (300-in-1): it fails dump "
+              "content, reset vector at 0x7FFFC, code patch at 0x7D908, code patch at 0x7D956; "
+              "every byte of the dump is 0xFF: the chip was not read (check the clip and the "
+              "programmer's wiring) or it is empty\n");
+}
+
+TEST_F(FakeFlashrom, FlashSaysWhereTheBackupIsWhenWritingFails) {
+    WriteBytes(Dir / "stock.bin", WholeFlash(4, MakePassingFirmware(4)));
+    WriteBytes(Dir / "image.bin", WholeFlash(4, MakePassingFirmware(4)));
+    TBytes Doubled = ReadBytes(Dir / "stock.bin");
+    Doubled.insert(Doubled.end(), Doubled.begin(), Doubled.end());
+    WriteBytes(Dir / "doubled.bin", Doubled);
+    std::string Read = "[ \"$op\" = -r ] && cp '" + (Dir / "stock.bin").string() + "' \"$file\"";
+    struct TCase {
+        std::string Body;
+        std::string Message; // BACKUP stands for the backup's path
+    };
+    const TCase Cases[] = {
+        {Read + "\n[ \"$op\" = -w ] && exit 4\nexit 0",
+         "flashrom failed to write the chip (exit code 4); its earlier content is kept in "
+         "\"BACKUP\""},
+        {Read + "\n[ \"$op\" = -v ] && exit 5\nexit 0",
+         "the chip does not read back as the image (flashrom exit code 5); its earlier content "
+         "is kept in \"BACKUP\""},
+        {"cp '" + (Dir / "doubled.bin").string() + "' \"$file\"",
+         "the chip holds 16777216 bytes, the image 8388608; nothing was written to the chip"},
+    };
+    for (const TCase& Case : Cases) {
+        Install(Case.Body);
+        TRun Result =
+            Run({"flash", "--machine", "4", "--programmer", "fake", (Dir / "image.bin").string()});
+        EXPECT_EQ(Result.Exit, 1);
+        auto Kept = FilesIn(Backups());
+        ASSERT_FALSE(Kept.empty());
+        std::string Expected = Case.Message;
+        if (size_t At = Expected.find("BACKUP"); At != std::string::npos)
+            Expected.replace(At, 6, Kept.back().string());
+        EXPECT_EQ(Result.Err, Expected + "\n");
+        std::filesystem::remove_all(Backups());
+    }
+}
+#endif
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "core/Error.h"
+#include "core/FirmwareCheck.h"
+#include "machines/Catalog.h"
+#include "support/PassingFirmware.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+using TTexts = std::vector<std::string>;
+
+TBytes Concat(TBytes A, const TBytes& B) {
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
+}
+
+TBytes Swapped(TBytes Bytes) {
+    for (size_t i = 0; i + 1 < Bytes.size(); i += 2)
+        std::swap(Bytes[i], Bytes[i + 1]);
+    return Bytes;
+}
+
+// Machine 4, SY-889: an 8 MiB flash.
+const TBytes& Good() {
+    static const TBytes Flash = WholeFlash(4, MakePassingFirmware(4));
+    return Flash;
+}
+
+struct TSizeCase {
+    const char* What;
+    TBytes Dump;
+    TTexts Notes;
+};
+
+TEST(ExamineDump, DoubleSizeDumpsWithEqualOrBlankHalvesAreCut) {
+    const TSizeCase Cases[] = {
+        {"exact", Good(), {}},
+        {"equal halves",
+         Concat(Good(), Good()),
+         {"the dump is 16777216 bytes, twice the size of the flash, and its halves are equal: the "
+          "first half is used"}},
+        {"erased second half",
+         Concat(Good(), TBytes(0x800000, 0xFF)),
+         {"the dump is 16777216 bytes, twice the size of the flash, and its second half is blank "
+          "(0xFF): the first half is used"}},
+        {"zero second half",
+         Concat(Good(), TBytes(0x800000, 0x00)),
+         {"the dump is 16777216 bytes, twice the size of the flash, and its second half is blank "
+          "(0x00): the first half is used"}},
+    };
+    for (const TSizeCase& Case : Cases) {
+        TDumpReport Report = ExamineDump(4, Case.Dump, false, "d.bin");
+        EXPECT_EQ(Report.Notes, Case.Notes) << Case.What;
+        EXPECT_TRUE(Report.Passed()) << Case.What;
+        EXPECT_TRUE(Report.Flash == Good()) << Case.What;
+        EXPECT_TRUE(Report.Findings.empty()) << Case.What;
+    }
+}
+
+TEST(ExamineDump, OtherSizesAreRefused) {
+    TBytes Reversed(Good().rbegin(), Good().rend());
+    EXPECT_EQ(MessageOf([&] { ExamineDump(4, Concat(Good(), Reversed), false, "d.bin"); }),
+              "the dump \"d.bin\" is 16777216 bytes long, twice the 8388608 bytes the flash of "
+              "SY-889 (300-in-1) holds, and its second half is neither blank nor equal to the "
+              "first");
+    for (size_t Size : {size_t{0}, size_t{0x7FFFFF}, size_t{0x800001}, size_t{0x400000}})
+        EXPECT_EQ(MessageOf([&] { ExamineDump(4, TBytes(Size, 0x11), false, "d.bin"); }),
+                  Format("the dump \"d.bin\" is %zu bytes long, but the flash of SY-889 "
+                         "(300-in-1) holds 8388608 bytes",
+                         Size));
+}
+
+// Machine 7's chip is twice the machine's ROM size; its whole dump is used
+// for its first half whatever the second half holds.
+TEST(ExamineDump, AWholeChipLargerThanTheRomIsCutToTheRom) {
+    TBytes Flash = WholeFlash(7, MakePassingFirmware(7));
+    TBytes Dump = Flash;
+    Dump.resize(2 * Flash.size(), 0x5A);
+    Dump.back() = 0x00;
+    TDumpReport Report = ExamineDump(7, std::move(Dump), false, "fc.bin");
+    EXPECT_EQ(Report.Notes, TTexts{"the dump is the whole 134217728-byte chip, of which the "
+                                   "machine uses the first 67108864 bytes"});
+    EXPECT_TRUE(Report.Passed());
+    EXPECT_TRUE(Report.Flash == Flash);
+}
+
+TEST(ExamineDump, ByteSwappedDumpIsToldAndSwappedBackOnRequest) {
+    TDumpReport Report = ExamineDump(4, Swapped(Good()), false, "d.bin");
+    EXPECT_FALSE(Report.Passed());
+    EXPECT_EQ(Report.Findings,
+              TTexts{"the dump is byte-swapped: with the two bytes of every 16-bit word exchanged "
+                     "it passes every check; import it with --byte-swap"});
+
+    Report = ExamineDump(4, Swapped(Good()), true, "d.bin");
+    EXPECT_TRUE(Report.Passed());
+    EXPECT_EQ(Report.Notes,
+              TTexts{"the two bytes of every 16-bit word were exchanged (--byte-swap)"});
+    EXPECT_TRUE(Report.Flash == Good());
+
+    Report = ExamineDump(4, Good(), true, "d.bin");
+    EXPECT_FALSE(Report.Passed());
+    EXPECT_EQ(Report.Findings,
+              TTexts{"without --byte-swap it passes every check: the dump is not byte-swapped"});
+}
+
+TEST(ExamineDump, BlankAndRandomDumpsAreToldApart) {
+    for (uint8_t Value : {0xFF, 0x00}) {
+        TDumpReport Report = ExamineDump(4, TBytes(0x800000, Value), false, "d.bin");
+        EXPECT_FALSE(Report.Passed());
+        EXPECT_EQ(Report.Findings,
+                  TTexts{Format("every byte of the dump is 0x%02X: the chip was not read (check "
+                                "the clip and the programmer's wiring) or it is empty",
+                                Value)});
+        EXPECT_EQ(Report.Checks[0].Name, "dump content");
+        EXPECT_EQ(Report.Checks[0].Detail, Format("every byte is 0x%02X", Value));
+    }
+    std::mt19937 Random(12);
+    TBytes Noise(0x800000);
+    for (uint8_t& Byte : Noise)
+        Byte = uint8_t(Random());
+    TDumpReport Report = ExamineDump(4, Noise, false, "d.bin");
+    EXPECT_FALSE(Report.Passed());
+    EXPECT_EQ(Report.Findings,
+              TTexts{"the dump looks like random data, not firmware: the chip was not read "
+                     "properly (check the clip and the programmer's wiring)"});
+    EXPECT_EQ(Report.Checks[0].Detail, "random data, 8.0000 bits per byte");
+    EXPECT_EQ(ExamineDump(4, Good(), false, "d.bin").Checks[0].Detail, "7.98 bits per byte");
+}
+
+TEST(ExamineDump, AnotherMachinesFirmwareSaysWhichMachineItLooksLike) {
+    TDumpReport Report = ExamineDump(0, Good(), false, "d.bin");
+    EXPECT_FALSE(Report.Passed());
+    EXPECT_EQ(Report.Findings, TTexts{"it looks like firmware of SY-889 (300-in-1) (machine 4)"});
+    // Machine 3's flash is 4 MiB: not compared with 8 MiB machines.
+    TBytes Sy888b = WholeFlash(3, MakePassingFirmware(3));
+    Report = ExamineDump(6, Sy888b, false, "d.bin");
+    EXPECT_EQ(Report.Findings, TTexts{"it looks like firmware of SY-888B (288-in-1) (machine 3)"});
+}
+
+TEST(ExamineDump, KnownStockDumpsAreNamedByTheirSha1) {
+    auto Own = KnownDumpCheck(4, "0493747facf2172b8af22010851668bb18cbb3e4");
+    ASSERT_TRUE(Own);
+    EXPECT_TRUE(Own->Passed);
+    EXPECT_EQ(Own->Name, "known dump");
+    EXPECT_EQ(Own->Detail, "the stock firmware MAME's sy889 runs (sy889_w25q64.bin)");
+    auto Other = KnownDumpCheck(0, "0493747facf2172b8af22010851668bb18cbb3e4");
+    ASSERT_TRUE(Other);
+    EXPECT_FALSE(Other->Passed);
+    EXPECT_EQ(
+        Other->Detail,
+        "the stock firmware of SY-889 (300-in-1), which MAME's sy889 runs (sy889_w25q64.bin)");
+    // Machines 2 and 11 run the same dump.
+    for (uint32_t Machine : {2u, 11u})
+        EXPECT_TRUE(KnownDumpCheck(Machine, "573c938a0f1acca8f3b75900fd0185bfe28d4fa5")->Passed);
+    EXPECT_FALSE(KnownDumpCheck(4, std::string(40, '0')));
+    EXPECT_FALSE(ExamineDump(4, Good(), false, "d.bin").Checks.front().Name == "known dump");
+}
+
+TEST(ExamineChunks, ChecksTheChunksAFolderHolds) {
+    TTempDir Dir;
+    MakePassingFirmware(4).WriteTo(Dir.Path());
+    TDumpReport Report = ExamineChunks(4, TChunkStore({Dir.Path()}));
+    EXPECT_TRUE(Report.Passed());
+    EXPECT_EQ(Report.Checks[0].Name, "chunk M05_00000000");
+    EXPECT_EQ(Report.Checks[0].Detail, (Dir / "M05_00000000.bin").string());
+
+    std::filesystem::remove(Dir / "M05_007FA000.bin");
+    WriteBytes(Dir / "M05_00000000.bin", TBytes(10, 0));
+    Report = ExamineChunks(4, TChunkStore({Dir.Path()}));
+    EXPECT_FALSE(Report.Passed());
+    EXPECT_EQ(Report.Checks[0].Detail,
+              (Dir / "M05_00000000.bin").string() + " is 10 bytes, not 524288");
+    EXPECT_EQ(Report.Checks[1].Name, "chunk M05_007FA000");
+    EXPECT_EQ(Report.Checks[1].Detail, "not found");
+
+    // The BittBoy's open menu is Romloom's own, not the machine's firmware.
+    Report = ExamineChunks(8, TChunkStore({Dir / "empty"}));
+    EXPECT_EQ(Report.Checks[0].Name, "chunk M09_00000000");
+    EXPECT_EQ(Report.Checks[0].Detail, "not found; a build uses the one built into Romloom");
+    EXPECT_FALSE(Report.Checks[0].Passed);
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// Chosen and tidied names, sorting, each row's verdict, the gauges under the
+// list and the report of the last Make.
+#include "WindowTest.h"
+
+#include "core/Checksums.h"
+#include "core/Error.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NamesWindowTest : public TWindowTest {
+protected:
+    // Opens the name editor with F2 on row Row and returns it.
+    void ShowActive() {
+        Form->show();
+        QApplication::setActiveWindow(Form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+
+    QLineEdit* StartEditing(int Row) {
+        ShowActive();
+        SelectRows({Row});
+        List()->setCurrentItem(List()->Row(Row));
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key_F2);
+        return List()->viewport()->findChild<QLineEdit*>();
+    }
+
+    // Types Text into the editor and presses Enter, as the user does.
+    void Type(QLineEdit* Editor, const QString& Text) {
+        Editor->setFocus();
+        Editor->selectAll();
+        if (Text.isEmpty())
+            QTest::keyClick(Editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(Editor, Text);
+        QTest::keyClick(Editor, Qt::Key_Return);
+        // The view commits the text through a queued call, and the closed
+        // editor goes only once deferred deletions run.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString Verdict(int Row) const {
+        return List()->Row(Row)->data(ColumnName, VerdictRole).toString();
+    }
+    QString Gauges() const { return Find<QLabel>("LabelGauges")->text(); }
+};
+
+std::string TextOf(const std::vector<uint8_t>& Bytes) {
+    return std::string(Bytes.begin(), Bytes.end());
+}
+
+} // namespace
+
+TEST_F(NamesWindowTest, F2EditsTheNameWhichStaysFittedThroughMovesAndMachines) {
+    Open();
+    AddGames(Games({"Alpha (U) [!].nes", "Beta.nes"}));
+    QLineEdit* Editor = StartEditing(0);
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->text(), "Alpha (U) [!]"); // the name the menu name comes from
+    Type(Editor, "my own_name which is rather long");
+    EXPECT_EQ(Column(ColumnName), QStringList({"MY OWNNAME WHICH IS ", "BETA"}));
+    // Moved to number 2, the same text, refitted.
+    SelectRows({0});
+    Action("MenuItemGameMoveDown")->trigger();
+    EXPECT_EQ(Column(ColumnName), QStringList({"BETA", "MY OWNNAME WHICH IS "}));
+    // The HKB-502 has 13 characters for game 2 and no "_".
+    ChooseMachine(13);
+    EXPECT_EQ(Column(ColumnName), QStringList({"BETA", "MY OWNNAME WH"}));
+    // Editing again starts from the typed text; an empty text goes back to the file's name.
+    Editor = StartEditing(1);
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->text(), "my own_name which is rather long");
+    Type(Editor, "");
+    EXPECT_EQ(Column(ColumnName), QStringList({"BETA", "ALPHA U "}));
+}
+
+TEST_F(NamesWindowTest, DoubleClickStillRunsTheGameAndEditsNothing) {
+    Open();
+    AddGames(Games({"Alpha.nes"}));
+    Form->show();
+    QRect Cell = List()->visualItemRect(List()->Row(0));
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, Cell.center());
+    SetEmulator(ToQt(Dir / "emulator"));
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, Cell.center());
+    EXPECT_EQ(Desktop.Started.size(), 1u);
+    EXPECT_EQ(List()->viewport()->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(Column(ColumnName), QStringList({"ALPHA"}));
+}
+
+TEST_F(NamesWindowTest, TidyNamesLeavesTypedNamesAndUnselectedRowsAlone) {
+    Open();
+    AddGames(Games({"Zelda, The (U) [!].nes", "Puzzle_Time.nes", "Mine.nes", "Skip (E).nes"}));
+    Form->SetChosenName(2, "Typed (U)");
+    SelectRows({0, 1, 2});
+    Action("MenuItemGameTidyNames")->trigger();
+    EXPECT_EQ(Column(ColumnName),
+              QStringList({"THE ZELDA", "PUZZLE TIME", "TYPED (U)", "SKIP (E)"}));
+    // Saved as chosen names, so a list keeps them.
+    Desktop.FileAnswers.push_back({ToQt(Dir / "tidy.txt")});
+    Button("ToolButtonGameListSave")->click();
+    EXPECT_EQ(TextOf(ReadBytes(Dir / "tidy.txt")),
+              (Dir / "Zelda, The (U) [!].nes").string() + "|The Zelda\r\n" +
+                  (Dir / "Puzzle_Time.nes").string() + "|Puzzle Time\r\n" +
+                  (Dir / "Mine.nes").string() + "|Typed (U)\r\n" + (Dir / "Skip (E).nes").string() +
+                  "\r\n");
+}
+
+TEST_F(NamesWindowTest, SortByNameIsStableAndKeepsTheSelection) {
+    Open();
+    AddGames(Games({"b.nes", "A2.nes", "c.nes", "a2.nes", "Beta.nes"}));
+    SelectRows({2});
+    Action("MenuItemGameSortByName")->trigger();
+    EXPECT_EQ(Column(ColumnName), QStringList({"A2", "A2", "B", "BETA", "C"}));
+    std::vector<std::string> Files = RowFiles();
+    EXPECT_EQ(fs::path(Files[0]).filename(), "A2.nes"); // equal menu names keep their order
+    EXPECT_EQ(fs::path(Files[1]).filename(), "a2.nes");
+    EXPECT_EQ(SelectedRows(), std::vector<int>{4});
+    EXPECT_EQ(Column(ColumnNumber), QStringList({"1", "2", "3", "4", "5"}));
+}
+
+TEST_F(NamesWindowTest, EachRowShowsItsVerdictForTheCurrentMachine) {
+    Open();
+    AddGames({Game("Good.nes"), Game("Axrom.nes", {.Mapper = 7, .Seed = 2}), Game("Copy.nes")});
+    EXPECT_EQ(Verdict(0), "ok");
+    EXPECT_EQ(Verdict(1), "refused");
+    EXPECT_EQ(Verdict(2), "warning");
+    for (int Row = 0; Row < 3; ++Row)
+        EXPECT_FALSE(List()->Row(Row)->icon(ColumnName).isNull()) << Row;
+    QString Path = ToQt(Dir / "Axrom.nes");
+    EXPECT_EQ(List()->Row(1)->toolTip(ColumnMapper),
+              Path + "\nerror: mapper 7 not supported\nwarning: mapper 7 is not among the "
+                     "machine's supported mappers (0 and 4); it may not run");
+    EXPECT_EQ(List()->Row(2)->toolTip(ColumnName),
+              ToQt(Dir / "Copy.nes") + "\nwarning: the same game data as game 1");
+    EXPECT_EQ(List()->Row(0)->toolTip(ColumnName), ToQt(Dir / "Good.nes"));
+    // The launch records of machine 2 take mapper 7: only the warning is left.
+    ChooseMachine(2);
+    EXPECT_EQ(Verdict(1), "warning");
+    EXPECT_FALSE(Form->LastCheck().Games[1].Refused());
+}
+
+TEST_F(NamesWindowTest, GaugesShowGamesNameRoomAndRomSpace) {
+    Open();
+    AddGames(Games({"Alpha.nes", "Beta.nes"}));
+    // Names: "ALPHA" and "BETA", an end byte each. ROM: machine 0's 8 MiB less
+    // its windows' 0x7DA000 bytes, and two games of 40 KiB: 237,568 bytes.
+    EXPECT_EQ(Gauges(), "Games: 2 of 240    Name room: 11 of 2518 bytes\nROM space: 2.83% used");
+    // The FC Pocket: 64 MiB, of which 0xE0000 bytes lie outside its windows.
+    ChooseMachine(7);
+    EXPECT_EQ(Gauges(), "Games: 2 of 600    Name room: 11 of 8192 bytes\nROM space: 1.49% used");
+    SelectRows({0, 1});
+    Action("MenuItemGameRemove")->trigger();
+    EXPECT_EQ(Gauges(), "Games: 0 of 600    Name room: 0 of 8192 bytes\nROM space: 1.37% used");
+}
+
+// The check runs on every change; for 600 rows it takes under 50 ms.
+TEST_F(NamesWindowTest, SixHundredRowsAreCheckedQuickly) {
+    Open();
+    ChooseMachine(7);
+    QStringList Many;
+    for (int i = 0; i < 600; ++i)
+        Many << Game("game " + std::to_string(i) + ".nes",
+                     {.PrgSize = 0x4000, .ChrSize = 0x2000, .Seed = uint8_t(i)});
+    AddGames(Many);
+    ASSERT_EQ(List()->RowCount(), 600);
+    // The quickest of a few rounds: other work on a busy machine does not count.
+    qint64 Quickest = 1000000;
+    for (int Round = 0; Round < 6; ++Round) {
+        QElapsedTimer Timer;
+        Timer.start();
+        Toggle("CheckBoxHackNoMenuGameNumbers"); // refits every name and checks again
+        Quickest = std::min(Quickest, Timer.elapsed());
+    }
+    EXPECT_LT(Quickest, 50) << "ms for one refit and check of 600 rows";
+    EXPECT_TRUE(Gauges().startsWith("Games: 600 of 600"));
+}
+
+TEST_F(NamesWindowTest, SaveReportHoldsTheLastMakesImage) {
+    Open();
+    AddGames(Games({"Alpha.nes", "Beta.nes"}));
+    SetOutput(ToQt(Dir / "rom.bin"));
+    EXPECT_FALSE(Button("ButtonSaveReport")->isEnabled());
+    Button("ButtonMake")->click();
+    ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    EXPECT_TRUE(Button("ButtonSaveReport")->isEnabled());
+    Desktop.FileAnswers.push_back({ToQt(Dir / "report.txt")});
+    Button("ButtonSaveReport")->click();
+    ASSERT_FALSE(Desktop.Dialogs.empty());
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.Caption, "Save build report");
+    std::vector<uint8_t> Image = ReadBytes(Dir / "rom.bin");
+    std::string Report = TextOf(ReadBytes(Dir / "report.txt"));
+    EXPECT_NE(Report.find(Format("CRC32:          %08X\n", Crc32(Image))), std::string::npos)
+        << Report;
+    EXPECT_NE(Report.find("SHA-256:        " + HexDigits(Sha256(Image)) + "\n"), std::string::npos);
+    EXPECT_NE(Report.find("   1  ALPHA  "), std::string::npos);
+}
+
+TEST_F(NamesWindowTest, MakeFailureSelectsTheGameAndNamesItsFile) {
+    Open();
+    AddGames({Game("Good.nes"), Game("Axrom.nes", {.Mapper = 7, .Seed = 2}),
+              Game("Last.nes", {.Seed = 3})});
+    SetOutput(ToQt(Dir / "rom.bin"));
+    SelectRows({0});
+    Button("ButtonMake")->click();
+    EXPECT_EQ(Desktop.Errors, QStringList({ToQt(Dir / "Axrom.nes") + ": mapper 7 not supported."}));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{1});
+    EXPECT_EQ(List()->currentItem(), List()->Row(1));
+    EXPECT_FALSE(Button("ButtonSaveReport")->isEnabled());
+}
