@@ -1,4 +1,6 @@
 #include "cli/Commands.h"
+
+#include "cli/FirmwareCommands.h"
 #include "cli/Output.h"
 #include "cli/Warnings.h"
 
@@ -367,18 +369,24 @@ void RunTest(const TBuildRequest& Request) {
     Start();
 }
 
-void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into) {
+void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into,
+                       bool Force, bool ByteSwap) {
     std::filesystem::path Folder =
         Into.empty() ? TChunkStore::UserFirmwareFolder() : PathFromUtf8(Into);
-    auto Written = ImportFirmware(Machine, PathFromUtf8(Dump), Folder);
+    TCheckedDump Checked = CheckDumpForImport(Machine, Dump, Force, ByteSwap);
+    auto Written = ImportCheckedDump(Machine, Checked, Dump, Folder);
     if (JsonOutput()) {
         json Files = json::array();
         for (const auto& File : Written)
             Files.push_back(Utf8FromPath(File));
         json Result = {{"machine", Machine}, {"folder", Utf8FromPath(Folder)}, {"written", Files}};
+        if (!Checked.Notes.empty())
+            Result["notes"] = Checked.Notes;
         std::cout << Result.dump(2) << "\n";
         return;
     }
+    for (const std::string& Note : Checked.Notes)
+        std::printf("note: %s\n", Note.c_str());
     for (const auto& File : Written)
         std::printf("wrote %s\n", Utf8FromPath(File).c_str());
 }

@@ -34,7 +34,9 @@ bool RunCheck(const TBuildRequest& Request);
 class TRomloom;
 // Sets the machine, firmware folders and menu options of the request.
 void ConfigureBuilder(TRomloom& Rom, const TBuildRequest& Request);
-void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into);
+// Checks the dump first and refuses one that fails, unless Force.
+void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into,
+                       bool Force = false, bool ByteSwap = false);
 void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware);
 
 // Prints one line "romloom-cli: warning: TEXT" on stderr; the command goes on.
@@ -42,4 +44,3 @@ void PrintWarning(const std::string& Text);
 
 // The folder of the running program (for its "firmware" folder).
 std::filesystem::path ProgramFolder();
-

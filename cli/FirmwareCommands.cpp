@@ -2,6 +2,7 @@
 
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
+#include "core/Error.h"
 #include "core/Files.h"
 #include "core/FirmwareCheck.h"
 #include "core/Paths.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <random>
 
 namespace {
 
@@ -74,4 +76,38 @@ bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
     else
         PrintText(Report, Source);
     return Report.Passed();
+}
+
+TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool Force,
+                                bool ByteSwap) {
+    TDumpReport Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
+    const char* Name = FindMachine(Machine)->DisplayName;
+    if (!Report.Passed()) {
+        if (!Force)
+            Fail("the dump \"%s\" is not firmware of %s: %s; --force imports it anyway",
+                 Dump.c_str(), Name, FailureText(Report).c_str());
+        WarnLater(Format("imported the dump \"%s\" although it is not firmware of %s (--force): %s",
+                         Dump.c_str(), Name, FailureText(Report).c_str()));
+    }
+    return {std::move(Report.Flash), std::move(Report.Notes)};
+}
+
+std::vector<std::filesystem::path> ImportCheckedDump(uint32_t Machine, const TCheckedDump& Checked,
+                                                     const std::string& Dump,
+                                                     const std::filesystem::path& Folder) {
+    if (Checked.Notes.empty())
+        return ImportFirmware(Machine, PathFromUtf8(Dump), Folder);
+    // A trimmed or swapped dump goes through a file of its own.
+    std::filesystem::path Prepared = std::filesystem::temp_directory_path() /
+                                     Format("romloom-import-%s-%08x.bin", FindMachine(Machine)->Prefix,
+               unsigned(std::random_device()()));
+    WriteFileAtomic(Prepared, Checked.Flash);
+    struct TRemove {
+        std::filesystem::path File;
+        ~TRemove() {
+            std::error_code Ignored;
+            std::filesystem::remove(File, Ignored);
+        }
+    } Remove{Prepared};
+    return ImportFirmware(Machine, Prepared, Folder);
 }

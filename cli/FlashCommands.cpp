@@ -128,13 +128,6 @@ std::filesystem::path KeepAsBackup(const std::filesystem::path& File,
     }
 }
 
-std::string Joined(const std::vector<std::string>& Texts) {
-    std::string Text;
-    for (const std::string& Each : Texts)
-        Text += "; " + Each;
-    return Text;
-}
-
 } // namespace
 
 void RunDump(const TFlashRequest& Request) {
@@ -168,8 +161,8 @@ void RunDump(const TFlashRequest& Request) {
         if (Report.Passed())
             std::printf("the dump passes every firmware check of %s\n", Machine.DisplayName);
         else
-            WarnLater(Format("the dump is not firmware of %s: it fails %s%s", Machine.DisplayName,
-                             FailedChecks(Report.Checks).c_str(), Joined(Report.Findings).c_str()));
+            WarnLater(Format("the dump is not firmware of %s: %s", Machine.DisplayName,
+                             FailureText(Report).c_str()));
     } catch (const TRomloomError& Error) {
         WarnLater(Error.what());
     }
@@ -219,10 +212,8 @@ void RunFlash(const TFlashRequest& Request) {
         Fail("%s; nothing was written to the chip", Failure.what());
     }
     if (!Report.Passed())
-        Fail("the chip does not hold firmware of %s: it fails %s%s; nothing was written to the "
-             "chip",
-             Machine.DisplayName, FailedChecks(Report.Checks).c_str(),
-             Joined(Report.Findings).c_str());
+        Fail("the chip does not hold firmware of %s: %s; nothing was written to the chip",
+             Machine.DisplayName, FailureText(Report).c_str());
     if (Old.size() != Image.size())
         Fail("the chip holds %zu bytes, the image %zu; nothing was written to the chip", Old.size(),
              Image.size());

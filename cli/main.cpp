@@ -94,12 +94,14 @@ int Run(int argc, char** argv) {
     ImportCommand->add_option("dump", Dump, "Dump of the machine's flash chip")->required();
     ImportCommand->add_option("--into", Into, "Folder to write the chunks to");
     ImportCommand->add_flag("--json", Json, "Print JSON");
+    bool Force = false, ByteSwap = false;
+    ImportCommand->add_flag("--force", Force, "Import a dump that fails the firmware checks");
+    ImportCommand->add_flag("--byte-swap", ByteSwap, "Swap the bytes of every 16-bit word first");
     auto* StatusCommand = FirmwareCommand->add_subcommand("status", "Show which chunks are found");
     StatusCommand->add_option("--firmware", StatusFolders, "Folder with firmware chunks")
         ->allow_extra_args(false);
     StatusCommand->add_flag("--json", Json, "Print JSON");
     std::vector<std::filesystem::path> VerifyFolders;
-    bool ByteSwap = false;
     auto* VerifyCommand =
         FirmwareCommand->add_subcommand("verify", "Check that a dump is the machine's firmware");
     VerifyCommand->add_option("--machine", Machine, "Machine number, prefix or name")->required();
@@ -165,7 +167,7 @@ int Run(int argc, char** argv) {
             if (!RunCheck(Request))
                 return ExitFailure;
         } else if (ImportCommand->parsed())
-            RunFirmwareImport(ResolveMachine(Machine), Dump, Into);
+            RunFirmwareImport(ResolveMachine(Machine), Dump, Into, Force, ByteSwap);
         else if (StatusCommand->parsed())
             RunFirmwareStatus(StatusFolders);
         else if (DumpCommand->parsed() || FlashCommand->parsed()) {

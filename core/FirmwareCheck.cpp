@@ -280,11 +280,13 @@ void AddFindings(TDumpReport& Report, const TMachineInfo& Machine, bool ByteSwap
     if (!Report.Findings.empty())
         return; // blank or random: nothing more to say
     std::vector<uint8_t> Swapped = SwapBytes(Flash);
-    if (AllPassed(CheckFirmware(Machine.Number, Swapped)))
+    if (AllPassed(CheckFirmware(Machine.Number, Swapped))) {
+        Report.ByteSwapped = !ByteSwap;
         Report.Findings.push_back(
             ByteSwap ? "without --byte-swap it passes every check: the dump is not byte-swapped"
                      : "the dump is byte-swapped: with the two bytes of every 16-bit word "
                        "exchanged it passes every check; import it with --byte-swap");
+    }
     if (std::string Others = LooksLike(Machine, Flash); !Others.empty())
         Report.Findings.push_back("it looks like firmware of " + Others);
 }
@@ -332,6 +334,13 @@ std::string FailedChecks(const std::vector<TFirmwareCheck>& Checks) {
         if (!Check.Passed)
             Names += (Names.empty() ? "" : ", ") + Check.Name;
     return Names;
+}
+
+std::string FailureText(const TDumpReport& Report) {
+    std::string Text = "it fails " + FailedChecks(Report.Checks);
+    for (const std::string& Finding : Report.Findings)
+        Text += "; " + Finding;
+    return Text;
 }
 
 TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSwap,

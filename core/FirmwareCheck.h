@@ -41,8 +41,12 @@ struct TDumpReport {
     std::vector<std::string> Notes; // what was done to the dump, what it is known as
     std::vector<TFirmwareCheck> Checks;
     std::vector<std::string> Findings; // when a check fails: what the dump looks like instead
+    bool ByteSwapped = false;          // it fails, but passes with its bytes swapped
     bool Passed() const { return AllPassed(Checks); }
 };
+
+// "it fails CHECK, CHECK; FINDING; FINDING": why a report did not pass.
+std::string FailureText(const TDumpReport& Report);
 
 // Examines a dump of Machine's flash chip (named DumpName in messages): a
 // dump of twice the ROM size whose halves are equal or whose second half is

@@ -6,6 +6,7 @@
 #include "machines/Catalog.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -525,11 +526,10 @@ TEST_F(Cli, FailingTestLeavesTheTestFileAndStartsNothing) {
 }
 
 TEST_F(Cli, FirmwareImportAndStatus) {
-    TBytes Dump(0x800000);
-    for (uint32_t i = 0; i < Dump.size(); ++i)
-        Dump[i] = SyntheticByte(i);
-    std::copy(SampleRle.begin(), SampleRle.end(), Dump.begin() + 0x6E105);
-    WriteBytes(Dir / "dump.bin", Dump);
+    // Import checks the dump: machine 0's firmware here is built to pass.
+    TSyntheticFirmware Passing = MakePassingFirmware(0);
+    Passing.WriteTo(Dir / "fw");
+    WriteBytes(Dir / "dump.bin", WholeFlash(0, Passing));
 
     TRun Into = Run({"firmware", "import", "--machine", "white", (Dir / "dump.bin").string(),
                      "--into", (Dir / "imported").string()});
@@ -648,10 +648,7 @@ TEST_F(Cli, TestPrintsJsonWithTheTestFile) {
 }
 
 TEST_F(Cli, FirmwareImportAndStatusPrintJson) {
-    TBytes Dump(0x800000);
-    for (uint32_t i = 0; i < Dump.size(); ++i)
-        Dump[i] = SyntheticByte(i);
-    WriteBytes(Dir / "dump.bin", Dump);
+    WriteBytes(Dir / "dump.bin", WholeFlash(0, MakePassingFirmware(0)));
     const auto Into = Dir / "imported";
     TRun Import = Run({"firmware", "import", "--machine", "0", (Dir / "dump.bin").string(),
                        "--into", Into.string(), "--json"});

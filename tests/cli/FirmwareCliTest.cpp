@@ -135,3 +135,104 @@ TEST_F(FirmwareCli, VerifyTakesADumpOrAFolderButNotBoth) {
 }
 
 } // namespace
+
+namespace {
+
+TBytes Noise(size_t Size) {
+    TBytes Bytes(Size);
+    uint32_t x = 12345;
+    for (uint8_t& Byte : Bytes) {
+        x = x * 1103515245u + 12345u;
+        Byte = uint8_t(x >> 23);
+    }
+    return Bytes;
+}
+
+// Import runs the checks first: each kind of bad dump is refused, naming the
+// failed checks and saying what the dump is; nothing is imported.
+TEST_F(FirmwareCli, ImportRefusesWhatIsNotTheMachinesFirmwareAndSaysWhatItIs) {
+    TBytes Good = WholeFlash(6, Firmware);
+    struct TCase {
+        const char* What;
+        TBytes Dump;
+        std::string
+            Message; // after "the dump "PATH" is not firmware of Coolboy RS-18 (280-in-1): "
+    };
+    const TCase Cases[] = {
+        {"blank", TBytes(0x400000, 0xFF),
+         "it fails dump content, reset vector at 0x7FFFC, code patch at 0x7D8F8, code patch at "
+         "0x7D92B; every byte of the dump is 0xFF: the chip was not read (check the clip and the "
+         "programmer's wiring) or it is empty"},
+        {"random", Noise(0x400000),
+         "it fails dump content, code patch at 0x7D8F8, code patch at 0x7D92B; the dump looks "
+         "like random data, not firmware: the chip was not read properly (check the clip and "
+         "the programmer's wiring)"},
+        {"byte-swapped", Swapped(Good),
+         "it fails reset vector at 0x7FFFC, code patch at 0x7D8F8, code patch at 0x7D92B; the "
+         "dump is byte-swapped: with the two bytes of every 16-bit word exchanged it passes "
+         "every check; import it with --byte-swap"},
+        {"another machine", WholeFlash(3, MakePassingFirmware(3)),
+         "it fails code patch at 0x7D8F8; it looks like firmware of SY-888B (288-in-1) "
+         "(machine 3)"},
+    };
+    for (const TCase& Case : Cases) {
+        WriteBytes(Dump, Case.Dump);
+        TRun Result = Run({"firmware", "import", "--machine", "6", Dump.string(), "--into",
+                           (Dir / "imported").string()});
+        EXPECT_EQ(Result.Exit, 1) << Case.What;
+        EXPECT_EQ(Result.Err, "the dump \"" + Dump.string() +
+                                  "\" is not firmware of Coolboy RS-18 (280-in-1): " +
+                                  Case.Message + "; --force imports it anyway\n")
+            << Case.What;
+        EXPECT_FALSE(std::filesystem::exists(Dir / "imported" / "M07_00000000.bin")) << Case.What;
+    }
+}
+
+TEST_F(FirmwareCli, ImportTakesAByteSwappedOrDoubledDumpOnRequestAndForcesWithAWarning) {
+    TBytes Good = WholeFlash(6, Firmware);
+    auto Imported = [&] { return ReadBytes(Dir / "imported" / "M07_00000000.bin"); };
+    TArgs Import = {"firmware",
+                    "import",
+                    "--machine",
+                    "6",
+                    Dump.string(),
+                    "--into",
+                    (Dir / "imported").string()};
+
+    WriteBytes(Dump, Swapped(Good));
+    TArgs Swap = Import;
+    Swap.push_back("--byte-swap");
+    TRun Result = Run(Swap);
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    EXPECT_EQ(Imported(), Firmware.Chunks().at("M07_00000000"));
+    EXPECT_EQ(Result.Out.rfind(
+                  "note: the two bytes of every 16-bit word were exchanged (--byte-swap)\n", 0),
+              0u)
+        << Result.Out;
+
+    TBytes Doubled = Good;
+    Doubled.insert(Doubled.end(), Good.begin(), Good.end());
+    WriteBytes(Dump, Doubled);
+    Result = Run(Import);
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    EXPECT_EQ(Imported(), Firmware.Chunks().at("M07_00000000"));
+    EXPECT_EQ(Result.Out.rfind("note: the dump is 8388608 bytes, twice the size of the flash, "
+                               "and its halves are equal: the first half is used\n",
+                               0),
+              0u)
+        << Result.Out;
+
+    TBytes Other = WholeFlash(3, MakePassingFirmware(3));
+    WriteBytes(Dump, Other);
+    TArgs Force = Import;
+    Force.push_back("--force");
+    Result = Run(Force);
+    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    EXPECT_EQ(Imported(), TBytes(Other.begin(), Other.begin() + 0x100000));
+    EXPECT_EQ(Result.Err, "romloom-cli: warning: imported the dump \"" + Dump.string() +
+                              "\" although it is not firmware of Coolboy RS-18 (280-in-1) "
+                              "(--force): it fails code patch at 0x7D8F8; it looks like firmware "
+                              "of SY-888B (288-in-1) (machine 3)\n");
+}
+
+} // namespace

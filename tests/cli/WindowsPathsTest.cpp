@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/PassingFirmware.h"
 
 #include "core/ChunkStore.h"
 #include "core/GameList.h"
@@ -121,7 +122,7 @@ TEST_F(TWindowsPaths, FirmwareImportedIntoAppDataIsFoundByMake) {
     fs::path UserFolder = Dir.Path() / "App Data" / "Romloom" / "firmware";
     EXPECT_EQ(TChunkStore::UserFirmwareFolder(), UserFolder);
 
-    TSyntheticFirmware Synthetic(0);
+    TSyntheticFirmware Synthetic = MakePassingFirmware(0); // import checks the dump
     std::vector<uint8_t> Dump(FindMachine(0)->RomSize, 0xFF);
     for (uint32_t Offset = 0; Offset < Dump.size(); ++Offset)
         Dump[Offset] = Synthetic.At(Offset);

@@ -93,15 +93,18 @@ TEST(ExamineDump, ByteSwappedDumpIsToldAndSwappedBackOnRequest) {
     EXPECT_EQ(Report.Findings,
               TTexts{"the dump is byte-swapped: with the two bytes of every 16-bit word exchanged "
                      "it passes every check; import it with --byte-swap"});
+    EXPECT_TRUE(Report.ByteSwapped);
 
     Report = ExamineDump(4, Swapped(Good()), true, "d.bin");
     EXPECT_TRUE(Report.Passed());
     EXPECT_EQ(Report.Notes,
               TTexts{"the two bytes of every 16-bit word were exchanged (--byte-swap)"});
     EXPECT_TRUE(Report.Flash == Good());
+    EXPECT_FALSE(Report.ByteSwapped);
 
     Report = ExamineDump(4, Good(), true, "d.bin");
     EXPECT_FALSE(Report.Passed());
+    EXPECT_FALSE(Report.ByteSwapped);
     EXPECT_EQ(Report.Findings,
               TTexts{"without --byte-swap it passes every check: the dump is not byte-swapped"});
 }
