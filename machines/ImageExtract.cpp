@@ -70,15 +70,16 @@ std::string Upper(std::string Text) {
 
 std::vector<uint8_t> GameFile(const TImageGame& Game, std::span<const uint8_t> Rom) {
     TImageView View(Rom);
-    std::vector<uint8_t> File = {'N',
-                                 'E',
-                                 'S',
-                                 0x1A,
-                                 uint8_t(Game.PrgSize / 0x4000),
-                                 uint8_t(Game.ChrSize / 0x2000),
-                                 uint8_t(((Game.Mapper & 0x0F) << 4) | (Game.Mirroring ? 1 : 0)),
-                                 uint8_t(Game.Mapper & 0xF0)};
-    File.resize(16, 0);
+    std::vector<uint8_t> File(16, 0);
+    const uint8_t Header[8] = {'N',
+                               'E',
+                               'S',
+                               0x1A,
+                               uint8_t(Game.PrgSize / 0x4000),
+                               uint8_t(Game.ChrSize / 0x2000),
+                               uint8_t(((Game.Mapper & 0x0F) << 4) | (Game.Mirroring ? 1 : 0)),
+                               uint8_t(Game.Mapper & 0xF0)};
+    std::copy(std::begin(Header), std::end(Header), File.begin());
     auto Prg = View.Bytes(Game.PrgAddr, Game.PrgSize, "PRG data");
     auto Chr = View.Bytes(Game.ChrAddr, Game.ChrSize, "CHR data");
     File.insert(File.end(), Prg.begin(), Prg.end());

@@ -200,6 +200,8 @@ const TBrokenImage BrokenImages[] = {
      "game 1: mapper mode 2 is not one the menu knows"},
     {"PRG beyond the image", 0, [](TBytes& I) { PutWord(I, 0x6C1E4, 0xFFFF); },
      "game 1: its PRG data (0x8000 bytes at 0xFFFF000) lies outside the image"},
+    {"CHR beyond the image", 0, [](TBytes& I) { PutWord(I, 0x6C1E6, 0x0800); },
+     "game 1: its CHR data (0x2000 bytes at 0x800000) lies outside the image"},
     {"name outside its area", 0, [](TBytes& I) { PutWord(I, 0x682AE, 0x1234); },
      "name of menu slot 1 ($1234) lies outside the name area"},
     {"name without end", 0, [](TBytes& I) { std::fill_n(I.begin() + 0x6867E, 0x9D6, 'A'); },
@@ -231,6 +233,19 @@ TEST(ImageReaderFailures, SayWhatTheTablesHold) {
         Case.Break(Image);
         EXPECT_EQ(MessageOf([&] { ReadImage(Case.Machine, Image); }), Case.Message);
     }
+}
+
+// Every read of the tables is checked against the image.
+TEST(ImageReaderFailures, ReadsOutsideTheImageAreRefused) {
+    const uint8_t Bytes[] = {1, 2, 3, 4};
+    TImageView View(Bytes);
+    EXPECT_EQ(View.Word(2, "record"), 0x0403);
+    EXPECT_EQ(MessageOf([&] { View.Word(3, "pointer table"); }),
+              "pointer table at 0x3 lies outside the image");
+    EXPECT_EQ(MessageOf([&] { View.Bytes(0x100000000ull, 1, "name text"); }),
+              "name text at 0x100000000 lies outside the image");
+    EXPECT_EQ(MessageOf([&] { ReadImage(14, TBytes(16)); }),
+              "machine 14 is not one of the supported machines");
 }
 
 // An image whose tables name no game reads as an empty menu.
@@ -363,6 +378,11 @@ TEST(ImageExtractFiles, NeverWriteOverTheImage) {
     WriteBytes(Dir / "file", {1});
     EXPECT_EQ(MessageOf([&] { ExtractGames(Contents, Image, Dir / "file"); }),
               "Cannot create folder \"" + Utf8FromPath(Dir / "file") + "\". It is a file");
+#ifndef _WIN32
+    EXPECT_EQ(MessageOf([&] { ExtractGames(Contents, Image, Dir / "file" / "sub"); }),
+              "Cannot create folder \"" + Utf8FromPath(Dir / "file" / "sub") +
+                  "\". Not a directory");
+#endif
 }
 
 } // namespace
