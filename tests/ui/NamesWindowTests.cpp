@@ -4,6 +4,9 @@
 
 #include "core/Checksums.h"
 #include "core/Error.h"
+#include "core/Paths.h"
+
+#include <cerrno>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -215,4 +218,40 @@ TEST_F(NamesWindowTest, MakeFailureSelectsTheGameAndNamesItsFile) {
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
     EXPECT_EQ(List()->currentItem(), List()->Row(1));
     EXPECT_FALSE(Button("ButtonSaveReport")->isEnabled());
+}
+
+TEST_F(NamesWindowTest, ListMessageNamesOneLineOrTwentyAndCountsTheRest) {
+    Open();
+    AddGames(Games({"Good.nes"}));
+    std::string Good = (Dir / "Good.nes").string();
+    WriteBytes(Dir / "one.txt", std::vector<uint8_t>{'x', '.', 'n', 'e', 's', '\n'});
+    std::string Lines = Good + "\n";
+    for (int i = 0; i < 23; ++i)
+        Lines += "gone" + std::to_string(i) + ".nes\n";
+    WriteBytes(Dir / "many.txt", std::vector<uint8_t>(Lines.begin(), Lines.end()));
+
+    Form->LoadGameList(ToQt(Dir / "one.txt"));
+    ASSERT_EQ(Desktop.Errors.size(), 1);
+    EXPECT_EQ(Desktop.Errors[0], "1 line of the game list could not be used:\n\n" +
+                                     ToQt(Dir / "one.txt") + ":1: Cannot open file \"x.nes\". " +
+                                     QString::fromStdString(SystemReason(ENOENT)));
+    Form->LoadGameList(ToQt(Dir / "many.txt"));
+    ASSERT_EQ(Desktop.Errors.size(), 2);
+    QStringList Shown = Desktop.Errors[1].split('\n');
+    EXPECT_EQ(Shown.front(), "23 lines of the game list could not be used:");
+    EXPECT_EQ(Shown.size(), 2 + 20 + 1);
+    EXPECT_TRUE(Shown[2].startsWith(ToQt(Dir / "many.txt") + ":2: ")) << Shown[2].toStdString();
+    EXPECT_EQ(Shown.back(), "and 3 more");
+    EXPECT_EQ(Column(ColumnName), QStringList({"GOOD"}));
+}
+
+TEST_F(NamesWindowTest, SaveReportTellsTheLastMakesResult) {
+    Open();
+    AddGames(Games({"Alpha.nes"}));
+    SetOutput(ToQt(Dir / "rom.bin"));
+    Button("ButtonMake")->click();
+    ASSERT_EQ(Desktop.Informations.size(), 1);
+    QString Result = Desktop.Informations[0]; // "ROM Space Used: 2.37%"
+    EXPECT_EQ(Button("ButtonSaveReport")->toolTip(),
+              "Save the report of the last Make (" + Result + ")");
 }
