@@ -500,7 +500,7 @@ void ReadFileInto(const fs::path& FileName, uint8_t* Data, size_t Count) {
 
 TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data)
     : FTarget(Target), FFinal(FollowLinks(Target)) {
-    TExisting Existing = CheckTarget(FTarget, FFinal);
+    [[maybe_unused]] TExisting Existing = CheckTarget(FTarget, FFinal);
     RemoveStaleTemporaries(FFinal);
 
     int Fd = -1;
