@@ -1,6 +1,7 @@
 // romloom-cli check, chosen and tidied names, sorting and the build report.
 #include "core/Checksums.h"
 #include "core/Error.h"
+#include "core/Paths.h"
 #include "machines/Catalog.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
@@ -178,10 +179,11 @@ TEST_F(NamesCli, MakeFailuresNameTheGame) {
 
 TEST_F(NamesCli, ListNamesTidyingAndSorting) {
     const std::string Zelda = Game("Legend of Zelda, The (U) [!].nes", {.Seed = 1});
-    const std::string Accent = Game("\xC3\x80"
-                                    "ccented_\xC3\x91"
-                                    "ame.nes",
-                                    {.Seed = 2});
+    // Made through the UTF-8 path, as the command line reads its arguments.
+    const std::string Accent = Utf8FromPath(Dir / "games") + "/\xC3\x80"
+                                                             "ccented_\xC3\x91"
+                                                             "ame.nes";
+    WriteBytes(PathFromUtf8(Accent), MakeNesFile({.Seed = 2}));
     const std::string Mine = Game("mine.nes", {.Seed = 3});
     const std::string ListFile = List(Mine + "|Bravo (mine)\n");
     auto Names = [&](const TArgs& Extra) {
@@ -234,7 +236,14 @@ TEST_F(NamesCli, ReportMatchesTheImageWritten) {
                                "free":98304,"largest_fit":65536},
                               {"number":2,"start":524288,"end":8364032,"size":7839744,"used":0,
                                "free":7839744,"largest_fit":2097152}])"));
-    EXPECT_EQ(Text(ReadBytes(Report)),
+    std::string Written = Text(ReadBytes(Report));
+#ifdef _WIN32
+    // Lines end in CR LF on Windows.
+    EXPECT_NE(Written.find("report\r\n"), std::string::npos);
+    for (size_t At; (At = Written.find("\r\n")) != std::string::npos;)
+        Written.erase(At, 1);
+#endif
+    EXPECT_EQ(Written,
               "Romloom 1.8.1 build report\n"
               "\n"
               "Machine:        Mini/Micro Arcade Machine (240-in-1) [white] (0, M01)\n"

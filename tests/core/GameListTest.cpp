@@ -164,9 +164,11 @@ TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
     WriteNesFile(Dir / "work", "here.nes", {});
     // Odd but real file names: the whole line names a file, so it is that file.
     WriteNesFile(Dir / "lists", ";odd.nes", {});
-    WriteNesFile(Dir / "lists", "a|b.nes", {});
+#ifndef _WIN32
+    WriteNesFile(Dir / "lists", "a|b.nes", {}); // no "|" in Windows file names
+#endif
     const std::string Lists = (Dir / "lists").string() + "/";
-    const TLines Lines = {
+    TLines Lines = {
         Absolute,
         "",
         "   ",
@@ -180,8 +182,6 @@ TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
         "gone.nes|Gone",
         "gone.nes",
         ";odd.nes",
-        "a|b.nes",
-        "a|b.nes|Bar",
     };
     std::vector<TEntryView> Expected = {
         {1, Absolute, false, ""},
@@ -194,9 +194,12 @@ TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
         {11, "gone.nes", true, "Gone"}, // found nowhere: as written, so loading names it
         {12, "gone.nes", false, ""},
         {13, Lists + ";odd.nes", false, ""},
-        {14, Lists + "a|b.nes", false, ""},
-        {15, Lists + "a|b.nes", true, "Bar"},
     };
+#ifndef _WIN32
+    Lines.insert(Lines.end(), {"a|b.nes", "a|b.nes|Bar"});
+    Expected.insert(Expected.end(),
+                    {{14, Lists + "a|b.nes", false, ""}, {15, Lists + "a|b.nes", true, "Bar"}});
+#endif
     InFolder(Dir / "work", [&] {
         auto Entries = View(GameListEntries(Lines, Dir / "lists" / "games.txt"));
         for (auto& E : Entries)
