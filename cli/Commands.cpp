@@ -319,7 +319,7 @@ void RunMake(const TBuildRequest& Request) {
     if (!Request.Report.empty()) {
         std::error_code Error;
         auto Where = [&](const std::string& File) {
-            return std::filesystem::weakly_canonical(PathFromUtf8(File), Error);
+            return std::filesystem::weakly_canonical(PathFromUtf8(File), Error).lexically_normal();
         };
         if (Where(Request.Report) == Where(Request.Output))
             throw TUsageError("--report and -o name the same file");

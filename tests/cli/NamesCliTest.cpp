@@ -45,7 +45,10 @@ protected:
     }
 
     std::string Game(const std::string& Name, const TNesSpec& Spec = {}) const {
-        return WriteNesFile(Dir / "games", Name, Spec).string();
+        // UTF-8 both ways, so that accented names survive on Windows too.
+        auto File = Dir / "games" / PathFromUtf8(Name);
+        WriteBytes(File, MakeNesFile(Spec));
+        return Utf8FromPath(File);
     }
     std::string Fw() const {
         return (Dir / "fw").string();
@@ -64,6 +67,18 @@ protected:
 
 std::string Text(const TBytes& Bytes) {
     return std::string(Bytes.begin(), Bytes.end());
+}
+
+// Text files end their lines with CR LF on Windows.
+std::string NativeLines(const std::string& Text) {
+#ifdef _WIN32
+    std::string Lines;
+    for (char c : Text)
+        Lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return Lines;
+#else
+    return Text;
+#endif
 }
 
 } // namespace
@@ -179,11 +194,10 @@ TEST_F(NamesCli, MakeFailuresNameTheGame) {
 
 TEST_F(NamesCli, ListNamesTidyingAndSorting) {
     const std::string Zelda = Game("Legend of Zelda, The (U) [!].nes", {.Seed = 1});
-    // Made through the UTF-8 path, as the command line reads its arguments.
-    const std::string Accent = Utf8FromPath(Dir / "games") + "/\xC3\x80"
-                                                             "ccented_\xC3\x91"
-                                                             "ame.nes";
-    WriteBytes(PathFromUtf8(Accent), MakeNesFile({.Seed = 2}));
+    const std::string Accent = Game("\xC3\x80"
+                                    "ccented_\xC3\x91"
+                                    "ame.nes",
+                                    {.Seed = 2});
     const std::string Mine = Game("mine.nes", {.Seed = 3});
     const std::string ListFile = List(Mine + "|Bravo (mine)\n");
     auto Names = [&](const TArgs& Extra) {
@@ -236,34 +250,28 @@ TEST_F(NamesCli, ReportMatchesTheImageWritten) {
                                "free":98304,"largest_fit":65536},
                               {"number":2,"start":524288,"end":8364032,"size":7839744,"used":0,
                                "free":7839744,"largest_fit":2097152}])"));
-    std::string Written = Text(ReadBytes(Report));
-#ifdef _WIN32
-    // Lines end in CR LF on Windows.
-    EXPECT_NE(Written.find("report\r\n"), std::string::npos);
-    for (size_t At; (At = Written.find("\r\n")) != std::string::npos;)
-        Written.erase(At, 1);
-#endif
-    EXPECT_EQ(Written,
-              "Romloom 1.8.1 build report\n"
-              "\n"
-              "Machine:        Mini/Micro Arcade Machine (240-in-1) [white] (0, M01)\n"
-              "Options:        list W 20, no music\n"
-              "ROM Space Used: 5.37%\n"
-              "\n"
-              "   #  Name                            PRG size  CHR size  Mapper  Mirror  "
-              "PRG offset  CHR offset  Window  File\n"
-              "   1  ALPHA                           00020000  00020000       0  V       "
-              "00000000    00020000    1       " +
-                  A + "\n" +
-                  "   2  BETA                            00008000  00000000       4  V       "
-                  "00040000    -           1       " +
-                  B + "\n" +
-                  "\n"
-                  "Window  Start     End       Size      Used      Free      Largest that fits\n"
-                  "1       00000000  00060000  00060000  00048000  00018000  00010000\n"
-                  "2       00080000  007FA000  0077A000  00000000  0077A000  00200000\n"
-                  "\n"
-                  "Image size:     8388608 bytes\n" +
-                  Format("CRC32:          %08X\n", Crc32(Image)) +
-                  "SHA-256:        " + HexDigits(Sha256(Image)) + "\n");
+    EXPECT_EQ(
+        Text(ReadBytes(Report)),
+        NativeLines("Romloom 1.8.1 build report\n"
+                    "\n"
+                    "Machine:        Mini/Micro Arcade Machine (240-in-1) [white] (0, M01)\n"
+                    "Options:        list W 20, no music\n"
+                    "ROM Space Used: 5.37%\n"
+                    "\n"
+                    "   #  Name                            PRG size  CHR size  Mapper  Mirror  "
+                    "PRG offset  CHR offset  Window  File\n"
+                    "   1  ALPHA                           00020000  00020000       0  V       "
+                    "00000000    00020000    1       " +
+                    A + "\n" +
+                    "   2  BETA                            00008000  00000000       4  V       "
+                    "00040000    -           1       " +
+                    B + "\n" +
+                    "\n"
+                    "Window  Start     End       Size      Used      Free      Largest that fits\n"
+                    "1       00000000  00060000  00060000  00048000  00018000  00010000\n"
+                    "2       00080000  007FA000  0077A000  00000000  0077A000  00200000\n"
+                    "\n"
+                    "Image size:     8388608 bytes\n" +
+                    Format("CRC32:          %08X\n", Crc32(Image)) +
+                    "SHA-256:        " + HexDigits(Sha256(Image)) + "\n"));
 }

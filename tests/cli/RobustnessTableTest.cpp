@@ -348,6 +348,13 @@ const TCase Cases[] = {
          return B.RunCli(
              {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
      }},
+    {"dump-blank", false,
+     [](TBadInput& B) {
+         B.Watch("fw");
+         WriteBytes(B / "dump.bin", std::vector<uint8_t>(0x800000, 0xFF));
+         return B.RunCli(
+             {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
+     }},
     {"chunk-one-byte-short", false,
      [](TBadInput& B) {
          ResizeChunk(B, "M01_00060000", 0x20000 - 1);

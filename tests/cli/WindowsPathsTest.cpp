@@ -83,8 +83,9 @@ TEST_F(TWindowsPaths, ForwardSlashesAndAPathFromTheDriveRootAreNoOptions) {
     TChildResult Missing = Cli({"make", "--machine", "0", "--firmware", Text(Firmware), "-o",
                                 Text(Output), "/no such folder/game.nes"});
     EXPECT_EQ(Missing.ExitCode, 1);
-    EXPECT_EQ(Missing.Stderr, "/no such folder/game.nes: Cannot open file \"/no such "
-                              "folder/game.nes\". No such file or directory\r\n");
+    EXPECT_EQ(Missing.Stderr,
+              "/no such folder/game.nes: Cannot open file \"/no such folder/game.nes\". "
+              "No such file or directory\r\n");
 }
 
 TEST_F(TWindowsPaths, CrLfListFilesLoadInOrderWithAndWithoutByteOrderMark) {

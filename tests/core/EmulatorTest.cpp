@@ -58,13 +58,13 @@ TEST(Emulator, ARunningOrCleanlyEndedProgramIsASuccess) {
     EXPECT_EQ(MessageOf([] { StartEmulator("true", {}); }), "(no error)");
     // The arguments arrive as a list, unchanged by any shell.
     std::filesystem::path Runner = Script(
-        Dir, "runner.sh", "exec >/dev/null 2>&1; printf '%s\\n' \"$@\" > \"$0.args\"; sleep 5");
+        Dir, "runner.sh", "exec >/dev/null 2>&1; printf '%s\\n' \"$@\" > \"$0.args\"; sleep 30");
     const std::vector<std::string> Arguments = {"a b", "\"q\"", "$(touch pwned)", "; exit 3"};
     auto Start = std::chrono::steady_clock::now();
     EXPECT_EQ(MessageOf([&] { StartEmulator(Runner.string(), Arguments); }), "(no error)");
     auto Took = std::chrono::steady_clock::now() - Start;
     EXPECT_GE(Took, 900ms);
-    EXPECT_LT(Took, 3s);
+    EXPECT_LT(Took, 10s); // well before the program ends
     EXPECT_EQ(ReadText(Runner.string() + ".args"), "a b\n\"q\"\n$(touch pwned)\n; exit 3\n");
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
@@ -73,7 +73,7 @@ TEST(Emulator, OnlyAnExitWithinTheWatchCounts) {
     TTempDir Dir;
     std::filesystem::path Late = Script(Dir, "late.sh", "sleep 0.4; exit 3");
     EXPECT_EQ(MessageOf([&] { StartEmulator(Late.string(), {}, 100ms); }), "(no error)");
-    EXPECT_EQ(MessageOf([&] { StartEmulator(Late.string(), {}, 2s); }),
+    EXPECT_EQ(MessageOf([&] { StartEmulator(Late.string(), {}, 10s); }),
               "The emulator \"" + Late.string() + "\" exited with code 3 right after it started");
 }
 

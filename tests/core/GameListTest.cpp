@@ -164,11 +164,11 @@ TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
     WriteNesFile(Dir / "work", "here.nes", {});
     // Odd but real file names: the whole line names a file, so it is that file.
     WriteNesFile(Dir / "lists", ";odd.nes", {});
-#ifndef _WIN32
-    WriteNesFile(Dir / "lists", "a|b.nes", {}); // no "|" in Windows file names
+#ifndef _WIN32 // "|" is not allowed in a Windows file name
+    WriteNesFile(Dir / "lists", "a|b.nes", {});
 #endif
     const std::string Lists = (Dir / "lists").string() + "/";
-    TLines Lines = {
+    const TLines Lines = {
         Absolute,
         "",
         "   ",
@@ -182,6 +182,10 @@ TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
         "gone.nes|Gone",
         "gone.nes",
         ";odd.nes",
+#ifndef _WIN32
+        "a|b.nes",
+        "a|b.nes|Bar",
+#endif
     };
     std::vector<TEntryView> Expected = {
         {1, Absolute, false, ""},
@@ -194,16 +198,16 @@ TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
         {11, "gone.nes", true, "Gone"}, // found nowhere: as written, so loading names it
         {12, "gone.nes", false, ""},
         {13, Lists + ";odd.nes", false, ""},
-    };
 #ifndef _WIN32
-    Lines.insert(Lines.end(), {"a|b.nes", "a|b.nes|Bar"});
-    Expected.insert(Expected.end(),
-                    {{14, Lists + "a|b.nes", false, ""}, {15, Lists + "a|b.nes", true, "Bar"}});
+        {14, Lists + "a|b.nes", false, ""},
+        {15, Lists + "a|b.nes", true, "Bar"},
 #endif
+    };
     InFolder(Dir / "work", [&] {
         auto Entries = View(GameListEntries(Lines, Dir / "lists" / "games.txt"));
-        for (auto& E : Entries)
-            std::replace(E.FileName.begin(), E.FileName.end(), '\\', '/');
+        for (auto* List : {&Entries, &Expected})
+            for (auto& E : *List)
+                std::replace(E.FileName.begin(), E.FileName.end(), '\\', '/');
         EXPECT_EQ(Entries, Expected);
     });
 }

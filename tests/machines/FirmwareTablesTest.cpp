@@ -76,6 +76,9 @@ TEST(StockDumps, EachRowNamesACatalogMachineAndItsSizeOrItsChips) {
 
 // The table carries what MAME lists: name, size, CRC32 and SHA-1 of each dump.
 TEST(StockDumps, AgreeWithWhatMameLists) {
+#ifdef _WIN32
+    GTEST_SKIP() << "MAME is run on the Linux host only";
+#endif
     const std::filesystem::path Mame = "/usr/games/mame";
     if (!std::filesystem::exists(Mame))
         GTEST_SKIP() << "MAME is not installed at " << Mame;
