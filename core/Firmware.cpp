@@ -6,6 +6,8 @@
 #include "core/Paths.h"
 #include "machines/Catalog.h"
 
+#include <algorithm>
+
 namespace {
 const TMachineInfo& CatalogMachine(uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
@@ -55,6 +57,18 @@ std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkStore& St
     };
     for (const TChunkSpec& Chunk : Info.Firmware)
         Add(Chunk.Name, Chunk.Length);
+    // As in the build, the open menu never stands in for part of an imported
+    // set: beside firmware from a folder, its chunks count as missing.
+    auto FromFolder = [](const TChunkStatus& Chunk) {
+        return Chunk.Present && Chunk.Origin != OpenMenuOrigin;
+    };
+    if (std::any_of(Result.begin(), Result.end(), FromFolder))
+        for (TChunkStatus& Chunk : Result)
+            if (Chunk.Origin == OpenMenuOrigin) {
+                Chunk.Present = false;
+                Chunk.Origin.clear();
+                Chunk.Size = 0;
+            }
     if (Info.HasTestProgram)
         Add(TestChunkName(Machine), TestProgramLength);
     return Result;

@@ -122,6 +122,11 @@ TEST_F(OpenMenuBuild, NeverFillsInForOneMissingChunkOfImportedFirmware) {
                   "firmware chunk " + Missing +
                       " not found: import the firmware of BittBoy (300-in-1) from a dump of its "
                       "flash (romloom-cli firmware import --machine 8 DUMP)");
+        // Firmware status says the same.
+        for (const TChunkStatus& Chunk : FirmwareStatus(8, TChunkStore({Folder.Path()}))) {
+            EXPECT_EQ(Chunk.Present, Chunk.Name != Missing) << Chunk.Name;
+            EXPECT_NE(Chunk.Origin, OpenMenuOrigin) << Chunk.Name;
+        }
     }
 }
 
