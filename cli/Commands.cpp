@@ -23,6 +23,7 @@
 #include "core/SplitHalves.h"
 #include "core/TestPatch.h"
 #include "machines/Catalog.h"
+#include "machines/FlashChips.h"
 #include "machines/MameDrivers.h"
 
 #include <nlohmann/json.hpp>
@@ -324,6 +325,10 @@ void RunInfo(uint32_t Number, bool Json) {
     std::printf("Name characters:   %s\n", Rom.GetGameNameChars().c_str());
     std::printf("Menu options:      %s\n", SupportedOptions(Machine.SupportFlags).c_str());
     std::printf("ROM size:          %u bytes\n", Machine.RomSize);
+    if (const TFlashChip* Chip = FindFlashChip(Number))
+        std::printf("Flash chip:        %s%s, %u MiB\n",
+                    *Chip->Name ? (std::string(Chip->Name) + ", ").c_str() : "",
+                    Chip->Bus == TFlashBus::Spi ? "serial (SPI)" : "parallel", Chip->Size >> 20);
     std::printf("Notes:             %s\n", Machine.Notes);
     std::printf("MAME driver:       %s\n", MameText(Number).c_str());
     if (const TMameDriver* Driver = FindMameDriver(Number))

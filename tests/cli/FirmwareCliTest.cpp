@@ -119,6 +119,18 @@ TEST_F(FirmwareCli, VerifyChecksAFirmwareFolderAndReportsJson) {
     EXPECT_TRUE(Json["findings"].empty());
 }
 
+TEST_F(FirmwareCli, InfoNamesTheFlashChip) {
+    const std::pair<const char*, const char*> Cases[] = {
+        {"4", "Flash chip:        W25Q64, serial (SPI), 8 MiB\n"},
+        {"0", "Flash chip:        serial (SPI), 8 MiB\n"},
+        {"7", "Flash chip:        S29GL01GP, parallel, 128 MiB\n"},
+    };
+    for (const auto& [Machine, Line] : Cases) {
+        TRun Result = Run({"info", Machine});
+        EXPECT_NE(Result.Out.find(Line), std::string::npos) << Result.Out;
+    }
+}
+
 TEST_F(FirmwareCli, VerifyTakesADumpOrAFolderButNotBoth) {
     for (const TArgs& Args : {TArgs{"firmware", "verify", "--machine", "6"},
                               TArgs{"firmware", "verify", "--machine", "6", Dump.string(),

@@ -5,6 +5,7 @@
 #include "machines/StockDumps.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/MameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,10 @@ TEST(StockDumps, AgreeWithWhatMameLists) {
 #ifdef _WIN32
     GTEST_SKIP() << "MAME is run on the Linux host only";
 #endif
-    const std::filesystem::path Mame = "/usr/games/mame";
-    if (!std::filesystem::exists(Mame))
-        GTEST_SKIP() << "MAME is not installed at " << Mame;
+    // FindMame is empty on Windows, where /usr/games/mame may show through wine's drive Z:.
+    const std::filesystem::path Mame = FindMame();
+    if (Mame.empty())
+        GTEST_SKIP() << MameMissing();
     TTempDir Dir;
     std::set<std::string> Drivers;
     for (const TStockDump& Dump : StockDumps()) {
