@@ -11,7 +11,9 @@
 #include <csignal>
 
 #ifndef _WIN32
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -266,7 +268,29 @@ TEST(Files, SpecialFilesAreRefusedAndNamed) {
     EXPECT_EQ(MessageOf([&] { WriteFileAtomic("/dev/null", TBytes{1}); }),
               "Cannot create file \"/dev/null\". It is a device, not a regular file");
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
-    EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"pipe"});
+    int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    std::string SocketPath = (Dir / "socket").string();
+    ASSERT_LT(SocketPath.size(), sizeof Address.sun_path);
+    std::copy(SocketPath.begin(), SocketPath.end(), Address.sun_path);
+    ASSERT_EQ(::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    EXPECT_EQ(MessageOf([&] { WriteFileAtomic(Dir / "socket", TBytes{1}); }),
+              "Cannot create file \"" + SocketPath + "\". It is a socket, not a regular file");
+    ::close(Socket);
+    EXPECT_EQ(FolderNames(Dir.Path()), (std::vector<std::string>{"pipe", "socket"}));
+}
+
+// A prepared file is put in place once; a second Commit changes nothing.
+TEST(Files, APendingFileIsCommittedOnce) {
+    TTempDir Dir;
+    TPendingFile File(Dir / "rom.bin", TBytes{1, 2});
+    EXPECT_EQ(FolderNames(Dir.Path()).size(), 1u) << "only the temporary file";
+    File.Commit();
+    WriteBytes(Dir / "rom.bin", {3});
+    File.Commit();
+    EXPECT_EQ(ReadBytes(Dir / "rom.bin"), TBytes{3});
+    EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"rom.bin"});
 }
 
 // The replaced file's permission bits stay; a new file gets the umask's.
@@ -295,10 +319,12 @@ TEST(Files, StaleTemporariesOfTheTargetAreRemoved) {
     std::string Prefix = TemporaryPrefix(Dir / "rom.bin");
     std::string Dead = Prefix + "3fffff-0.tmp", Running = Prefix + "1-0.tmp";
     std::string Other = TemporaryPrefix(Dir / "other.bin") + "3fffff-0.tmp";
-    for (const std::string& Name : {Dead, Running, Other, Prefix + "3fffff-0.keep"})
+    for (const std::string& Name :
+         {Dead, Running, Other, Prefix + "3fffff-0.keep", Prefix + "x.tmp"})
         WriteBytes(Dir / Name, {9});
     WriteFileAtomic(Dir / "rom.bin", TBytes{1});
-    std::vector<std::string> Expected = {Running, Other, Prefix + "3fffff-0.keep", "rom.bin"};
+    std::vector<std::string> Expected = {Running, Other, Prefix + "3fffff-0.keep", Prefix + "x.tmp",
+                                         "rom.bin"};
     std::sort(Expected.begin(), Expected.end());
     EXPECT_EQ(FolderNames(Dir.Path()), Expected);
 }
