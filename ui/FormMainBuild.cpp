@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/Firmware.h"
+#include "core/FirmwareCheck.h"
 #include "core/Mame.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
@@ -173,16 +174,29 @@ void TFormMain::OfferFirmwareImport(uint32_t Machine, const char* Command) {
     QString Dump = FDesktop.OpenFile(this, Setup);
     if (Dump.isEmpty())
         return;
+    // The same checks as the command line's import: a dump that is not this
+    // machine's firmware is imported only when the user says so.
+    TDumpReport Report =
+        ExamineDump(Machine, ReadWholeFile(PathOf(Dump)), false, Dump.toStdString());
+    if (!Report.Passed()) {
+        QString Refusal = QString("The dump %1 is not firmware of %2: %3.\n\nImport it anyway?")
+                              .arg(QDir::toNativeSeparators(Dump), Name,
+                                   QString::fromStdString(FailureText(Report)));
+        if (!FDesktop.AskYesNo(this, AppTitle, Refusal))
+            return;
+    }
     std::filesystem::path Folder = TChunkStore::UserFirmwareFolder();
-    TFirmwareImport Import = ImportFirmware(Machine, PathOf(Dump), Folder);
+    TFirmwareImport Import = ImportFirmwareDump(Machine, Report.Flash, PathOf(Dump), Folder);
     auto Native = [](const std::filesystem::path& Path) {
         return QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(Path)));
     };
-    QString Kept = Import.Backup.empty()
-                       ? QString()
-                       : QString("\n\nThe firmware that was there before held other bytes; it "
-                                 "is kept in %1.")
-                             .arg(Native(Import.Backup));
+    QString Kept; // what was done to the dump, and where an earlier set went
+    for (const std::string& Note : Report.Notes)
+        Kept += "\n\n" + QString::fromStdString(Note);
+    if (!Import.Backup.empty())
+        Kept += QString("\n\nThe firmware that was there before held other bytes; it is kept in "
+                        "%1.")
+                    .arg(Native(Import.Backup));
     FDesktop.ShowInformation(
         this, QString("The firmware of %1 has been imported into %2.%3\n\nPress %4 again to "
                       "build the image.")

@@ -9,6 +9,7 @@
 #include "core/Paths.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
+#include "support/PassingFirmware.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -307,8 +308,15 @@ TEST_F(FirmwareImportTest, MissingFirmwareIsOfferedForImportThenMakeWorks) {
     SetOutput(ToQt(Rom));
     Desktop.YesNoAnswers.push_back(true);
     Desktop.FileAnswers.push_back({ToQt(WriteDump(8u << 20))});
+    Desktop.YesNoAnswers.push_back(true); // the synthetic dump fails the firmware checks
     Button("ButtonMake")->click();
-    EXPECT_EQ(Desktop.Questions, QStringList({Question}));
+    ASSERT_EQ(Desktop.Questions.size(), 2);
+    EXPECT_EQ(Desktop.Questions[0], Question);
+    EXPECT_TRUE(Desktop.Questions[1].startsWith(
+        "The dump " + QDir::toNativeSeparators(ToQt(Dir / "flash.bin")) +
+        " is not firmware of Mini/Micro Arcade Machine (240-in-1) [white]: it fails "))
+        << Desktop.Questions[1].toStdString();
+    EXPECT_TRUE(Desktop.Questions[1].endsWith(".\n\nImport it anyway?"));
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
     EXPECT_FALSE(std::filesystem::exists(Rom));
     EXPECT_EQ(Desktop.Dialogs.back().Setup.Caption,
@@ -326,7 +334,37 @@ TEST_F(FirmwareImportTest, MissingFirmwareIsOfferedForImportThenMakeWorks) {
     Button("ButtonMake")->click();
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
     EXPECT_EQ(ReadBytes(Rom), Expected(0, Files, false));
-    EXPECT_EQ(Desktop.Questions.size(), 1);
+    EXPECT_EQ(Desktop.Questions.size(), 2);
+}
+
+TEST_F(FirmwareImportTest, ADumpThatFailsTheChecksIsImportedOnlyWhenTheUserSaysSo) {
+    OpenWithoutFirmware();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    Desktop.YesNoAnswers = {true, false};
+    Desktop.FileAnswers.push_back({ToQt(WriteDump(8u << 20))});
+    Button("ButtonMake")->click();
+    EXPECT_EQ(Desktop.Questions.size(), 2);
+    EXPECT_TRUE(Desktop.Informations.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(TChunkStore::UserFirmwareFolder()));
+    EXPECT_FALSE(std::filesystem::exists(Rom));
+}
+
+TEST_F(FirmwareImportTest, ADumpThatPassesTheChecksIsImportedWithoutAskingAgain) {
+    OpenWithoutFirmware();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    WriteBytes(Dir / "good.bin", WholeFlash(0, MakePassingFirmware(0)));
+    Desktop.YesNoAnswers.push_back(true);
+    Desktop.FileAnswers.push_back({ToQt(Dir / "good.bin")});
+    Button("ButtonMake")->click();
+    EXPECT_EQ(Desktop.Questions, QStringList({Question}));
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    ASSERT_EQ(Desktop.Informations.size(), 1);
+    EXPECT_TRUE(Desktop.Informations[0].contains("has been imported"));
+    for (const TChunkSpec& Chunk : FindMachine(0)->Firmware)
+        EXPECT_TRUE(std::filesystem::exists(TChunkStore::UserFirmwareFolder() /
+                                            (std::string(Chunk.Name) + ".bin")));
 }
 
 TEST_F(FirmwareImportTest, DecliningTheImportWritesNothing) {
