@@ -1,4 +1,5 @@
 #include "core/Sha256.h"
+#include "core/Checksums.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,18 +95,8 @@ std::array<uint8_t, 32> TSha256::Finish() {
     return Digest;
 }
 
-std::string HexDigest(std::span<const uint8_t> Digest) {
-    static const char Digits[] = "0123456789abcdef";
-    std::string Text;
-    for (uint8_t Byte : Digest) {
-        Text += Digits[Byte >> 4];
-        Text += Digits[Byte & 15];
-    }
-    return Text;
-}
-
 std::string Sha256Hex(std::span<const uint8_t> Bytes) {
     TSha256 Hash;
     Hash.Update(Bytes);
-    return HexDigest(Hash.Finish());
+    return HexDigits(Hash.Finish());
 }

@@ -24,4 +24,3 @@ private:
 
 // The digest of Bytes as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(std::span<const uint8_t> Bytes);
-std::string HexDigest(std::span<const uint8_t> Digest);

@@ -1,4 +1,5 @@
 #include "core/Sha256.h"
+#include "core/Checksums.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
         TSha256 Hash;
         for (size_t At = 0; At < Data.size(); At += Piece)
             Hash.Update(std::span(Data).subspan(At, std::min(Piece, Data.size() - At)));
-        EXPECT_EQ(HexDigest(Hash.Finish()), Sha256Hex(Data)) << Piece;
+        EXPECT_EQ(HexDigits(Hash.Finish()), Sha256Hex(Data)) << Piece;
     }
 }
 
