@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #ifdef _WIN32
+#include "core/CommandLine.h"
+
 #include <windows.h>
 #else
 #include <spawn.h>
@@ -13,38 +15,11 @@
 extern char** environ;
 #endif
 
-namespace {
-
-#ifdef _WIN32
-// Quotes one argument so that the C runtime's parser gives it back unchanged.
-std::wstring QuoteArgument(const std::wstring& Argument) {
-    if (!Argument.empty() && Argument.find_first_of(L" \t\"") == std::wstring::npos)
-        return Argument;
-    std::wstring Quoted = L"\"";
-    size_t Backslashes = 0;
-    for (wchar_t c : Argument) {
-        if (c == L'\\') {
-            ++Backslashes;
-            continue;
-        }
-        Quoted.append(c == L'"' ? 2 * Backslashes + 1 : Backslashes, L'\\');
-        Backslashes = 0;
-        Quoted += c;
-    }
-    Quoted.append(2 * Backslashes, L'\\');
-    return Quoted + L"\"";
-}
-#endif
-
-} // namespace
-
 int RunProgram(const std::filesystem::path& Program, const std::vector<std::string>& Arguments) {
     std::fflush(stdout);
     std::fflush(stderr);
 #ifdef _WIN32
-    std::wstring CommandLine = QuoteArgument(Program.wstring());
-    for (const std::string& Argument : Arguments)
-        CommandLine += L" " + QuoteArgument(PathFromUtf8(Argument).wstring());
+    std::wstring CommandLine = WindowsCommandLine(Program, Arguments);
     STARTUPINFOW Startup{};
     Startup.cb = sizeof Startup;
     PROCESS_INFORMATION Process{};

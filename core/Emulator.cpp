@@ -4,6 +4,8 @@
 #include "core/Paths.h"
 
 #ifdef _WIN32
+#include "core/CommandLine.h"
+
 #include <windows.h>
 #else
 #include <cerrno>
@@ -24,25 +26,6 @@ namespace {
 }
 
 #ifdef _WIN32
-// Quotes one argument so that the C runtime's parser gives it back unchanged.
-std::wstring QuoteArgument(const std::wstring& Argument) {
-    if (!Argument.empty() && Argument.find_first_of(L" \t\"") == std::wstring::npos)
-        return Argument;
-    std::wstring Quoted = L"\"";
-    size_t Backslashes = 0;
-    for (wchar_t c : Argument) {
-        if (c == L'\\') {
-            ++Backslashes;
-            continue;
-        }
-        Quoted.append(c == L'"' ? 2 * Backslashes + 1 : Backslashes, L'\\');
-        Backslashes = 0;
-        Quoted += c;
-    }
-    Quoted.append(2 * Backslashes, L'\\');
-    return Quoted + L"\"";
-}
-
 std::string WindowsReason(DWORD Code) {
     wchar_t* Text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -61,10 +44,7 @@ std::string WindowsReason(DWORD Code) {
 void StartEmulator(const std::string& Program, const std::vector<std::string>& Arguments,
                    std::chrono::milliseconds Watch) {
 #ifdef _WIN32
-    std::wstring WideProgram = PathFromUtf8(Program).wstring();
-    std::wstring CommandLine = QuoteArgument(WideProgram);
-    for (const std::string& Argument : Arguments)
-        CommandLine += L" " + QuoteArgument(PathFromUtf8(Argument).wstring());
+    std::wstring CommandLine = WindowsCommandLine(PathFromUtf8(Program), Arguments);
     STARTUPINFOW Startup{};
     Startup.cb = sizeof Startup;
     PROCESS_INFORMATION Process{};

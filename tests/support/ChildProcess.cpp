@@ -4,6 +4,8 @@
 #include "support/Fixtures.h"
 
 #ifdef _WIN32
+#include "core/CommandLine.h"
+
 #include <windows.h>
 #else
 #include <csignal>
@@ -19,24 +21,6 @@ extern char** environ;
 namespace {
 
 #ifdef _WIN32
-// Quotes one argument so that the C runtime's parser gives it back unchanged.
-std::wstring QuoteArgument(const std::wstring& Argument) {
-    if (!Argument.empty() && Argument.find_first_of(L" \t\"") == std::wstring::npos)
-        return Argument;
-    std::wstring Quoted = L"\"";
-    size_t Backslashes = 0;
-    for (wchar_t c : Argument) {
-        if (c == L'\\') {
-            ++Backslashes;
-            continue;
-        }
-        Quoted.append(c == L'"' ? 2 * Backslashes + 1 : Backslashes, L'\\');
-        Backslashes = 0;
-        Quoted += c;
-    }
-    Quoted.append(2 * Backslashes, L'\\');
-    return Quoted + L"\"";
-}
 
 HANDLE InheritableFile(const std::filesystem::path& File) {
     SECURITY_ATTRIBUTES Security{sizeof Security, nullptr, TRUE};
@@ -48,9 +32,7 @@ HANDLE InheritableFile(const std::filesystem::path& File) {
 // nullptr.
 HANDLE Start(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
              const std::filesystem::path& Out, const std::filesystem::path& Err) {
-    std::wstring CommandLine = QuoteArgument(Program.wstring());
-    for (const std::string& Argument : Arguments)
-        CommandLine += L" " + QuoteArgument(PathFromUtf8(Argument).wstring());
+    std::wstring CommandLine = WindowsCommandLine(Program, Arguments);
     HANDLE OutFile = InheritableFile(Out);
     HANDLE ErrFile = InheritableFile(Err);
     STARTUPINFOW Startup{};
