@@ -1,12 +1,31 @@
 # What `cmake --install` puts in place, and the packages CPack makes of it: a
-# .deb on Debian (dependencies from dpkg-shlibdeps), a zip of romloom-cli.exe
-# with the README and licence for Windows.
+# .deb on Debian (dependencies from dpkg-shlibdeps); for Windows a zip of the
+# two programs with the README and licence, and an installer of the same.
 include(GNUInstallDirs)
 
 if(WIN32)
   install(FILES README.md LICENSE DESTINATION .)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "romloom-cli-${PROJECT_VERSION}-windows-x64")
+  set(CPACK_GENERATOR ZIP NSIS)
+  set(CPACK_PACKAGE_FILE_NAME "romloom-${PROJECT_VERSION}-windows-x64")
+  # The installer's own name, set per generator.
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackWindows.cmake)
+  # A per-machine install under Program Files, in the Start menu with the
+  # window's icon and listed under the installed programs; makensis makes a
+  # 64-bit installer.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Romloom)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Romloom)
+  set(CPACK_NSIS_PACKAGE_NAME Romloom)
+  set(CPACK_NSIS_DISPLAY_NAME "Romloom ${PROJECT_VERSION}")
+  set(CPACK_PACKAGE_EXECUTABLES romloom Romloom)
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME romloom.exe)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/icon/romloom.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/icon/romloom.ico)
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+  set(CPACK_NSIS_CONTACT Quillfen)
 else()
   set(ROMLOOM_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/romloom)
   install(FILES README.md LICENSE DESTINATION ${ROMLOOM_DOC_DIR})

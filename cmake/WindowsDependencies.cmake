@@ -23,3 +23,13 @@ if(ROMLOOM_BUILD_TESTS)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
+
+# The window's JPEG decoder: static libjpeg-turbo from scripts/setup-windows.
+if(ROMLOOM_BUILD_GUI)
+  find_package(libjpeg-turbo 2.1 CONFIG)
+  if(NOT libjpeg-turbo_FOUND)
+    message(FATAL_ERROR "The Windows libjpeg-turbo is missing: run scripts/setup-windows")
+  endif()
+  add_library(romloom::turbojpeg INTERFACE IMPORTED)
+  target_link_libraries(romloom::turbojpeg INTERFACE libjpeg-turbo::turbojpeg-static)
+endif()

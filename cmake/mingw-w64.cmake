@@ -21,3 +21,28 @@ find_program(ROMLOOM_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_
 if(ROMLOOM_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ROMLOOM_WINE64})
 endif()
+
+# The Windows Qt and libjpeg-turbo that scripts/setup-windows puts in the
+# user's cache; Qt's host tools (moc, rcc, uic) are Debian's of the same version.
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(ROMLOOM_WINDOWS_LIBS "$ENV{XDG_CACHE_HOME}/romloom/windows")
+else()
+  set(ROMLOOM_WINDOWS_LIBS "$ENV{HOME}/.cache/romloom/windows")
+endif()
+set(ROMLOOM_WINDOWS_QT ${ROMLOOM_WINDOWS_LIBS}/qt6-6.4.2-mingw)
+set(ROMLOOM_WINDOWS_JPEG ${ROMLOOM_WINDOWS_LIBS}/libjpeg-turbo-2.1.5)
+# (list(FIND): this file also serves builds whose policies lack IN_LIST.)
+foreach(prefix ${ROMLOOM_WINDOWS_QT} ${ROMLOOM_WINDOWS_JPEG})
+  list(FIND CMAKE_FIND_ROOT_PATH ${prefix} known)
+  if(EXISTS ${prefix}/lib/cmake AND known EQUAL -1)
+    # Each prefix is a find root of its own, searched through its lib/cmake.
+    list(PREPEND CMAKE_FIND_ROOT_PATH ${prefix})
+    list(PREPEND CMAKE_PREFIX_PATH ${prefix}/lib/cmake)
+  endif()
+endforeach()
+list(FIND CMAKE_MODULE_PATH ${ROMLOOM_WINDOWS_QT}/lib/cmake/Qt6/platforms known)
+if(EXISTS ${ROMLOOM_WINDOWS_QT}/lib/cmake/Qt6/platforms AND known EQUAL -1)
+  list(PREPEND CMAKE_MODULE_PATH ${ROMLOOM_WINDOWS_QT}/lib/cmake/Qt6/platforms)
+endif()
+set(QT_HOST_PATH /usr)
+set(Qt6HostInfo_DIR /usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo)

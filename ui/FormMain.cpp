@@ -1,5 +1,6 @@
 #include "ui/FormMain.h"
 
+#include "core/Paths.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
 #include "ui/AppIcon.h"
@@ -136,8 +137,8 @@ TFormMain::~TFormMain() {
 }
 
 TChunkStore TFormMain::DefaultChunkStore() {
-    return TChunkStore(
-        TChunkStore::DefaultFolders(QCoreApplication::applicationDirPath().toStdString()));
+    return TChunkStore(TChunkStore::DefaultFolders(
+        PathFromUtf8(QCoreApplication::applicationDirPath().toStdString())));
 }
 
 void TFormMain::StartUp(TChunkStore Chunks) {

@@ -84,8 +84,8 @@ void TFormMain::KeepGameList() {
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
         const TListItemData& Data = ListViewGames->Row(i)->Data;
         QString Game = QString::fromStdString(Data.FileName);
-        Lines.push_back(GameListLine(QFileInfo(Game).absoluteFilePath().toStdString(), Data.HasName,
-                                     Data.Chosen));
+        QString Full = QDir::toNativeSeparators(QFileInfo(Game).absoluteFilePath());
+        Lines.push_back(GameListLine(Full.toStdString(), Data.HasName, Data.Chosen));
     }
     std::error_code Error;
     if (Lines.empty()) {

@@ -6,6 +6,10 @@
 #include <QPixmap>
 #include <QTimer>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 // For scripts/screenshot only: ROMLOOM_SCREENSHOT_LIST names a game list file to
 // load at start, ROMLOOM_SCREENSHOT the PNG to save once the window is shown.
@@ -21,9 +25,22 @@ void ScheduleScreenshot(TFormMain& Form) {
         QApplication::exit(Saved ? 0 : 1);
     });
 }
+#ifdef _WIN32
+// Under wine, Qt's GDI font metrics put the text of line edits above their
+// boxes; FreeType's metrics are right there.
+void UseFreeTypeUnderWine() {
+    HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (Ntdll && GetProcAddress(Ntdll, "wine_get_version") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+}
+#endif
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    UseFreeTypeUnderWine();
+#endif
     QApplication App(argc, argv);
     QApplication::setApplicationName(AppTitle);
     QApplication::setOrganizationName(SettingsOrganisation);

@@ -12,6 +12,15 @@ std::vector<uint8_t> Bytes(const std::string& Text) {
     return {Text.begin(), Text.end()};
 }
 
+// What Save writes for Text: on Windows behind the UTF-8 mark, as Notepad writes.
+std::vector<uint8_t> Saved(const std::string& Text) {
+#ifdef _WIN32
+    return Bytes("\xEF\xBB\xBF" + Text);
+#else
+    return Bytes(Text);
+#endif
+}
+
 QString MissingFileError(const std::string& File) {
     return QString::fromStdString(
                Format("Cannot open file \"%s\". %s", File.c_str(), SystemReason(ENOENT).c_str())) +
@@ -46,7 +55,7 @@ TEST_F(ListFileTest, SaveWritesOnePathPerLineAndLoadReadsThemBack) {
     std::string Expected;
     for (const QString& File : Files)
         Expected += File.toStdString() + "\r\n";
-    EXPECT_EQ(ReadBytes(Dir / "list.txt"), Bytes(Expected));
+    EXPECT_EQ(ReadBytes(Dir / "list.txt"), Saved(Expected));
 
     Button("ToolButtonGameListClear")->click();
     ChooseMachine(13); // names are fitted again for the machine of the moment
@@ -123,7 +132,7 @@ TEST_F(ListFileTest, NamesInTheListAreTheRowsNamesAndAreSavedBack) {
     Button("ToolButtonGameListSave")->click();
     std::string One = (Dir / "lists" / "../one.nes").string();
     EXPECT_EQ(ReadBytes(Dir / "saved.txt"),
-              Bytes(One + "|Super Tank\r\n" + Path("two.nes") + "\r\n"));
+              Saved(One + "|Super Tank\r\n" + Path("two.nes") + "\r\n"));
 }
 
 TEST_F(ListFileTest, UnreadableFileLeavesTheListAsItWas) {

@@ -25,15 +25,22 @@ std::vector<std::string> Names(const std::filesystem::path& Folder) {
 
 } // namespace
 
+// Where the system's temporary folder is named.
+#ifdef _WIN32
+constexpr char TempVariable[] = "TMP";
+#else
+constexpr char TempVariable[] = "TMPDIR";
+#endif
+
 class MameWindowTest : public TWindowTest {
 public:
     MameWindowTest() {
         std::filesystem::create_directories(Temp);
         std::filesystem::create_directories(Out);
-        OldTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QByteArray::fromStdString(Temp.string()));
+        OldTemp = qgetenv(TempVariable);
+        qputenv(TempVariable, QByteArray::fromStdString(Temp.string()));
     }
-    ~MameWindowTest() override { qputenv("TMPDIR", OldTemp); }
+    ~MameWindowTest() override { qputenv(TempVariable, OldTemp); }
 
     // Opens the window on machine Machine with Files listed and the output in Out.
     void OpenWith(uint32_t Machine, const QStringList& Files, const QString& Emulator) {

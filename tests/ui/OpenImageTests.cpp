@@ -2,6 +2,8 @@
 // folder the user chooses and listed in place of the old list.
 #include "WindowTest.h"
 
+#include <QDir>
+
 #include "core/Paths.h"
 #include "core/Romloom.h"
 
@@ -45,7 +47,7 @@ TEST_F(OpenImageTest, ListsTheImagesGamesFromTheChosenFolder) {
               QStringList({"ROM Images (*.bin *.nes)", "All Files (*)"}));
     EXPECT_EQ(Desktop.Dialogs[2].Kind, TDialogKind::Folder);
     EXPECT_EQ(Desktop.Dialogs[2].Setup.Caption, "Folder for the image's games");
-    EXPECT_EQ(Desktop.Dialogs[2].Setup.Folder, ToQt(Dir.Path()));
+    EXPECT_EQ(Desktop.Dialogs[2].Setup.Folder, QDir::fromNativeSeparators(ToQt(Dir.Path())));
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
 
     auto In = [&](const char* Name) {

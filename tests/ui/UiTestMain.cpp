@@ -2,6 +2,7 @@
 // firmware folder point at temporary places, so the user's own are never read
 // or written.
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         return 2;
     qputenv("XDG_DATA_HOME", (Home.path() + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8());
+    qputenv("APPDATA", QDir::toNativeSeparators(Home.path() + "/appdata").toUtf8());
     QSettings::setDefaultFormat(QSettings::IniFormat);
     // Tests that move the settings elsewhere put them back here.
     qputenv("ROMLOOM_TEST_SETTINGS", (Home.path() + "/settings").toUtf8());
