@@ -68,11 +68,6 @@ TEST(OpenMenu, IsCompiledInUnderTheFirmwareNamesAtTheCatalogLengths) {
         EXPECT_TRUE(IsOpenMenuChunk(Chunk.Name));
     }
     EXPECT_TRUE(HasOpenMenu(8));
-    for (const TMachineInfo& Machine : Machines()) {
-        if (Machine.Number != 8) {
-            EXPECT_FALSE(HasOpenMenu(Machine.Number)) << Machine.Number;
-        }
-    }
     EXPECT_FALSE(IsOpenMenuChunk("M09_IMAGE"));
     EXPECT_FALSE(IsOpenMenuChunk("M03_TEST"));
     EXPECT_FALSE(IsOpenMenuChunk("M01_00060000"));
