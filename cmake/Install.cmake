@@ -5,6 +5,20 @@ include(GNUInstallDirs)
 
 if(WIN32)
   install(FILES README.md LICENSE DESTINATION .)
+  if(CMAKE_CROSSCOMPILING)
+    # The licences of what the programs link statically, as Debian's packages
+    # of the same sources state them: mingw-w64's runtime and, in the window,
+    # Qt (LGPL 3, whose terms build on the GPL 3) and libjpeg-turbo.
+    install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright
+            DESTINATION licenses RENAME mingw-w64.txt)
+    if(ROMLOOM_BUILD_GUI)
+      install(FILES /usr/share/doc/qt6-base-dev/copyright DESTINATION licenses RENAME qtbase.txt)
+      install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION licenses RENAME LGPL-3.txt)
+      install(FILES /usr/share/common-licenses/GPL-3 DESTINATION licenses RENAME GPL-3.txt)
+      install(FILES ${ROMLOOM_WINDOWS_JPEG}/share/doc/libjpeg-turbo/LICENSE.md
+              DESTINATION licenses RENAME libjpeg-turbo.md)
+    endif()
+  endif()
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_PACKAGE_FILE_NAME "romloom-${PROJECT_VERSION}-windows-x64")
   # The installer's own name, set per generator.

@@ -24,10 +24,14 @@ endif()
 
 # The Windows Qt and libjpeg-turbo that scripts/setup-windows puts in the
 # user's cache; Qt's host tools (moc, rcc, uic) are Debian's of the same version.
-if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-  set(ROMLOOM_WINDOWS_LIBS "$ENV{XDG_CACHE_HOME}/romloom/windows")
-else()
-  set(ROMLOOM_WINDOWS_LIBS "$ENV{HOME}/.cache/romloom/windows")
+# The folder is kept in the cache, so that a later configure finds the same.
+if(NOT DEFINED CACHE{ROMLOOM_WINDOWS_LIBS})
+  if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(libs "$ENV{XDG_CACHE_HOME}/romloom/windows")
+  else()
+    set(libs "$ENV{HOME}/.cache/romloom/windows")
+  endif()
+  set(ROMLOOM_WINDOWS_LIBS ${libs} CACHE PATH "The Windows Qt and libjpeg-turbo of scripts/setup-windows")
 endif()
 set(ROMLOOM_WINDOWS_QT ${ROMLOOM_WINDOWS_LIBS}/qt6-6.4.2-mingw)
 set(ROMLOOM_WINDOWS_JPEG ${ROMLOOM_WINDOWS_LIBS}/libjpeg-turbo-2.1.5)

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -31,17 +32,24 @@ bool WaitFor(const std::function<bool()>& Done, int Milliseconds = 5000) {
     return true;
 }
 
-// Once a modal dialog is up, hands it to Look and closes it; Look sees it
-// shown, inside the dialog's own event loop.
+// Once a modal dialog is up and on the screen, hands it to Look and closes
+// it; Look sees it inside the dialog's own event loop. A dialog that is not
+// on the screen within five seconds is closed without Look.
 void WhenModalShows(const std::function<void(QDialog&)>& Look) {
     auto* Poll = new QTimer;
-    QObject::connect(Poll, &QTimer::timeout, [Poll, Look] {
+    auto Clock = std::make_shared<QElapsedTimer>();
+    Clock->start();
+    QObject::connect(Poll, &QTimer::timeout, [Poll, Look, Clock] {
         auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!Dialog || !Dialog->isVisible())
+        bool OnScreen = Dialog && Dialog->isVisible() && Dialog->windowHandle() &&
+                        Dialog->windowHandle()->isExposed();
+        bool TooLate = Clock->elapsed() > 5000;
+        if (!OnScreen && !(TooLate && Dialog))
             return;
         Poll->stop();
         Poll->deleteLater();
-        Look(*Dialog);
+        if (OnScreen)
+            Look(*Dialog);
         Dialog->reject();
     });
     Poll->start(20);
@@ -151,7 +159,7 @@ TEST_F(PlatformTest, MachineInformationWindowOpensForTheChosenMachine) {
     QString Title;
     bool Shown = false;
     WhenModalShows([&](QDialog& Dialog) {
-        Shown = Dialog.isVisible() && Dialog.windowHandle() && Dialog.windowHandle()->isExposed();
+        Shown = true;
         Title = Dialog.windowTitle();
     });
     Button("ButtonMachineInfo")->click();
