@@ -68,8 +68,13 @@ void ExpectSameReport(const json& Made, const json& Read) {
     ASSERT_EQ(Made["games"].size(), Read["games"].size());
     for (size_t i = 0; i < Made["games"].size(); ++i)
         for (const char* Key : {"index", "number", "name", "prg_size", "chr_size", "prg_addr",
-                                "chr_addr", "mapper", "mirroring", "visible"})
+                                "chr_addr", "mirroring", "visible"})
             EXPECT_EQ(Made["games"][i][Key], Read["games"][i][Key]) << "game " << i << ", " << Key;
+    // The mapper only where the record settles it; then it is the game's.
+    for (size_t i = 0; i < Made["games"].size(); ++i)
+        if (!Read["games"][i]["mapper"].is_null()) {
+            EXPECT_EQ(Made["games"][i]["mapper"], Read["games"][i]["mapper"]) << "game " << i;
+        }
 }
 
 TEST_P(InspectEveryMachine, MakeInspectExtractMakeAgain) {
@@ -92,7 +97,7 @@ TEST_P(InspectEveryMachine, MakeInspectExtractMakeAgain) {
     uint32_t Flags = FindMachine(Machine)->SupportFlags;
     EXPECT_EQ(Report["options"].contains("no_music"), (Flags & SupportNoMusic) != 0);
     if (Flags & SupportListX) {
-        EXPECT_EQ(Report["options"]["list_x"], Options.X);
+        EXPECT_EQ(Report["options"]["list_x"], Options.ListX);
     }
 
     TChildResult Extracted = Run({"extract", "--machine", std::to_string(Machine),
@@ -104,6 +109,19 @@ TEST_P(InspectEveryMachine, MakeInspectExtractMakeAgain) {
     ASSERT_EQ(Again.ExitCode, 0) << Again.Stderr;
     EXPECT_TRUE(ReadBytes(Dir / "out/again.bin") == ReadBytes(Dir / "out/rom.bin"))
         << "the image made from the extracted games differs";
+
+    // The list carries the menu options and names its games beside itself:
+    // moved elsewhere, it rebuilds the image with no option given.
+    std::filesystem::rename(Dir / "out/games", Dir / "moved");
+    TChildResult Rebuilt =
+        Run({"make", "--machine", std::to_string(Machine), "--firmware", Path("fw"), "--game-list",
+             Path("moved/games.txt"), "-o", Path("out/rebuilt.bin")});
+    ASSERT_EQ(Rebuilt.ExitCode, 0) << Rebuilt.Stderr;
+    EXPECT_TRUE(ReadBytes(Dir / "out/rebuilt.bin") == ReadBytes(Dir / "out/rom.bin"))
+        << "the image rebuilt from the list alone differs";
+    std::vector<std::string> Lines = ReadGameList(Dir / "moved/games.txt");
+    ASSERT_FALSE(Lines.empty());
+    EXPECT_EQ(Lines[0].starts_with(OptionsLinePrefix), Flags != 0) << Lines[0];
 
     // As test writes it: header in front and, on two machines, the test patch.
     TArgs TestArgs = {"test", "--machine",  std::to_string(Machine), "--firmware", Path("fw"),
@@ -123,7 +141,7 @@ TEST_F(InspectCli, PrintsTheMenuAsATable) {
     TArgs Args = {"-o", Path("rom.bin"), "--no-music"};
     for (const std::string& Game : WriteRoundTripGames(0, Dir / "games"))
         Args.push_back(Game);
-    ASSERT_EQ(Make(0, {.X = 3}, Args).ExitCode, 0);
+    ASSERT_EQ(Make(0, {.ListX = 3}, Args).ExitCode, 0);
     TChildResult Text = Run({"inspect", "--machine", "white", Path("rom.bin")});
     EXPECT_EQ(Text.ExitCode, 0);
     EXPECT_EQ(
@@ -131,15 +149,31 @@ TEST_F(InspectCli, PrintsTheMenuAsATable) {
         "Machine:      0 Mini/Micro Arcade Machine (240-in-1) [white]\n"
         "Image:        8388608 bytes of ROM, no header\n"
         "Games:        5\n"
-        "Menu options: list X 3, list Y 32, list W 136, list H 69, no music on, no "
-        "background off, no game numbers off\n"
-        "Slot  Name                               PRG     CHR  PRG at    CHR at    Mapper  "
-        "Mirroring\n"
-        "   1  ALPHA                            32768    8192  0x0050000 0x008C000      0  V\n"
-        "   2  BETA 2                          131072  131072  0x0000000 0x0020000      4  H\n"
-        "   3  ALPHA                            16384       0  0x0088000 0x0000000      1  V\n"
-        "   4  DELTA                            65536       0  0x0040000 0x0000000      2  H\n"
-        "   5  E                                32768   32768  0x0058000 0x0080000      3  H\n");
+        "Menu options: list X 3, list Y 32, list W 136, list H 69, music: off, background: on, "
+        "game numbers: on\n"
+        "Slot  Name                               PRG     CHR  PRG at    CHR at    Mode      "
+        "Mapper  Mirroring\n"
+        "   1  ALPHA                            32768    8192  0x0050000 0x008C000 NROM/MMC3      "
+        "-  V\n"
+        "   2  BETA 2                          131072  131072  0x0000000 0x0020000 NROM/MMC3      "
+        "-  H\n"
+        "   3  ALPHA                            16384       0  0x0088000 0x0000000 MMC1           "
+        "1  V\n"
+        "   4  DELTA                            65536       0  0x0040000 0x0000000 UxROM          "
+        "2  H\n"
+        "   5  E                                32768   32768  0x0058000 0x0080000 CNROM          "
+        "3  H\n");
+
+    // The record's mode by name; the mapper only where the mode settles it.
+    TChildResult Json = Run({"inspect", "--machine", "0", Path("rom.bin"), "--json"});
+    json Games = json::parse(Json.Stdout)["games"];
+    const std::pair<json, json> Modes[] = {
+        {"NROM/MMC3", nullptr}, {"NROM/MMC3", nullptr}, {"MMC1", 1}, {"UxROM", 2}, {"CNROM", 3}};
+    ASSERT_EQ(Games.size(), std::size(Modes));
+    for (size_t i = 0; i < Games.size(); ++i) {
+        EXPECT_EQ(Games[i]["mode"], Modes[i].first) << i;
+        EXPECT_EQ(Games[i]["mapper"], Modes[i].second) << i;
+    }
 
     TChildResult Extracted =
         Run({"extract", "--machine", "0", Path("rom.bin"), "--output", Path("out/x")});
@@ -164,16 +198,22 @@ TEST_F(InspectCli, ShowsTheBuiltInProgramButDoesNotExtractIt) {
     TChildResult Text = Run({"inspect", "--machine", "2", Path("rom.bin")});
     EXPECT_EQ(Text.ExitCode, 0);
     EXPECT_NE(Text.Stdout.find("\n 201  TEST (built in)                  32768    8192  0x0008000 "
-                               "0x0012000      0  V\n"),
+                               "0x0012000 -              -  V\n"),
               std::string::npos)
         << Text.Stdout;
+    // Launch records hold neither a mode nor a mapper.
+    json Launched =
+        json::parse(Run({"inspect", "--machine", "2", Path("rom.bin"), "--json"}).Stdout);
+    EXPECT_TRUE(Launched["games"][0]["mode"].is_null());
+    EXPECT_TRUE(Launched["games"][0]["mapper"].is_null());
     TChildResult Extracted = Run({"extract", "--machine", "2", Path("rom.bin"), "-o", Path("x")});
     EXPECT_EQ(Extracted.ExitCode, 0);
     EXPECT_NE(Extracted.Stdout.find("left out TEST, the machine's built-in program\n"),
               std::string::npos);
-    EXPECT_EQ(ReadGameList(Dir / "x/games.txt"),
-              std::vector<std::string>(
-                  {Utf8FromPath(std::filesystem::absolute(Dir / "x") / "SOLO.nes")}));
+    std::vector<std::string> Lines = ReadGameList(Dir / "x/games.txt");
+    ASSERT_EQ(Lines.size(), 2u);
+    EXPECT_TRUE(Lines[0].starts_with(OptionsLinePrefix)) << Lines[0];
+    EXPECT_EQ(Lines[1], "SOLO.nes");
 }
 
 TEST_F(InspectCli, FailuresSayWhatTheImageHolds) {
