@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -52,10 +53,15 @@ TEST(OpenMenu, CommittedChunksAreTheAssembledSource) {
     TChildResult Run =
         RunChild(Source / "scripts/build-openmenu", {(Dir / "out").string()}, Dir.Path());
     ASSERT_EQ(Run.ExitCode, 0) << Run.Stderr;
-    for (const TMenuChunk& Chunk : MenuChunks)
-        EXPECT_TRUE(ReadBytes(Dir / "out" / (std::string(Chunk.Name) + ".bin")) ==
-                    Committed(Chunk.Name))
-            << "data/openmenu/" << Chunk.Name << ".bin differs from its source";
+    int Compared = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(Menu)) {
+        if (Entry.path().extension() != ".bin")
+            continue;
+        EXPECT_TRUE(ReadBytes(Dir / "out" / Entry.path().filename()) == ReadBytes(Entry.path()))
+            << "data/openmenu/" << Entry.path().filename().string() << " differs from its source";
+        ++Compared;
+    }
+    EXPECT_GE(Compared, 2);
 }
 #endif
 
@@ -67,15 +73,19 @@ TEST(OpenMenu, IsCompiledInUnderTheFirmwareNamesAtTheCatalogLengths) {
         EXPECT_TRUE(Data == Committed(Chunk.Name)) << Chunk.Name;
         EXPECT_TRUE(IsOpenMenuChunk(Chunk.Name));
     }
-    EXPECT_TRUE(HasOpenMenu(8));
+    // Every chunk of each machine with an open menu is compiled in.
+    const std::set<uint32_t> WithMenu = {0, 3, 4, 6, 7, 8, 9};
     for (const TMachineInfo& Machine : Machines()) {
-        if (Machine.Number != 8) {
-            EXPECT_FALSE(HasOpenMenu(Machine.Number)) << Machine.Number;
+        EXPECT_EQ(HasOpenMenu(Machine.Number), WithMenu.count(Machine.Number) == 1)
+            << Machine.Number;
+        if (WithMenu.count(Machine.Number)) {
+            for (const TChunkSpec& Chunk : Machine.Firmware)
+                EXPECT_EQ(BuiltIn(Chunk.Name).size(), Chunk.Length) << Chunk.Name;
         }
     }
     EXPECT_FALSE(IsOpenMenuChunk("M09_IMAGE"));
     EXPECT_FALSE(IsOpenMenuChunk("M03_TEST"));
-    EXPECT_FALSE(IsOpenMenuChunk("M01_00060000"));
+    EXPECT_FALSE(IsOpenMenuChunk("M02_00060000")); // machine 1 has no MAME driver
 }
 
 class OpenMenuBuild : public testing::Test {
