@@ -9,9 +9,12 @@
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
+
 #include "core/Error.h"
 #include "core/ImageFile.h"
+
 #include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <exception>
 #include <string>

@@ -196,7 +196,7 @@ bool Asks(const TArgs& Args, std::initializer_list<const char*> Words) {
         if (Arg == "--")
             return false;
         for (const char* Word : Words)
-            if (Arg == Word || Arg.starts_with(std::string(Word) + "="))
+            if (Arg == Word)
                 return true;
     }
     return false;

@@ -90,11 +90,16 @@ void CheckEntriesHere(const uint8_t* Data, size_t Size) {
     Refused = false;
     std::vector<TGameListEntry> Back = Entries(List, Again.data(), Again.size(), Refused);
     // A row that names no file and looks like a comment or a blank line
-    // when written alone does not come back; every other row does.
-    bool Plain = std::all_of(Read.begin(), Read.end(), [](const TGameListEntry& Entry) {
+    // when written alone does not come back, nor does a named row whose line
+    // as a whole names another file; every other row does.
+    bool Plain = std::all_of(Read.begin(), Read.end(), [&](const TGameListEntry& Entry) {
         std::string Text = GameListLine(Entry.FileName, Entry.HasName, Entry.Name);
+        std::error_code Error;
+        fs::path Whole = PathFromUtf8(Text);
+        bool NamesAFile = Entry.HasName && (fs::exists(List.parent_path() / Whole, Error) ||
+                                            fs::exists(Whole, Error));
         return !Text.empty() && Text.front() != ';' && Text.front() != ' ' &&
-               Text.find_first_not_of(" \t") != std::string::npos;
+               Text.find_first_not_of(" \t") != std::string::npos && !NamesAFile;
     });
     Require(Refused || !Plain || SameEntries(Read, Back), "rows written back read the same");
 }

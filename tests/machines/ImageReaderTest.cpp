@@ -199,7 +199,7 @@ TEST_P(ImageReader, AFullImageReadsAndExtractsEveryGame) {
 
     auto Extracted = ExtractGames(Contents, Image, Dir / "out");
     ASSERT_EQ(Extracted.size(), Limit);
-    EXPECT_EQ(ReadGameList(Dir / "out" / ExtractListName).size(), Limit);
+    EXPECT_EQ(ReadGameListEntries(Dir / "out" / ExtractListName).size(), Limit);
     TBytes Game = ReadBytes(File);
     for (const TExtractedGame& Out : {Extracted.front(), Extracted.back()})
         EXPECT_EQ(Slice(ReadBytes(Out.File), 16, uint32_t(Game.size() - 16)),
