@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAbstractButton;
@@ -101,6 +102,10 @@ private:
     void SaveSettings();
     void BuilderLog(const std::string& Text);
     QString DefaultOutputPath() const;
+    static QString DefaultOutputName(uint32_t Machine);
+    void FollowMachineInOutput(uint32_t Previous);
+    bool MayReplaceOutput(const QString& Output);
+    void RememberOutput(const QString& Output);
     void RestoreGameList();
     void KeepGameList();
 
@@ -181,6 +186,7 @@ private:
     TCheckResult FLastCheck;
     std::string FLastReport; // of the last Make that succeeded
     QString FLastImage;      // the file that Make wrote
+    std::map<QString, uint32_t> FWrittenFor; // each file Make wrote, and for which machine
     std::unique_ptr<TRomloom> FRomloom;
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;

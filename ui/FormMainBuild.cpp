@@ -94,7 +94,10 @@ void TFormMain::ButtonMakeClick() {
         QString Output = OutputFile();
         std::vector<uint8_t> Image = BuildImage(false);
         RefuseWritingOverInputs(PathOf(Output), FRomloom->InputFiles());
+        if (!MayReplaceOutput(Output))
+            return;
         WriteFileAtomic(PathOf(Output), Image);
+        RememberOutput(Output);
         FLastReport = BuildReportText(*FRomloom, Image);
         FLastImage = Output;
         ButtonSaveReport->setEnabled(true);

@@ -104,7 +104,9 @@ void TFormMain::UpdateControls() {
 // --- Machine ---
 
 void TFormMain::ComboBoxMachineChange() {
+    uint32_t Previous = uint32_t(FMachine);
     FMachine = int(MachineOfEntry(ComboBoxMachine->currentIndex()));
+    FollowMachineInOutput(Previous);
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->SetMachine(uint32_t(FMachine));
     EnableOptionControls(FRomloom->GetSupportFlags());

@@ -515,3 +515,59 @@ TEST_F(BuildTest, MakeOnTheOpenMenuSaysSoOnce) {
                            "brings its stock menu back."}));
     EXPECT_TRUE(Desktop.Questions.isEmpty());
 }
+
+TEST_F(BuildTest, OutputNamedAfterTheMachineFollowsTheMachine) {
+    Open();
+    QString Folder = QDir::toNativeSeparators(ToQt(Dir.Path())) + QDir::separator();
+    SetOutput(Folder + "mini-micro-arcade-machine-white.bin");
+    ChooseMachine(8);
+    EXPECT_EQ(Text("EditFileOutput"), Folder + "bittboy.bin");
+    ChooseMachine(1);
+    EXPECT_EQ(Text("EditFileOutput"), Folder + "mini-micro-arcade-machine-black.bin");
+    // A name the user chose stays.
+    SetOutput(Folder + "mine.bin");
+    ChooseMachine(0);
+    EXPECT_EQ(Text("EditFileOutput"), Folder + "mine.bin");
+}
+
+TEST_F(BuildTest, MakeAsksBeforeReplacingAnotherMachinesImage) {
+    Open();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    Button("ButtonMake")->click();
+    std::vector<uint8_t> First = ReadBytes(Rom);
+    ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    // Machine 1 shares machine 0's layout; the window remembers what it wrote.
+    ChooseMachine(1);
+    Desktop.YesNoAnswers = {false};
+    Button("ButtonMake")->click();
+    ASSERT_EQ(Desktop.Questions.size(), 1);
+    EXPECT_EQ(Desktop.Questions[0],
+              QDir::toNativeSeparators(ToQt(Rom)) +
+                  " holds an image of Mini/Micro Arcade Machine (240-in-1) [white].\n\nReplace "
+                  "it with the image of Mini/Micro Arcade Machine (240-in-1) [black]?");
+    EXPECT_EQ(ReadBytes(Rom), First);
+    Desktop.YesNoAnswers = {true};
+    Button("ButtonMake")->click();
+    EXPECT_NE(ReadBytes(Rom), First);
+    // Its own image again is replaced without a question.
+    Button("ButtonMake")->click();
+    EXPECT_EQ(Desktop.Questions.size(), 2);
+}
+
+TEST_F(BuildTest, AnImageFromAnotherRunIsKnownByItsTables) {
+    Open();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    Button("ButtonMake")->click();
+    Restart();
+    Open();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    ChooseMachine(8); // the BittBoy, on its own open menu
+    Desktop.YesNoAnswers = {false};
+    Button("ButtonMake")->click();
+    ASSERT_EQ(Desktop.Questions.size(), 1);
+    EXPECT_TRUE(Desktop.Questions[0].contains("holds an image of Mini/Micro Arcade Machine"));
+    EXPECT_EQ(ReadBytes(Rom).size(), 8u << 20);
+}
