@@ -3,7 +3,6 @@
 #include "core/Error.h"
 
 #include <array>
-#include <cctype>
 
 namespace {
 
@@ -116,27 +115,4 @@ uint32_t CatalogChunkLength(const std::string& Name) {
             return TestProgramLength;
     }
     return 0;
-}
-
-std::string MachineFileStem(uint32_t Number) {
-    const TMachineInfo* Machine = FindMachine(Number);
-    if (!Machine)
-        return "rom";
-    std::string Name = Machine->DisplayName, Stem;
-    // The "(N-in-1)" part says how many games, not which machine.
-    if (size_t Open = Name.find(" ("), Close = Name.find(')', Open); Open != std::string::npos &&
-                                                                    Close != std::string::npos)
-        Name.erase(Open, Close - Open + 1);
-    bool Gap = false;
-    for (unsigned char c : Name) {
-        if (std::isalnum(c)) {
-            if (Gap && !Stem.empty())
-                Stem += '-';
-            Stem += char(std::tolower(c));
-            Gap = false;
-        } else {
-            Gap = true;
-        }
-    }
-    return Stem;
 }

@@ -60,10 +60,6 @@ std::string ChunkPrefix(uint32_t Number);
 std::string PictureChunkName(uint32_t Number);
 std::string TestChunkName(uint32_t Number);
 
-// A file name for the machine's image, made from its display name without the
-// game count: "bittboy" for "BittBoy (300-in-1)", "sy-888b" for "SY-888B (288-in-1)".
-std::string MachineFileStem(uint32_t Number);
-
 // The expected length of a named firmware or test chunk, or 0 when the
 // catalog does not list it.
 uint32_t CatalogChunkLength(const std::string& Name);

@@ -149,8 +149,10 @@ private:
     void ButtonSaveReportClick();
     void MenuItemOpenImageClick();
     void QuitClick();
+    void AddFolderClick();
 
     // Game list
+    QStringList ExpandFolders(const QStringList& Files, QStringList& Problems);
     static QString GameProblem(const QString& File, const std::exception& Failure);
     void ShowProblems(const QStringList& Problems, const char* One, const char* Many);
     void AddGameToList(const QString& FileName, bool HasName = false, const std::string& Name = {});
@@ -249,4 +251,6 @@ private:
     QAction* MenuItemQuit = nullptr;
     QAction* MenuItemMachineInfo = nullptr;
     QAction* MenuItemAbout = nullptr;
+    QAction* MenuItemGameAddFolder = nullptr;
+    QAction* MenuItemGameSubfolders = nullptr;
 };

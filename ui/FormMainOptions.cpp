@@ -83,6 +83,7 @@ void TFormMain::UpdateControls() {
     int64_t MaxGames = FRomloom ? FRomloom->GetMaxGameCount() : 0;
     ToolButtonGameAdd->setEnabled(Rows < MaxGames);
     MenuItemGameAdd->setEnabled(Rows < MaxGames);
+    MenuItemGameAddFolder->setEnabled(Rows < MaxGames);
     ToolButtonGameRemove->setEnabled(Selected > 0);
     MenuItemGameRemove->setEnabled(Selected > 0);
     ToolButtonGameMoveUp->setEnabled(Selected > 0);

@@ -7,6 +7,7 @@
 #include "core/GameList.h"
 #include "core/Paths.h"
 #include "core/Files.h"
+#include "core/ImageFile.h"
 #include "machines/Catalog.h"
 #include "machines/ImageReader.h"
 #include "ui/Desktop.h"
@@ -101,7 +102,7 @@ QString TFormMain::DefaultOutputPath() const {
 
 // "bittboy.bin": each machine's image has a name of its own.
 QString TFormMain::DefaultOutputName(uint32_t Machine) {
-    return QString::fromStdString(MachineFileStem(Machine)) + ".bin";
+    return QString::fromStdString(DefaultImageName(Machine));
 }
 
 // An output that still carries the previous machine's own name takes the new

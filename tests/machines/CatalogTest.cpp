@@ -207,18 +207,3 @@ TEST(Catalog, RomSizes) {
 }
 
 } // namespace
-
-TEST(Catalog, EveryMachineHasItsOwnFileStem) {
-    EXPECT_EQ(MachineFileStem(8), "bittboy");
-    EXPECT_EQ(MachineFileStem(3), "sy-888b");
-    EXPECT_EQ(MachineFileStem(0), "mini-micro-arcade-machine-white");
-    EXPECT_EQ(MachineFileStem(99), "rom");
-    std::set<std::string> Stems;
-    for (const TMachineInfo& Machine : Machines()) {
-        std::string Stem = MachineFileStem(Machine.Number);
-        EXPECT_TRUE(Stems.insert(Stem).second) << Stem;
-        EXPECT_EQ(Stem.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"),
-                  std::string::npos)
-            << Stem;
-    }
-}
