@@ -25,15 +25,10 @@ std::string Format(const char* Fmt, ...) {
 }
 
 std::string Grouped(uint64_t Number) {
-    // Appended digit by digit: inserting the commas trips GCC 12's overlap
-    // warning in the optimised Windows build.
-    std::string Digits = std::to_string(Number), Text;
-    for (size_t i = 0; i < Digits.size(); ++i) {
-        if (i > 0 && (Digits.size() - i) % 3 == 0)
-            Text += ',';
-        Text += Digits[i];
-    }
-    return Text;
+    std::string Digits = std::to_string(Number);
+    for (size_t At = Digits.size(); At > 3; At -= 3)
+        Digits.insert(At - 3, ",");
+    return Digits;
 }
 
 void Fail(const char* Fmt, ...) {

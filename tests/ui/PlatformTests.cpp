@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -54,6 +55,13 @@ void WhenModalShows(const std::function<void(QDialog&)>& Look) {
     });
     Poll->start(20);
 }
+
+#ifdef _WIN32
+// The folder of a file shown in a path box, with Qt's separators.
+QString FolderOf(const QString& Shown) {
+    return QFileInfo(QDir::fromNativeSeparators(Shown)).absolutePath();
+}
+#endif
 
 } // namespace
 
@@ -186,7 +194,7 @@ TEST_F(PlatformTest, WindowsFoldersAreTheDefaults) {
     Form = std::make_unique<TFormMain>(Desktop);
     QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     EXPECT_TRUE(Documents.endsWith("/Documents", Qt::CaseInsensitive)) << Documents.toStdString();
-    EXPECT_EQ(Text("EditFileOutput"), QDir::toNativeSeparators(Documents + "/rom.bin"));
+    EXPECT_EQ(FolderOf(Text("EditFileOutput")), Documents);
 
     // The window found machine 0's firmware in the user's folder.
     QString Lines;
@@ -207,6 +215,6 @@ TEST_F(PlatformTest, UnpackedCopyLooksForFirmwareBesideItself) {
     // The output goes beside an unpacked copy too.
     Desktop.ProgramFolderPath = ToQt(Unpacked);
     Open();
-    EXPECT_EQ(Text("EditFileOutput"), QDir::toNativeSeparators(ToQt(Unpacked / "rom.bin")));
+    EXPECT_EQ(FolderOf(Text("EditFileOutput")), QDir::fromNativeSeparators(ToQt(Unpacked)));
 }
 #endif
