@@ -39,7 +39,7 @@ const TMenuLayout Layouts[] = {
     {11, "RetroMachineV2", 0x7C001, 0x80, 24, 200, true},
     {12, "Red5", 0x7C001, 0x80, 24, 200, true},
     {17, "Ct885", 0x7C001, 0x80, 24, 200, true},
-    {13, "Hkb502", 0x7D800, 0x80, 16, 227, false},
+    {13, "Hkb502", 0x7D800, 0x40, 16, 227, false},
 };
 
 std::string LayoutName(const TMenuLayout& Layout) {
@@ -64,11 +64,16 @@ std::filesystem::path SampleFile(const TSample& Game) {
     return Samples / (std::string(Game.Name) + ".nes");
 }
 
-// "12 NAME": the number right-aligned to the digits of the game count.
-std::string Numbered(uint32_t Number, uint32_t Count, const std::string& Name) {
+// A list line as W cells show it: the number right-aligned to the digits of
+// the game count, a blank, the name; a name fitted for fewer digits loses
+// the cells the alignment takes.
+std::string Numbered(uint32_t Number, uint32_t Count, const std::string& Name, int W) {
     std::string Digits = std::to_string(Number);
     size_t Width = std::to_string(Count).size();
-    return std::string(Width - Digits.size(), ' ') + Digits + " " + Name;
+    std::string Line = (std::string(Width - Digits.size(), ' ') + Digits + " " + Name).substr(0, size_t(W));
+    while (!Line.empty() && Line.back() == ' ')
+        Line.pop_back();
+    return Line;
 }
 
 // What every run needs: a private folder and chunk lookup, the machine's layout.
@@ -148,7 +153,7 @@ TEST_P(LaunchMenu, ListsTheFittedNamesInOrder) {
     TMenuText Read = Reader(Image);
     for (uint32_t i = 0; i < DefaultH; ++i)
         EXPECT_EQ(Read.Line(Screen, DefaultY + 2 * int(i), DefaultX, Layout().W),
-                  Numbered(i + 1, 12, Rom.GameInfo(i).Name))
+                  Numbered(i + 1, 12, Rom.GameInfo(i).Name, Layout().W))
             << "line " << i;
     // The eleventh and twelfth games wait below the list.
     EXPECT_EQ(Read.Text(Screen, DefaultY + 2 * DefaultH, DefaultX, Layout().W),
@@ -282,9 +287,9 @@ TEST_P(LaunchMenu, FullListScrollsToTheLastAndStartsIt) {
     EXPECT_EQ(Last.Word(ShownTop), Games - DefaultH);
     uint32_t First = Games - DefaultH + 1;
     EXPECT_EQ(Read.Line(Last, DefaultY, DefaultX, Layout().W),
-              Numbered(First, Games, "GAME " + std::to_string(First)));
+              Numbered(First, Games, "GAME " + std::to_string(First), Layout().W));
     EXPECT_EQ(Read.Line(Last, DefaultY + 18, DefaultX, Layout().W),
-              Numbered(Games, Games, "LAST ONE"));
+              Numbered(Games, Games, "LAST ONE", Layout().W));
     EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen),
               std::to_string(Games) + "/" + std::to_string(Games));
     EXPECT_EQ(Last.Ram[0x200], (DefaultY + 18) * 8 + 3); // cursor on the last line
@@ -386,6 +391,11 @@ TEST_P(LaunchMenuStart, GameInTheLastRegionRuns) {
     uint32_t Fillers = (RomSize - 0x80000) / 0x40000 - 1;
     for (uint32_t i = 0; i < Fillers; ++i)
         Rom.AddGame(Filler, "FILL " + std::to_string(i));
+    // The HKB-502's first window (to 0x73000) keeps 76 KiB beside three of
+    // them: a 64 KiB + 8 KiB game takes what the sample would fit into.
+    if (Layout().Machine == 13)
+        Rom.AddGame(WriteNesFile(Dir.Path(), "rest.nes", {.PrgSize = 0x10000, .ChrSize = 0x2000}),
+                    "REST");
     uint32_t Index = Rom.GameCount();
     AddFitted(Rom, {GameFile(Case)});
     TBytes Image = Build(Rom);

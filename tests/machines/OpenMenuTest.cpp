@@ -68,11 +68,8 @@ TEST(OpenMenu, IsCompiledInUnderTheFirmwareNamesAtTheCatalogLengths) {
         EXPECT_TRUE(IsOpenMenuChunk(Chunk.Name));
     }
     EXPECT_TRUE(HasOpenMenu(8));
-    for (const TMachineInfo& Machine : Machines()) {
-        if (Machine.Number != 8) {
-            EXPECT_FALSE(HasOpenMenu(Machine.Number)) << Machine.Number;
-        }
-    }
+    // Machine 1 has no MAME driver and keeps needing its firmware.
+    EXPECT_FALSE(HasOpenMenu(1));
     EXPECT_FALSE(IsOpenMenuChunk("M09_IMAGE"));
     EXPECT_FALSE(IsOpenMenuChunk("M03_TEST"));
     EXPECT_FALSE(IsOpenMenuChunk("M01_00060000"));
