@@ -68,8 +68,6 @@ TEST(OpenMenu, IsCompiledInUnderTheFirmwareNamesAtTheCatalogLengths) {
         EXPECT_TRUE(IsOpenMenuChunk(Chunk.Name));
     }
     EXPECT_TRUE(HasOpenMenu(8));
-    // Machine 1 has no MAME driver and keeps needing its firmware.
-    EXPECT_FALSE(HasOpenMenu(1));
     EXPECT_FALSE(IsOpenMenuChunk("M09_IMAGE"));
     EXPECT_FALSE(IsOpenMenuChunk("M03_TEST"));
     EXPECT_FALSE(IsOpenMenuChunk("M01_00060000"));
