@@ -59,6 +59,7 @@ struct TSample {
 const TSample PixelGarden = {"Pixel Garden", 2, "PIXEL GARDEN"};
 const TSample StarWeaver = {"Star Weaver", 3, "STAR WEAVER"};
 const TSample LoomRunner = {"Loom Runner", 1, "LOOM RUNNER"};
+const TSample ShuttleDash = {"Shuttle Dash", 5, "SHUTTLE DASH"};
 
 std::filesystem::path SampleFile(const TSample& Game) {
     return Samples / (std::string(Game.Name) + ".nes");
@@ -315,6 +316,7 @@ struct TStartCase {
     bool Vertical;
     bool OwnCheckPasses;
 };
+constexpr uint32_t RetroTvGames = 5; // MAME's mc_tv200 has no CNROM mode
 void PrintTo(const TStartCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
@@ -323,6 +325,7 @@ const TStartCase StartCases[] = {
     {"Nrom256", PixelGarden, true, true},
     {"Mmc3", StarWeaver, true, true},
     {"Nrom128", LoomRunner, false, false},
+    {"Cnrom", ShuttleDash, false, true},
 };
 
 class LaunchMenuStart
@@ -352,15 +355,21 @@ protected:
         EXPECT_EQ(Screen.Ram[0xF0], 0x52);
         EXPECT_EQ(Screen.Ram[0xF1], Case.Game.Id);
         EXPECT_EQ(uint8_t(Screen.Ram[0xF2] - Early.Ram[0xF2]), 30); // one NMI per frame
-        EXPECT_EQ(Screen.Ram[0xF3], Case.OwnCheckPasses ? 1 : 0xFF);
+        bool Passes = Case.OwnCheckPasses &&
+                      !(Case.Game.Id == ShuttleDash.Id && Layout().Machine == RetroTvGames);
+        EXPECT_EQ(Screen.Ram[0xF3], Passes ? 1 : 0xFF);
         std::string Shown = Case.Game.Shown;
         EXPECT_EQ(Screen.Tiles(4, 4, int(Shown.size())), Shown);
         // The record's mirroring: the name table at $2000 shows again at $2800
         // (vertical) or at $2400 (horizontal), and not at the other.
         EXPECT_EQ(Screen.Tiles(4, 4, int(Shown.size()), Case.Vertical ? 2 : 1), Shown);
         EXPECT_NE(Screen.Tiles(4, 4, int(Shown.size()), Case.Vertical ? 1 : 2), Shown);
-        // The PPU sees the game's own CHR data at $0000.
-        EXPECT_EQ(Slice(Screen.Patterns, 0, 0x400), Slice(Image, Info.ChrAddr, 0x400));
+        // The PPU sees the game's own CHR data at $0000: its first 8 KiB bank,
+        // or the one a CNROM game switched to.
+        bool OwnChr = false;
+        for (uint32_t Bank = 0; Bank < Info.ChrSize; Bank += 0x2000)
+            OwnChr = OwnChr || Slice(Screen.Patterns, 0, 0x400) == Slice(Image, Info.ChrAddr + Bank, 0x400);
+        EXPECT_TRUE(OwnChr);
     }
 };
 
@@ -369,7 +378,8 @@ protected:
 TEST_P(LaunchMenuStart, SampleRunsFromTheMenu) {
     const TStartCase& Case = std::get<1>(GetParam());
     TRomloom Rom = Builder();
-    AddFitted(Rom, {SampleFile(StarWeaver), Nrom128(), SampleFile(PixelGarden)});
+    AddFitted(Rom, {SampleFile(StarWeaver), Nrom128(), SampleFile(PixelGarden),
+                    SampleFile(ShuttleDash)});
     TBytes Image = Build(Rom);
     ASSERT_EQ(Rom.GameInfo(2).ChrAddr / 0x2000 % 2, 1u) << "Pixel Garden's CHR bank is even";
     uint32_t Index = 0;
