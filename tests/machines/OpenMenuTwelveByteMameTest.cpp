@@ -35,21 +35,23 @@ struct TMenuMachine {
     int X, Y, W, H;     // the list as the chunk holds it
     uint32_t TitleBlock;
     bool ListOptions, Music, Numbers, Background, Title; // options the profile has
+    bool Glyphs; // the profile draws ! ' ( ) - . into the menu's tiles
 };
 
 const TMenuMachine MenuMachines[] = {
-    {0, "MiniArcade", 0x6EDD3, true, 5, 6, 22, 10, 0x6E400, true, true, true, true, false},
-    {3, "Sy888b", 0x720DC, true, 2, 6, 30, 10, 0x72200, true, true, true, true, false},
-    {4, "Sy889", 0x6E470, true, 5, 6, 22, 10, 0x6E400, false, false, false, false, false},
-    {6, "Coolboy", 0x51600, false, 6, 6, 20, 10, 0x51400, false, false, false, false, false},
-    {7, "FcPocket", 0x718EA, true, 4, 6, 24, 10, 0x71000, true, true, true, true, true},
-    {9, "GamerV", 0x74400, false, 6, 6, 20, 10, 0x74200, true, true, true, true, false},
+    {0, "MiniArcade", 0x6EDD3, true, 5, 6, 22, 10, 0x6E400, true, true, true, true, false, true},
+    {3, "Sy888b", 0x720DC, true, 2, 6, 30, 10, 0x72200, true, true, true, true, false, true},
+    {4, "Sy889", 0x6E470, true, 5, 6, 22, 10, 0x6E400, false, false, false, false, false, true},
+    {6, "Coolboy", 0x51600, false, 6, 6, 20, 10, 0x51400, false, false, false, false, false,
+     false},
+    {7, "FcPocket", 0x718EA, true, 4, 6, 24, 10, 0x71000, true, true, true, true, true, true},
+    {9, "GamerV", 0x74400, false, 6, 6, 20, 10, 0x74200, true, true, true, true, false, false},
 };
 
 // The BittBoy (eleven-byte records) shares the game start; its own tests are
 // in OpenMenuMameTest.cpp.
-const TMenuMachine BittBoy = {8,  "BittBoy", 0x7ED2D, false, 6,     6,    20,
-                              10, 0x60000,   true,    true,  true, true, false};
+const TMenuMachine BittBoy = {8,    "BittBoy", 0x7ED2D, false, 6,    6,     20,   10,
+                              0x60000, true,   true,    true,  true, false, true};
 
 constexpr int TitleRow = 2, TitleCol = 2;
 constexpr int CounterRow = 2, CounterCol = 23, CounterLen = 7;
@@ -354,6 +356,13 @@ TEST_P(TwelveByteMenuMachine, ListsTheFittedNamesInOrder) {
     EXPECT_EQ(Screen.Word(ShownSel), 0);
     EXPECT_EQ(Screen.Ram[MenuIdle], 1);
     EXPECT_GT(Screen.Word(MusicTicks), 30);
+    if (M.Glyphs) {
+        // The glyph the profile drew for "!" is the tile the PPU shows for it.
+        uint8_t Entry = Image[M.CharMap + '!' - 0x20];
+        uint32_t Tile = M.Wide ? 0x100 + uint32_t(uint8_t(Entry * 2 + 1)) : Entry;
+        EXPECT_EQ(Slice(Screen.Patterns, Tile * 16, 8),
+                  TBytes(ExtraGlyphs[0].begin(), ExtraGlyphs[0].end()));
+    }
 }
 
 // A title of the user's own in the title block, at a row and column of its
