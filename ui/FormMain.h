@@ -172,6 +172,10 @@ private:
     void TestInMame(const TMameDriver& Driver);
     void RemoveMameFolder();
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
+    void ImportFirmware(uint32_t Machine, const char* Command);
+    QString FirmwareState(uint32_t Machine) const;
+    void RefreshMachineEntries();
+    void ShowMachineEntryTip();
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
 
