@@ -69,6 +69,8 @@ std::vector<std::string> WriteGames(TFuzzInput& In) {
                                      {.PrgSize = 0x8000, .ChrSize = 0x2000, .Mapper = 7}};
     std::vector<std::string> Names;
     std::vector<std::string> Lines = {"; the list"};
+    if (In.Byte() & 1)
+        Lines.push_back("; romloom-options:" + OwnText(In, In.Byte() % 48));
     for (int Count = In.Byte() % 4; Count > 0; --Count) {
         std::string Name = OwnText(In, In.Byte() % 24);
         if (Name.empty() || Name == ".")
