@@ -83,6 +83,7 @@ void TFormMain::UpdateControls() {
     int64_t MaxGames = FRomloom ? FRomloom->GetMaxGameCount() : 0;
     ToolButtonGameAdd->setEnabled(Rows < MaxGames);
     MenuItemGameAdd->setEnabled(Rows < MaxGames);
+    MenuItemGameAddFolder->setEnabled(Rows < MaxGames);
     ToolButtonGameRemove->setEnabled(Selected > 0);
     MenuItemGameRemove->setEnabled(Selected > 0);
     ToolButtonGameMoveUp->setEnabled(Selected > 0);
@@ -93,7 +94,14 @@ void TFormMain::UpdateControls() {
     ToolButtonGameListClear->setEnabled(Rows > 0);
     MenuItemSelectAll->setEnabled(Rows > 0);
     ButtonMake->setEnabled(Rows > 0);
-    ButtonTest->setEnabled(Rows > 0 && !EditFileEmulator->text().isEmpty());
+    bool HasEmulator = !EditFileEmulator->text().isEmpty();
+    ButtonTest->setEnabled(Rows > 0 && HasEmulator);
+    // A disabled Test says what it waits for.
+    ButtonTest->setToolTip(
+        Rows == 0       ? "Test needs games: add them to the list first"
+        : !HasEmulator  ? "Test needs an emulator: choose one with the \"...\" button beside "
+                          "Emulator (MAME runs the image on the machine itself)"
+                        : "Build the test image and open it in the emulator");
     MenuItemGameEditName->setEnabled(Selected > 0);
     MenuItemGameTidyNames->setEnabled(Selected > 0);
     MenuItemGameSortByName->setEnabled(Rows > 1);
@@ -104,7 +112,9 @@ void TFormMain::UpdateControls() {
 // --- Machine ---
 
 void TFormMain::ComboBoxMachineChange() {
+    uint32_t Previous = uint32_t(FMachine);
     FMachine = int(MachineOfEntry(ComboBoxMachine->currentIndex()));
+    FollowMachineInOutput(Previous);
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->SetMachine(uint32_t(FMachine));
     EnableOptionControls(FRomloom->GetSupportFlags());
@@ -140,6 +150,8 @@ void TFormMain::ButtonMachineInfoClick() {
     TFormMachineInfo Dialog(this);
     Dialog.Fill(*FRomloom, uint32_t(FMachine));
     FDesktop.RunModal(Dialog);
+    if (Dialog.ImportAsked())
+        ImportFirmware(uint32_t(FMachine), nullptr);
 }
 
 QString TFormMain::AboutText() {

@@ -191,7 +191,7 @@ TEST(ExamineChunks, ChecksTheChunksAFolderHolds) {
     EXPECT_EQ(Report.Checks[0].Detail,
               (Dir / "M05_00000000.bin").string() + " is 10 bytes, not 524288");
     EXPECT_EQ(Report.Checks[1].Name, "chunk M05_007FA000");
-    EXPECT_EQ(Report.Checks[1].Detail, "not found");
+    EXPECT_EQ(Report.Checks[1].Detail, "not found; a build uses the one built into Romloom");
 
     // The BittBoy's open menu is Romloom's own, not the machine's firmware.
     Report = ExamineChunks(8, TChunkStore({Dir / "empty"}));

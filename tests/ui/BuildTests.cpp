@@ -3,6 +3,7 @@
 // importing firmware when a build finds it missing.
 #include "WindowTest.h"
 
+#include "core/Checksums.h"
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/MenuName.h"
@@ -11,8 +12,11 @@
 #include "machines/Catalog.h"
 #include "support/PassingFirmware.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <cerrno>
 
@@ -65,11 +69,15 @@ TEST_F(BuildTest, MakeWritesTheImageAndShowsTheSpaceUsed) {
         double SpaceUsed = 0;
         EXPECT_EQ(ReadBytes(Rom), Expected(Machine, Files, false, &SpaceUsed)) << Machine;
         ASSERT_EQ(Desktop.Informations.size(), 1);
-        EXPECT_EQ(Desktop.Informations[0],
-                  QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)));
-        EXPECT_TRUE(Desktop.Informations[0].contains(
-            QRegularExpression("^ROM Space Used: [0-9]+\\.[0-9][0-9]%$")))
-            << Desktop.Informations[0].toStdString();
+        // The space used, then what was written: where, how long, its CRC32.
+        QStringList Lines = Desktop.Informations[0].split('\n');
+        ASSERT_EQ(Lines.size(), 2) << Desktop.Informations[0].toStdString();
+        EXPECT_EQ(Lines[0], QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)));
+        EXPECT_TRUE(Lines[0].contains(QRegularExpression("^ROM Space Used: [0-9]+\\.[0-9][0-9]%$")))
+            << Lines[0].toStdString();
+        EXPECT_EQ(Lines[1], QString::fromStdString(Format("Wrote %s: 8,388,608 bytes, CRC32 %08X",
+                                                          QDir::toNativeSeparators(ToQt(Rom)).toUtf8().constData(),
+                                                          Crc32(ReadBytes(Rom)))));
         EXPECT_EQ(ReadBytes(Rom).size(), 8u << 20); // no header
         EXPECT_EQ(FileCount(Out), 1u);
         Restart();
@@ -291,8 +299,10 @@ public:
     ~FirmwareImportTest() override {
         std::filesystem::remove_all(TChunkStore::UserFirmwareFolder());
     }
+    // Machine 1 has no open menu to stand in for its firmware.
     void OpenWithoutFirmware() {
         Open(TChunkStore({Dir / "empty", TChunkStore::UserFirmwareFolder()}));
+        ChooseMachine(1);
     }
     // A dump of the whole flash whose firmware parts match the synthetic chunks.
     std::filesystem::path WriteDump(uint32_t Size) {
@@ -303,7 +313,7 @@ public:
         return Dir / "flash.bin";
     }
     const QString Question =
-        "The firmware of Mini/Micro Arcade Machine (240-in-1) [white] is missing, so its image "
+        "The firmware of Mini/Micro Arcade Machine (240-in-1) [black] is missing, so its image "
         "cannot be built.\n\nImport the firmware now from a dump of the machine's flash chip (a "
         "file of exactly 8388608 bytes)?";
 };
@@ -322,25 +332,25 @@ TEST_F(FirmwareImportTest, MissingFirmwareIsOfferedForImportThenMakeWorks) {
     EXPECT_TRUE(Desktop.Questions[1].endsWith(
         "The dump " + QDir::toNativeSeparators(ToQt(Dir / "flash.bin")) +
         " does not pass the checks of the firmware of Mini/Micro Arcade Machine (240-in-1) "
-        "[white]. Import it anyway?"))
+        "[black]. Import it anyway?"))
         << Desktop.Questions[1].toStdString();
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
     EXPECT_FALSE(std::filesystem::exists(Rom));
     EXPECT_EQ(Desktop.Dialogs.back().Setup.Caption,
-              "Flash dump of Mini/Micro Arcade Machine (240-in-1) [white]");
+              "Flash dump of Mini/Micro Arcade Machine (240-in-1) [black]");
     QString Folder = QDir::toNativeSeparators(ToQt(TChunkStore::UserFirmwareFolder()));
     ASSERT_EQ(Desktop.Informations.size(), 1);
     EXPECT_EQ(Desktop.Informations[0],
-              "The firmware of Mini/Micro Arcade Machine (240-in-1) [white] has been imported "
+              "The firmware of Mini/Micro Arcade Machine (240-in-1) [black] has been imported "
               "into " +
                   Folder + ".\n\nPress Make again to build the image.");
-    for (const TChunkSpec& Chunk : FindMachine(0)->Firmware)
+    for (const TChunkSpec& Chunk : FindMachine(1)->Firmware)
         EXPECT_TRUE(std::filesystem::exists(TChunkStore::UserFirmwareFolder() /
                                             (std::string(Chunk.Name) + ".bin")));
 
     Button("ButtonMake")->click();
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
-    EXPECT_EQ(ReadBytes(Rom), Expected(0, Files, false));
+    EXPECT_EQ(ReadBytes(Rom), Expected(1, Files, false));
     EXPECT_EQ(Desktop.Questions.size(), 2);
 }
 
@@ -375,7 +385,7 @@ TEST_F(FirmwareImportTest, AFailingDumpIsDiagnosedPlainlyWithTheOffsetsBehindDet
                  Flash[i] = SyntheticByte(i);
              return Flash;
          },
-         "This does not look like the firmware of Mini/Micro Arcade Machine (240-in-1) [white]: ",
+         "This does not look like the firmware of Mini/Micro Arcade Machine (240-in-1) [black]: ",
          " at 0x"},
     };
     for (const TCase& Case : Cases) {
@@ -401,7 +411,7 @@ TEST_F(FirmwareImportTest, ADumpThatPassesTheChecksIsImportedWithoutAskingAgain)
     OpenWithoutFirmware();
     AddGames(Games({"Game.nes"}));
     SetOutput(ToQt(Rom));
-    WriteBytes(Dir / "good.bin", WholeFlash(0, MakePassingFirmware(0)));
+    WriteBytes(Dir / "good.bin", WholeFlash(1, MakePassingFirmware(1)));
     Desktop.YesNoAnswers.push_back(true);
     Desktop.FileAnswers.push_back({ToQt(Dir / "good.bin")});
     Button("ButtonMake")->click();
@@ -409,7 +419,7 @@ TEST_F(FirmwareImportTest, ADumpThatPassesTheChecksIsImportedWithoutAskingAgain)
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
     ASSERT_EQ(Desktop.Informations.size(), 1);
     EXPECT_TRUE(Desktop.Informations[0].contains("has been imported"));
-    for (const TChunkSpec& Chunk : FindMachine(0)->Firmware)
+    for (const TChunkSpec& Chunk : FindMachine(1)->Firmware)
         EXPECT_TRUE(std::filesystem::exists(TChunkStore::UserFirmwareFolder() /
                                             (std::string(Chunk.Name) + ".bin")));
 }
@@ -439,7 +449,7 @@ TEST_F(FirmwareImportTest, DumpOfTheWrongSizeIsRefused) {
     Button("ButtonMake")->click();
     EXPECT_EQ(Desktop.Errors,
               QStringList({QString("the dump \"%1\" is 4096 bytes long, but the flash of "
-                                   "Mini/Micro Arcade Machine (240-in-1) [white] holds 8388608 "
+                                   "Mini/Micro Arcade Machine (240-in-1) [black] holds 8388608 "
                                    "bytes.")
                                .arg(ToQt(Dump))}));
     EXPECT_TRUE(Desktop.Informations.isEmpty());
@@ -515,8 +525,115 @@ TEST_F(BuildTest, MakeOnTheOpenMenuSaysSoOnce) {
     EXPECT_EQ(ReadBytes(Rom), Expected(8, Files, false, &SpaceUsed));
     EXPECT_EQ(Desktop.Informations,
               QStringList({QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)) +
+                           "\n" +
+                           QString::fromStdString(Format("Wrote %s: 33,554,432 bytes, CRC32 %08X",
+                                                         QDir::toNativeSeparators(ToQt(Rom)).toUtf8().constData(),
+                                                         Crc32(ReadBytes(Rom)))) +
                            "\n\nThe image carries Romloom's own open menu, as no firmware of "
                            "BittBoy (300-in-1) was found. Importing the machine's firmware "
                            "brings its stock menu back."}));
     EXPECT_TRUE(Desktop.Questions.isEmpty());
+}
+
+TEST_F(BuildTest, OutputNamedAfterTheMachineFollowsTheMachine) {
+    Open();
+    QString Folder = QDir::toNativeSeparators(ToQt(Dir.Path())) + QDir::separator();
+    SetOutput(Folder + "mini-micro-arcade-machine-white.bin");
+    ChooseMachine(8);
+    EXPECT_EQ(Text("EditFileOutput"), Folder + "bittboy.bin");
+    ChooseMachine(1);
+    EXPECT_EQ(Text("EditFileOutput"), Folder + "mini-micro-arcade-machine-black.bin");
+    // A name the user chose stays.
+    SetOutput(Folder + "mine.bin");
+    ChooseMachine(0);
+    EXPECT_EQ(Text("EditFileOutput"), Folder + "mine.bin");
+}
+
+TEST_F(BuildTest, MakeAsksBeforeReplacingAnotherMachinesImage) {
+    Open();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    Button("ButtonMake")->click();
+    std::vector<uint8_t> First = ReadBytes(Rom);
+    ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    // Machine 1 shares machine 0's layout; the window remembers what it wrote.
+    ChooseMachine(1);
+    Desktop.YesNoAnswers = {false};
+    Button("ButtonMake")->click();
+    ASSERT_EQ(Desktop.Questions.size(), 1);
+    EXPECT_EQ(Desktop.Questions[0],
+              QDir::toNativeSeparators(ToQt(Rom)) +
+                  " holds an image of Mini/Micro Arcade Machine (240-in-1) [white].\n\nReplace "
+                  "it with the image of Mini/Micro Arcade Machine (240-in-1) [black]?");
+    EXPECT_EQ(ReadBytes(Rom), First);
+    Desktop.YesNoAnswers = {true};
+    Button("ButtonMake")->click();
+    EXPECT_NE(ReadBytes(Rom), First);
+    // Its own image again is replaced without a question.
+    Button("ButtonMake")->click();
+    EXPECT_EQ(Desktop.Questions.size(), 2);
+}
+
+TEST_F(BuildTest, AnImageFromAnotherRunIsKnownByItsTables) {
+    Open();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    Button("ButtonMake")->click();
+    Restart();
+    Open();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    ChooseMachine(8); // the BittBoy, on its own open menu
+    Desktop.YesNoAnswers = {false};
+    Button("ButtonMake")->click();
+    ASSERT_EQ(Desktop.Questions.size(), 1);
+    EXPECT_TRUE(Desktop.Questions[0].contains("holds an image of Mini/Micro Arcade Machine"));
+    EXPECT_EQ(ReadBytes(Rom).size(), 8u << 20);
+}
+
+TEST_F(FirmwareImportTest, MachineInformationOffersTheImportOfMissingFirmware) {
+    OpenWithoutFirmware();
+    ChooseMachine(2); // no open menu stands in for its firmware
+    EXPECT_TRUE(Box("ComboBoxMachine")->itemText(2).endsWith("firmware missing"));
+    WriteBytes(Dir / "good.bin", WholeFlash(2, MakePassingFirmware(2)));
+    Desktop.FileAnswers.push_back({ToQt(Dir / "good.bin")});
+    bool Offered = false;
+    Desktop.OnModal = [&](QDialog& Dialog) {
+        auto* Import = Dialog.findChild<QPushButton*>("ButtonImportFirmware");
+        Offered = Import && !Import->isHidden();
+        if (Offered)
+            Import->click();
+    };
+    Button("ButtonMachineInfo")->click();
+    ASSERT_TRUE(Offered);
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    ASSERT_EQ(Desktop.Informations.size(), 1);
+    EXPECT_TRUE(Desktop.Informations[0].endsWith("has been imported into " +
+                                                 QDir::toNativeSeparators(ToQt(
+                                                     TChunkStore::UserFirmwareFolder())) +
+                                                 "."))
+        << Desktop.Informations[0].toStdString();
+    EXPECT_TRUE(Box("ComboBoxMachine")->itemText(2).endsWith("stock firmware imported"));
+    // With the firmware there, the dialog offers no import.
+    Button("ButtonMachineInfo")->click();
+    EXPECT_FALSE(Offered);
+}
+
+TEST_F(FirmwareImportTest, MachineInformationSaysWhyTheMachineTakesItsGames) {
+    OpenWithoutFirmware();
+    const std::pair<uint32_t, const char*> Cases[] = {
+        {4, "the \"300-in-1\" counts the stock menu's games, repeats and variants included"},
+        {8, "the \"300-in-1\" is the stock menu's count"},
+    };
+    for (const auto& [Machine, Reason] : Cases) {
+        ChooseMachine(Machine);
+        QString Shown;
+        Desktop.OnModal = [&](QDialog& Dialog) {
+            Shown = Dialog.findChild<QLabel*>("LabelGameLimitReason")->text();
+        };
+        Button("ButtonMachineInfo")->click();
+        EXPECT_TRUE(Shown.contains("as many as the menu's tables have records and names room for"))
+            << Shown.toStdString();
+        EXPECT_TRUE(Shown.contains(Reason)) << Shown.toStdString();
+    }
 }

@@ -55,7 +55,8 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
     EXPECT_EQ(Form->Machine(), 0);
     EXPECT_EQ(Form->MachineName(), "01");
     EXPECT_EQ(Text("EditFileOutput"),
-              QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/rom.bin"));
+              QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                        "/mini-micro-arcade-machine-white.bin"));
     EXPECT_EQ(Text("EditFileEmulator"), "");
     EXPECT_EQ(Form->PathGameAdd(), "");
     for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
@@ -84,10 +85,18 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
 
 TEST_F(StartupTest, ChoiceListsHoldTheirEntries) {
     Open();
-    QStringList Machines;
-    for (const char* Name : DisplayNames)
-        Machines << Name;
-    EXPECT_EQ(Entries(Box("ComboBoxMachine")), Machines);
+    // Each entry: the machine's own number, its name and where its firmware stands.
+    QStringList Shown = Entries(Box("ComboBoxMachine"));
+    ASSERT_EQ(Shown.size(), int(std::size(DisplayNames)));
+    for (size_t i = 0; i < std::size(DisplayNames); ++i) {
+        QString Start = QString("%1  %2 \u2014 ").arg(Machines()[i].Number).arg(DisplayNames[i]);
+        EXPECT_TRUE(Shown[int(i)].startsWith(Start)) << Shown[int(i)].toStdString();
+    }
+    // Machine 0 has firmware in the test's folder, the BittBoy runs on the
+    // built-in open menu, the HKB-502 has neither.
+    EXPECT_TRUE(Shown[0].endsWith("stock firmware imported"));
+    EXPECT_TRUE(Shown[9].endsWith("8  BittBoy (300-in-1) \u2014 built-in open menu"));
+    EXPECT_TRUE(Shown[13].endsWith("firmware missing"));
     EXPECT_FALSE(Box("ComboBoxMachine")->isEditable());
     EXPECT_EQ(Box("ComboBoxMachine")->maxVisibleItems(), 20);
     EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListH")), Numbered(1, 15));
@@ -192,4 +201,28 @@ TEST_F(StartupTest, PictureThatCannotBeDecodedIsReportedAndStartUpGoesOn) {
     ChooseMachine(0);
     EXPECT_TRUE(Find<QLabel>("ImageMachine")->pixmap().isNull());
     EXPECT_EQ(Desktop.Errors.size(), 2);
+}
+
+TEST_F(StartupTest, FirstRunFillsTheEmulatorBoxWithAnInstalledMame) {
+    Desktop.FoundEmulator = "/usr/games/mame";
+    Open();
+    EXPECT_EQ(Text("EditFileEmulator"), "/usr/games/mame");
+    Close();
+    // Later runs keep what the user left there, an empty box too.
+    StoreValue("FileEmulator", "");
+    Open();
+    EXPECT_EQ(Text("EditFileEmulator"), "");
+}
+
+TEST_F(StartupTest, ADisabledTestSaysWhatItWaitsFor) {
+    Open();
+    QAbstractButton* Test = Button("ButtonTest");
+    EXPECT_FALSE(Test->isEnabled());
+    EXPECT_EQ(Test->toolTip(), "Test needs games: add them to the list first");
+    AddGames(Games({"Game.nes"}));
+    EXPECT_FALSE(Test->isEnabled());
+    EXPECT_TRUE(Test->toolTip().startsWith("Test needs an emulator: choose one with the"));
+    SetEmulator(ToQt(Dir / "emulator"));
+    EXPECT_TRUE(Test->isEnabled());
+    EXPECT_EQ(Test->toolTip(), "Build the test image and open it in the emulator");
 }
