@@ -37,7 +37,7 @@ std::string TCliTest::Path(const std::string& Name) const {
 }
 
 std::string TCliTest::Game(const std::string& Name, const TNesSpec& Spec) const {
-    std::filesystem::path File = Dir / "games" / PathFromUtf8(Name);
+    std::filesystem::path File = Dir.Path() / "games" / PathFromUtf8(Name);
     std::filesystem::create_directories(File.parent_path());
     WriteBytes(File, MakeNesFile(Spec));
     return Utf8FromPath(File);
