@@ -46,6 +46,9 @@ void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& R
     Command.add_flag("--no-background", Request.NoBackground, "Blank the menu background");
     Command.add_flag("--no-numbers", Request.NoNumbers, "Hide the game numbers");
     Command.add_flag("--no-title", Request.NoTitle, "Hide the menu title text");
+    Command.add_flag("--same-half", Request.SameHalf,
+                     "Keep each game's PRG and CHR in one half of the image (BittBoy: 16 MiB, "
+                     "FC Pocket: 32 MiB)");
     if (WithOutput)
         Command.add_option("-o,--output", Request.Output, "Output image file")->required();
     Command.add_option("games", Request.Games, "Game files (.nes)");

@@ -88,6 +88,10 @@ public:
     void SetHackNoMenuMusic(bool Value) { FHackNoMenuMusic = Value; }
     void SetHackNoMenuBackground(bool Value) { FHackNoMenuBackground = Value; }
     void SetHackNoMenuTitle(bool Value) { FHackNoMenuTitle = Value; }
+    // Places each game's PRG and CHR in the same half of the image where one
+    // address line selects the half for both (BittBoy, FC Pocket).
+    void SetSameHalf(bool Value) { FSameHalf = Value; }
+    bool SameHalf() const { return FSameHalf; }
 
     // Where LoadChunk finds firmware and built-in programs.
     const TChunkStore& ChunkStore() const { return FChunkStore; }
@@ -150,6 +154,7 @@ public:
     uint32_t StoreData(const std::vector<uint8_t>& Data, uint32_t Count);
     uint32_t NextSmallerSize(uint32_t Bound) const;
     void StoreGameData();
+    void StoreGameDataInHalves(uint32_t Half);
 
     void WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t FirstName);
     void BlankRleData(uint32_t Offset);
@@ -185,6 +190,7 @@ private:
     int32_t FHackMenuGameListX = -1;
     int32_t FHackMenuGameListY = -1;
     bool FHackNoMenuTitle = false;
+    bool FSameHalf = false;
     TChunkStore FChunkStore;
     std::string FOpenMenuChunk;       // first firmware chunk of this Make that was ours
     std::string FFirmwareFolderChunk; // first one that came from a folder
