@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -58,9 +59,10 @@ TFormMain::TFormMain(TDesktop& Desktop, TChunkStore Chunks, QWidget* Parent)
     setFont(WindowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowIcon(AppIcon());
-    resize(DesignSize);
-    setMinimumSize(MinimumSize);
     CreateControls();
+    QSize MenuBar(0, FAnchors.Top());
+    resize(DesignSize + MenuBar);
+    setMinimumSize(MinimumSize + MenuBar);
     StartUp(std::move(Chunks));
 }
 
@@ -120,6 +122,7 @@ void TFormMain::BuilderLog(const std::string&) {}
 
 void TFormMain::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
+    MenuBarMain->setGeometry(0, 0, Event->size().width(), FAnchors.Top());
     FAnchors.Apply(Event->size());
 }
 

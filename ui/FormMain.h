@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QToolButton;
 class TDesktop;
@@ -88,6 +89,8 @@ private:
     void CreateGameList();
     void CreateToolStrip();
     void CreatePopupMenu();
+    void CreateMenuBar();
+    void FillMenuBar();
     void SetFocusOrder();
     void StartUp(TChunkStore Chunks);
     void CentreOnScreen();
@@ -138,6 +141,7 @@ private:
     void SortByNameClick();
     void ButtonSaveReportClick();
     void MenuItemOpenImageClick();
+    void QuitClick();
 
     // Game list
     void AddGameToList(const QString& FileName, bool HasName = false, const std::string& Name = {});
@@ -222,4 +226,14 @@ private:
     QAction* MenuItemGameTidyNames = nullptr;
     QAction* MenuItemGameSortByName = nullptr;
     QAction* MenuItemOpenImage = nullptr;
+    QMenuBar* MenuBarMain = nullptr;
+    QMenu* MenuFile = nullptr;
+    QMenu* MenuGames = nullptr;
+    QMenu* MenuHelp = nullptr;
+    QAction* MenuItemGameListLoad = nullptr;
+    QAction* MenuItemGameListSave = nullptr;
+    QAction* MenuItemSaveReport = nullptr;
+    QAction* MenuItemQuit = nullptr;
+    QAction* MenuItemMachineInfo = nullptr;
+    QAction* MenuItemAbout = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "ui/GameListView.h"
 #include "ui/TypedPath.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -88,6 +89,7 @@ void TFormMain::ButtonMakeClick() {
         WriteFileAtomic(PathOf(Output), Image);
         FLastReport = BuildReportText(*FRomloom, Image);
         ButtonSaveReport->setEnabled(true);
+        MenuItemSaveReport->setEnabled(true);
         ButtonSaveReport->setToolTip(QString::asprintf(
             "Save the report of the last Make (ROM Space Used: %.2f%%)", FRomloom->RomSpaceUsed()));
         QString Text = QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed());

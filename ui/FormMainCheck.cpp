@@ -143,8 +143,7 @@ void TFormMain::RefreshCheck() {
             Row->setIcon(ColumnName, VerdictIcon(VerdictOf(Verdict)));
         }
         if (Row->toolTip(ColumnName) != Tip)
-            for (int Column = 0; Column < GameColumnCount; ++Column)
-                Row->setToolTip(Column, Tip);
+            Row->SetTips(Tip);
     }
     QString Gauges = QString("Games: %1 of %2    Name room: %3 of %4 bytes\nROM space: %5% used")
                          .arg(ListViewGames->RowCount())

@@ -65,6 +65,7 @@ QRect FitText(QWidget* Control, QRect Place) {
 } // namespace
 
 void TFormMain::CreateControls() {
+    CreateMenuBar();
     Label1 = MakeLabel(this, "Label1", "Machine");
     FAnchors.Add(Label1, FitText(Label1, {8, 8, 39, 21}));
     ComboBoxMachine = MakeChoiceBox(this, "ComboBoxMachine");
@@ -139,6 +140,7 @@ void TFormMain::CreateControls() {
 
     CreatePopupMenu();
     CreateCheckControls();
+    FillMenuBar();
     SetFocusOrder();
 
     connect(ComboBoxMachine, &QComboBox::activated, this,

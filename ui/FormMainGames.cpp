@@ -15,14 +15,27 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace {
 
 const QStringList GameFilters = {"NES Games (*.nes)", "All Files (*)"};
 const QStringList ListFilters = {"Game List (*.txt)", "All Files (*)"};
 
+// A size as people read it: "32 KiB", "1.5 MiB".
 QString SizeCell(uint32_t Size) {
-    return QString::asprintf("%08X", Size);
+    bool Mebi = Size >= (1u << 20);
+    double Units = double(Size) / (Mebi ? 1024.0 * 1024.0 : 1024.0);
+    QString Number = QString::number(Units, 'f', 2);
+    while (Number.contains('.') && (Number.endsWith('0') || Number.endsWith('.')))
+        Number.chop(1);
+    return Number + (Mebi ? " MiB" : " KiB");
+}
+
+// The exact size, for the cell's tool tip.
+QString SizeTip(const char* What, uint32_t Size) {
+    return QString::asprintf("%s: 0x%08X (%s bytes)", What, Size,
+                             QLocale(QLocale::English).toString(Size).toUtf8().constData());
 }
 
 QString MapperCell(const TNesGame& Game) {
@@ -58,13 +71,14 @@ void TFormMain::AddGameToList(const QString& FileName, bool HasName, const std::
     Item->setText(ColumnName, QString::fromStdString(Item->Data.Name2));
     Item->setText(ColumnPrgSize, SizeCell(Game.PrgSize()));
     Item->setText(ColumnChrSize, SizeCell(Game.ChrSize()));
+    Item->setData(ColumnPrgSize, SizeTipRole, SizeTip("PRG size", Game.PrgSize()));
+    Item->setData(ColumnChrSize, SizeTipRole, SizeTip("CHR size", Game.ChrSize()));
     Item->setText(ColumnMapper, MapperCell(Game));
     Item->setText(ColumnMirror, Game.Mirroring() == 0 ? "H" : "V");
     // The row tells which file it is, wherever the pointer rests on it.
     QString FullPath = QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath());
-    for (int Column = 0; Column < GameColumnCount; ++Column)
-        Item->setToolTip(Column, FullPath);
     Item->setData(ColumnNumber, PathRole, FullPath);
+    Item->SetTips(FullPath);
     ListViewGames->addTopLevelItem(Item);
 }
 

@@ -88,6 +88,7 @@ void TFormMain::UpdateControls() {
     ToolButtonGameMoveUp->setEnabled(Selected > 0);
     ToolButtonGameMoveDown->setEnabled(Selected > 0);
     ToolButtonGameListSave->setEnabled(Rows > 0);
+    MenuItemGameListSave->setEnabled(Rows > 0);
     ToolButtonGameListLoad->setEnabled(true);
     ToolButtonGameListClear->setEnabled(Rows > 0);
     MenuItemSelectAll->setEnabled(Rows > 0);
@@ -96,8 +97,8 @@ void TFormMain::UpdateControls() {
     MenuItemGameEditName->setEnabled(Selected > 0);
     MenuItemGameTidyNames->setEnabled(Selected > 0);
     MenuItemGameSortByName->setEnabled(Rows > 1);
-    if (ButtonSaveReport)
-        ButtonSaveReport->setEnabled(!FLastReport.empty());
+    ButtonSaveReport->setEnabled(!FLastReport.empty());
+    MenuItemSaveReport->setEnabled(!FLastReport.empty());
 }
 
 // --- Machine ---
