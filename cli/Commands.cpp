@@ -66,6 +66,7 @@ void Configure(TRomloom& Rom, const TBuildRequest& Request) {
     Rom.SetHackNoMenuGameNumbers(Request.NoNumbers);
     Rom.SetHackNoMenuTitle(Request.NoTitle);
     Rom.SetSameHalf(Request.SameHalf);
+    Rom.SetMenuTitle(Request.Title);
 }
 
 // Registers the list file's games, then the positional ones, each with its
@@ -215,6 +216,8 @@ void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
     if (Rom.UsedOpenMenu())
         PrintWarning(OpenMenuNotice(Machine) + " (romloom-cli firmware import --machine " +
                      std::to_string(Machine) + " DUMP)");
+    if (std::string Title = MenuTitleWarning(Rom); !Title.empty())
+        PrintWarning(Title);
 }
 
 void RunTestInMame(const TBuildRequest& Request, const TMameDriver& Driver) {

@@ -46,6 +46,7 @@ void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& R
     Command.add_flag("--no-background", Request.NoBackground, "Blank the menu background");
     Command.add_flag("--no-numbers", Request.NoNumbers, "Hide the game numbers");
     Command.add_flag("--no-title", Request.NoTitle, "Hide the menu title text");
+    Command.add_option("--title", Request.Title, "A title of your own for Romloom's open menu");
     Command.add_flag("--same-half", Request.SameHalf,
                      "Keep each game's PRG and CHR in one half of the image (BittBoy: 16 MiB, "
                      "FC Pocket: 32 MiB)");
