@@ -24,7 +24,9 @@ class QToolButton;
 class TDesktop;
 class TGameListView;
 class TRomloom;
+struct TDumpReport;
 struct TFileDialogSetup;
+struct TQuestion;
 struct TMameDriver;
 
 inline constexpr char AppTitle[] = "Romloom";
@@ -146,6 +148,8 @@ private:
     void QuitClick();
 
     // Game list
+    static QString GameProblem(const QString& File, const std::exception& Failure);
+    void ShowProblems(const QStringList& Problems, const char* One, const char* Many);
     void AddGameToList(const QString& FileName, bool HasName = false, const std::string& Name = {});
     // Checks the list for the machine and options: every row's verdict icon
     // and reasons, and the gauges.
@@ -163,6 +167,8 @@ private:
     void TestInMame(const TMameDriver& Driver);
     void RemoveMameFolder();
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
+    static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
+                                          const QString& Name);
 
     // Runs Action and shows a failure in the error box.
     void Guarded(const std::function<void()>& Action);
@@ -176,6 +182,7 @@ private:
     QString FPathGameAdd;
     TCheckResult FLastCheck;
     std::string FLastReport; // of the last Make that succeeded
+    QString FLastImage;      // the file that Make wrote
     std::unique_ptr<TRomloom> FRomloom;
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;

@@ -112,17 +112,48 @@ void TFormMain::ToolButtonGameAddClick() {
     AddGames(FDesktop.OpenFiles(this, Setup));
 }
 
+// "FILE: REASON", unless the reason names the file already.
+QString TFormMain::GameProblem(const QString& File, const std::exception& Failure) {
+    QString Native = QDir::toNativeSeparators(File);
+    QString Reason = QString::fromUtf8(Failure.what());
+    if (Reason.contains(File) || Reason.contains(Native))
+        return Reason;
+    return QString::fromStdString(GameMessage(Native.toStdString(), Failure.what()));
+}
+
 void TFormMain::AddGames(const QStringList& Files) {
+    QStringList Problems;
     Guarded([&] {
         AfterListChange([&] {
             for (const QString& File : Files) {
                 if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount())
                     Fail("too many games for this machine");
-                Guarded([&] { AddGameToList(File); });
+                try {
+                    AddGameToList(File);
+                } catch (const std::exception& Failure) {
+                    Problems << GameProblem(File, Failure);
+                }
                 FPathGameAdd = FolderOf(File);
             }
         });
     });
+    if (Problems.size() == 1)
+        ShowError(Problems[0]);
+    else
+        ShowProblems(Problems, "", "%1 games could not be added:");
+}
+
+// One message for every file or line that could not be used, each with its
+// reason: the first twenty named, the rest counted.
+void TFormMain::ShowProblems(const QStringList& Problems, const char* One, const char* Many) {
+    if (Problems.isEmpty())
+        return;
+    QString Text = Problems.size() == 1 ? QString(One) : QString(Many).arg(Problems.size());
+    constexpr int NamedLines = 20;
+    Text += "\n\n" + QStringList(Problems.mid(0, NamedLines)).join('\n');
+    if (Problems.size() > NamedLines)
+        Text += QString("\nand %1 more").arg(Problems.size() - NamedLines);
+    FDesktop.ShowError(this, AppTitle, Text);
 }
 
 void TFormMain::ToolButtonGameRemoveClick() {
@@ -245,15 +276,6 @@ void TFormMain::LoadGameList(const QString& FileName) {
             }
         });
     });
-    if (Problems.isEmpty())
-        return;
-    QString Text =
-        Problems.size() == 1
-            ? QString("1 line of the game list could not be used:")
-            : QString("%1 lines of the game list could not be used:").arg(Problems.size());
-    constexpr int NamedLines = 20;
-    Text += "\n\n" + QStringList(Problems.mid(0, NamedLines)).join('\n');
-    if (Problems.size() > NamedLines)
-        Text += QString("\nand %1 more").arg(Problems.size() - NamedLines);
-    FDesktop.ShowError(this, AppTitle, Text);
+    ShowProblems(Problems, "1 line of the game list could not be used:",
+                 "%1 lines of the game list could not be used:");
 }

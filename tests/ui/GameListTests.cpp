@@ -150,8 +150,12 @@ TEST_F(GameListTest, FailingFileAmongSeveralIsShownAndSkipped) {
     Files << ToQt(Dir / "third" / "Gone.nes");
     AddGames(Files);
     EXPECT_EQ(Column(ColumnName), QStringList({"FIRST", "LAST"}));
-    EXPECT_EQ(Desktop.Errors, QStringList({"nes header missing.", MissingFileError(Files[2]),
-                                           MissingFileError(Files[4])}));
+    // One message names each file and its reason.
+    QString Broken = QDir::toNativeSeparators(Files[1]);
+    auto Reason = [](const QString& Missing) { return MissingFileError(Missing).chopped(1); };
+    EXPECT_EQ(Desktop.Errors, QStringList({"3 games could not be added:\n\n" + Broken +
+                                           ": nes header missing\n" + Reason(Files[2]) + "\n" +
+                                           Reason(Files[4])}));
     // The folder of the last handled file counts, although that file failed.
     EXPECT_EQ(Form->PathGameAdd(),
               QDir::toNativeSeparators(ToQt(Dir / "third")) + QDir::separator());
