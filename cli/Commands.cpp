@@ -15,6 +15,7 @@
 #include "core/Files.h"
 #include "core/Firmware.h"
 #include "core/GameList.h"
+#include "core/ImageFile.h"
 #include "core/Mame.h"
 #include "core/MenuName.h"
 #include "core/OpenMenu.h"
@@ -72,9 +73,10 @@ void Configure(TRomloom& Rom, const TBuildRequest& Request) {
 // Registers the list file's games, then the positional ones, each with its
 // menu name fitted for its 1-based position as the window fits it, and
 // builds. A failure that concerns one game names it.
-std::vector<uint8_t> BuildImage(TRomloom& Rom, const TBuildRequest& Request, bool Header) {
-    Configure(Rom, Request);
+// The list file's options line fills in Request's options first.
+std::vector<uint8_t> BuildImage(TRomloom& Rom, TBuildRequest& Request, bool Header) {
     std::vector<TRequestGame> Games = RequestGames(Request);
+    Configure(Rom, Request);
     RegisterRequestGames(Rom, Games);
     WarnAboutBuild(Rom, Request);
     std::vector<uint8_t> Image;
@@ -220,7 +222,7 @@ void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
         PrintWarning(Title);
 }
 
-void RunTestInMame(const TBuildRequest& Request, const TMameDriver& Driver) {
+void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, false);
     WarnAboutOpenMenu(Rom, Request.Machine);
@@ -348,7 +350,7 @@ void RunInfo(uint32_t Number, bool Json) {
                     TestProgramLength);
 }
 
-void RunMake(const TBuildRequest& Request) {
+void RunMake(TBuildRequest Request) {
     // The report written over the image would leave no image behind.
     if (!Request.Report.empty()) {
         std::error_code Error;
@@ -365,6 +367,7 @@ void RunMake(const TBuildRequest& Request) {
         RefuseWritingOverInputs(PathFromUtf8(Request.Report), InputsOf(Rom, Request));
     WriteFileAtomic(PathFromUtf8(Request.Output), Image);
     NoteWritten("the image \"" + Request.Output + "\" was written");
+    TWrittenImage Written = DescribeWritten(Request.Output, Image);
     if (!Request.Report.empty())
         WriteFileAtomic(PathFromUtf8(Request.Report), ReportFileBytes(BuildReportText(Rom, Image)));
     WarnAboutOpenMenu(Rom, Request.Machine);
@@ -373,10 +376,11 @@ void RunMake(const TBuildRequest& Request) {
         std::cout << BuildJson(Rom, Request, Image, Request.Header).dump(2) << "\n";
     } else {
         std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+        std::printf("%s\n", WrittenText(Written).c_str());
     }
 }
 
-void RunTest(const TBuildRequest& Request) {
+void RunTest(TBuildRequest Request) {
     if (!Request.Emulator.empty() && IsMame(Request.Emulator)) {
         const TMameDriver* Driver = FindMameDriver(Request.Machine);
         if (Driver && Driver->Driver)

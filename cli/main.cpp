@@ -8,6 +8,7 @@
 #include "cli/Streams.h"
 
 #include "core/Error.h"
+#include "core/ImageFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,6 +25,10 @@ namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+
+constexpr const char* MenuOptionNames[] = {"--list-x",     "--list-y",   "--list-w",
+                                           "--list-h",     "--no-music", "--no-background",
+                                           "--no-numbers", "--no-title"};
 
 void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& Request,
                        bool WithOutput = true) {
@@ -51,8 +56,11 @@ void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& R
                      "Keep each game's PRG and CHR in one half of the image (BittBoy: 16 MiB, "
                      "FC Pocket: 32 MiB)");
     if (WithOutput)
-        Command.add_option("-o,--output", Request.Output, "Output image file")->required();
-    Command.add_option("games", Request.Games, "Game files (.nes)");
+        Command.add_option("-o,--output", Request.Output,
+                           "Output image file (default: named after the machine, bittboy.bin)");
+    Command.add_option("games", Request.Games, "Game files (.nes) or folders of them");
+    Command.add_flag("--recursive", Request.Recursive,
+                     "A folder given as a game adds the games of its subfolders too");
     Command.add_flag("--tidy-names", Request.TidyNames,
                      "Tidy names taken from file names: accents, tags, \", The\", underscores");
     Command.add_flag("--sort", Request.Sort, "Order the games by menu name");
@@ -157,6 +165,11 @@ int Run(int argc, char** argv) {
         return ExitUsage;
     }
     SetJsonOutput(Json || Request.Json);
+    for (CLI::App* Command : {MakeCommand, CheckCommand, TestCommand})
+        if (Command->parsed())
+            for (const char* Option : MenuOptionNames)
+                if (Command->count(Option) > 0)
+                    Request.GivenOptions.push_back(Option);
 
     int Result = 0;
     try {
@@ -166,6 +179,8 @@ int Run(int argc, char** argv) {
             RunInfo(ResolveMachine(Machine), Json);
         else if (MakeCommand->parsed() || TestCommand->parsed()) {
             Request.Machine = ResolveMachine(Machine);
+            if (Request.Output.empty())
+                Request.Output = DefaultImageName(Request.Machine);
             MakeCommand->parsed() ? RunMake(Request) : RunTest(Request);
         } else if (CheckCommand->parsed()) {
             Request.Machine = ResolveMachine(Machine);

@@ -144,9 +144,10 @@ void WriteGameList(const std::filesystem::path& FileName, const std::vector<std:
 
 namespace {
 
+// A game file, or a folder standing for the games in it.
 bool IsExistingFile(const std::filesystem::path& Path) {
     std::error_code Error;
-    return std::filesystem::exists(Path, Error) && !std::filesystem::is_directory(Path, Error);
+    return std::filesystem::exists(Path, Error);
 }
 
 std::string TrimSpaces(const std::string& Text) {
@@ -179,8 +180,13 @@ std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Line
         const std::string& Line = Lines[i];
         TGameListEntry Entry;
         Entry.Line = uint32_t(i + 1);
+        std::string Trimmed = TrimSpaces(Line);
         if (std::optional<std::string> File = FindListed(Line, Folder)) {
             Entry.FileName = *File;
+        } else if (std::optional<std::string> Inner;
+                   Trimmed != Line && (Inner = FindListed(Trimmed, Folder))) {
+            // Blanks a text editor left around a path.
+            Entry.FileName = *Inner;
         } else if (TrimSpaces(Line).empty() || Line.front() == ';') {
             continue;
         } else if (size_t Bar = Line.rfind('|'); Bar != std::string::npos) {

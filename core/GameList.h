@@ -32,7 +32,8 @@ struct TGameListEntry {
 };
 
 // The game rows of a list file's lines, in order. A line that names an
-// existing file as a whole is that file; else an empty line, a blank one or
+// existing file or folder as a whole, or once the blanks around it are
+// removed, is that file or folder; else an empty line, a blank one or
 // one whose first character is ";" is skipped; else "PATH|NAME" gives the
 // row's name (split at the last "|"). A relative path is looked up beside
 // ListFile first, then in the current folder; one found in neither stays as
