@@ -28,7 +28,7 @@ constexpr int ExitUsage = 2;
 
 constexpr const char* MenuOptionNames[] = {"--list-x",     "--list-y",   "--list-w",
                                            "--list-h",     "--no-music", "--no-background",
-                                           "--no-numbers", "--no-title"};
+                                           "--no-numbers", "--no-title", "--title"};
 
 void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& Request,
                        bool WithOutput = true) {

@@ -141,6 +141,14 @@ TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndIgnoredByStockFirmware) {
         << Inspect.Stdout;
     TChildResult Json = Run({"inspect", "--json", "--machine", Number, Image});
     EXPECT_NE(Json.Stdout.find("\"title\": \"QUILT NIGHT\""), std::string::npos) << Json.Stdout;
+    // Extracted, its list carries the title and rebuilds the image byte for byte.
+    TChildResult Extract = Run({"extract", "--machine", Number, Image, "-o", (Dir / "x").string()});
+    ASSERT_EQ(Extract.ExitCode, 0) << Extract.Stderr;
+    std::string Again = (Dir / "again.bin").string();
+    TChildResult Rebuild = Run({"make", "--machine", Number, "--game-list",
+                                (Dir / "x" / "games.txt").string(), "-o", Again});
+    ASSERT_EQ(Rebuild.ExitCode, 0) << Rebuild.Stderr;
+    EXPECT_TRUE(ReadBytes(Again) == ReadBytes(Image));
 
     TSyntheticFirmware(Machine.Number).WriteTo(Dir / "fw");
     std::string Plain = (Dir / "plain.bin").string(), Titled = (Dir / "titled.bin").string();
