@@ -125,7 +125,7 @@ TEST_P(OpenMenuCliMachine, StatusVerifyAndImportNameTheOpenMenu) {
 
 // --title lands in the open menu and inspect reads it back; stock firmware
 // ignores it, says so, and its image stays byte for byte what it was.
-TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndIgnoredByStockFirmware) {
+TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndReadBack) {
     const TMachineInfo& Machine = *FindMachine(GetParam());
     if (!OpenMenuTitleBlock(Machine.Number))
         GTEST_SKIP() << "this machine's open menu has no title block";
@@ -149,7 +149,12 @@ TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndIgnoredByStockFirmware) {
                                 (Dir / "x" / "games.txt").string(), "-o", Again});
     ASSERT_EQ(Rebuild.ExitCode, 0) << Rebuild.Stderr;
     EXPECT_TRUE(ReadBytes(Again) == ReadBytes(Image));
+}
 
+TEST_P(OpenMenuCliMachine, TitleIsIgnoredByStockFirmware) {
+    const TMachineInfo& Machine = *FindMachine(GetParam());
+    std::string Number = std::to_string(Machine.Number);
+    std::string Game = WriteNesFile(Dir.Path(), "a.nes", {}).string();
     TSyntheticFirmware(Machine.Number).WriteTo(Dir / "fw");
     std::string Plain = (Dir / "plain.bin").string(), Titled = (Dir / "titled.bin").string();
     TChildResult Stock = Run({"make", "--machine", Number, "--firmware", (Dir / "fw").string(),
