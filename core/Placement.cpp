@@ -126,7 +126,7 @@ void TRomloom::StoreGameDataInHalves(uint32_t Half) {
         for (uint32_t i = 0; i < FGameCount; ++i) {
             TGameInfo& Game = FGameInfo[i];
             ForGame(i, [&] {
-                auto Place = [&](const std::vector<uint8_t>& Data, const char* Kind) {
+                auto Place = [&](std::span<const uint8_t> Data, const char* Kind) {
                     auto Offset = TakeFrom(Rooms, HalfOf[i], Bound);
                     if (!Offset)
                         throw Failure(i);
@@ -137,9 +137,9 @@ void TRomloom::StoreGameDataInHalves(uint32_t Half) {
                     return *Offset;
                 };
                 if (Game.PrgSize == Bound)
-                    Game.PrgAddr = Place(Game.PrgData, "PRG");
+                    Game.PrgAddr = Place(Game.PrgData(), "PRG");
                 if (Game.ChrSize == Bound)
-                    Game.ChrAddr = Place(Game.ChrData, "CHR");
+                    Game.ChrAddr = Place(Game.ChrData(), "CHR");
             });
         }
 }
