@@ -259,10 +259,11 @@ TEST_P(LaunchMenuOption, ChangesTheScreen) {
 
 // The machine's game limit: Right pages to the last game, Left pages back, Up
 // moves by one, Right and Down go back to the last game and A starts it. The HKB-502's
-// 4 MiB hold fewer games than its tables: as many 24 KiB games as fit.
+// 4 MiB hold fewer games than its 227 records: 166 of 24 KiB and a 40 KiB one
+// fill them.
 TEST_P(LaunchMenu, FullListScrollsToTheLastAndStartsIt) {
     TRomloom Rom = Builder();
-    uint32_t Games = Layout().Machine == 13 ? 165 : Layout().MaxGames;
+    uint32_t Games = Layout().Machine == 13 ? 167 : Layout().MaxGames;
     auto Filler = WriteNesFile(Dir.Path(), "filler.nes", {.PrgSize = 0x4000, .ChrSize = 0x2000});
     for (uint32_t i = 1; i < Games; ++i)
         Rom.AddGame(Filler, "GAME " + std::to_string(i));
@@ -306,6 +307,53 @@ TEST_P(LaunchMenu, FullListScrollsToTheLastAndStartsIt) {
     EXPECT_EQ(Game.Ram[0xF0], 0x52);
     EXPECT_EQ(Game.Ram[0xF1], PixelGarden.Id);
     EXPECT_EQ(Game.Ram[0xF3], 1);
+}
+
+// The HKB-502's menu takes all 227 records its tables hold, more than its
+// 4 MiB can carry games for: an image of two games whose tables the test
+// extends to 227 (names appended, records repeated, the index as the chunk
+// holds it) scrolls to the 227th, which starts the game of its own record.
+class Hkb502Menu : public MenuFixture {
+protected:
+    void SetUp() override { Start(Layouts[6]); }
+};
+
+TEST_F(Hkb502Menu, TakesAllItsRecords) {
+    ASSERT_EQ(Layout().Machine, 13u);
+    constexpr uint32_t Names = 0x7C010, Records = 0x7B000, Limit = 227;
+    TRomloom Rom = Builder();
+    Rom.AddGame(SampleFile(PixelGarden), "GAME 1");
+    Rom.AddGame(SampleFile(StarWeaver), "GAME 2");
+    TBytes Image = Build(Rom);
+    uint32_t End = Names;
+    for (int Zeros = 0; Zeros < 2; ++End)
+        Zeros += Image[End] == 0;
+    for (uint32_t i = 2; i < Limit; ++i) {
+        std::string Name = i + 1 == Limit ? "LAST ONE" : "GAME " + std::to_string(i + 1);
+        std::copy(Name.begin(), Name.end(), Image.begin() + End);
+        End += uint32_t(Name.size());
+        Image[End++] = 0;
+        // Every added game is Pixel Garden, the last one Star Weaver.
+        uint32_t From = Records + 9 * (i + 1 == Limit ? 1 : 0);
+        std::copy_n(Image.begin() + From, 9, Image.begin() + Records + 9 * i);
+    }
+    Image[0x7C000] = uint8_t(Limit);
+    Image[0x7C001] = 0;
+    TMenuRun Menu(Layout().Machine);
+    int Frame = Menu.Tap(20, "P1 Right", int(Limit / DefaultH) + 1);
+    Menu.Dump(Frame + 30, "last");
+    Menu.Press(Frame + 34, "A");
+    Menu.Dump(Frame + 150, "game");
+    ASSERT_TRUE(Run(Menu, Image));
+    TMenuText Read = Reader(Image);
+    const TScreen& Last = Menu.Screen("last");
+    EXPECT_EQ(Last.Word(ShownSel), Limit - 1);
+    EXPECT_EQ(Read.Line(Last, DefaultY + 18, DefaultX, Layout().W),
+              Numbered(Limit, Limit, "LAST ONE", Layout().W));
+    EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen), "227/227");
+    const TScreen& Game = Menu.Screen("game");
+    EXPECT_EQ(Game.Ram[0xF0], 0x52);
+    EXPECT_EQ(Game.Ram[0xF1], StarWeaver.Id);
 }
 
 // Down moves to a game, A starts it: each kind of game these machines take
