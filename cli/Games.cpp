@@ -33,6 +33,7 @@ void TakeListOptions(TBuildRequest& Request, const std::vector<std::string>& Lin
     Take("--no-background", Request.NoBackground, true);
     Take("--no-numbers", Request.NoNumbers, true);
     Take("--no-title", Request.NoTitle, true);
+    Take("--title", Request.Title, From.Title);
 }
 
 } // namespace
