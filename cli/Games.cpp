@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "core/Romloom.h"
 #include "core/TidyName.h"
+#include "machines/Catalog.h"
 
 #include <algorithm>
 
@@ -16,8 +17,13 @@ std::vector<TRequestGame> RequestGames(const TBuildRequest& Request) {
             return Name;
         return Request.TidyNames ? TidyName(BaseName(File)) : BaseName(File);
     };
+    // Rows past the machine's limit fail the build anyway: one more is kept,
+    // for the message that names its line.
+    const TMachineInfo* Machine = FindMachine(Request.Machine);
+    size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
     if (!Request.GameList.empty())
-        for (const TGameListEntry& Entry : ReadGameListEntries(PathFromUtf8(Request.GameList)))
+        for (const TGameListEntry& Entry :
+             ReadGameListEntries(PathFromUtf8(Request.GameList), MaxRows))
             Games.push_back({Entry.FileName, Source(Entry.FileName, Entry.HasName, Entry.Name),
                              Request.GameList, Entry.Line});
     for (const std::string& File : Request.Games)

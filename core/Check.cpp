@@ -153,7 +153,7 @@ TCheckResult CheckGames(const TRomloom& Rom, std::span<const TCheckGame> Games) 
             continue;
         }
         for (std::string& Problem :
-             RecordProblems(Limits->Records, Game.PrgSize, Game.ChrSize, uint8_t(Game.Mapper)))
+             RecordProblems(Limits->Records, Game.PrgSize, Game.ChrSize, Game.Mapper))
             Error(std::move(Problem));
         if (!Supported.count(Game.Mapper))
             Warning(Format("mapper %d is not among the machine's supported mappers (%s); it may "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -39,7 +40,14 @@ struct TGameListEntry {
 // written, so loading it reports the file that is missing.
 std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Lines,
                                             const std::filesystem::path& ListFile);
-std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile);
+//
+// ReadGameListEntries reads the file as a stream, decoded as ParseGameList
+// decodes, and keeps no more than MaxEntries rows (the rest are still read
+// for their encoding and their faults). A line that holds a zero byte or is
+// longer than MaxListLine bytes fails with "LIST:LINE: REASON".
+constexpr size_t MaxListLine = 65536;
+std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile,
+                                                size_t MaxEntries = SIZE_MAX);
 
 // The line that stands for a row: the bare path, or "PATH|NAME" when the row
 // has a chosen name (without any "|", CR or LF of the name).

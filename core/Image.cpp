@@ -102,6 +102,12 @@ void CheckLength(const std::string& Name, const TChunkLocation& Location, const 
 }
 } // namespace
 
+void TRomloom::NoteInputs(const TChunkLocation& Location) const {
+    if (!Location.IsBuiltIn())
+        FInputFiles.push_back(Location.File);
+    FInputFiles.insert(FInputFiles.end(), Location.Manifests.begin(), Location.Manifests.end());
+}
+
 void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
     auto NotFound = [this](const std::string& Missing) {
         const TMachineInfo* Machine = FindMachine(FMachine);
@@ -122,8 +128,7 @@ void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
     if (!FOpenMenuChunk.empty() && !FFirmwareFolderChunk.empty())
         throw NotFound(FOpenMenuChunk);
     CheckLength(Name, *Location, "firmware chunk");
-    if (!Location->IsBuiltIn())
-        FInputFiles.push_back(Location->File);
+    NoteInputs(*Location);
     TChunkStore::Read(*Location, At(Offset, Location->Size, "chunk"));
 }
 
@@ -132,7 +137,6 @@ std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
     if (!Location)
         Fail("data chunk %s not found", Name.c_str());
     CheckLength(Name, *Location, "data chunk");
-    if (!Location->IsBuiltIn())
-        FInputFiles.push_back(Location->File);
+    NoteInputs(*Location);
     return TChunkStore::Read(*Location);
 }

@@ -84,6 +84,7 @@ void TRomloom::RegisterGame(const TNesGame& Game, const std::string& Name, uint3
     }
     Info.ResetAddr = Game.ResetAddr();
     Info.Mapper = static_cast<uint8_t>(Game.Mapper() & 0xFF);
+    Info.FileMapper = Game.Mapper();
     Info.Visible = Visible;
     ++FGameCount;
 }
