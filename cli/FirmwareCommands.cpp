@@ -5,11 +5,13 @@
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/FirmwareCheck.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <random>
@@ -25,6 +27,7 @@ void PrintJson(const TDumpReport& Report) {
             {{"name", Check.Name}, {"passed", Check.Passed}, {"detail", Check.Detail}});
     json Result = {{"machine", Report.Machine},
                    {"passed", Report.Passed()},
+                   {"open_menu", Report.OpenMenu},
                    {"notes", Report.Notes},
                    {"checks", Checks},
                    {"findings", Report.Findings}};
@@ -36,6 +39,11 @@ void PrintText(const TDumpReport& Report, const std::string& Source) {
     std::printf("Firmware of %s in %s:\n", Name, PrintableText(Source).c_str());
     for (const std::string& Note : Report.Notes)
         std::printf("  note: %s\n", PrintableText(Note).c_str());
+    if (Report.OpenMenu) {
+        std::printf("%c%s.\n", std::toupper(static_cast<unsigned char>(OpenMenuDumpText[0])),
+                    OpenMenuDumpText + 1);
+        return;
+    }
     size_t Failed = 0;
     for (const TFirmwareCheck& Check : Report.Checks) {
         std::printf("  %-5s %s: %s\n", Check.Passed ? "ok" : "FAIL", Check.Name.c_str(),

@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/FirmwareCheck.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
@@ -182,11 +183,12 @@ void RunFlash(const TFlashRequest& Request) {
     if (Image.size() != Machine.RomSize)
         Fail("the image \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
              Request.File.c_str(), Image.size(), Machine.DisplayName, Machine.RomSize);
-    // The list values are the user's choice; code and reset vector must be the machine's.
+    // The list values are the user's choice; code and reset vector must be the
+    // machine's, or our own open menu's.
     std::vector<TFirmwareCheck> ImageChecks = CheckFirmware(Request.Machine, Image);
     std::erase_if(ImageChecks,
                   [](const TFirmwareCheck& Check) { return Check.Name.rfind("list ", 0) == 0; });
-    if (!AllPassed(ImageChecks))
+    if (!AllPassed(ImageChecks) && !HoldsOpenMenu(Request.Machine, Image))
         Fail("the image \"%s\" does not hold firmware of %s: it fails %s", Request.File.c_str(),
              Machine.DisplayName, FailedChecks(ImageChecks).c_str());
 
@@ -212,7 +214,11 @@ void RunFlash(const TFlashRequest& Request) {
     } catch (const TRomloomError& Failure) {
         Fail("%s; nothing was written to the chip", Failure.what());
     }
-    if (!Report.Passed())
+    // A chip that holds our open menu was flashed by Romloom before: writing
+    // it again loses nothing the backup does not keep.
+    if (Report.OpenMenu)
+        std::printf("the chip holds Romloom's open menu, written earlier\n");
+    else if (!Report.Passed())
         Fail("the chip does not hold firmware of %s: %s; nothing was written to the chip",
              Machine.DisplayName, FailureText(Report).c_str());
     if (Old.size() != Image.size())

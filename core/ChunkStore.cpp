@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/FirmwareManifest.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Sha256.h"
 #include "machines/Catalog.h"
@@ -257,8 +258,9 @@ std::optional<TChunkLocation> LocateIn(const std::vector<fs::path>& Folders,
         if (!SetProblem.empty())
             return Set.Incomplete(Folder / PathFromUtf8(Name + ".bin"), SetProblem);
     }
+    // A firmware chunk of ours only counts as part of a machine's whole open menu.
     std::span<const uint8_t> Data = BuiltInChunk(Name);
-    if (!Data.empty()) {
+    if (!Data.empty() && (!IsFirmwareChunk(Name) || IsOpenMenuChunk(Name))) {
         TChunkLocation Location;
         Location.BuiltIn = Data;
         Location.Size = Data.size();

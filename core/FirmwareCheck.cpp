@@ -1,6 +1,7 @@
 #include "core/FirmwareCheck.h"
 
 #include "core/Error.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Sha1.h"
 #include "machines/Catalog.h"
@@ -337,6 +338,8 @@ std::string FailedChecks(const std::vector<TFirmwareCheck>& Checks) {
 }
 
 std::string FailureText(const TDumpReport& Report) {
+    if (Report.OpenMenu)
+        return OpenMenuDumpText;
     std::string Text = "it fails " + FailedChecks(Report.Checks);
     for (const std::string& Finding : Report.Findings)
         Text += "; " + Finding;
@@ -392,8 +395,13 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
             Report.Checks.insert(Report.Checks.begin(), *Known);
             break;
         }
-    if (!Report.Passed())
+    // Our own menu may pass the checks too: it is still not the firmware.
+    if (HoldsOpenMenu(Machine, Report.Flash)) {
+        Report.OpenMenu = true;
+        Report.Findings = {OpenMenuDumpText};
+    } else if (!Report.Passed()) {
         AddFindings(Report, Info, ByteSwap);
+    }
     return Report;
 }
 

@@ -42,10 +42,12 @@ struct TDumpReport {
     std::vector<TFirmwareCheck> Checks;
     std::vector<std::string> Findings; // when a check fails: what the dump looks like instead
     bool ByteSwapped = false;          // it fails, but passes with its bytes swapped
-    bool Passed() const { return AllPassed(Checks); }
+    bool OpenMenu = false;             // it holds Romloom's own open menu, not firmware
+    bool Passed() const { return !OpenMenu && AllPassed(Checks); }
 };
 
-// "it fails CHECK, CHECK; FINDING; FINDING": why a report did not pass.
+// "it fails CHECK, CHECK; FINDING; FINDING": why a report did not pass; for
+// a dump of our own open menu, only that it is one.
 std::string FailureText(const TDumpReport& Report);
 
 // Examines a dump of Machine's flash chip (named DumpName in messages): a

@@ -2,23 +2,74 @@
 
 #include "core/ChunkStore.h"
 #include "machines/Catalog.h"
+#include "machines/MameDrivers.h"
 
-bool IsOpenMenuChunk(const std::string& Name) {
+namespace {
+
+// Of the menu's own bytes (neither 0x00 nor 0xFF, which blank and erased
+// chips hold too), the share a flash must hold unchanged, and how many such
+// bytes a menu has at least.
+constexpr double OwnBytesKept = 0.9;
+constexpr uint64_t MinOwnBytes = 256;
+constexpr uint32_t ResetVector = 0x7FFFC;
+
+const TMachineInfo* MachineOfChunk(const std::string& Name) {
     for (const TMachineInfo& Machine : Machines())
         for (const TChunkSpec& Chunk : Machine.Firmware)
             if (Name == Chunk.Name)
-                return !BuiltInChunk(Name).empty();
-    return false;
+                return &Machine;
+    return nullptr;
+}
+
+} // namespace
+
+bool OpenMenuMachine(uint32_t Machine) {
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    return Driver && Driver->Driver;
 }
 
 bool HasOpenMenu(uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
-    if (!Info || Info->Firmware.empty())
+    if (!Info || Info->Firmware.empty() || !OpenMenuMachine(Machine))
         return false;
     for (const TChunkSpec& Chunk : Info->Firmware)
-        if (BuiltInChunk(Chunk.Name).empty())
+        if (BuiltInChunk(Chunk.Name).size() != Chunk.Length)
             return false;
     return true;
+}
+
+bool IsFirmwareChunk(const std::string& Name) {
+    return MachineOfChunk(Name) != nullptr;
+}
+
+bool IsOpenMenuChunk(const std::string& Name) {
+    const TMachineInfo* Machine = MachineOfChunk(Name);
+    return Machine && HasOpenMenu(Machine->Number);
+}
+
+bool HoldsOpenMenu(uint32_t Machine, std::span<const uint8_t> Flash) {
+    if (!HasOpenMenu(Machine))
+        return false;
+    const TMachineInfo& Info = *FindMachine(Machine);
+    uint64_t Own = 0, Kept = 0;
+    bool ResetKept = false;
+    for (const TChunkSpec& Chunk : Info.Firmware) {
+        std::span<const uint8_t> Menu = BuiltInChunk(Chunk.Name);
+        if (uint64_t{Chunk.Offset} + Chunk.Length > Flash.size())
+            return false;
+        for (uint32_t i = 0; i < Chunk.Length; ++i) {
+            uint8_t Byte = Menu[i];
+            if (Byte != 0x00 && Byte != 0xFF) {
+                ++Own;
+                Kept += Flash[Chunk.Offset + i] == Byte;
+            }
+        }
+        if (Chunk.Offset <= ResetVector && ResetVector + 2 <= Chunk.Offset + Chunk.Length) {
+            uint32_t At = ResetVector - Chunk.Offset;
+            ResetKept = Flash[ResetVector] == Menu[At] && Flash[ResetVector + 1] == Menu[At + 1];
+        }
+    }
+    return ResetKept && Own >= MinOwnBytes && double(Kept) >= OwnBytesKept * double(Own);
 }
 
 std::string OpenMenuNotice(uint32_t Machine) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Our own open menu: menu programs compiled into Romloom that stand in for a
@@ -9,11 +10,28 @@
 // The origin that firmware status shows for such a chunk.
 inline constexpr const char* OpenMenuOrigin = "built-in open menu";
 
-// True for a firmware chunk of the catalog that Romloom carries itself.
+// What a dump or chip that holds our open menu is called instead of firmware.
+inline constexpr const char* OpenMenuDumpText =
+    "this chip holds Romloom's open menu, not the machine's firmware";
+
+// True for a machine our open menu may stand in for: one that MAME runs (so
+// the menu can be proven there). Every other machine needs its firmware.
+bool OpenMenuMachine(uint32_t Machine);
+
+// True when Romloom carries an open menu for every firmware chunk of Machine.
+bool HasOpenMenu(uint32_t Machine);
+
+// True for the name of a firmware chunk of any catalog machine.
+bool IsFirmwareChunk(const std::string& Name);
+
+// True for a firmware chunk that Romloom carries as part of a machine's
+// whole open menu; a chunk of an incomplete set never counts.
 bool IsOpenMenuChunk(const std::string& Name);
 
-// True when every firmware chunk of Machine is one of ours.
-bool HasOpenMenu(uint32_t Machine);
+// True when Flash, laid out as Machine's whole flash, holds our open menu:
+// its reset vector and nearly every byte of the menu's code and data (the
+// builder writes its tables and options over a few).
+bool HoldsOpenMenu(uint32_t Machine, std::span<const uint8_t> Flash);
 
 // What a build that used the open menu tells the user, once.
 std::string OpenMenuNotice(uint32_t Machine);

@@ -4,13 +4,13 @@
 
 void TAnchors::Add(QWidget* Control, QRect Place, unsigned Follows) {
     FEntries.push_back({Control, Place, Follows});
-    Control->setGeometry(Place);
+    Control->setGeometry(Place.translated(0, FTop));
 }
 
 void TAnchors::Apply(QSize ClientSize) const {
-    QSize Growth = ClientSize - FDesignSize;
+    QSize Growth = ClientSize - FDesignSize - QSize(0, FTop);
     for (const TEntry& Entry : FEntries)
-        Entry.Control->setGeometry(Fit(Entry.Place, Entry.Follows, Growth));
+        Entry.Control->setGeometry(Fit(Entry.Place, Entry.Follows, Growth).translated(0, FTop));
 }
 
 QRect TAnchors::Fit(QRect Place, unsigned Follows, QSize Growth) {

@@ -23,6 +23,10 @@ class TAnchors {
 public:
     explicit TAnchors(QSize DesignSize) : FDesignSize(DesignSize) {}
 
+    // The designed places start Top pixels down, below a menu bar.
+    void SetTop(int Top) { FTop = Top; }
+    int Top() const { return FTop; }
+
     void Add(QWidget* Control, QRect Place, unsigned Follows = EdgesTopLeft);
     void Apply(QSize ClientSize) const;
 
@@ -36,5 +40,6 @@ private:
         unsigned Follows;
     };
     QSize FDesignSize;
+    int FTop = 0;
     std::vector<TEntry> FEntries;
 };

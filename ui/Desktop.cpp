@@ -120,6 +120,16 @@ bool TQtDesktop::AskYesNo(QWidget* Parent, const QString& Caption, const QString
     return Box.exec() == QMessageBox::Yes;
 }
 
+bool TQtDesktop::Ask(QWidget* Parent, const TQuestion& Question) {
+    QMessageBox Box(QMessageBox::Question, Question.Caption, Question.Text,
+                    QMessageBox::Yes | QMessageBox::No, Parent);
+    if (!Question.Details.isEmpty())
+        Box.setDetailedText(Question.Details);
+    Box.setDefaultButton(Question.DefaultNo ? QMessageBox::No : QMessageBox::Yes);
+    Box.setEscapeButton(QMessageBox::No);
+    return Box.exec() == QMessageBox::Yes;
+}
+
 void TQtDesktop::RunModal(QDialog& Dialog) {
     Dialog.exec();
 }

@@ -16,6 +16,15 @@ struct TFileDialogSetup {
     bool ExecutablesFirst = false; // the first filter lists only executable files
 };
 
+// A question with Yes and No: what the user reads first, the particulars
+// behind "Show Details...", and which answer Enter gives.
+struct TQuestion {
+    QString Caption;
+    QString Text;
+    QString Details;
+    bool DefaultNo = false;
+};
+
 // Everything the main window asks of the desktop: file dialogs, message boxes,
 // modal dialogs and starting another program. Tests give their own answers.
 class TDesktop {
@@ -35,6 +44,7 @@ public:
     virtual void ShowInformation(QWidget* Parent, const QString& Text) = 0;
     // Question icon with Yes and No; true for Yes.
     virtual bool AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) = 0;
+    virtual bool Ask(QWidget* Parent, const TQuestion& Question) = 0;
 
     // Shows a dialog until the user closes it.
     virtual void RunModal(QDialog& Dialog) = 0;
@@ -59,6 +69,7 @@ public:
     void ShowError(QWidget* Parent, const QString& Caption, const QString& Text) override;
     void ShowInformation(QWidget* Parent, const QString& Text) override;
     bool AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) override;
+    bool Ask(QWidget* Parent, const TQuestion& Question) override;
     void RunModal(QDialog& Dialog) override;
     void StartProgram(const QString& Program, const QStringList& Arguments) override;
 };

@@ -18,12 +18,15 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QToolButton;
 class TDesktop;
 class TGameListView;
 class TRomloom;
+struct TDumpReport;
 struct TFileDialogSetup;
+struct TQuestion;
 struct TMameDriver;
 
 inline constexpr char AppTitle[] = "Romloom";
@@ -88,6 +91,8 @@ private:
     void CreateGameList();
     void CreateToolStrip();
     void CreatePopupMenu();
+    void CreateMenuBar();
+    void FillMenuBar();
     void SetFocusOrder();
     void StartUp(TChunkStore Chunks);
     void CentreOnScreen();
@@ -138,8 +143,11 @@ private:
     void SortByNameClick();
     void ButtonSaveReportClick();
     void MenuItemOpenImageClick();
+    void QuitClick();
 
     // Game list
+    static QString GameProblem(const QString& File, const std::exception& Failure);
+    void ShowProblems(const QStringList& Problems, const char* One, const char* Many);
     void AddGameToList(const QString& FileName, bool HasName = false, const std::string& Name = {});
     // Checks the list for the machine and options: every row's verdict icon
     // and reasons, and the gauges.
@@ -157,6 +165,8 @@ private:
     void TestInMame(const TMameDriver& Driver);
     void RemoveMameFolder();
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
+    static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
+                                          const QString& Name);
 
     // Runs Action and shows a failure in the error box.
     void Guarded(const std::function<void()>& Action);
@@ -170,6 +180,7 @@ private:
     QString FPathGameAdd;
     TCheckResult FLastCheck;
     std::string FLastReport; // of the last Make that succeeded
+    QString FLastImage;      // the file that Make wrote
     std::unique_ptr<TRomloom> FRomloom;
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
@@ -222,4 +233,14 @@ private:
     QAction* MenuItemGameTidyNames = nullptr;
     QAction* MenuItemGameSortByName = nullptr;
     QAction* MenuItemOpenImage = nullptr;
+    QMenuBar* MenuBarMain = nullptr;
+    QMenu* MenuFile = nullptr;
+    QMenu* MenuGames = nullptr;
+    QMenu* MenuHelp = nullptr;
+    QAction* MenuItemGameListLoad = nullptr;
+    QAction* MenuItemGameListSave = nullptr;
+    QAction* MenuItemSaveReport = nullptr;
+    QAction* MenuItemQuit = nullptr;
+    QAction* MenuItemMachineInfo = nullptr;
+    QAction* MenuItemAbout = nullptr;
 };

@@ -1,5 +1,4 @@
-// Make and Test, the two path boxes, and importing a machine's firmware when a
-// build finds it missing.
+// Make and Test and the two path boxes.
 #include "ui/FormMain.h"
 
 #include "core/BuildReport.h"
@@ -18,6 +17,7 @@
 #include "ui/GameListView.h"
 #include "ui/TypedPath.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -65,7 +65,16 @@ std::vector<uint8_t> TFormMain::BuildImage(bool NesHeader) {
         ListViewGames->scrollToItem(Item);
         QString File = QDir::toNativeSeparators(
             QString::fromStdString(ListViewGames->Row(Row)->Data.FileName));
-        throw TRomloomError(GameMessage(File.toStdString(), Error.what()));
+        std::string Message = GameMessage(File.toStdString(), Error.what());
+        // Make stops at the first refused row; the others are counted.
+        int Others = 0;
+        for (size_t i = 0; i < FLastCheck.Games.size(); ++i)
+            Others += int(i) != Row && FLastCheck.Games[i].Refused() ? 1 : 0;
+        if (Others > 0)
+            Message += Format(".\n\nGame %d is the first refused row; %d more %s refused, marked "
+                              "in red in the list",
+                              Row + 1, Others, Others == 1 ? "is" : "are");
+        throw TRomloomError(Message);
     }
     return Image;
 }
@@ -87,7 +96,9 @@ void TFormMain::ButtonMakeClick() {
         RefuseWritingOverInputs(PathOf(Output), FRomloom->InputFiles());
         WriteFileAtomic(PathOf(Output), Image);
         FLastReport = BuildReportText(*FRomloom, Image);
+        FLastImage = Output;
         ButtonSaveReport->setEnabled(true);
+        MenuItemSaveReport->setEnabled(true);
         ButtonSaveReport->setToolTip(QString::asprintf(
             "Save the report of the last Make (ROM Space Used: %.2f%%)", FRomloom->RomSpaceUsed()));
         QString Text = QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed());
@@ -154,53 +165,6 @@ void TFormMain::ButtonTestClick() {
         if (!EditFileEmulator->text().isEmpty())
             FDesktop.StartProgram(EditFileEmulator->text(), {TestFile});
     });
-}
-
-void TFormMain::OfferFirmwareImport(uint32_t Machine, const char* Command) {
-    const TMachineInfo* Info = FindMachine(Machine);
-    if (!Info)
-        Fail("machine %u is not one of the supported machines", Machine);
-    QString Name = QString::fromUtf8(Info->DisplayName);
-    QString Question = QString("The firmware of %1 is missing, so its image cannot be built.\n\n"
-                               "Import the firmware now from a dump of the machine's flash chip "
-                               "(a file of exactly %2 bytes)?")
-                           .arg(Name)
-                           .arg(Info->RomSize);
-    if (!FDesktop.AskYesNo(this, AppTitle, Question))
-        return;
-    TFileDialogSetup Setup;
-    Setup.Caption = "Flash dump of " + Name;
-    Setup.Filters = {"Flash Dumps (*.bin *.rom)", "All Files (*)"};
-    QString Dump = FDesktop.OpenFile(this, Setup);
-    if (Dump.isEmpty())
-        return;
-    // The same checks as the command line's import: a dump that is not this
-    // machine's firmware is imported only when the user says so.
-    TDumpReport Report =
-        ExamineDump(Machine, ReadWholeFile(PathOf(Dump)), false, Dump.toStdString());
-    if (!Report.Passed()) {
-        QString Refusal = QString("The dump %1 is not firmware of %2: %3.\n\nImport it anyway?")
-                              .arg(QDir::toNativeSeparators(Dump), Name,
-                                   QString::fromStdString(FailureText(Report)));
-        if (!FDesktop.AskYesNo(this, AppTitle, Refusal))
-            return;
-    }
-    std::filesystem::path Folder = TChunkStore::UserFirmwareFolder();
-    TFirmwareImport Import = ImportFirmwareDump(Machine, Report.Flash, PathOf(Dump), Folder);
-    auto Native = [](const std::filesystem::path& Path) {
-        return QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(Path)));
-    };
-    QString Kept; // what was done to the dump, and where an earlier set went
-    for (const std::string& Note : Report.Notes)
-        Kept += "\n\n" + QString::fromStdString(Note);
-    if (!Import.Backup.empty())
-        Kept += QString("\n\nThe firmware that was there before held other bytes; it is kept in "
-                        "%1.")
-                    .arg(Native(Import.Backup));
-    FDesktop.ShowInformation(
-        this, QString("The firmware of %1 has been imported into %2.%3\n\nPress %4 again to "
-                      "build the image.")
-                  .arg(Name, Native(Folder), Kept, Command));
 }
 
 void TFormMain::ButtonBrowseFileOutputClick() {

@@ -13,6 +13,8 @@
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -143,8 +145,7 @@ void TFormMain::RefreshCheck() {
             Row->setIcon(ColumnName, VerdictIcon(VerdictOf(Verdict)));
         }
         if (Row->toolTip(ColumnName) != Tip)
-            for (int Column = 0; Column < GameColumnCount; ++Column)
-                Row->setToolTip(Column, Tip);
+            Row->SetTips(Tip);
     }
     QString Gauges = QString("Games: %1 of %2    Name room: %3 of %4 bytes\nROM space: %5% used")
                          .arg(ListViewGames->RowCount())
@@ -224,6 +225,11 @@ void TFormMain::ButtonSaveReportClick() {
     Setup.Caption = "Save build report";
     Setup.Filters = {"Text Files (*.txt)", "All Files (*)"};
     Setup.DefaultSuffix = "txt";
+    // Proposed beside the image it tells of: rom.bin gives rom-report.txt.
+    QFileInfo Image(FLastImage);
+    Setup.Folder = Image.absolutePath();
+    Setup.FileName = QDir::toNativeSeparators(
+        Image.absoluteDir().filePath(Image.completeBaseName() + "-report.txt"));
     QString File = FDesktop.SaveFile(this, Setup);
     if (File.isEmpty())
         return;

@@ -15,14 +15,27 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace {
 
 const QStringList GameFilters = {"NES Games (*.nes)", "All Files (*)"};
 const QStringList ListFilters = {"Game List (*.txt)", "All Files (*)"};
 
+// A size as people read it: "32 KiB", "1.5 MiB".
 QString SizeCell(uint32_t Size) {
-    return QString::asprintf("%08X", Size);
+    bool Mebi = Size >= (1u << 20);
+    double Units = double(Size) / (Mebi ? 1024.0 * 1024.0 : 1024.0);
+    QString Number = QString::number(Units, 'f', 2);
+    while (Number.contains('.') && (Number.endsWith('0') || Number.endsWith('.')))
+        Number.chop(1);
+    return Number + (Mebi ? " MiB" : " KiB");
+}
+
+// The exact size, for the cell's tool tip.
+QString SizeTip(const char* What, uint32_t Size) {
+    return QString::asprintf("%s: 0x%08X (%s bytes)", What, Size,
+                             QLocale(QLocale::English).toString(Size).toUtf8().constData());
 }
 
 QString MapperCell(const TNesGame& Game) {
@@ -58,13 +71,14 @@ void TFormMain::AddGameToList(const QString& FileName, bool HasName, const std::
     Item->setText(ColumnName, QString::fromStdString(Item->Data.Name2));
     Item->setText(ColumnPrgSize, SizeCell(Game.PrgSize()));
     Item->setText(ColumnChrSize, SizeCell(Game.ChrSize()));
+    Item->setData(ColumnPrgSize, SizeTipRole, SizeTip("PRG size", Game.PrgSize()));
+    Item->setData(ColumnChrSize, SizeTipRole, SizeTip("CHR size", Game.ChrSize()));
     Item->setText(ColumnMapper, MapperCell(Game));
     Item->setText(ColumnMirror, Game.Mirroring() == 0 ? "H" : "V");
     // The row tells which file it is, wherever the pointer rests on it.
     QString FullPath = QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath());
-    for (int Column = 0; Column < GameColumnCount; ++Column)
-        Item->setToolTip(Column, FullPath);
     Item->setData(ColumnNumber, PathRole, FullPath);
+    Item->SetTips(FullPath);
     ListViewGames->addTopLevelItem(Item);
 }
 
@@ -98,17 +112,48 @@ void TFormMain::ToolButtonGameAddClick() {
     AddGames(FDesktop.OpenFiles(this, Setup));
 }
 
+// "FILE: REASON", unless the reason names the file already.
+QString TFormMain::GameProblem(const QString& File, const std::exception& Failure) {
+    QString Native = QDir::toNativeSeparators(File);
+    QString Reason = QString::fromUtf8(Failure.what());
+    if (Reason.contains(File) || Reason.contains(Native))
+        return Reason;
+    return QString::fromStdString(GameMessage(Native.toStdString(), Failure.what()));
+}
+
 void TFormMain::AddGames(const QStringList& Files) {
+    QStringList Problems;
     Guarded([&] {
         AfterListChange([&] {
             for (const QString& File : Files) {
                 if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount())
                     Fail("too many games for this machine");
-                Guarded([&] { AddGameToList(File); });
+                try {
+                    AddGameToList(File);
+                } catch (const std::exception& Failure) {
+                    Problems << GameProblem(File, Failure);
+                }
                 FPathGameAdd = FolderOf(File);
             }
         });
     });
+    if (Problems.size() == 1)
+        ShowError(Problems[0]);
+    else
+        ShowProblems(Problems, "", "%1 games could not be added:");
+}
+
+// One message for every file or line that could not be used, each with its
+// reason: the first twenty named, the rest counted.
+void TFormMain::ShowProblems(const QStringList& Problems, const char* One, const char* Many) {
+    if (Problems.isEmpty())
+        return;
+    QString Text = Problems.size() == 1 ? QString(One) : QString(Many).arg(Problems.size());
+    constexpr int NamedLines = 20;
+    Text += "\n\n" + QStringList(Problems.mid(0, NamedLines)).join('\n');
+    if (Problems.size() > NamedLines)
+        Text += QString("\nand %1 more").arg(Problems.size() - NamedLines);
+    FDesktop.ShowError(this, AppTitle, Text);
 }
 
 void TFormMain::ToolButtonGameRemoveClick() {
@@ -231,15 +276,6 @@ void TFormMain::LoadGameList(const QString& FileName) {
             }
         });
     });
-    if (Problems.isEmpty())
-        return;
-    QString Text =
-        Problems.size() == 1
-            ? QString("1 line of the game list could not be used:")
-            : QString("%1 lines of the game list could not be used:").arg(Problems.size());
-    constexpr int NamedLines = 20;
-    Text += "\n\n" + QStringList(Problems.mid(0, NamedLines)).join('\n');
-    if (Problems.size() > NamedLines)
-        Text += QString("\nand %1 more").arg(Problems.size() - NamedLines);
-    FDesktop.ShowError(this, AppTitle, Text);
+    ShowProblems(Problems, "1 line of the game list could not be used:",
+                 "%1 lines of the game list could not be used:");
 }

@@ -6,7 +6,9 @@
 #include "machines/ImageExtract.h"
 #include "machines/ImageReader.h"
 #include "ui/Desktop.h"
+#include "ui/GameListView.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -19,6 +21,13 @@ void TFormMain::MenuItemOpenImageClick() {
     Setup.Filters = ImageFilters;
     QString Image = FDesktop.OpenFile(this, Setup);
     if (Image.isEmpty())
+        return;
+    int Rows = ListViewGames->RowCount();
+    if (Rows > 0 &&
+        !FDesktop.AskYesNo(this, AppTitle,
+                           QString("The games of %1 will replace the %2 in the list. Go on?")
+                               .arg(QDir::toNativeSeparators(Image),
+                                    Rows == 1 ? QString("game") : QString("%1 games").arg(Rows))))
         return;
     TFileDialogSetup FolderSetup;
     FolderSetup.Caption = "Folder for the image's games";

@@ -102,8 +102,9 @@ void TFormMain::LoadSettings() {
         EditFileEmulator->setText(*Value);
     std::optional<int> Width = Read.Integer("FormWidth");
     std::optional<int> Height = Read.Integer("FormHeight");
+    // The stored height is that of the controls' area, below the menu bar.
     if (Width || Height)
-        resize(Width.value_or(width()), Height.value_or(height()));
+        resize(Width.value_or(width()), Height ? *Height + FAnchors.Top() : height());
     if (auto Value = Read.Text("FolderGameAdd"))
         FPathGameAdd = *Value;
     if (auto Value = Read.Integer("HackMenuGameListX"))
@@ -133,7 +134,7 @@ void TFormMain::SaveSettings() {
     Store.setValue("FileOutput", EditFileOutput->text());
     Store.setValue("FileEmulator", EditFileEmulator->text());
     Store.setValue("FormWidth", width());
-    Store.setValue("FormHeight", height());
+    Store.setValue("FormHeight", height() - FAnchors.Top());
     Store.setValue("FolderGameAdd", FPathGameAdd);
     Store.setValue("HackMenuGameListX", ComboBoxHackMenuGameListX->currentIndex());
     Store.setValue("HackMenuGameListY", ComboBoxHackMenuGameListY->currentIndex());

@@ -5,18 +5,27 @@
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QUrl>
+#include <cmath>
+#include <vector>
 
 namespace {
 struct TColumn {
     const char* Caption;
     int Width;
 };
-// The Name column never shrinks below this when the list is made narrower.
-constexpr int MinimumNameWidth = 60;
+// The columns together never shrink below this when the list is made narrower.
+constexpr int MinimumTotalWidth = 200;
 constexpr TColumn Columns[GameColumnCount] = {
     {"#", 35}, {"Name", 250}, {"PRG Size", 65}, {"CHR Size", 65}, {"Mapper", 50}, {"Mirror", 45},
 };
 } // namespace
+
+void TGameItem::SetTips(const QString& Tip) {
+    for (int Column = 0; Column < GameColumnCount; ++Column) {
+        QString Own = data(Column, SizeTipRole).toString();
+        setToolTip(Column, Own.isEmpty() ? Tip : Tip + "\n" + Own);
+    }
+}
 
 TGameListView::TGameListView(QWidget* Parent) : QTreeWidget(Parent) {
     setRootIsDecorated(false);
@@ -40,13 +49,54 @@ TGameListView::TGameListView(QWidget* Parent) : QTreeWidget(Parent) {
     header()->setSectionsMovable(false);
     for (int i = 0; i < GameColumnCount; ++i)
         setColumnWidth(i, Columns[i].Width);
+    KeepShares();
+    // A column the user widens or narrows sets the shares from then on.
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+        if (!FSharing)
+            KeepShares();
+    });
 }
 
+// Every column takes its share of the width the list gains or gives up, in
+// proportion to its width, so the columns keep their proportions.
 void TGameListView::resizeEvent(QResizeEvent* Event) {
     int Gained = Event->size().width() - Event->oldSize().width();
     if (Event->oldSize().isValid() && Gained != 0)
-        setColumnWidth(ColumnName, std::max(columnWidth(ColumnName) + Gained, MinimumNameWidth));
+        ShareWidth(Gained);
     QTreeWidget::resizeEvent(Event);
+}
+
+int TGameListView::ColumnsWidth() const {
+    int Total = 0;
+    for (int i = 0; i < GameColumnCount; ++i)
+        Total += columnWidth(i);
+    return Total;
+}
+
+void TGameListView::KeepShares() {
+    FEdges.clear();
+    int Total = ColumnsWidth(), Edge = 0;
+    for (int i = 0; i < GameColumnCount; ++i) {
+        Edge += columnWidth(i);
+        FEdges.push_back(Total > 0 ? double(Edge) / Total : 0);
+    }
+}
+
+void TGameListView::ShareWidth(int Gained) {
+    int Total = ColumnsWidth();
+    int NewTotal = std::max(Total + Gained, MinimumTotalWidth);
+    if (NewTotal == Total || FEdges.size() != size_t(GameColumnCount))
+        return;
+    // The shares are those the user last set, and column edges are placed
+    // rather than widths summed, so rounding never adds up.
+    FSharing = true;
+    int Previous = 0;
+    for (int i = 0; i < GameColumnCount; ++i) {
+        int Edge = int(std::lround(FEdges[size_t(i)] * NewTotal));
+        setColumnWidth(i, Edge - Previous);
+        Previous = Edge;
+    }
+    FSharing = false;
 }
 
 int TGameListView::SelectedCount() const {

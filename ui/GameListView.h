@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <string>
+#include <vector>
 
 #include "core/Check.h"
 
@@ -34,11 +35,15 @@ enum TGameColumn {
 inline constexpr int VerdictRole = Qt::UserRole + 1;
 // Where a row keeps its game's full path (its tooltip's first line), on its number cell.
 inline constexpr int PathRole = Qt::UserRole + 2;
+// What a cell adds to its row's tool tip (the exact size, on the size cells).
+inline constexpr int SizeTipRole = Qt::UserRole + 3;
 
 // One row; the row owns its data, so it moves with the row.
 class TGameItem : public QTreeWidgetItem {
 public:
     explicit TGameItem(TListItemData ItemData) : Data(std::move(ItemData)) {}
+    // Gives every cell the row's tool tip Tip and what the cell adds to it.
+    void SetTips(const QString& Tip);
     TListItemData Data;
 };
 
@@ -66,13 +71,21 @@ public:
     // The local .nes files among dropped URLs, in their order.
     static QStringList DroppedGames(const QMimeData* Data);
 
+    // Shares Gained pixels (negative: given up) among the columns.
+    void ShareWidth(int Gained);
+    int ColumnsWidth() const;
+    void KeepShares();
+
 signals:
     void GamesDropped(const QStringList& Files);
 
 protected:
-    // The Name column takes the width the list gains or gives up.
     void resizeEvent(QResizeEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dragMoveEvent(QDragMoveEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
+
+private:
+    std::vector<double> FEdges; // each column's right edge as a share of all columns' width
+    bool FSharing = false;
 };

@@ -1,6 +1,9 @@
 // dump and flash against flashrom's emulated SPI chip, and against stand-in
 // flashrom programs that fail in the ways a real one can.
 #include "core/Error.h"
+#include "core/OpenMenu.h"
+#include "machines/Catalog.h"
+#include "machines/FlashChips.h"
 #include "support/ChildProcess.h"
 #include "support/PassingFirmware.h"
 
@@ -294,6 +297,50 @@ TEST_F(FakeFlashrom, FlashSaysWhereTheBackupIsWhenWritingFails) {
         if (size_t At = Expected.find("BACKUP"); At != std::string::npos)
             Expected.replace(At, 6, Kept.back().string());
         EXPECT_EQ(Result.Err, Expected + "\n");
+        std::filesystem::remove_all(Backups());
+    }
+}
+
+// A user with no dump flashes an image on our open menu, and later flashes
+// another one over it: the chip that holds our menu is a valid backup.
+TEST_F(FakeFlashrom, OpenMenuImagesAreWrittenAndWrittenAgain) {
+    std::vector<uint32_t> Spi;
+    for (const TMachineInfo& Machine : Machines())
+        if (HasOpenMenu(Machine.Number) && FindFlashChip(Machine.Number)->Bus == TFlashBus::Spi)
+            Spi.push_back(Machine.Number);
+    if (Spi.empty())
+        GTEST_SKIP() << "no machine with an SPI chip carries an open menu in this build";
+    for (uint32_t Machine : Spi) {
+        auto Image = [&](const char* Name, uint8_t Seed) {
+            TRomloom Rom = MakeBuilder(Machine, Dir / "none");
+            Rom.AddGame(WriteNesFile(Dir.Path(), Name, {.Seed = Seed}), Name);
+            std::filesystem::path File = Dir / (std::string(Name) + ".bin");
+            WriteBytes(File, Build(Rom));
+            return File;
+        };
+        std::filesystem::path First = Image("first", 1), Second = Image("second", 2);
+        WriteBytes(Chip, TBytes(FindMachine(Machine)->RomSize, 0x5A));
+        std::string Body = "[ \"$op\" = -r ] && cp '" + Chip.string() + "' \"$file\"\n" +
+                           "[ \"$op\" = -w ] && cp \"$file\" '" + Chip.string() + "'\n" +
+                           "[ \"$op\" = -v ] && cmp -s \"$file\" '" + Chip.string() + "'\n" +
+                           "exit 0";
+        Install(Body);
+        auto Flash = [&](const std::filesystem::path& File) {
+            return Run({"flash", "--machine", std::to_string(Machine), "--programmer", "fake",
+                        File.string()});
+        };
+        // A chip that holds neither firmware nor our menu is refused.
+        TRun Refused = Flash(First);
+        EXPECT_EQ(Refused.Exit, 1) << Machine;
+        EXPECT_EQ(ReadBytes(Chip), TBytes(FindMachine(Machine)->RomSize, 0x5A));
+
+        WriteBytes(Chip, ReadBytes(First));
+        TRun Again = Flash(Second);
+        EXPECT_EQ(Again.Exit, 0) << Machine << ": " << Again.Err;
+        EXPECT_NE(Again.Out.find("the chip holds Romloom's open menu, written earlier\n"),
+                  std::string::npos)
+            << Again.Out;
+        EXPECT_EQ(ReadBytes(Chip), ReadBytes(Second)) << Machine;
         std::filesystem::remove_all(Backups());
     }
 }

@@ -1,4 +1,6 @@
 // What the command line says when a BittBoy build uses our own open menu.
+#include "core/OpenMenu.h"
+#include "machines/Catalog.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 
@@ -72,6 +74,53 @@ TEST_F(OpenMenuCli, FirmwareStatusNamesTheOpenMenu) {
     TChildResult Imported = Run({"firmware", "status", "--firmware", (Dir / "fw").string()});
     EXPECT_NE(Imported.Stdout.find(" 8 M09 BittBoy (300-in-1): ready\n"), std::string::npos)
         << Imported.Stdout;
+}
+
+std::vector<uint32_t> MenuMachines() {
+    std::vector<uint32_t> Result;
+    for (const TMachineInfo& Machine : Machines())
+        if (HasOpenMenu(Machine.Number))
+            Result.push_back(Machine.Number);
+    return Result;
+}
+
+class OpenMenuCliMachine : public OpenMenuCli, public testing::WithParamInterface<uint32_t> {};
+
+INSTANTIATE_TEST_SUITE_P(Each, OpenMenuCliMachine, testing::ValuesIn(MenuMachines()),
+                         [](const testing::TestParamInfo<uint32_t>& Info) {
+                             return "Machine" + std::to_string(Info.param);
+                         });
+
+// Status names the menu; a dump of a chip that holds it is called what it
+// is, by verify and import alike, instead of a list of failed checks.
+TEST_P(OpenMenuCliMachine, StatusVerifyAndImportNameTheOpenMenu) {
+    const TMachineInfo& Machine = *FindMachine(GetParam());
+    std::string Number = std::to_string(Machine.Number);
+    TChildResult Status = Run({"firmware", "status"});
+    char Line[200];
+    std::snprintf(Line, sizeof Line, "%2u %s %s: built-in open menu\n", Machine.Number,
+                  Machine.Prefix, Machine.DisplayName);
+    EXPECT_NE(Status.Stdout.find(Line), std::string::npos) << Status.Stdout;
+
+    std::string Game = WriteNesFile(Dir.Path(), "a.nes", {}).string();
+    std::string Image = (Dir / "rom.bin").string();
+    TChildResult Make = Run({"make", "--machine", Number, "-o", Image, Game});
+    ASSERT_EQ(Make.ExitCode, 0) << Make.Stderr;
+    EXPECT_EQ(Make.Stderr, "romloom-cli: warning: " + OpenMenuNotice(Machine.Number) +
+                               " (romloom-cli firmware import --machine " + Number + " DUMP)\n");
+
+    TChildResult Verify = Run({"firmware", "verify", "--machine", Number, Image});
+    EXPECT_EQ(Verify.ExitCode, 1);
+    EXPECT_EQ(Verify.Stdout, "Firmware of " + std::string(Machine.DisplayName) + " in \"" +
+                                 Image + "\":\nThis chip holds Romloom's open menu, not the "
+                                         "machine's firmware.\n");
+
+    TChildResult Import = Run({"firmware", "import", "--machine", Number, Image});
+    EXPECT_EQ(Import.ExitCode, 1);
+    EXPECT_EQ(Import.Stderr, "the dump \"" + Image + "\" is not firmware of " +
+                                 Machine.DisplayName +
+                                 ": this chip holds Romloom's open menu, not the machine's "
+                                 "firmware; --force imports it anyway\n");
 }
 
 } // namespace

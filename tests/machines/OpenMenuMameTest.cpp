@@ -257,9 +257,15 @@ TEST_F(OpenMenuMame, ListsTheFittedNamesInOrder) {
 
     const TScreen& Screen = Menu.Screen("menu");
     TReader Read(Image);
+    // Numbers are right-aligned to the twelve's two digits, so the names
+    // stand in one column; a name fitted for a one-digit number loses the
+    // cell the alignment takes.
     for (int i = 0; i < DefaultH; ++i) {
-        std::string Expected = std::to_string(i + 1) + " " + Rom.GameInfo(i).Name;
-        EXPECT_EQ(Read.Line(Screen, DefaultY + 2 * i, DefaultX, 20), Expected) << "line " << i;
+        std::string Number = std::to_string(i + 1);
+        std::string Expected =
+            (std::string(2 - Number.size(), ' ') + Number + " " + Rom.GameInfo(i).Name).substr(0, 20);
+        EXPECT_EQ(Read.Line(Screen, DefaultY + 2 * i, DefaultX, 20), TReader::Trimmed(Expected))
+            << "line " << i;
     }
     // The eleventh and twelfth games wait below the list.
     EXPECT_EQ(Read.Text(Screen, DefaultY + 2 * DefaultH, DefaultX, 20), std::string(20, '~'));

@@ -68,11 +68,6 @@ TEST(OpenMenu, IsCompiledInUnderTheFirmwareNamesAtTheCatalogLengths) {
         EXPECT_TRUE(IsOpenMenuChunk(Chunk.Name));
     }
     EXPECT_TRUE(HasOpenMenu(8));
-    for (const TMachineInfo& Machine : Machines()) {
-        if (Machine.Number != 8) {
-            EXPECT_FALSE(HasOpenMenu(Machine.Number)) << Machine.Number;
-        }
-    }
     EXPECT_FALSE(IsOpenMenuChunk("M09_IMAGE"));
     EXPECT_FALSE(IsOpenMenuChunk("M03_TEST"));
     EXPECT_FALSE(IsOpenMenuChunk("M01_00060000"));
@@ -176,23 +171,18 @@ TEST_F(OpenMenuBuild, OwnListValuesAreWhatTheOptionsWrite) {
     EXPECT_EQ(Default[0x7CD79], 20); // the machine's default list width
 }
 
-// Each three-byte NOP site holds a call of ours, then the return of its
-// routine, so the NOPs skip exactly that call.
-TEST_F(OpenMenuBuild, NopSitesHoldOneCall) {
-    struct TSite {
-        uint32_t At;
-        const char* What;
-    };
-    const TSite Sites[] = {{0x7FCA0, "music"}, {0x7CC8A, "game number"}, {0x7CF4D, "counter"}};
-    for (const TSite& Site : Sites) {
-        EXPECT_EQ(Chunk[Site.At], 0x20) << Site.What;     // JSR
-        EXPECT_EQ(Chunk[Site.At + 3], 0x60) << Site.What; // RTS
-    }
+// Each site an option writes NOPs over holds something else in the chunk, so
+// every option is off until the builder writes it; the list's width and the
+// cursor's columns are bytes the menu reads.
+TEST_F(OpenMenuBuild, OptionSitesAreOffInTheChunk) {
+    for (uint32_t Site : {0x7FCA0u, 0x7CC8Au, 0x7CF4Du})
+        EXPECT_NE(Chunk[Site], 0xEA) << std::hex << Site;
     for (uint32_t Fixed : {0x7C7CDu, 0x7CB45u})
-        EXPECT_EQ(Slice(Chunk, Fixed, 4), (TBytes{0xEA, 0xEA, 0xEA, 0x60}));
-    // The list's width and both cursor columns are immediate operands.
-    for (uint32_t Operand : {0x7C227u, 0x7CD79u, 0x7D501u, 0x7D509u})
-        EXPECT_EQ(Chunk[Operand - 1], 0xA9) << std::hex << Operand; // LDA #
+        EXPECT_EQ(Slice(Chunk, Fixed, 3), (TBytes{0xEA, 0xEA, 0xEA}));
+    EXPECT_EQ(Chunk[0x7CD79], 20);          // W
+    EXPECT_EQ(Chunk[0x7C227], 0x20 - 20);   // 0x20 - W
+    EXPECT_EQ(Chunk[0x7D501], 8 * 6 - 12);  // the cursor beside column X = 6
+    EXPECT_EQ(Chunk[0x7D509], 8 * 6 - 4);
 }
 
 // The background block is well formed: its runs fill the name table and its

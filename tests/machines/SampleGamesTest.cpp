@@ -44,7 +44,13 @@ const TSample AllSamples[] = {
     {"Loom Runner.nes", 1, 0, 0x4000, 0, 0, 0xC000, 1, 8, 1, "P1 Left", -1},
     {"Pixel Garden.nes", 2, 0, 0x8000, 0x2000, 1, 0x8000, 1, 8, 0, "P1 Right", 1},
     {"Star Weaver.nes", 3, 4, 0x20000, 0x20000, 1, 0xE000, 0x80, 16, 0, "P1 Left", -1},
+    {"Bobbin Reel.nes", 4, 2, 0x20000, 0, 1, 0xC000, 1, 8, 0, "P1 Right", 1},
+    {"Shuttle Dash.nes", 5, 3, 0x8000, 0x8000, 0, 0x8000, 1, 8, 2, "P1 Left", -2},
 };
+
+// Where the UxROM game keeps the pattern memory it copies into CHR RAM:
+// bank 6, from $8010.
+constexpr size_t UxromChrCopy = 16 + 6 * 0x4000 + 0x10;
 
 void PrintTo(const TSample& Sample, std::ostream* Out) {
     *Out << Sample.File;
@@ -305,8 +311,15 @@ TEST_P(SampleGames, RunsInMameWithItsMarkersAndTiles) {
             EXPECT_EQ(Slice(View.Patterns, 0x1000 + i * 0x400, 0x400),
                       Slice(Chr, Banks[i] * 0x400, 0x400))
                 << "1 KiB bank " << Banks[i];
+    } else if (Sample.Mapper == 3) {
+        auto Chr = ChrOf(Sample);
+        EXPECT_EQ(View.Patterns, Slice(Chr, 3 * 0x2000, 0x2000)) << "the last CHR bank";
+        EXPECT_EQ(View.Tile(12, 14), 0x10) << "the bank's label tile";
     } else if (Sample.ChrSize != 0) {
         EXPECT_TRUE(View.Patterns == ChrOf(Sample)) << "CHR ROM as the PPU sees it";
+    } else if (Sample.Mapper == 2) {
+        auto File = ReadBytes(Samples / Sample.File);
+        EXPECT_EQ(View.Patterns, Slice(File, UxromChrCopy, 0x2000)) << "CHR RAM as copied";
     } else {
         // CHR RAM: the pattern tiles and the font the game drew equal the CHR
         // ROM of its NROM-256 sibling, which the assembler made from the
@@ -356,40 +369,72 @@ struct TBroken {
     std::function<void(std::vector<uint8_t>&)> Break;
 };
 
-TEST(SampleGamesBroken, OwnCheckReportsAFault) {
+void PrintTo(const TBroken& Case, std::ostream* Out) {
+    *Out << Case.Label;
+}
+
+const TBroken BrokenCopies[] = {
+    // 8 KiB of CHR ROM announced and appended: the CHR RAM the game draws into is gone.
+    {"nrom128 without CHR RAM", 0,
+     [](std::vector<uint8_t>& File) {
+         File[5] = 1;
+         File.resize(File.size() + 0x2000, 0);
+     }},
+    {"nrom256 signature at $FFF0", 1,
+     [](std::vector<uint8_t>& File) { File[16 + 0x7FF0] ^= 1; }},
+    {"nrom256 signature at $BFF0", 1,
+     [](std::vector<uint8_t>& File) { File[16 + 0x3FF9] ^= 1; }},
+    {"mmc3 last byte of bank 9", 2,
+     [](std::vector<uint8_t>& File) { File[16 + 10 * 0x2000 - 1] ^= 1; }},
+    {"mmc3 number of bank 13", 2,
+     [](std::vector<uint8_t>& File) { File[16 + 13 * 0x2000 + 4] ^= 1; }},
+    {"uxrom last byte of bank 3", 3,
+     [](std::vector<uint8_t>& File) { File[16 + 4 * 0x4000 - 1] ^= 1; }},
+    // CHR RAM that drops writes: 8 KiB of CHR ROM announced and appended.
+    {"uxrom without CHR RAM", 3,
+     [](std::vector<uint8_t>& File) {
+         File[5] = 1;
+         File.resize(File.size() + 0x2000, 0);
+     }},
+    {"cnrom signature of CHR bank 2", 4,
+     [](std::vector<uint8_t>& File) { File[16 + 0x8000 + 2 * 0x2000 + 0xFF8] ^= 1; }},
+    // Two CHR banks announced: bank 2 and 3 fall back onto 0 and 1.
+    {"cnrom with half its CHR", 4,
+     [](std::vector<uint8_t>& File) {
+         File[5] = 2;
+         File.resize(File.size() - 0x4000);
+     }},
+};
+
+class SampleGamesBroken : public ::testing::TestWithParam<TBroken> {};
+
+std::string BrokenName(const ::testing::TestParamInfo<TBroken>& Info) {
+    std::string Name;
+    for (const char* c = Info.param.Label; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            Name += *c;
+    return Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, SampleGamesBroken, ::testing::ValuesIn(BrokenCopies), BrokenName);
+
+TEST_P(SampleGamesBroken, OwnCheckReportsAFault) {
     TMame Mame;
     if (!Mame.Present())
         GTEST_SKIP() << "mame (and timeout) not found; the MAME run is skipped";
-    const TBroken Cases[] = {
-        // 8 KiB of CHR ROM announced and appended: the CHR RAM the game draws into is gone.
-        {"nrom128 without CHR RAM", 0,
-         [](std::vector<uint8_t>& File) {
-             File[5] = 1;
-             File.resize(File.size() + 0x2000, 0);
-         }},
-        {"nrom256 signature at $FFF0", 1,
-         [](std::vector<uint8_t>& File) { File[16 + 0x7FF0] ^= 1; }},
-        {"nrom256 signature at $BFF0", 1,
-         [](std::vector<uint8_t>& File) { File[16 + 0x3FF9] ^= 1; }},
-        {"mmc3 last byte of bank 9", 2,
-         [](std::vector<uint8_t>& File) { File[16 + 10 * 0x2000 - 1] ^= 1; }},
-        {"mmc3 number of bank 13", 2,
-         [](std::vector<uint8_t>& File) { File[16 + 13 * 0x2000 + 4] ^= 1; }},
-    };
-    for (const TBroken& Case : Cases) {
-        TTempDir Dir;
-        auto File = ReadBytes(Samples / AllSamples[Case.Sample].File);
-        Case.Break(File);
-        WriteBytes(Dir / "broken.nes", File);
-        TMameView View = Mame.Run(Dir / "broken.nes", Dir);
-        if (View.Markers.empty())
-            continue;
-        EXPECT_EQ(View.Markers[0], 0x52) << Case.Label;
-        EXPECT_EQ(View.Markers[3], 0xFF) << Case.Label;
-        const char Failed[] = "FAILED";
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(View.Tile(10, 17 + i), uint8_t(Failed[i])) << Case.Label;
-    }
+    const TBroken& Case = GetParam();
+    TTempDir Dir;
+    auto File = ReadBytes(Samples / AllSamples[Case.Sample].File);
+    Case.Break(File);
+    WriteBytes(Dir / "broken.nes", File);
+    TMameView View = Mame.Run(Dir / "broken.nes", Dir);
+    if (View.Markers.empty())
+        return;
+    EXPECT_EQ(View.Markers[0], 0x52) << Case.Label;
+    EXPECT_EQ(View.Markers[3], 0xFF) << Case.Label;
+    const char Failed[] = "FAILED";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(View.Tile(10, 17 + i), uint8_t(Failed[i])) << Case.Label;
 }
 #endif
 

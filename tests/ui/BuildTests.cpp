@@ -151,7 +151,9 @@ TEST_F(BuildTest, TooManyRowsForTheMachineFailsMake) {
     SetOutput(ToQt(Rom));
     Button("ButtonMake")->click();
     // The first game past the limit is selected and named.
-    EXPECT_EQ(Desktop.Errors, QStringList({File + ": maximum game count reached."}));
+    EXPECT_EQ(Desktop.Errors, QStringList({File + ": maximum game count reached.\n\nGame 101 is the "
+                                                  "first refused row; 99 more are refused, "
+                                                  "marked in red in the list."}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{100});
     EXPECT_EQ(ReadBytes(Rom), OldContent);
 }
@@ -312,11 +314,11 @@ TEST_F(FirmwareImportTest, MissingFirmwareIsOfferedForImportThenMakeWorks) {
     Button("ButtonMake")->click();
     ASSERT_EQ(Desktop.Questions.size(), 2);
     EXPECT_EQ(Desktop.Questions[0], Question);
-    EXPECT_TRUE(Desktop.Questions[1].startsWith(
+    EXPECT_TRUE(Desktop.Questions[1].endsWith(
         "The dump " + QDir::toNativeSeparators(ToQt(Dir / "flash.bin")) +
-        " is not firmware of Mini/Micro Arcade Machine (240-in-1) [white]: it fails "))
+        " does not pass the checks of the firmware of Mini/Micro Arcade Machine (240-in-1) "
+        "[white]. Import it anyway?"))
         << Desktop.Questions[1].toStdString();
-    EXPECT_TRUE(Desktop.Questions[1].endsWith(".\n\nImport it anyway?"));
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
     EXPECT_FALSE(std::filesystem::exists(Rom));
     EXPECT_EQ(Desktop.Dialogs.back().Setup.Caption,
@@ -348,6 +350,46 @@ TEST_F(FirmwareImportTest, ADumpThatFailsTheChecksIsImportedOnlyWhenTheUserSaysS
     EXPECT_TRUE(Desktop.Informations.isEmpty());
     EXPECT_FALSE(std::filesystem::exists(TChunkStore::UserFirmwareFolder()));
     EXPECT_FALSE(std::filesystem::exists(Rom));
+}
+
+TEST_F(FirmwareImportTest, AFailingDumpIsDiagnosedPlainlyWithTheOffsetsBehindDetails) {
+    struct TCase {
+        const char* Kind;
+        std::function<std::vector<uint8_t>()> Flash;
+        const char* Diagnosis;
+        const char* Detail;
+    };
+    const TCase Cases[] = {
+        {"blank", [] { return std::vector<uint8_t>(8u << 20, 0xFF); },
+         "This looks like a blank chip: the clip did not reach it.",
+         "dump content: every byte is 0xFF"},
+        {"synthetic",
+         [] {
+             std::vector<uint8_t> Flash(8u << 20);
+             for (uint32_t i = 0; i < Flash.size(); ++i)
+                 Flash[i] = SyntheticByte(i);
+             return Flash;
+         },
+         "This does not look like the firmware of Mini/Micro Arcade Machine (240-in-1) [white]: ",
+         " at 0x"},
+    };
+    for (const TCase& Case : Cases) {
+        Restart();
+        OpenWithoutFirmware();
+        AddGames(Games({"Game.nes"}));
+        SetOutput(ToQt(Rom));
+        WriteBytes(Dir / "dump.bin", Case.Flash());
+        Desktop.YesNoAnswers = {true, false};
+        Desktop.FileAnswers.push_back({ToQt(Dir / "dump.bin")});
+        Button("ButtonMake")->click();
+        ASSERT_EQ(Desktop.Asked.size(), 1u) << Case.Kind;
+        const TQuestion& Asked = Desktop.Asked[0];
+        EXPECT_TRUE(Asked.Text.startsWith(Case.Diagnosis)) << Asked.Text.toStdString();
+        EXPECT_FALSE(Asked.Text.contains("0x")) << Case.Kind << ": offsets are for the details";
+        EXPECT_TRUE(Asked.Details.contains(Case.Detail)) << Asked.Details.toStdString();
+        EXPECT_TRUE(Asked.DefaultNo) << Case.Kind;
+        EXPECT_FALSE(std::filesystem::exists(TChunkStore::UserFirmwareFolder())) << Case.Kind;
+    }
 }
 
 TEST_F(FirmwareImportTest, ADumpThatPassesTheChecksIsImportedWithoutAskingAgain) {

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -223,7 +224,8 @@ TEST_F(DesktopProgramTest, EveryCellOfARowShowsTheGamesFullPath) {
     for (int Row = 0; Row < 2; ++Row) {
         QString Path = Native(std::filesystem::absolute(RowFiles()[size_t(Row)]));
         for (int Column = 0; Column < GameColumnCount; ++Column)
-            EXPECT_EQ(List()->Row(Row)->toolTip(Column), Path) << Row << "/" << Column;
+            EXPECT_EQ(List()->Row(Row)->toolTip(Column).section('\n', 0, 0), Path)
+                << Row << "/" << Column;
     }
     // Moving a row takes its tip along.
     SelectRows({1});
@@ -231,7 +233,7 @@ TEST_F(DesktopProgramTest, EveryCellOfARowShowsTheGamesFullPath) {
     EXPECT_TRUE(List()->Row(0)->toolTip(ColumnName).endsWith("Second.nes"));
 }
 
-TEST_F(DesktopProgramTest, NameColumnTakesTheWidthTheWindowGains) {
+TEST_F(DesktopProgramTest, ColumnsShareTheWidthTheWindowGains) {
     Open();
     Form->show();
     auto Widths = [this] {
@@ -241,16 +243,25 @@ TEST_F(DesktopProgramTest, NameColumnTakesTheWidthTheWindowGains) {
         return Result;
     };
     const std::vector<int> Designed = {35, 250, 65, 65, 50, 45};
+    const int DesignedTotal = 510;
+    QSize Start = Form->size();
     EXPECT_EQ(Widths(), Designed);
-    Form->resize(804, 461);
-    std::vector<int> Wider = Designed;
-    Wider[ColumnName] += 200;
-    EXPECT_EQ(Widths(), Wider);
-    Form->resize(704, 500);
-    Wider[ColumnName] -= 100;
-    EXPECT_EQ(Widths(), Wider);
-    Form->resize(604, 461);
+    for (int Gain : {200, 100, 37}) {
+        Form->resize(Start + QSize(Gain, 39));
+        std::vector<int> Now = Widths();
+        EXPECT_EQ(std::accumulate(Now.begin(), Now.end(), 0), DesignedTotal + Gain) << Gain;
+        for (size_t i = 0; i < Now.size(); ++i) {
+            // Each column keeps its share of the whole, to the pixel.
+            double Share = double(Designed[i]) * (DesignedTotal + Gain) / DesignedTotal;
+            EXPECT_NEAR(Now[i], Share, 1.0) << "column " << i << " after " << Gain;
+        }
+    }
+    Form->resize(Start);
     EXPECT_EQ(Widths(), Designed);
+    // A column the user widened keeps its new share.
+    List()->setColumnWidth(ColumnName, 300);
+    Form->resize(Start + QSize(100, 0));
+    EXPECT_NEAR(List()->columnWidth(ColumnName), 300.0 * 660 / 560, 1.0);
 }
 
 TEST_F(DesktopProgramTest, GameListIsKeptBetweenRuns) {

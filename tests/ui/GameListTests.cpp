@@ -61,8 +61,11 @@ TEST_F(GameListTest, RowShowsNumberNameSizesMapperAndMirroring) {
     ASSERT_EQ(List()->RowCount(), 3);
     EXPECT_EQ(Column(ColumnNumber), QStringList({"1", "2", "3"}));
     EXPECT_EQ(Column(ColumnName), QStringList({"TANK HUNT (E) B1", "RAM GAME", "SUB MAPPER"}));
-    EXPECT_EQ(Column(ColumnPrgSize), QStringList({"00020000", "00008000", "00004000"}));
-    EXPECT_EQ(Column(ColumnChrSize), QStringList({"00002000", "00000000", "00002000"}));
+    EXPECT_EQ(Column(ColumnPrgSize), QStringList({"128 KiB", "32 KiB", "16 KiB"}));
+    EXPECT_EQ(Column(ColumnChrSize), QStringList({"8 KiB", "0 KiB", "8 KiB"}));
+    // The exact size is in the cell's tool tip, in hexadecimal.
+    EXPECT_TRUE(List()->Row(0)->toolTip(ColumnPrgSize).endsWith("PRG size: 0x00020000 (131,072 bytes)"));
+    EXPECT_TRUE(List()->Row(2)->toolTip(ColumnChrSize).endsWith("CHR size: 0x00002000 (8,192 bytes)"));
     EXPECT_EQ(Column(ColumnMapper), QStringList({"4", "0", "260.2"}));
     EXPECT_EQ(Column(ColumnMirror), QStringList({"H", "V", "V"}));
     const TListItemData& Data = List()->Row(1)->Data;
@@ -147,8 +150,12 @@ TEST_F(GameListTest, FailingFileAmongSeveralIsShownAndSkipped) {
     Files << ToQt(Dir / "third" / "Gone.nes");
     AddGames(Files);
     EXPECT_EQ(Column(ColumnName), QStringList({"FIRST", "LAST"}));
-    EXPECT_EQ(Desktop.Errors, QStringList({"nes header missing.", MissingFileError(Files[2]),
-                                           MissingFileError(Files[4])}));
+    // One message names each file and its reason.
+    QString Broken = QDir::toNativeSeparators(Files[1]);
+    auto Reason = [](const QString& Missing) { return MissingFileError(Missing).chopped(1); };
+    EXPECT_EQ(Desktop.Errors, QStringList({"3 games could not be added:\n\n" + Broken +
+                                           ": nes header missing\n" + Reason(Files[2]) + "\n" +
+                                           Reason(Files[4])}));
     // The folder of the last handled file counts, although that file failed.
     EXPECT_EQ(Form->PathGameAdd(),
               QDir::toNativeSeparators(ToQt(Dir / "third")) + QDir::separator());
@@ -346,7 +353,10 @@ TEST_F(GameListTest, PopupMenuHoldsItsCommandsWithShortcuts) {
             continue;
         Texts << Item->text();
         Keys << Item->shortcut().toString();
-        EXPECT_EQ(Item->shortcutContext(), Qt::WidgetShortcut);
+        // Open image is a command of the whole window, as in the File menu.
+        EXPECT_EQ(Item->shortcutContext(), Item->objectName() == "MenuItemOpenImage"
+                                               ? Qt::WindowShortcut
+                                               : Qt::WidgetShortcut);
         EXPECT_TRUE(List()->actions().contains(Item));
     }
     EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Remove", "Move Up", "Move Down",

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 
 namespace {
@@ -67,9 +68,14 @@ QRect Moved(const TPlace& Place, int Dx, int Dy) {
 
 class LayoutTest : public TWindowTest {
 protected:
+    // The designed places lie below the menu bar.
+    int MenuBar() const { return Find<QMenuBar>("MenuBarMain")->sizeHint().height(); }
+    QSize Client(int Width, int Height) const { return QSize(Width, Height + MenuBar()); }
+
     void ExpectPlaces(int Dx, int Dy) {
+        EXPECT_EQ(Find<QMenuBar>("MenuBarMain")->geometry(), QRect(0, 0, Form->width(), MenuBar()));
         for (const TPlace& Place : Places) {
-            QRect Want = Moved(Place, Dx, Dy);
+            QRect Want = Moved(Place, Dx, Dy).translated(0, MenuBar());
             QRect Have = Find<QWidget>(Place.Name)->geometry();
             if (Place.GrowsWithText) {
                 EXPECT_EQ(Have.topLeft(), Want.topLeft()) << Place.Name;
@@ -85,7 +91,8 @@ protected:
 TEST_F(LayoutTest, ControlsSitAtTheirDesignedPlaces) {
     Open();
     Form->show();
-    EXPECT_EQ(Form->size(), QSize(604, 461));
+    EXPECT_GT(MenuBar(), 0);
+    EXPECT_EQ(Form->size(), Client(604, 461));
     ExpectPlaces(0, 0);
 }
 
@@ -96,18 +103,18 @@ TEST_F(LayoutTest, WindowOpensInTheMiddleOfTheScreen) {
     QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
     QPoint Offset = Form->geometry().center() - Screen.center();
     EXPECT_LE(Offset.manhattanLength(), 2) << Offset.x() << ", " << Offset.y();
-    EXPECT_EQ(Form->size(), QSize(800, 520));
+    EXPECT_EQ(Form->size(), Client(800, 520));
 }
 
 TEST_F(LayoutTest, ResizingKeepsEachControlsFollowedEdges) {
     Open();
     Form->show();
-    for (QSize Size : {QSize(804, 561), QSize(700, 461), QSize(604, 600), QSize(604, 421)}) {
+    for (QSize Size : {Client(804, 561), Client(700, 461), Client(604, 600), Client(604, 421)}) {
         Form->resize(Size);
         ASSERT_EQ(Form->size(), Size);
-        ExpectPlaces(Size.width() - 604, Size.height() - 461);
+        ExpectPlaces(Size.width() - 604, Size.height() - MenuBar() - 461);
     }
-    Form->resize(QSize(604, 461));
+    Form->resize(Client(604, 461));
     ExpectPlaces(0, 0);
 }
 
@@ -115,8 +122,8 @@ TEST_F(LayoutTest, WindowCannotBeMadeSmallerThanItsMinimum) {
     Open();
     Form->show();
     Form->resize(QSize(300, 200));
-    EXPECT_EQ(Form->size(), QSize(604, 421));
-    EXPECT_EQ(Find<QWidget>("ListViewGames")->geometry(), QRect(8, 214, 558, 168));
+    EXPECT_EQ(Form->size(), Client(604, 421));
+    EXPECT_EQ(Find<QWidget>("ListViewGames")->geometry(), QRect(8, 214 + MenuBar(), 558, 168));
 }
 
 TEST_F(LayoutTest, LabelsAreCentredVerticallyAndUseTheWindowFont) {

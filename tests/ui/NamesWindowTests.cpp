@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +200,10 @@ TEST_F(NamesWindowTest, SaveReportHoldsTheLastMakesImage) {
     Button("ButtonSaveReport")->click();
     ASSERT_FALSE(Desktop.Dialogs.empty());
     EXPECT_EQ(Desktop.Dialogs.back().Setup.Caption, "Save build report");
+    // The proposed name lies beside the image.
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.FileName,
+              QDir::toNativeSeparators(ToQt(std::filesystem::absolute(Dir / "rom-report.txt"))));
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.Folder, ToQt(std::filesystem::absolute(Dir.Path())));
     std::vector<uint8_t> Image = ReadBytes(Dir / "rom.bin");
     std::string Report = TextOf(ReadBytes(Dir / "report.txt"));
     EXPECT_NE(Report.find(Format("CRC32:          %08X\n", Crc32(Image))), std::string::npos)
@@ -218,6 +223,21 @@ TEST_F(NamesWindowTest, MakeFailureSelectsTheGameAndNamesItsFile) {
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
     EXPECT_EQ(List()->currentItem(), List()->Row(1));
     EXPECT_FALSE(Button("ButtonSaveReport")->isEnabled());
+}
+
+TEST_F(NamesWindowTest, MakeNamesTheFirstRefusedRowAndCountsTheOthers) {
+    Open();
+    AddGames({Game("Good.nes"), Game("Axrom.nes", {.Mapper = 7, .Seed = 2}),
+              Game("Fine.nes", {.Seed = 3}), Game("Mmc2.nes", {.Mapper = 9, .Seed = 4}),
+              Game("Mmc5.nes", {.Mapper = 5, .Seed = 5})});
+    SetOutput(ToQt(Dir / "rom.bin"));
+    Button("ButtonMake")->click();
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({ToQt(Dir / "Axrom.nes") +
+                           ": mapper 7 not supported.\n\nGame 2 is the first refused row; 2 more "
+                           "are refused, marked in red in the list."}));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{1});
+    EXPECT_FALSE(std::filesystem::exists(Dir / "rom.bin"));
 }
 
 TEST_F(NamesWindowTest, ListMessageNamesOneLineOrTwentyAndCountsTheRest) {

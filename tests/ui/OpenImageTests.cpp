@@ -6,6 +6,7 @@
 #include "core/Romloom.h"
 
 #include <QAction>
+#include <QDir>
 
 class OpenImageTest : public TWindowTest {
 protected:
@@ -25,7 +26,9 @@ protected:
         return Image;
     }
 
-    void OpenImage(const QStringList& ImageAnswer, const QStringList& FolderAnswer) {
+    void OpenImage(const QStringList& ImageAnswer, const QStringList& FolderAnswer,
+                   bool Replace = true) {
+        Desktop.YesNoAnswers = {Replace};
         Desktop.FileAnswers.push_back(ImageAnswer);
         Desktop.FileAnswers.push_back(FolderAnswer);
         Action("MenuItemOpenImage")->trigger();
@@ -47,6 +50,10 @@ TEST_F(OpenImageTest, ListsTheImagesGamesFromTheChosenFolder) {
     EXPECT_EQ(Desktop.Dialogs[2].Setup.Caption, "Folder for the image's games");
     EXPECT_EQ(Desktop.Dialogs[2].Setup.Folder, ToQt(Dir.Path()));
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    // The list held a game, so the window asked first.
+    EXPECT_EQ(Desktop.Questions,
+              QStringList({"The games of " + QDir::toNativeSeparators(ToQt(Dir / "rom.bin")) +
+                           " will replace the game in the list. Go on?"}));
 
     auto In = [&](const char* Name) {
         return Utf8FromPath(std::filesystem::absolute(Dir / "games") / Name);
@@ -76,6 +83,24 @@ TEST_F(OpenImageTest, CancellingEitherDialogChangesNothing) {
         EXPECT_TRUE(Desktop.Errors.isEmpty());
     }
     EXPECT_EQ(Desktop.Dialogs.back().Kind, TDialogKind::Folder);
+}
+
+TEST_F(OpenImageTest, AnsweringNoKeepsTheListAndAnEmptyListIsNotAskedAbout) {
+    BuildImage(Dir / "rom.bin");
+    Open();
+    AddGames(Games({"old.nes", "older.nes"}));
+    OpenImage({ToQt(Dir / "rom.bin")}, {ToQt(Dir / "games")}, false);
+    ASSERT_EQ(Desktop.Questions.size(), 1);
+    EXPECT_TRUE(Desktop.Questions[0].contains("will replace the 2 games in the list"));
+    EXPECT_EQ(Column(ColumnName), QStringList({"OLD", "OLDER"}));
+    EXPECT_EQ(Desktop.Dialogs.back().Kind, TDialogKind::OpenFile); // no folder asked for
+    EXPECT_FALSE(std::filesystem::exists(Dir / "games"));
+    Desktop.FileAnswers.clear(); // the folder answer that was never asked for
+
+    Button("ToolButtonGameListClear")->click();
+    OpenImage({ToQt(Dir / "rom.bin")}, {ToQt(Dir / "games")}, false);
+    EXPECT_EQ(Desktop.Questions.size(), 1);
+    EXPECT_EQ(List()->RowCount(), 3);
 }
 
 TEST_F(OpenImageTest, AnImageThatDoesNotReadIsReportedAndTheListStays) {

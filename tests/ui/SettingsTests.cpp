@@ -4,6 +4,7 @@
 #include "core/Romloom.h"
 
 #include <QDir>
+#include <QMenuBar>
 #include <QSettings>
 
 namespace {
@@ -71,7 +72,9 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     SetOutput(ToQt(Dir / "image.bin"));
     std::filesystem::create_directory(Dir / "games");
     AddGames({ToQt(WriteNesFile(Dir / "games", "A.nes", {}))});
-    Form->resize(700, 500);
+    // The stored height is the controls' area, below the menu bar.
+    int MenuBar = Find<QMenuBar>("MenuBarMain")->sizeHint().height();
+    Form->resize(700, 500 + MenuBar);
     QString Folder = Form->PathGameAdd();
     Close();
 
@@ -102,7 +105,7 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_EQ(Text("EditFileEmulator"), QDir::toNativeSeparators(ToQt(Dir / "emulator")));
     EXPECT_EQ(Text("EditFileOutput"), QDir::toNativeSeparators(ToQt(Dir / "image.bin")));
     EXPECT_EQ(Form->PathGameAdd(), Folder);
-    EXPECT_EQ(Form->size(), QSize(700, 500));
+    EXPECT_EQ(Form->size(), QSize(700, 500 + MenuBar));
     // The game list comes back too, kept beside the fourteen values, not among them.
     EXPECT_EQ(RowFiles(), std::vector<std::string>{(Dir / "games" / "A.nes").string()});
     // The options reached the builder at start-up.
@@ -163,7 +166,8 @@ TEST_F(SettingsTest, ValueOfTheWrongTypeIsReportedAndKeepsItsDefault) {
     StoreValue("HackNoMenuMusic", 1);
     Open();
     EXPECT_EQ(Desktop.Errors, QStringList({"setting FormWidth holds a value of the wrong type."}));
-    EXPECT_EQ(Form->size(), QSize(604, 461));
+    int MenuBar = Find<QMenuBar>("MenuBarMain")->sizeHint().height();
+    EXPECT_EQ(Form->size(), QSize(604, 461 + MenuBar));
     EXPECT_EQ(Form->PathGameAdd(), "");
     // The other values still count, and start-up went on.
     EXPECT_EQ(Form->Romloom().Machine(), 1u);
@@ -175,7 +179,8 @@ TEST_F(SettingsTest, StoredSizeIsAppliedWithinTheMinimum) {
     StoreValue("FormWidth", 900);
     StoreValue("FormHeight", 300);
     Open();
-    EXPECT_EQ(Form->size(), QSize(900, 421));
+    int MenuBar = Find<QMenuBar>("MenuBarMain")->sizeHint().height();
+    EXPECT_EQ(Form->size(), QSize(900, 421 + MenuBar));
 }
 
 TEST_F(SettingsTest, StoreThatCannotBeWrittenIsReportedOnClose) {

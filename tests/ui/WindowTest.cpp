@@ -50,6 +50,11 @@ bool TFakeDesktop::AskYesNo(QWidget*, const QString&, const QString& Text) {
     return Answer;
 }
 
+bool TFakeDesktop::Ask(QWidget* Parent, const TQuestion& Question) {
+    Asked.push_back(Question);
+    return AskYesNo(Parent, Question.Caption, Question.Text);
+}
+
 void TFakeDesktop::RunModal(QDialog& Dialog) {
     ModalTitles << Dialog.windowTitle();
     if (OnModal)

@@ -53,6 +53,7 @@ public:
     QStringList Errors;
     QStringList Informations;
     QStringList Questions;
+    std::vector<TQuestion> Asked;
     QStringList ModalTitles;
     std::vector<TStartedProgram> Started;
     // When set, StartProgram records the start and then fails with this message.
@@ -65,6 +66,8 @@ public:
     void ShowError(QWidget*, const QString& Caption, const QString& Text) override;
     void ShowInformation(QWidget*, const QString& Text) override;
     bool AskYesNo(QWidget*, const QString& Caption, const QString& Text) override;
+    // Recorded in Questions (its Text) and in Asked (whole).
+    bool Ask(QWidget*, const TQuestion& Question) override;
     void RunModal(QDialog& Dialog) override;
     void StartProgram(const QString& Program, const QStringList& Arguments) override;
     QString ProgramFolder() const override {

@@ -1,0 +1,122 @@
+// Our open menus as a whole: which machines Romloom carries one for, and that
+// an image built on one is a valid image everywhere (read back, recognised as
+// ours, never taken for the machine's firmware), while imported firmware wins.
+#include "core/ChunkStore.h"
+#include "core/Firmware.h"
+#include "core/FirmwareCheck.h"
+#include "core/OpenMenu.h"
+#include "machines/Catalog.h"
+#include "machines/ImageReader.h"
+#include "machines/MameDrivers.h"
+#include "support/Fixtures.h"
+#include "support/PassingFirmware.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+// A machine has an open menu exactly when MAME runs it and every one of its
+// firmware chunks is compiled in at its catalog length.
+TEST(OpenMenuMachines, AreTheMachinesMameRunsWhoseWholeSetIsCompiledIn) {
+    for (const TMachineInfo& Machine : Machines()) {
+        bool WholeSet = !Machine.Firmware.empty();
+        for (const TChunkSpec& Chunk : Machine.Firmware)
+            WholeSet = WholeSet && BuiltInChunk(Chunk.Name).size() == Chunk.Length;
+        bool Driver = FindMameDriver(Machine.Number)->Driver != nullptr;
+        EXPECT_EQ(OpenMenuMachine(Machine.Number), Driver) << Machine.Number;
+        EXPECT_EQ(HasOpenMenu(Machine.Number), Driver && WholeSet) << Machine.Number;
+        for (const TChunkSpec& Chunk : Machine.Firmware) {
+            EXPECT_TRUE(IsFirmwareChunk(Chunk.Name));
+            EXPECT_EQ(IsOpenMenuChunk(Chunk.Name), HasOpenMenu(Machine.Number)) << Chunk.Name;
+            // A chunk of an incomplete set is never found as ours.
+            auto Found = TChunkStore().Locate(Chunk.Name);
+            EXPECT_EQ(Found.has_value(), HasOpenMenu(Machine.Number)) << Chunk.Name;
+        }
+    }
+    EXPECT_FALSE(OpenMenuMachine(1)) << "MAME has no driver for machine 1";
+    EXPECT_FALSE(HasOpenMenu(1));
+    EXPECT_TRUE(HasOpenMenu(8));
+    EXPECT_FALSE(IsFirmwareChunk("M09_IMAGE"));
+    EXPECT_FALSE(IsOpenMenuChunk("M03_TEST"));
+}
+
+std::vector<uint32_t> MenuMachines() {
+    std::vector<uint32_t> Result;
+    for (const TMachineInfo& Machine : Machines())
+        if (HasOpenMenu(Machine.Number))
+            Result.push_back(Machine.Number);
+    return Result;
+}
+
+std::string MachineName(const testing::TestParamInfo<uint32_t>& Info) {
+    return "Machine" + std::to_string(Info.param);
+}
+
+class OpenMenuImage : public testing::TestWithParam<uint32_t> {
+protected:
+    TBytes BuildWithGames(const std::filesystem::path& Folder, bool* UsedOpenMenu = nullptr) {
+        TRomloom Rom = MakeBuilder(GetParam(), Folder);
+        Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "FIRST GAME");
+        Rom.AddGame(WriteNesFile(Dir.Path(), "b.nes", {.PrgSize = 0x20000, .ChrSize = 0x20000, .Mapper = 4}),
+                    "SECOND GAME");
+        TBytes Image = Build(Rom);
+        if (UsedOpenMenu)
+            *UsedOpenMenu = Rom.UsedOpenMenu();
+        return Image;
+    }
+    TTempDir Dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, OpenMenuImage, testing::ValuesIn(MenuMachines()), MachineName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OpenMenuImage);
+
+TEST_P(OpenMenuImage, IsReadBackAndKnownAsOursNotAsFirmware) {
+    uint32_t Machine = GetParam();
+    bool Used = false;
+    TBytes Image = BuildWithGames(Dir / "none", &Used);
+    EXPECT_TRUE(Used);
+    for (const TChunkStatus& Chunk : FirmwareStatus(Machine, TChunkStore({Dir / "none"})))
+        if (IsFirmwareChunk(Chunk.Name)) {
+            EXPECT_EQ(Chunk.Origin, OpenMenuOrigin) << Chunk.Name;
+        }
+
+    TImageContents Contents = ReadImage(Machine, Image);
+    ASSERT_EQ(Contents.GameCount, 2u);
+    EXPECT_EQ(Contents.Games[0].Name, "FIRST GAME");
+    EXPECT_EQ(Contents.Games[1].Name, "SECOND GAME");
+
+    EXPECT_TRUE(HoldsOpenMenu(Machine, Image));
+    TDumpReport Report = ExamineDump(Machine, Image, false, "chip.bin");
+    EXPECT_TRUE(Report.OpenMenu);
+    EXPECT_FALSE(Report.Passed());
+    EXPECT_EQ(FailureText(Report), OpenMenuDumpText);
+}
+
+TEST_P(OpenMenuImage, ImportedFirmwareWinsAndIsNeverTakenForOurs) {
+    uint32_t Machine = GetParam();
+    TSyntheticFirmware Firmware = MakePassingFirmware(Machine);
+    Firmware.WriteTo(Dir / "fw");
+    bool Used = true;
+    TBytes Image = BuildWithGames(Dir / "fw", &Used);
+    EXPECT_FALSE(Used);
+    EXPECT_FALSE(HoldsOpenMenu(Machine, Image));
+    TBytes Stock = WholeFlash(Machine, Firmware);
+    EXPECT_FALSE(ExamineDump(Machine, Stock, false, "stock.bin").OpenMenu);
+}
+
+// Blank, erased and noisy chips are not our menu, whatever it leaves empty.
+TEST_P(OpenMenuImage, BlankAndNoisyChipsAreNotOurs) {
+    uint32_t Machine = GetParam();
+    uint32_t Size = FindMachine(Machine)->RomSize;
+    EXPECT_FALSE(HoldsOpenMenu(Machine, TBytes(Size, 0xFF)));
+    EXPECT_FALSE(HoldsOpenMenu(Machine, TBytes(Size, 0x00)));
+    TBytes Image = BuildWithGames(Dir / "none");
+    // Our menu with its reset vector moved elsewhere is not ours either.
+    Image[0x7FFFD] ^= 0x40;
+    EXPECT_FALSE(HoldsOpenMenu(Machine, Image));
+    EXPECT_FALSE(HoldsOpenMenu(Machine, TBytes(Image.begin(), Image.begin() + 0x7FFFC)));
+}
+
+} // namespace

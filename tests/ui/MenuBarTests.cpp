@@ -1,0 +1,81 @@
+// The window's menu bar: its menus, their commands' enabling and Quit.
+#include "WindowTest.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+QStringList Texts(QMenu* Menu) {
+    QStringList Result;
+    for (QAction* Item : Menu->actions())
+        Result << (Item->isSeparator() ? QString("-") : Item->text() + " " +
+                                                           Item->shortcut().toString());
+    return Result;
+}
+
+} // namespace
+
+class MenuBarTest : public TWindowTest {};
+
+TEST_F(MenuBarTest, MenusHoldTheirCommands) {
+    Open();
+    auto* Bar = Find<QMenuBar>("MenuBarMain");
+    QStringList Titles;
+    for (QAction* Menu : Bar->actions())
+        Titles << Menu->text();
+    EXPECT_EQ(Titles, QStringList({"&File", "&Games", "&Help"}));
+    EXPECT_EQ(Texts(Find<QMenu>("MenuFile")),
+              QStringList({"&Open List... Ctrl+L", "&Save List... Ctrl+S", "-",
+                           "Open image... Ctrl+O", "Save &Report... ", "-", "&Quit Ctrl+Q"}));
+    EXPECT_EQ(Texts(Find<QMenu>("MenuGames")),
+              QStringList({"Add... Ins", "Remove Del", "-", "Edit Name F2", "Tidy Names ",
+                           "Sort by Name "}));
+    EXPECT_EQ(Texts(Find<QMenu>("MenuHelp")),
+              QStringList({"&Machine Information ", "&About "}));
+}
+
+TEST_F(MenuBarTest, CommandsAreEnabledAsTheirButtonsAre) {
+    Open();
+    EXPECT_FALSE(Action("MenuItemGameListSave")->isEnabled());
+    EXPECT_FALSE(Action("MenuItemSaveReport")->isEnabled());
+    EXPECT_TRUE(Action("MenuItemGameListLoad")->isEnabled());
+    AddGames(Games({"One.nes"}));
+    EXPECT_TRUE(Action("MenuItemGameListSave")->isEnabled());
+    SetOutput(ToQt(Dir / "rom.bin"));
+    Button("ButtonMake")->click();
+    EXPECT_TRUE(Action("MenuItemSaveReport")->isEnabled());
+}
+
+TEST_F(MenuBarTest, HelpMenuShowsMachineInformationAndAbout) {
+    Open();
+    Action("MenuItemMachineInfo")->trigger();
+    EXPECT_EQ(Desktop.ModalTitles, QStringList({"Machine Information"}));
+    Action("MenuItemAbout")->trigger();
+    EXPECT_EQ(Desktop.Informations, QStringList({TFormMain::AboutText()}));
+}
+
+TEST_F(MenuBarTest, FileMenuSavesAndOpensTheList) {
+    Open();
+    AddGames(Games({"One.nes", "Two.nes"}));
+    QString ListFile = ToQt(Dir / "list.txt");
+    Desktop.FileAnswers.push_back({ListFile});
+    Action("MenuItemGameListSave")->trigger();
+    Button("ToolButtonGameListClear")->click();
+    ASSERT_EQ(List()->RowCount(), 0);
+    Desktop.FileAnswers.push_back({ListFile});
+    Action("MenuItemGameListLoad")->trigger();
+    EXPECT_EQ(Column(ColumnName), QStringList({"ONE", "TWO"}));
+    EXPECT_TRUE(Desktop.Errors.isEmpty());
+}
+
+TEST_F(MenuBarTest, CtrlQClosesTheWindow) {
+    Open();
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::keyClick(Form.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->isVisible(); }, 2000));
+}

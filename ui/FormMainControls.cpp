@@ -1,0 +1,286 @@
+// The window's controls: their places, tips, tool strip and focus order.
+#include "ui/FormMain.h"
+
+#include "ui/GameListView.h"
+#include "ui/Icons.h"
+#include "ui/TypedPath.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) {
+    auto* Label = new QLabel(Text, Parent);
+    Label->setObjectName(Name);
+    Label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return Label;
+}
+
+QComboBox* MakeChoiceBox(QWidget* Parent, const char* Name) {
+    auto* Box = new QComboBox(Parent);
+    Box->setObjectName(Name);
+    Box->setEditable(false);
+    return Box;
+}
+
+QPushButton* MakeButton(QWidget* Parent, const char* Name, const char* Text) {
+    auto* Button = new QPushButton(Text, Parent);
+    Button->setObjectName(Name);
+    Button->setAutoDefault(false);
+    return Button;
+}
+
+// A path box takes a typed or pasted path as well as the dialog's choice; the
+// path is tidied when the box is left and checked when it is used.
+QLineEdit* MakePathBox(QWidget* Parent, const char* Name) {
+    auto* Edit = new QLineEdit(Parent);
+    Edit->setObjectName(Name);
+    QObject::connect(Edit, &QLineEdit::editingFinished, Edit, [Edit] {
+        QString Clean = CleanTypedPath(Edit->text());
+        if (Clean != Edit->text())
+            Edit->setText(Clean);
+    });
+    return Edit;
+}
+
+QCheckBox* MakeCheckBox(QWidget* Parent, const char* Name, const char* Text) {
+    auto* Box = new QCheckBox(Text, Parent);
+    Box->setObjectName(Name);
+    return Box;
+}
+
+// A label or check box keeps its designed place but is never narrower than
+// its text, since the system's font may be wider than the designed one.
+QRect FitText(QWidget* Control, QRect Place) {
+    Place.setWidth(std::max(Place.width(), Control->sizeHint().width()));
+    return Place;
+}
+
+} // namespace
+
+void TFormMain::CreateControls() {
+    CreateMenuBar();
+    Label1 = MakeLabel(this, "Label1", "Machine");
+    FAnchors.Add(Label1, FitText(Label1, {8, 8, 39, 21}));
+    ComboBoxMachine = MakeChoiceBox(this, "ComboBoxMachine");
+    ComboBoxMachine->setMaxVisibleItems(20);
+    FAnchors.Add(ComboBoxMachine, {64, 8, 296, 21}, EdgeLeft | EdgeTop | EdgeRight);
+    ButtonMachineInfo = MakeButton(this, "ButtonMachineInfo", "?");
+    FAnchors.Add(ButtonMachineInfo, {366, 8, 24, 21}, EdgeTop | EdgeRight);
+    ImageMachine = new QLabel(this);
+    ImageMachine->setObjectName("ImageMachine");
+    ImageMachine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FAnchors.Add(ImageMachine, {396, 8, 200, 200}, EdgeTop | EdgeRight);
+
+    Label2 = MakeLabel(this, "Label2", "Output");
+    FAnchors.Add(Label2, FitText(Label2, {8, 35, 34, 21}));
+    EditFileOutput = MakePathBox(this, "EditFileOutput");
+    FAnchors.Add(EditFileOutput, {64, 35, 296, 21}, EdgeLeft | EdgeTop | EdgeRight);
+    ButtonBrowseFileOutput = MakeButton(this, "ButtonBrowseFileOutput", "...");
+    FAnchors.Add(ButtonBrowseFileOutput, {366, 35, 24, 21}, EdgeTop | EdgeRight);
+
+    Label3 = MakeLabel(this, "Label3", "Emulator");
+    FAnchors.Add(Label3, FitText(Label3, {8, 62, 42, 21}));
+    EditFileEmulator = MakePathBox(this, "EditFileEmulator");
+    FAnchors.Add(EditFileEmulator, {64, 62, 296, 21}, EdgeLeft | EdgeTop | EdgeRight);
+    ButtonBrowseFileEmulator = MakeButton(this, "ButtonBrowseFileEmulator", "...");
+    FAnchors.Add(ButtonBrowseFileEmulator, {366, 62, 24, 21}, EdgeTop | EdgeRight);
+
+    Label8 = MakeLabel(this, "Label8", "Game List");
+    FAnchors.Add(Label8, FitText(Label8, {8, 89, 50, 21}));
+    Label4 = MakeLabel(this, "Label4", "X");
+    FAnchors.Add(Label4, FitText(Label4, {64, 89, 10, 21}));
+    ComboBoxHackMenuGameListX = MakeChoiceBox(this, "ComboBoxHackMenuGameListX");
+    FAnchors.Add(ComboBoxHackMenuGameListX, {80, 89, 65, 21});
+    Label6 = MakeLabel(this, "Label6", "W");
+    FAnchors.Add(Label6, FitText(Label6, {164, 89, 10, 21}));
+    ComboBoxHackMenuGameListW = MakeChoiceBox(this, "ComboBoxHackMenuGameListW");
+    FAnchors.Add(ComboBoxHackMenuGameListW, {180, 89, 65, 21});
+    Label5 = MakeLabel(this, "Label5", "Y");
+    FAnchors.Add(Label5, FitText(Label5, {64, 116, 10, 21}));
+    ComboBoxHackMenuGameListY = MakeChoiceBox(this, "ComboBoxHackMenuGameListY");
+    FAnchors.Add(ComboBoxHackMenuGameListY, {80, 116, 65, 21});
+    Label7 = MakeLabel(this, "Label7", "H");
+    FAnchors.Add(Label7, FitText(Label7, {164, 116, 10, 21}));
+    ComboBoxHackMenuGameListH = MakeChoiceBox(this, "ComboBoxHackMenuGameListH");
+    FAnchors.Add(ComboBoxHackMenuGameListH, {180, 116, 65, 21});
+
+    CheckBoxHackNoMenuMusic = MakeCheckBox(this, "CheckBoxHackNoMenuMusic", "No Music");
+    FAnchors.Add(CheckBoxHackNoMenuMusic, FitText(CheckBoxHackNoMenuMusic, {274, 89, 108, 21}));
+    CheckBoxHackNoMenuBackground =
+        MakeCheckBox(this, "CheckBoxHackNoMenuBackground", "No Background");
+    FAnchors.Add(CheckBoxHackNoMenuBackground,
+                 FitText(CheckBoxHackNoMenuBackground, {275, 116, 107, 21}));
+    CheckBoxHackNoMenuGameNumbers =
+        MakeCheckBox(this, "CheckBoxHackNoMenuGameNumbers", "No Game Numbers");
+    FAnchors.Add(CheckBoxHackNoMenuGameNumbers,
+                 FitText(CheckBoxHackNoMenuGameNumbers, {275, 143, 107, 21}));
+    CheckBoxHackNoMenuTitle = MakeCheckBox(this, "CheckBoxHackNoMenuTitle", "No Title Text");
+    FAnchors.Add(CheckBoxHackNoMenuTitle, FitText(CheckBoxHackNoMenuTitle, {275, 170, 107, 21}));
+
+    SetListOptionTips();
+    CreateGameList();
+    CreateToolStrip();
+
+    ButtonMake = MakeButton(this, "ButtonMake", "&Make");
+    FAnchors.Add(ButtonMake, {8, 428, 75, 25}, EdgeLeft | EdgeBottom);
+    ButtonTest = MakeButton(this, "ButtonTest", "&Test");
+    FAnchors.Add(ButtonTest, {89, 428, 75, 25}, EdgeLeft | EdgeBottom);
+    ButtonAbout = MakeButton(this, "ButtonAbout", "&About");
+    FAnchors.Add(ButtonAbout, {170, 428, 75, 25}, EdgeLeft | EdgeBottom);
+    ButtonDefault = MakeButton(this, "ButtonDefault", "Default");
+    FAnchors.Add(ButtonDefault, {251, 428, 75, 25}, EdgeLeft | EdgeBottom);
+    ButtonDefault->setVisible(false);
+
+    CreatePopupMenu();
+    CreateCheckControls();
+    FillMenuBar();
+    SetFocusOrder();
+
+    connect(ComboBoxMachine, &QComboBox::activated, this,
+            [this] { Guarded([this] { ComboBoxMachineChange(); }); });
+    connect(ComboBoxHackMenuGameListX, &QComboBox::activated, this,
+            [this] { Guarded([this] { ComboBoxHackMenuGameListXChange(); }); });
+    connect(ComboBoxHackMenuGameListY, &QComboBox::activated, this,
+            [this] { Guarded([this] { ComboBoxHackMenuGameListYChange(); }); });
+    connect(ComboBoxHackMenuGameListW, &QComboBox::activated, this,
+            [this] { Guarded([this] { ComboBoxHackMenuGameListWChange(); }); });
+    connect(ComboBoxHackMenuGameListH, &QComboBox::activated, this,
+            [this] { Guarded([this] { ComboBoxHackMenuGameListHChange(); }); });
+    Connect(CheckBoxHackNoMenuMusic, &TFormMain::CheckBoxHackNoMenuMusicClick);
+    Connect(CheckBoxHackNoMenuBackground, &TFormMain::CheckBoxHackNoMenuBackgroundClick);
+    Connect(CheckBoxHackNoMenuGameNumbers, &TFormMain::CheckBoxHackNoMenuGameNumbersClick);
+    Connect(CheckBoxHackNoMenuTitle, &TFormMain::CheckBoxHackNoMenuTitleClick);
+    Connect(ButtonMachineInfo, &TFormMain::ButtonMachineInfoClick);
+    Connect(ButtonBrowseFileOutput, &TFormMain::ButtonBrowseFileOutputClick);
+    Connect(ButtonBrowseFileEmulator, &TFormMain::ButtonBrowseFileEmulatorClick);
+    Connect(ButtonMake, &TFormMain::ButtonMakeClick);
+    Connect(ButtonTest, &TFormMain::ButtonTestClick);
+    Connect(ButtonAbout, &TFormMain::ButtonAboutClick);
+    Connect(ButtonDefault, &TFormMain::ButtonDefaultClick);
+    // A typed emulator path enables Test as a chosen one does.
+    connect(EditFileEmulator, &QLineEdit::textChanged, this,
+            [this] { Guarded([this] { UpdateControls(); }); });
+}
+
+void TFormMain::SetListOptionTips() {
+    const std::pair<QWidget*, const char*> Tips[] = {
+        {ComboBoxHackMenuGameListX,
+         "Moves the menu's game list left or right: its left edge, in 8-pixel character "
+         "columns from the left of the screen"},
+        {ComboBoxHackMenuGameListY,
+         "Moves the menu's game list up or down: its top edge, in 8-pixel character rows "
+         "from the top of the screen"},
+        {ComboBoxHackMenuGameListW,
+         "Width of the menu's game list, in characters of 8 pixels; it also limits how long "
+         "the game names can be"},
+        {ComboBoxHackMenuGameListH,
+         "Height of the menu's game list: how many games it shows at once, each 16 pixels "
+         "(two character rows) high"},
+    };
+    QLabel* Labels[] = {Label4, Label5, Label6, Label7};
+    for (size_t i = 0; i < std::size(Tips); ++i) {
+        QString Tip =
+            QString("%1.\n\"default\" keeps the machine's own value.").arg(Tips[i].second);
+        Tips[i].first->setToolTip(Tip);
+        Labels[i]->setToolTip(Tip);
+    }
+}
+
+void TFormMain::CreateGameList() {
+    ListViewGames = new TGameListView(this);
+    ListViewGames->setObjectName("ListViewGames");
+    ListViewGames->setContextMenuPolicy(Qt::CustomContextMenu);
+    FAnchors.Add(ListViewGames, {8, 214, 558, 208}, EdgesAll);
+    connect(ListViewGames, &QTreeWidget::itemSelectionChanged, this,
+            [this] { Guarded([this] { UpdateControls(); }); });
+    connect(ListViewGames, &QTreeWidget::itemDoubleClicked, this,
+            [this] { Guarded([this] { ListViewGamesDblClick(); }); });
+    // Queued, so that message boxes never open while the drop is still going on.
+    connect(
+        ListViewGames, &TGameListView::GamesDropped, this,
+        [this](const QStringList& Files) { AddGames(Files); }, Qt::QueuedConnection);
+    connect(ListViewGames, &QWidget::customContextMenuRequested, this, [this](QPoint Where) {
+        PopupMenuGames->exec(ListViewGames->viewport()->mapToGlobal(Where));
+    });
+}
+
+void TFormMain::CreateToolStrip() {
+    struct TToolButtonRow {
+        QToolButton* TFormMain::*Button;
+        const char* Name;
+        const char* Hint;
+        TToolIcon Icon;
+        void (TFormMain::*Handler)();
+    };
+    static const TToolButtonRow Rows[] = {
+        {&TFormMain::ToolButtonGameAdd, "ToolButtonGameAdd", "Add games", TToolIcon::Add,
+         &TFormMain::ToolButtonGameAddClick},
+        {&TFormMain::ToolButtonGameRemove, "ToolButtonGameRemove", "Remove games",
+         TToolIcon::Remove, &TFormMain::ToolButtonGameRemoveClick},
+        {&TFormMain::ToolButtonGameMoveUp, "ToolButtonGameMoveUp", "Move games up",
+         TToolIcon::MoveUp, &TFormMain::ToolButtonGameMoveUpClick},
+        {&TFormMain::ToolButtonGameMoveDown, "ToolButtonGameMoveDown", "Move games down",
+         TToolIcon::MoveDown, &TFormMain::ToolButtonGameMoveDownClick},
+        {&TFormMain::ToolButtonGameListSave, "ToolButtonGameListSave", "Save game list",
+         TToolIcon::SaveList, &TFormMain::ToolButtonGameListSaveClick},
+        {&TFormMain::ToolButtonGameListLoad, "ToolButtonGameListLoad", "Load game list",
+         TToolIcon::LoadList, &TFormMain::ToolButtonGameListLoadClick},
+        {&TFormMain::ToolButtonGameListClear, "ToolButtonGameListClear", "Clear game list",
+         TToolIcon::ClearList, &TFormMain::ToolButtonGameListClearClick},
+    };
+    ToolBarGames = new QWidget(this);
+    ToolBarGames->setObjectName("ToolBarGames");
+    FAnchors.Add(ToolBarGames, {572, 214, 24, 168}, EdgeTop | EdgeRight);
+    int Top = 0;
+    for (const TToolButtonRow& Row : Rows) {
+        auto* Button = new QToolButton(ToolBarGames);
+        Button->setObjectName(Row.Name);
+        Button->setToolTip(Row.Hint);
+        Button->setIcon(ToolIcon(Row.Icon));
+        Button->setIconSize(QSize(16, 16));
+        Button->setAutoRaise(true);
+        Button->setFocusPolicy(Qt::TabFocus);
+        Button->setGeometry(0, Top, 24, 24);
+        Top += 24;
+        this->*Row.Button = Button;
+        Connect(Button, Row.Handler);
+    }
+}
+
+void TFormMain::SetFocusOrder() {
+    QWidget* Order[] = {ComboBoxMachine,
+                        ButtonMachineInfo,
+                        EditFileOutput,
+                        ButtonBrowseFileOutput,
+                        EditFileEmulator,
+                        ButtonBrowseFileEmulator,
+                        ComboBoxHackMenuGameListX,
+                        ComboBoxHackMenuGameListY,
+                        ComboBoxHackMenuGameListW,
+                        ComboBoxHackMenuGameListH,
+                        CheckBoxHackNoMenuMusic,
+                        CheckBoxHackNoMenuBackground,
+                        CheckBoxHackNoMenuGameNumbers,
+                        CheckBoxHackNoMenuTitle,
+                        ListViewGames,
+                        ToolButtonGameAdd,
+                        ToolButtonGameRemove,
+                        ToolButtonGameMoveUp,
+                        ToolButtonGameMoveDown,
+                        ToolButtonGameListSave,
+                        ToolButtonGameListLoad,
+                        ToolButtonGameListClear,
+                        ButtonMake,
+                        ButtonTest,
+                        ButtonAbout,
+                        ButtonSaveReport};
+    for (size_t i = 1; i < std::size(Order); ++i)
+        setTabOrder(Order[i - 1], Order[i]);
+}

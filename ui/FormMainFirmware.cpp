@@ -1,0 +1,122 @@
+// Importing a machine's firmware from a dump of its flash chip, offered when
+// a build finds the firmware missing and by the machine information.
+#include "ui/FormMain.h"
+
+#include "core/Error.h"
+#include "core/Files.h"
+#include "core/Firmware.h"
+#include "core/FirmwareCheck.h"
+#include "core/Paths.h"
+#include "machines/Catalog.h"
+#include "ui/Desktop.h"
+
+#include <QDir>
+
+namespace {
+
+std::filesystem::path PathOf(const QString& File) {
+    return PathFromUtf8(File.toStdString());
+}
+
+bool Failed(const TDumpReport& Report, const char* Check, const char* DetailStart) {
+    for (const TFirmwareCheck& Item : Report.Checks)
+        if (!Item.Passed && Item.Name == Check && Item.Detail.rfind(DetailStart, 0) == 0)
+            return true;
+    return false;
+}
+
+// What a dump that fails the checks most likely is, in a sentence or two.
+QString Diagnosis(const TDumpReport& Report, const QString& Name) {
+    if (Failed(Report, "dump content", "every byte"))
+        return "This looks like a blank chip: the clip did not reach it. Seat the clip again "
+               "and read the chip once more.";
+    if (Failed(Report, "dump content", "random data"))
+        return "This looks like noise, not firmware: the chip was not read properly. Check the "
+               "clip and the programmer's wiring and read the chip once more.";
+    if (Report.ByteSwapped)
+        return "This is the firmware with the two bytes of every 16-bit word swapped: the "
+               "programmer read it that way. Import it with romloom-cli firmware import "
+               "--byte-swap.";
+    for (const std::string& Finding : Report.Findings)
+        if (Finding.rfind("it looks like firmware of ", 0) == 0)
+            return QString("This looks like the firmware of %1, not of %2: is the right machine "
+                           "chosen?")
+                .arg(QString::fromStdString(Finding.substr(26)), Name);
+    int Failing = 0;
+    for (const TFirmwareCheck& Check : Report.Checks)
+        Failing += Check.Passed ? 0 : 1;
+    return QString("This does not look like the firmware of %1: %2 of its %3 checks fail. It may "
+                   "be another version of the firmware or a poor read.")
+        .arg(Name)
+        .arg(Failing)
+        .arg(Report.Checks.size());
+}
+
+// The checks that failed, with the offsets they read, for "Show Details".
+QString CheckDetails(const TDumpReport& Report) {
+    QStringList Lines;
+    for (const TFirmwareCheck& Check : Report.Checks)
+        if (!Check.Passed)
+            Lines << QString::fromStdString(Check.Name + ": " + Check.Detail);
+    for (const std::string& Finding : Report.Findings)
+        Lines << QString::fromStdString(Finding);
+    return Lines.join('\n');
+}
+
+} // namespace
+
+TQuestion TFormMain::ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
+                                          const QString& Name) {
+    TQuestion Question;
+    Question.Caption = AppTitle;
+    Question.Text = Diagnosis(Report, Name) +
+                    QString("\n\nThe dump %1 does not pass the checks of the firmware of %2. "
+                            "Import it anyway?")
+                        .arg(QDir::toNativeSeparators(Dump), Name);
+    Question.Details = CheckDetails(Report);
+    Question.DefaultNo = true;
+    return Question;
+}
+
+void TFormMain::OfferFirmwareImport(uint32_t Machine, const char* Command) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    if (!Info)
+        Fail("machine %u is not one of the supported machines", Machine);
+    QString Name = QString::fromUtf8(Info->DisplayName);
+    QString Question = QString("The firmware of %1 is missing, so its image cannot be built.\n\n"
+                               "Import the firmware now from a dump of the machine's flash chip "
+                               "(a file of exactly %2 bytes)?")
+                           .arg(Name)
+                           .arg(Info->RomSize);
+    if (!FDesktop.AskYesNo(this, AppTitle, Question))
+        return;
+    TFileDialogSetup Setup;
+    Setup.Caption = "Flash dump of " + Name;
+    Setup.Filters = {"Flash Dumps (*.bin *.rom)", "All Files (*)"};
+    QString Dump = FDesktop.OpenFile(this, Setup);
+    if (Dump.isEmpty())
+        return;
+    // The same checks as the command line's import: a dump that is not this
+    // machine's firmware is imported only when the user says so.
+    TDumpReport Report =
+        ExamineDump(Machine, ReadWholeFile(PathOf(Dump)), false, Dump.toStdString());
+    if (!Report.Passed() && !FDesktop.Ask(this, ImportAnywayQuestion(Report, Dump, Name)))
+        return;
+    std::filesystem::path Folder = TChunkStore::UserFirmwareFolder();
+    TFirmwareImport Import = ImportFirmwareDump(Machine, Report.Flash, PathOf(Dump), Folder);
+    auto Native = [](const std::filesystem::path& Path) {
+        return QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(Path)));
+    };
+    QString Kept; // what was done to the dump, and where an earlier set went
+    for (const std::string& Note : Report.Notes)
+        Kept += "\n\n" + QString::fromStdString(Note);
+    if (!Import.Backup.empty())
+        Kept += QString("\n\nThe firmware that was there before held other bytes; it is kept in "
+                        "%1.")
+                    .arg(Native(Import.Backup));
+    FDesktop.ShowInformation(
+        this, QString("The firmware of %1 has been imported into %2.%3\n\nPress %4 again to "
+                      "build the image.")
+                  .arg(Name, Native(Folder), Kept, Command));
+}
+

@@ -1,0 +1,151 @@
+// Menu options, the commands' enabling, the machine box, machine information and About.
+#include "ui/FormMain.h"
+
+#include "core/Romloom.h"
+#include "ui/Desktop.h"
+#include "ui/FormMachineInfo.h"
+#include "ui/GameListView.h"
+#include "ui/MachinePicture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+constexpr char CreditLine[] = "Made by Quillfen, 2026.";
+} // namespace
+
+void TFormMain::ApplyOptions() {
+    ComboBoxMachineChange();
+    ComboBoxHackMenuGameListHChange();
+    ComboBoxHackMenuGameListWChange();
+    ComboBoxHackMenuGameListXChange();
+    ComboBoxHackMenuGameListYChange();
+    CheckBoxHackNoMenuBackgroundClick();
+    CheckBoxHackNoMenuMusicClick();
+    CheckBoxHackNoMenuGameNumbersClick();
+    CheckBoxHackNoMenuTitleClick();
+}
+
+void TFormMain::ComboBoxHackMenuGameListXChange() {
+    FRomloom->SetHackMenuGameListX(ComboBoxHackMenuGameListX->currentIndex() - 1);
+}
+
+void TFormMain::ComboBoxHackMenuGameListYChange() {
+    FRomloom->SetHackMenuGameListY(ComboBoxHackMenuGameListY->currentIndex() - 1);
+}
+
+void TFormMain::ComboBoxHackMenuGameListWChange() {
+    int Entry = ComboBoxHackMenuGameListW->currentIndex();
+    FRomloom->SetHackMenuGameListW(Entry != 0 ? Entry : -1);
+    UpdateGameNames();
+}
+
+void TFormMain::ComboBoxHackMenuGameListHChange() {
+    int Entry = ComboBoxHackMenuGameListH->currentIndex();
+    FRomloom->SetHackMenuGameListH(Entry != 0 ? Entry : -1);
+}
+
+void TFormMain::CheckBoxHackNoMenuMusicClick() {
+    FRomloom->SetHackNoMenuMusic(CheckBoxHackNoMenuMusic->isChecked());
+}
+
+void TFormMain::CheckBoxHackNoMenuBackgroundClick() {
+    FRomloom->SetHackNoMenuBackground(CheckBoxHackNoMenuBackground->isChecked());
+}
+
+void TFormMain::CheckBoxHackNoMenuGameNumbersClick() {
+    FRomloom->SetHackNoMenuGameNumbers(CheckBoxHackNoMenuGameNumbers->isChecked());
+    UpdateGameNames();
+}
+
+void TFormMain::CheckBoxHackNoMenuTitleClick() {
+    FRomloom->SetHackNoMenuTitle(CheckBoxHackNoMenuTitle->isChecked());
+}
+
+void TFormMain::ButtonDefaultClick() {
+    for (QCheckBox* Box : {CheckBoxHackNoMenuMusic, CheckBoxHackNoMenuBackground,
+                           CheckBoxHackNoMenuGameNumbers, CheckBoxHackNoMenuTitle})
+        Box->setChecked(false);
+    for (QComboBox* Box : {ComboBoxHackMenuGameListX, ComboBoxHackMenuGameListY,
+                           ComboBoxHackMenuGameListH, ComboBoxHackMenuGameListW})
+        Box->setCurrentIndex(0);
+    ApplyOptions();
+}
+
+void TFormMain::UpdateControls() {
+    int Rows = ListViewGames->RowCount();
+    int Selected = ListViewGames->SelectedCount();
+    int64_t MaxGames = FRomloom ? FRomloom->GetMaxGameCount() : 0;
+    ToolButtonGameAdd->setEnabled(Rows < MaxGames);
+    MenuItemGameAdd->setEnabled(Rows < MaxGames);
+    ToolButtonGameRemove->setEnabled(Selected > 0);
+    MenuItemGameRemove->setEnabled(Selected > 0);
+    ToolButtonGameMoveUp->setEnabled(Selected > 0);
+    ToolButtonGameMoveDown->setEnabled(Selected > 0);
+    ToolButtonGameListSave->setEnabled(Rows > 0);
+    MenuItemGameListSave->setEnabled(Rows > 0);
+    ToolButtonGameListLoad->setEnabled(true);
+    ToolButtonGameListClear->setEnabled(Rows > 0);
+    MenuItemSelectAll->setEnabled(Rows > 0);
+    ButtonMake->setEnabled(Rows > 0);
+    ButtonTest->setEnabled(Rows > 0 && !EditFileEmulator->text().isEmpty());
+    MenuItemGameEditName->setEnabled(Selected > 0);
+    MenuItemGameTidyNames->setEnabled(Selected > 0);
+    MenuItemGameSortByName->setEnabled(Rows > 1);
+    ButtonSaveReport->setEnabled(!FLastReport.empty());
+    MenuItemSaveReport->setEnabled(!FLastReport.empty());
+}
+
+// --- Machine ---
+
+void TFormMain::ComboBoxMachineChange() {
+    FMachine = int(MachineOfEntry(ComboBoxMachine->currentIndex()));
+    FMachineName = QString::asprintf("%.2d", FMachine + 1);
+    FRomloom->SetMachine(uint32_t(FMachine));
+    EnableOptionControls(FRomloom->GetSupportFlags());
+    // A picture that cannot be shown is reported, but the machine change
+    // still finishes, so the window and the builder never disagree.
+    QString PictureFailure;
+    try {
+        ShowMachinePicture();
+    } catch (const std::exception& Error) {
+        ImageMachine->clear();
+        PictureFailure = QString::fromUtf8(Error.what());
+    }
+    UpdateGameNames();
+    if (!PictureFailure.isEmpty())
+        ShowError(PictureFailure);
+}
+
+void TFormMain::EnableOptionControls(uint32_t SupportFlags) {
+    QWidget* ByBit[] = {ComboBoxHackMenuGameListX,     ComboBoxHackMenuGameListY,
+                        ComboBoxHackMenuGameListW,     ComboBoxHackMenuGameListH,
+                        CheckBoxHackNoMenuMusic,       CheckBoxHackNoMenuBackground,
+                        CheckBoxHackNoMenuGameNumbers, CheckBoxHackNoMenuTitle};
+    for (size_t Bit = 0; Bit < std::size(ByBit); ++Bit)
+        ByBit[Bit]->setEnabled((SupportFlags >> Bit) & 1);
+}
+
+void TFormMain::ShowMachinePicture() {
+    ImageMachine->setPixmap(
+        QPixmap::fromImage(LoadMachinePicture(FRomloom->ChunkStore(), uint32_t(FMachine))));
+}
+
+void TFormMain::ButtonMachineInfoClick() {
+    TFormMachineInfo Dialog(this);
+    Dialog.Fill(*FRomloom, uint32_t(FMachine));
+    FDesktop.RunModal(Dialog);
+}
+
+QString TFormMain::AboutText() {
+    return QString("%1\n\nVersion %2\n\n%3").arg(AppTitle, AppVersion, CreditLine);
+}
+
+void TFormMain::ButtonAboutClick() {
+    FDesktop.ShowInformation(this, AboutText());
+}
