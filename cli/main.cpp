@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,10 @@ int Main(int argc, char** argv) {
     SetJsonOutput(JsonRequested(argc, argv));
     try {
         return FinishOutput(Run(argc, argv));
+    } catch (const std::bad_alloc&) {
+        // A read that runs out of memory names its file; this is the rest.
+        ReportFailure("", "not enough memory for the image");
+        return FinishOutput(ExitFailure);
     } catch (const std::exception& Error) {
         ReportFailure("", Error.what());
         return FinishOutput(ExitFailure);

@@ -912,3 +912,27 @@ TEST_F(Cli, JsonOfEveryCommandTakesNamesThatAreNotUtf8) {
     }
 }
 #endif
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// Under a memory limit a game too large to read gives one line naming it, not
+// the library's "std::bad_alloc".
+TEST_F(Cli, RunningOutOfMemoryNamesTheFileBeingRead) {
+    if (!std::filesystem::exists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "prlimit is missing";
+    // 200 MiB, sparse: a header, then nothing written.
+    std::filesystem::path Big = Dir / "big.nes";
+    TBytes Header = MakeNesFile({});
+    Header.resize(16);
+    WriteBytes(Big, Header);
+    std::filesystem::resize_file(Big, 200u << 20);
+    TChildResult Child =
+        RunChild("/usr/bin/prlimit",
+                 {"--as=" + std::to_string(160u << 20), "--", ROMLOOM_CLI_PATH, "make", "--machine",
+                  "0", "--firmware", (Dir / "fw").string(), "-o", Out(), Big.string()},
+                 Dir.Path());
+    EXPECT_EQ(Child.ExitCode, 1);
+    EXPECT_EQ(Child.Stderr, Big.string() + ": Cannot open file \"" + Big.string() +
+                                "\". Cannot allocate memory\n");
+    EXPECT_FALSE(std::filesystem::exists(Out()));
+}
+#endif
