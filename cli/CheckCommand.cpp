@@ -84,14 +84,15 @@ void PrintText(const std::vector<TRequestGame>& Games, const TCheckResult& Resul
 
 } // namespace
 
-bool RunCheck(const TBuildRequest& Request) {
+bool RunCheck(TBuildRequest Request) {
+    std::vector<TRequestGame> Games = RequestGames(Request);
     TRomloom Rom;
     ConfigureBuilder(Rom, Request);
-    std::vector<TRequestGame> Games = RequestGames(Request);
     std::vector<TCheckGame> Checked;
     for (const TRequestGame& Game : Games) {
         Checked.push_back(LoadForCheck(Game.FileName));
         Checked.back().Name = Game.Name;
+        Checked.back().NameChosen = Game.Chosen;
     }
     TCheckResult Result = CheckGames(Rom, Checked);
     if (Request.Json)

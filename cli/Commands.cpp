@@ -15,6 +15,7 @@
 #include "core/Files.h"
 #include "core/Firmware.h"
 #include "core/GameList.h"
+#include "core/ImageFile.h"
 #include "core/Mame.h"
 #include "core/MenuName.h"
 #include "core/OpenMenu.h"
@@ -71,9 +72,10 @@ void Configure(TRomloom& Rom, const TBuildRequest& Request) {
 // Registers the list file's games, then the positional ones, each with its
 // menu name fitted for its 1-based position as the window fits it, and
 // builds. A failure that concerns one game names it.
-std::vector<uint8_t> BuildImage(TRomloom& Rom, const TBuildRequest& Request, bool Header) {
-    Configure(Rom, Request);
+// The list file's options line fills in Request's options first.
+std::vector<uint8_t> BuildImage(TRomloom& Rom, TBuildRequest& Request, bool Header) {
     std::vector<TRequestGame> Games = RequestGames(Request);
+    Configure(Rom, Request);
     RegisterRequestGames(Rom, Games);
     WarnAboutBuild(Rom, Request);
     std::vector<uint8_t> Image;
@@ -216,7 +218,7 @@ void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
                      std::to_string(Machine) + " DUMP)");
 }
 
-void RunTestInMame(const TBuildRequest& Request, const TMameDriver& Driver) {
+void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, false);
     WarnAboutOpenMenu(Rom, Request.Machine);
@@ -344,7 +346,7 @@ void RunInfo(uint32_t Number, bool Json) {
                     TestProgramLength);
 }
 
-void RunMake(const TBuildRequest& Request) {
+void RunMake(TBuildRequest Request) {
     // The report written over the image would leave no image behind.
     if (!Request.Report.empty()) {
         std::error_code Error;
@@ -364,16 +366,19 @@ void RunMake(const TBuildRequest& Request) {
     // in place: a command that fails has changed none of them.
     TPendingFile ImageFile(PathFromUtf8(Request.Output), Image);
     std::optional<TPendingFile> ReportFile;
+    TWrittenImage Written = DescribeWritten(Request.Output, Image);
     if (!Request.Report.empty())
         ReportFile.emplace(PathFromUtf8(Request.Report),
                            ReportFileBytes(BuildReportText(Rom, Image)));
     std::string Json = Request.Json ? JsonText(BuildJson(Rom, Request, Image, Request.Header)) : "";
     WarnAboutOpenMenu(Rom, Request.Machine);
     WarnAboutSplitGames(Rom);
-    if (Request.Json)
+    if (Request.Json) {
         std::cout << Json << "\n";
-    else
+    } else {
         std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+        std::printf("%s\n", PrintableText(WrittenText(Written)).c_str());
+    }
     if (!FlushStdout()) {
         NoteWritten("the image \"" + Request.Output + "\" was not written");
         return;
@@ -383,7 +388,7 @@ void RunMake(const TBuildRequest& Request) {
         ReportFile->Commit();
 }
 
-void RunTest(const TBuildRequest& Request) {
+void RunTest(TBuildRequest Request) {
     if (!Request.Emulator.empty() && IsMame(Request.Emulator)) {
         const TMameDriver* Driver = FindMameDriver(Request.Machine);
         if (Driver && Driver->Driver)

@@ -20,16 +20,26 @@ struct TBuildRequest {
     bool TidyNames = false; // tidy the names taken from file names
     bool Sort = false;      // order the games by menu name
     std::string Report;     // the build report's file, when asked for
+    bool Recursive = false; // a folder given as a game adds its subfolders' games too
+    // The menu options the command line itself gave ("--list-x"); they win
+    // over a list file's options line.
+    std::vector<std::string> GivenOptions;
+    bool Given(const std::string& Option) const {
+        for (const std::string& Name : GivenOptions)
+            if (Name == Option)
+                return true;
+        return false;
+    }
 };
 
 // Each command prints its result on stdout and throws TRomloomError on failure.
 void RunMachines(bool Json);
 void RunInfo(uint32_t Machine, bool Json);
-void RunMake(const TBuildRequest& Request);
-void RunTest(const TBuildRequest& Request);
+void RunMake(TBuildRequest Request);
+void RunTest(TBuildRequest Request);
 // Prints every problem of the request's games and the gauges; returns false
 // when make would fail.
-bool RunCheck(const TBuildRequest& Request);
+bool RunCheck(TBuildRequest Request);
 
 class TRomloom;
 // Sets the machine, firmware folders and menu options of the request.

@@ -1,8 +1,12 @@
 #include "cli/Games.h"
 
+#include "cli/Output.h"
+
 #include "core/Error.h"
+#include "core/GameFolder.h"
 #include "core/GameList.h"
 #include "core/MenuName.h"
+#include "core/MenuOptions.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
 #include "core/TidyName.h"
@@ -10,30 +14,83 @@
 
 #include <algorithm>
 
-std::vector<TRequestGame> RequestGames(const TBuildRequest& Request) {
-    std::vector<TRequestGame> Games;
-    auto Source = [&](const std::string& File, bool HasName, const std::string& Name) {
-        if (HasName)
-            return Name;
-        return Request.TidyNames ? TidyName(BaseName(File)) : BaseName(File);
+namespace {
+
+// The list's options where the command line gave none of its own.
+void TakeListOptions(TBuildRequest& Request,
+                     const std::vector<std::pair<uint32_t, std::string>>& Lines) {
+    TListOptions Listed = NumberedListOptions(Lines);
+    for (const auto& [Line, Problem] : Listed.Problems)
+        WarnLater(ListLineMessage(Request.GameList, Line, Problem));
+    auto Take = [&](const char* Option, auto& Field, auto Value) {
+        if (Listed.Sets(Option) && !Request.Given(Option))
+            Field = Value;
     };
-    // Rows past the machine's limit fail the build anyway: one more is kept,
-    // for the message that names its line.
-    const TMachineInfo* Machine = FindMachine(Request.Machine);
-    size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
-    if (!Request.GameList.empty())
-        for (const TGameListEntry& Entry :
-             ReadGameListEntries(PathFromUtf8(Request.GameList), MaxRows))
-            Games.push_back({Entry.FileName, Source(Entry.FileName, Entry.HasName, Entry.Name),
-                             Request.GameList, Entry.Line});
+    const TMenuOptions& From = Listed.Options;
+    Take("--list-x", Request.ListX, From.ListX);
+    Take("--list-y", Request.ListY, From.ListY);
+    Take("--list-w", Request.ListW, From.ListW);
+    Take("--list-h", Request.ListH, From.ListH);
+    Take("--no-music", Request.NoMusic, true);
+    Take("--no-background", Request.NoBackground, true);
+    Take("--no-numbers", Request.NoNumbers, true);
+    Take("--no-title", Request.NoTitle, true);
+}
+
+} // namespace
+
+std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
+    std::vector<TRequestGame> Games;
+    auto Add = [&](const std::string& File, bool HasName, const std::string& Name,
+                   const std::string& List, uint32_t Line) {
+        // Where a failure about this row points.
+        auto Where = [&](const std::string& Message) {
+            return List.empty() ? GameMessage(File, Message) : ListLineMessage(List, Line, Message);
+        };
+        if (!IsFolder(PathFromUtf8(File))) {
+            std::string Source = HasName             ? Name
+                                 : Request.TidyNames ? TidyName(BaseName(File))
+                                                     : BaseName(File);
+            Games.push_back({File, Source, HasName || Request.TidyNames, List, Line});
+            return;
+        }
+        std::vector<std::filesystem::path> Found;
+        try {
+            Found = GamesInFolder(PathFromUtf8(File), Request.Recursive);
+        } catch (const TRomloomError& Error) {
+            throw TRomloomError(Where(Error.what()));
+        }
+        // A build that silently left the folder out would not be what was asked for.
+        if (Found.empty())
+            throw TRomloomError(Where(Request.Recursive
+                                          ? "the folder holds no .nes file"
+                                          : "the folder holds no .nes file (--recursive looks "
+                                            "into its subfolders)"));
+        for (const auto& Game : Found) {
+            std::string Path = Utf8FromPath(Game);
+            std::string Base = BaseName(Path);
+            Games.push_back(
+                {Path, Request.TidyNames ? TidyName(Base) : Base, Request.TidyNames, List, Line});
+        }
+    };
+    if (!Request.GameList.empty()) {
+        // Rows past the machine's limit fail the build anyway: one more is
+        // kept, for the message that names its line.
+        const TMachineInfo* Machine = FindMachine(Request.Machine);
+        size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
+        TGameListFile List = ReadGameListFile(PathFromUtf8(Request.GameList), MaxRows);
+        TakeListOptions(Request, List.OptionLines);
+        for (const TGameListEntry& Entry : List.Entries)
+            Add(Entry.FileName, Entry.HasName, Entry.Name, Request.GameList, Entry.Line);
+    }
     for (const std::string& File : Request.Games)
-        Games.push_back({File, Source(File, false, {}), {}, 0});
+        Add(File, false, {}, {}, 0);
     if (Request.Sort) {
         TRomloom Rom(Request.Machine);
-        std::stable_sort(Games.begin(), Games.end(),
-                         [&](const TRequestGame& a, const TRequestGame& b) {
-                             return MenuSortKey(Rom, a.Name) < MenuSortKey(Rom, b.Name);
-                         });
+        std::stable_sort(
+            Games.begin(), Games.end(), [&](const TRequestGame& a, const TRequestGame& b) {
+                return MenuSortKey(Rom, a.Name, a.Chosen) < MenuSortKey(Rom, b.Name, b.Chosen);
+            });
     }
     return Games;
 }
@@ -42,14 +99,17 @@ void RegisterRequestGames(TRomloom& Rom, const std::vector<TRequestGame>& Games)
     Rom.Clear();
     for (size_t i = 0; i < Games.size(); ++i) {
         const TRequestGame& Game = Games[i];
+        TMenuName Name = FitMenuName(Rom, Game.Name, Game.Chosen, uint32_t(i + 1));
         try {
-            Rom.AddGame(PathFromUtf8(Game.FileName), MakeMenuName(Rom, Game.Name, uint32_t(i + 1)));
+            Rom.AddGame(PathFromUtf8(Game.FileName), Name.Text);
         } catch (const TRomloomError& Error) {
             // A game of the list file that cannot be added names its line.
             throw TRomloomError(!Game.List.empty()
                                     ? ListLineMessage(Game.List, Game.Line, Error.what())
                                     : GameMessage(Game.FileName, Error.what()));
         }
+        if (!Name.LeftOut.empty())
+            WarnLater(GameMessage(Game.FileName, LeftOutWarning(Name.LeftOut)));
     }
 }
 

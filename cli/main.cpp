@@ -8,6 +8,7 @@
 #include "cli/Streams.h"
 
 #include "core/Error.h"
+#include "core/ImageFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -41,6 +42,10 @@ const CLI::Validator Decimal(
     },
     "", "decimal");
 
+constexpr const char* MenuOptionNames[] = {"--list-x",     "--list-y",   "--list-w",
+                                           "--list-h",     "--no-music", "--no-background",
+                                           "--no-numbers", "--no-title"};
+
 void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& Request,
                        bool WithOutput = true) {
     Command.add_option("--machine", Machine, "Machine number, prefix (M09) or part of its name")
@@ -67,8 +72,11 @@ void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& R
     Command.add_flag("--no-numbers", Request.NoNumbers, "Hide the game numbers");
     Command.add_flag("--no-title", Request.NoTitle, "Hide the menu title text");
     if (WithOutput)
-        Command.add_option("-o,--output", Request.Output, "Output image file")->required();
-    Command.add_option("games", Request.Games, "Game files (.nes)");
+        Command.add_option("-o,--output", Request.Output,
+                           "Output image file (default: named after the machine, bittboy.bin)");
+    Command.add_option("games", Request.Games, "Game files (.nes) or folders of them");
+    Command.add_flag("--recursive", Request.Recursive,
+                     "A folder given as a game adds the games of its subfolders too");
     Command.add_flag("--tidy-names", Request.TidyNames,
                      "Tidy names taken from file names: accents, tags, \", The\", underscores");
     Command.add_flag("--sort", Request.Sort, "Order the games by menu name");
@@ -174,6 +182,11 @@ int Run(int argc, char** argv) {
         return ExitUsage;
     }
     SetJsonOutput(Json || Request.Json);
+    for (CLI::App* Command : {MakeCommand, CheckCommand, TestCommand})
+        if (Command->parsed())
+            for (const char* Option : MenuOptionNames)
+                if (Command->count(Option) > 0)
+                    Request.GivenOptions.push_back(Option);
 
     int Result = 0;
     try {
@@ -183,6 +196,8 @@ int Run(int argc, char** argv) {
             RunInfo(ResolveMachine(Machine), Json);
         else if (MakeCommand->parsed() || TestCommand->parsed()) {
             Request.Machine = ResolveMachine(Machine);
+            if (Request.Output.empty())
+                Request.Output = DefaultImageName(Request.Machine);
             MakeCommand->parsed() ? RunMake(Request) : RunTest(Request);
         } else if (CheckCommand->parsed()) {
             Request.Machine = ResolveMachine(Machine);

@@ -81,7 +81,7 @@ TCheckGame DescribeGame(const TNesGame& Game, const std::string& FileName) {
     Result.FourScreen = Game.FourScreen();
     if (!Game.HoldsAnnouncedData()) {
         // The builder refuses a file shorter than its header announces.
-        Result.LoadError = "Stream read error";
+        Result.LoadError = Game.ShortDataMessage();
         return Result;
     }
     Result.DataCrc = Crc32(Game.ChrBytes(), Crc32(Game.PrgBytes()));
@@ -144,7 +144,8 @@ TCheckResult CheckGames(const TRomloom& Rom, std::span<const TCheckGame> Games) 
         auto Error = [&](std::string Text) { Add(Verdict.Findings, TSeverity::Error, Text); };
         auto Warning = [&](std::string Text) { Add(Verdict.Findings, TSeverity::Warning, Text); };
         int MaxLen = int(Rom.GetGameNameMaxLen(uint32_t(i + 1)));
-        Verdict.MenuName = MakeMenuName(Game.Name, NameChars, MaxLen);
+        TMenuName Fitted = FitMenuName(Game.Name, Game.NameChosen, NameChars, MaxLen);
+        Verdict.MenuName = Fitted.Text;
         bool WithinLimit = i < Result.GameLimit;
         if (!WithinLimit)
             Error("maximum game count reached");
@@ -152,10 +153,14 @@ TCheckResult CheckGames(const TRomloom& Rom, std::span<const TCheckGame> Games) 
             Error(Game.LoadError);
             continue;
         }
+        // A mapper the records cannot hold is refused; the warning would say it twice.
+        bool MapperRefused = false;
         for (std::string& Problem :
-             RecordProblems(Limits->Records, Game.PrgSize, Game.ChrSize, Game.Mapper))
+             RecordProblems(Limits->Records, Game.PrgSize, Game.ChrSize, Game.Mapper)) {
+            MapperRefused = MapperRefused || Problem.starts_with("mapper ");
             Error(std::move(Problem));
-        if (!Supported.count(Game.Mapper))
+        }
+        if (!Supported.count(Game.Mapper) && !MapperRefused)
             Warning(Format("mapper %d is not among the machine's supported mappers (%s); it may "
                            "not run",
                            int(Game.Mapper), Machine->SupportedMappers));
@@ -164,7 +169,9 @@ TCheckResult CheckGames(const TRomloom& Rom, std::span<const TCheckGame> Games) 
         auto Key = std::make_tuple(Game.PrgSize, Game.ChrSize, Game.DataCrc);
         if (auto [At, New] = FirstWithData.emplace(Key, i); !New)
             Warning(Format("the same game data as game %zu", At->second + 1));
-        size_t Unlimited = MakeMenuName(Game.Name, NameChars, INT_MAX).size();
+        size_t Unlimited = FitMenuName(Game.Name, Game.NameChosen, NameChars, INT_MAX).Text.size();
+        if (!Fitted.LeftOut.empty())
+            Warning(LeftOutWarning(Fitted.LeftOut));
         if (Verdict.MenuName.empty())
             Warning("menu name is empty");
         else if (Unlimited > Verdict.MenuName.size())

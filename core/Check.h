@@ -21,9 +21,10 @@ struct TFinding {
 
 // One game as the check sees it.
 struct TCheckGame {
-    std::string FileName;  // as given, for messages
-    std::string Name;      // what the menu name is fitted from: chosen, tidied or base name
-    std::string LoadError; // the loader's message; empty when the game loaded
+    std::string FileName;    // as given, for messages
+    std::string Name;        // what the menu name is fitted from: chosen, tidied or base name
+    bool NameChosen = false; // Name was chosen or tidied, not the bare base name (FitMenuName)
+    std::string LoadError;   // the loader's message; empty when the game loaded
     uint32_t PrgSize = 0;
     uint32_t ChrSize = 0;
     uint16_t Mapper = 0; // the full mapper number

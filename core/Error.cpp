@@ -24,6 +24,13 @@ std::string Format(const char* Fmt, ...) {
     return Text;
 }
 
+std::string Grouped(uint64_t Number) {
+    std::string Digits = std::to_string(Number);
+    for (size_t At = Digits.size(); At > 3; At -= 3)
+        Digits.insert(At - 3, ",");
+    return Digits;
+}
+
 void Fail(const char* Fmt, ...) {
     va_list Args;
     va_start(Args, Fmt);

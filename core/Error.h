@@ -66,5 +66,8 @@ std::string ListLineMessage(const std::string& List, uint32_t Line, const std::s
 // printf-style formatting into a std::string.
 std::string Format(const char* Fmt, ...) ROMLOOM_PRINTF(1, 2);
 
+// A count with thousands separated by commas: 33,554,432.
+std::string Grouped(uint64_t Number);
+
 // Throws TRomloomError with a printf-style message.
 [[noreturn]] void Fail(const char* Fmt, ...) ROMLOOM_PRINTF(1, 2);

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Files.h"
+#include "core/MenuOptions.h"
 #include "core/Paths.h"
 
 #include <algorithm>
@@ -146,9 +147,10 @@ void WriteGameList(const std::filesystem::path& FileName, const std::vector<std:
 
 namespace {
 
+// A game file, or a folder standing for the games in it.
 bool IsExistingFile(const std::filesystem::path& Path) {
     std::error_code Error;
-    return std::filesystem::exists(Path, Error) && !std::filesystem::is_directory(Path, Error);
+    return std::filesystem::exists(Path, Error);
 }
 
 std::string TrimSpaces(const std::string& Text) {
@@ -180,9 +182,14 @@ std::optional<TGameListEntry> EntryOfLine(const std::string& Line, uint32_t Numb
                                           const std::filesystem::path& Folder) {
     TGameListEntry Entry;
     Entry.Line = Number;
+    std::string Trimmed = TrimSpaces(Line);
     if (std::optional<std::string> File = FindListed(Line, Folder)) {
         Entry.FileName = *File;
-    } else if (TrimSpaces(Line).empty() || Line.front() == ';') {
+    } else if (std::optional<std::string> Inner;
+               Trimmed != Line && (Inner = FindListed(Trimmed, Folder))) {
+        // Blanks a text editor left around a path.
+        Entry.FileName = *Inner;
+    } else if (Trimmed.empty() || Line.front() == ';') {
         return std::nullopt;
     } else if (size_t Bar = Line.rfind('|'); Bar != std::string::npos) {
         std::string Path = TrimSpaces(Line.substr(0, Bar));
@@ -264,8 +271,7 @@ std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Line
     return Entries;
 }
 
-std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile,
-                                                size_t MaxEntries) {
+TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries) {
     // The encoding is known only at the end (one byte that is not UTF-8
     // makes the whole list Windows-1252), so the lines that may be rows are
     // kept as bytes and decoded then; comments and blank lines are dropped
@@ -273,16 +279,19 @@ std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& Lis
     enum class TMark { None, Utf8, Utf16Le, Utf16Be } Mark = TMark::None;
     bool Started = false, AllUtf8 = true;
     std::vector<uint8_t> Wide; // a UTF-16 list, decoded whole at the end
-    std::vector<std::pair<uint32_t, std::string>> Kept;
+    std::vector<std::pair<uint32_t, std::string>> Kept, OptionLines;
     std::filesystem::path Folder = ListFile.parent_path();
     size_t Rows = 0;
     TLineSplitter Lines(ListFile, [&](uint32_t Number, std::string& Bytes) {
         AllUtf8 = AllUtf8 && IsValidUtf8({reinterpret_cast<const uint8_t*>(Bytes.data()),
                                           Bytes.size()});
+        if (Bytes.starts_with(OptionsLinePrefix))
+            OptionLines.emplace_back(Number, Bytes);
         if (Rows >= MaxEntries)
             return;
         bool Row = MayBeRow(Bytes);
-        if (!Row && !(Bytes.starts_with(";") && FindListed(Bytes, Folder)))
+        if (!Row && !(Bytes.starts_with(";") && (FindListed(Bytes, Folder) ||
+                                                 FindListed(TrimSpaces(Bytes), Folder))))
             return;
         Rows += Row;
         Kept.emplace_back(Number, std::move(Bytes));
@@ -327,15 +336,21 @@ std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& Lis
     }
     Lines.Finish();
     bool Utf8 = Mark != TMark::None || AllUtf8;
-    std::vector<TGameListEntry> Entries;
-    for (auto& [Number, Bytes] : Kept) {
-        std::string Line = Utf8 ? std::move(Bytes)
-                                : DecodeCp1252({reinterpret_cast<const uint8_t*>(Bytes.data()),
-                                                Bytes.size()});
-        if (std::optional<TGameListEntry> Entry = EntryOfLine(Line, Number, Folder))
-            Entries.push_back(std::move(*Entry));
-    }
-    return Entries;
+    auto Decoded = [&](std::string& Bytes) {
+        return Utf8 ? std::move(Bytes)
+                    : DecodeCp1252({reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()});
+    };
+    TGameListFile Result;
+    for (auto& [Number, Bytes] : Kept)
+        if (std::optional<TGameListEntry> Entry = EntryOfLine(Decoded(Bytes), Number, Folder))
+            Result.Entries.push_back(std::move(*Entry));
+    for (auto& [Number, Bytes] : OptionLines)
+        Result.OptionLines.emplace_back(Number, Decoded(Bytes));
+    return Result;
+}
+
+std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile) {
+    return ReadGameListFile(ListFile).Entries;
 }
 
 std::string GameListLine(const std::string& FileName, bool HasName, const std::string& Name) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Game list files: one game file path per line.
@@ -33,21 +34,29 @@ struct TGameListEntry {
 };
 
 // The game rows of a list file's lines, in order. A line that names an
-// existing file as a whole is that file; else an empty line, a blank one or
+// existing file or folder as a whole, or once the blanks around it are
+// removed, is that file or folder; else an empty line, a blank one or
 // one whose first character is ";" is skipped; else "PATH|NAME" gives the
 // row's name (split at the last "|"). A relative path is looked up beside
 // ListFile first, then in the current folder; one found in neither stays as
 // written, so loading it reports the file that is missing.
 std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Lines,
                                             const std::filesystem::path& ListFile);
-//
-// ReadGameListEntries reads the file as a stream, decoded as ParseGameList
-// decodes, and keeps no more than MaxEntries rows (the rest are still read
-// for their encoding and their faults). A line that holds a zero byte or is
-// longer than MaxListLine bytes fails with "LIST:LINE: REASON".
+
+// A list file read as a stream, decoded as ParseGameList decodes: its rows,
+// no more than MaxEntries (the rest are still read for their encoding and
+// their faults), and its options lines ("; romloom-options: ...") with their
+// numbers. A line that holds a zero byte or is longer than MaxListLine bytes
+// fails with "LIST:LINE: REASON".
 constexpr size_t MaxListLine = 65536;
-std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile,
-                                                size_t MaxEntries = SIZE_MAX);
+struct TGameListFile {
+    std::vector<TGameListEntry> Entries;
+    std::vector<std::pair<uint32_t, std::string>> OptionLines;
+};
+TGameListFile ReadGameListFile(const std::filesystem::path& ListFile,
+                               size_t MaxEntries = SIZE_MAX);
+// Its rows, all of them.
+std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile);
 
 // The line that stands for a row: the bare path, or "PATH|NAME" when the row
 // has a chosen name (without any "|", CR or LF of the name).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TRomloom;
 
@@ -15,7 +16,27 @@ std::string MakeMenuName(const std::string& Name, const std::string& NameChars, 
 // The same with the builder's character set and length for GameNumber (1-based).
 std::string MakeMenuName(const TRomloom& Rom, const std::string& Name, uint32_t GameNumber);
 
+// A menu name fitted to a machine, and what of it the machine cannot show.
+struct TMenuName {
+    std::string Text;                 // what the menu shows
+    std::vector<std::string> LeftOut; // each character left out, once, in order of appearance
+};
+
+// Fits Name as the builder gets it. A name taken from a file name (Chosen
+// false) is fitted by MakeMenuName exactly. A chosen or tidied name (Chosen
+// true) first gets plain letters for accented ones (as TidyName: "é" to "e",
+// "ß" to "SS" on an upper-case machine), and the blanks the characters left
+// out leave behind are closed: no two in a row, none at either end.
+TMenuName FitMenuName(const std::string& Name, bool Chosen, const std::string& NameChars,
+                      int MaxLen);
+TMenuName FitMenuName(const TRomloom& Rom, const std::string& Name, bool Chosen,
+                      uint32_t GameNumber);
+
+// The warning for a game whose name lost characters:
+// menu name leaves out "&" and "é": the machine cannot show them
+std::string LeftOutWarning(const std::vector<std::string>& LeftOut);
+
 // What "Sort by name" orders by: the menu name fitted to the machine's
 // characters but not yet cut to a length, so it does not depend on the
 // game's position.
-std::string MenuSortKey(const TRomloom& Rom, const std::string& Name);
+std::string MenuSortKey(const TRomloom& Rom, const std::string& Name, bool Chosen = false);

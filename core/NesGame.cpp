@@ -105,6 +105,12 @@ bool TNesGame::HoldsAnnouncedData() const {
     return uint64_t{FHeaderSize} + FPrgSize + FChrSize <= FData.size();
 }
 
+std::string TNesGame::ShortDataMessage() const {
+    uint64_t Announced = uint64_t{FHeaderSize} + FPrgSize + FChrSize;
+    return "Stream read error: the file holds " + Grouped(FData.size()) +
+           " bytes, its header announces " + Grouped(Announced);
+}
+
 uint16_t TNesGame::ResetAddr() const {
     uint64_t Offset = uint64_t{FHeaderSize} + FPrgSize - 4;
     if (FPrgSize < 4 || Offset + 2 > FData.size())

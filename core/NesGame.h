@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 // One NES game in memory: the raw bytes of an iNES / NES 2.0 file or of a
@@ -36,6 +37,10 @@ public:
     // True when the bytes hold all the PRG and CHR data the sizes announce, so
     // a short file fails before anyone allocates room for what it lacks.
     bool HoldsAnnouncedData() const;
+
+    // The failure of a file that does not: "Stream read error: the file holds
+    // 20,000 bytes, its header announces 40,976".
+    std::string ShortDataMessage() const;
 
     // The reset vector at the end of the PRG data; 0 when there is none.
     uint16_t ResetAddr() const;

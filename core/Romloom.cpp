@@ -68,7 +68,7 @@ void TRomloom::RegisterGame(const TNesGame& Game, const std::string& Name, uint3
         throw TRomloomError("maximum game count reached");
     // A header may announce up to 96 MiB; a short file fails before that is allocated.
     if (!Game.HoldsAnnouncedData())
-        throw TRomloomError("Stream read error");
+        throw TRomloomError(Game.ShortDataMessage());
     TGameInfo& Info = FGameInfo[FGameCount];
     Info = TGameInfo{};
     Info.Number = Number;

@@ -24,7 +24,11 @@ constexpr uint32_t NotUtf8 = 0xFFFFFFFF;
 uint32_t NextCodePoint(const std::string& Text, size_t& At) {
     auto Byte = [&](size_t i) { return static_cast<unsigned char>(Text[i]); };
     uint32_t First = Byte(At);
-    size_t Length = First < 0x80 ? 1 : (First >> 5) == 6 ? 2 : (First >> 4) == 14 ? 3 : 0;
+    size_t Length = First < 0x80         ? 1
+                    : (First >> 5) == 6  ? 2
+                    : (First >> 4) == 14 ? 3
+                    : (First >> 3) == 30 ? 4
+                                         : 0;
     if (Length == 1) {
         ++At;
         return First;
@@ -33,7 +37,7 @@ uint32_t NextCodePoint(const std::string& Text, size_t& At) {
         ++At;
         return NotUtf8;
     }
-    uint32_t Code = First & (Length == 2 ? 0x1F : 0x0F);
+    uint32_t Code = First & (Length == 2 ? 0x1F : Length == 3 ? 0x0F : 0x07);
     for (size_t k = 1; k < Length; ++k) {
         if ((Byte(At + k) & 0xC0) != 0x80) {
             ++At;
@@ -45,8 +49,10 @@ uint32_t NextCodePoint(const std::string& Text, size_t& At) {
     return Code;
 }
 
+} // namespace
+
 // Accents and typographic punctuation to plain ASCII; anything else as it was.
-std::string Transliterate(const std::string& Name) {
+std::string PlainLetters(const std::string& Name) {
     std::string Result;
     for (size_t At = 0; At < Name.size();) {
         size_t Start = At;
@@ -70,6 +76,18 @@ std::string Transliterate(const std::string& Name) {
     }
     return Result;
 }
+
+std::vector<std::string> Utf8Characters(const std::string& Text) {
+    std::vector<std::string> Characters;
+    for (size_t At = 0; At < Text.size();) {
+        size_t Start = At;
+        NextCodePoint(Text, At);
+        Characters.push_back(Text.substr(Start, At - Start));
+    }
+    return Characters;
+}
+
+namespace {
 
 // Drops every "(...)" and "[...]" group; a bracket that is never closed stays.
 std::string DropTags(const std::string& Name) {
@@ -115,7 +133,7 @@ bool EndsWithTheSuffix(const std::string& Name) {
 } // namespace
 
 std::string TidyName(const std::string& Name) {
-    std::string Result = CollapseSpaces(DropTags(Transliterate(Name)));
+    std::string Result = CollapseSpaces(DropTags(PlainLetters(Name)));
     // "Legend of Zelda, The" reads "The Legend of Zelda" in a menu.
     if (EndsWithTheSuffix(Result))
         Result = CollapseSpaces(Result.substr(Result.size() - 3) + " " +

@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/GameList.h"
 #include "core/MenuName.h"
+#include "core/MenuOptions.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
 
@@ -69,6 +70,19 @@ std::string Upper(std::string Text) {
 
 } // namespace
 
+TMenuOptions MenuOptionsOf(const TImageOptions& Image) {
+    TMenuOptions Options;
+    Options.ListX = Image.ListX.value_or(-1);
+    Options.ListY = Image.ListY.value_or(-1);
+    Options.ListW = Image.ListW.value_or(-1);
+    Options.ListH = Image.ListH.value_or(-1);
+    Options.NoMusic = Image.NoMusic.value_or(false);
+    Options.NoBackground = Image.NoBackground.value_or(false);
+    Options.NoNumbers = Image.NoNumbers.value_or(false);
+    Options.NoTitle = Image.NoTitle.value_or(false);
+    return Options;
+}
+
 std::vector<uint8_t> GameFile(const TImageGame& Game, std::span<const uint8_t> Rom) {
     TImageView View(Rom);
     std::vector<uint8_t> File(16, 0);
@@ -106,7 +120,8 @@ std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
             Stem += '_';
         std::filesystem::path File =
             std::filesystem::absolute(Folder) / PathFromUtf8(Stem + ".nes");
-        std::string Path = Utf8FromPath(File);
+        // The list names its games beside itself, so the folder can move.
+        std::string Path = Stem + ".nes";
         bool Named = MakeMenuName(BaseName(Path), NameChars, INT_MAX) != Game->Name;
         Plan.push_back({Game, File, GameListLine(Path, Named, ListName(Game->Name))});
     }
@@ -141,6 +156,9 @@ std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
     std::span<const uint8_t> Rom = RomBytes(Contents, Image);
     std::vector<std::string> Lines;
     std::vector<std::unique_ptr<TPendingFile>> Files;
+    TMenuOptions Options = MenuOptionsOf(Contents.Options);
+    if (OptionsLine(Options) != OptionsLinePrefix)
+        Lines.push_back(OptionsLine(Options));
     for (const TExtractedGame& Entry : Plan) {
         Files.push_back(std::make_unique<TPendingFile>(Entry.File, GameFile(*Entry.Game, Rom)));
         Lines.push_back(Entry.ListLine);

@@ -3,6 +3,7 @@
 // Writes the games an image holds back out as iNES files, with a list file
 // that builds the same menu again.
 
+#include "core/MenuOptions.h"
 #include "machines/ImageReader.h"
 
 #include <filesystem>
@@ -13,6 +14,10 @@
 // The iNES file of one game of an image without header: an iNES 1 header
 // with its sizes, mapper and mirroring, then its PRG and CHR data.
 std::vector<uint8_t> GameFile(const TImageGame& Game, std::span<const uint8_t> Rom);
+
+// The options that build the menu the image shows: its list values and the
+// switches that are on.
+TMenuOptions MenuOptionsOf(const TImageOptions& Image);
 
 // One extracted game: the file written and the line of the list file.
 struct TExtractedGame {
@@ -27,13 +32,15 @@ struct TExtractedGame {
 // that starts or ends
 // with a space or a dot or that names a device, and "_" added until no two
 // names are the same. Fitting such a name to the machine drops the "_" and
-// gives the menu name back; a list line names the game ("FILE|NAME", its
-// control characters as "?") only where it does not.
+// gives the menu name back; a list line names the game by its file name,
+// relative to the list ("FILE|NAME", its control characters as "?", only
+// where fitting does not give the name back).
 std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
                                            const std::filesystem::path& Folder);
 
 // Writes every user game of the image into Folder (created when missing) as
-// NAME.nes and the list file games.txt of them in menu order, each file
+// NAME.nes and the list file games.txt of them in menu order, led by the
+// line of the menu options the image shows (MenuOptionsOf), each file
 // written whole or not at all: every file is prepared before any is put in
 // place. Built-in programs are left out: the machine adds its own again.
 // InputFile (the image) is never written over, whatever name reaches it; a

@@ -1,5 +1,6 @@
 // Runs romloom-cli as a subprocess, with its own XDG_DATA_HOME and HOME so
 // that the user's firmware is never used.
+#include "core/Checksums.h"
 #include "core/Error.h"
 #include "core/MenuName.h"
 #include "core/Romloom.h"
@@ -191,7 +192,6 @@ TEST_F(Cli, BadOptionsAreUsageErrorsAndWriteNothing) {
         {"make", "--machine", "0", "-o", Out(), "--list-w", "abc"},
         {"make", "--machine", "0", "-o", Out(), "--list-h", "1000"},
         {"make", "-o", Out(), G},
-        {"make", "--machine", "0", G},
         {"test", "--machine", "0", "-o", Out(), "--header"},
         {"frobnicate"},
         {},
@@ -219,10 +219,12 @@ TEST_F(Cli, MakeWritesTheImageWithoutHeaderAndPrintsTheSpaceUsed) {
     double SpaceUsed = 0;
     TBytes Image = Expected(0, Games, false, &SpaceUsed);
     EXPECT_TRUE(ReadBytes(Out()) == Image);
-    EXPECT_EQ(Result.Out, Format("ROM Space Used: %.2f%%\n", SpaceUsed));
-    EXPECT_TRUE(Result.Out.starts_with("ROM Space Used: ") &&
-                Result.Out.find('.') != std::string::npos);
-    EXPECT_TRUE(Result.Err.empty());
+    EXPECT_EQ(Result.Out, Format("ROM Space Used: %.2f%%\nWrote %s: 8,388,608 bytes, CRC32 %08X\n",
+                                 SpaceUsed, Out().c_str(), Crc32(Image)));
+    // The name taken from the file name keeps its fitting, and says what it lost.
+    EXPECT_EQ(Result.Err, "romloom-cli: warning: " + Games[0] +
+                              ": menu name leaves out \"[\" and \"]\": the machine cannot show "
+                              "them\n");
 
     Args.push_back("--header");
     ASSERT_EQ(Run(Args).Exit, 0);

@@ -92,7 +92,7 @@ TEST_P(InspectEveryMachine, MakeInspectExtractMakeAgain) {
     uint32_t Flags = FindMachine(Machine)->SupportFlags;
     EXPECT_EQ(Report["options"].contains("no_music"), (Flags & SupportNoMusic) != 0);
     if (Flags & SupportListX) {
-        EXPECT_EQ(Report["options"]["list_x"], Options.X);
+        EXPECT_EQ(Report["options"]["list_x"], Options.ListX);
     }
 
     TChildResult Extracted = Run({"extract", "--machine", std::to_string(Machine),
@@ -104,6 +104,19 @@ TEST_P(InspectEveryMachine, MakeInspectExtractMakeAgain) {
     ASSERT_EQ(Again.ExitCode, 0) << Again.Stderr;
     EXPECT_TRUE(ReadBytes(Dir / "out/again.bin") == ReadBytes(Dir / "out/rom.bin"))
         << "the image made from the extracted games differs";
+
+    // The list carries the menu options and names its games beside itself:
+    // moved elsewhere, it rebuilds the image with no option given.
+    std::filesystem::rename(Dir / "out/games", Dir / "moved");
+    TChildResult Rebuilt =
+        Run({"make", "--machine", std::to_string(Machine), "--firmware", Path("fw"), "--game-list",
+             Path("moved/games.txt"), "-o", Path("out/rebuilt.bin")});
+    ASSERT_EQ(Rebuilt.ExitCode, 0) << Rebuilt.Stderr;
+    EXPECT_TRUE(ReadBytes(Dir / "out/rebuilt.bin") == ReadBytes(Dir / "out/rom.bin"))
+        << "the image rebuilt from the list alone differs";
+    std::vector<std::string> Lines = ReadGameList(Dir / "moved/games.txt");
+    ASSERT_FALSE(Lines.empty());
+    EXPECT_EQ(Lines[0].starts_with(OptionsLinePrefix), Flags != 0) << Lines[0];
 
     // As test writes it: header in front and, on two machines, the test patch.
     TArgs TestArgs = {"test", "--machine",  std::to_string(Machine), "--firmware", Path("fw"),
@@ -123,7 +136,7 @@ TEST_F(InspectCli, PrintsTheMenuAsATable) {
     TArgs Args = {"-o", Path("rom.bin"), "--no-music"};
     for (const std::string& Game : WriteRoundTripGames(0, Dir / "games"))
         Args.push_back(Game);
-    ASSERT_EQ(Make(0, {.X = 3}, Args).ExitCode, 0);
+    ASSERT_EQ(Make(0, {.ListX = 3}, Args).ExitCode, 0);
     TChildResult Text = Run({"inspect", "--machine", "white", Path("rom.bin")});
     EXPECT_EQ(Text.ExitCode, 0);
     EXPECT_EQ(
@@ -171,9 +184,10 @@ TEST_F(InspectCli, ShowsTheBuiltInProgramButDoesNotExtractIt) {
     EXPECT_EQ(Extracted.ExitCode, 0);
     EXPECT_NE(Extracted.Stdout.find("left out TEST, the machine's built-in program\n"),
               std::string::npos);
-    EXPECT_EQ(ReadGameList(Dir / "x/games.txt"),
-              std::vector<std::string>(
-                  {Utf8FromPath(std::filesystem::absolute(Dir / "x") / "SOLO.nes")}));
+    std::vector<std::string> Lines = ReadGameList(Dir / "x/games.txt");
+    ASSERT_EQ(Lines.size(), 2u);
+    EXPECT_TRUE(Lines[0].starts_with(OptionsLinePrefix)) << Lines[0];
+    EXPECT_EQ(Lines[1], "SOLO.nes");
 }
 
 TEST_F(InspectCli, FailuresSayWhatTheImageHolds) {

@@ -97,8 +97,6 @@ TEST_F(NamesCli, CheckListsEveryProblemWithoutFirmware) {
               "  1  ok       GOOD GAME                       " + Good + "\n" +
                   "  2  refused  M7                              " + Mapper7 + "\n" +
                   "       error: mapper 7 not supported\n"
-                  "       warning: mapper 7 is not among the machine's supported mappers (0 and "
-                  "4); it may not run\n"
                   "  3  refused  TEXT                            " +
                   Text + "\n" +
                   "       error: nes header missing\n"

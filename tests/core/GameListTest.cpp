@@ -164,6 +164,7 @@ TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
     WriteNesFile(Dir / "work", "here.nes", {});
     // Odd but real file names: the whole line names a file, so it is that file.
     WriteNesFile(Dir / "lists", ";odd.nes", {});
+    std::filesystem::create_directories(Dir / "lists" / "sub");
 #ifndef _WIN32 // "|" is not allowed in a Windows file name
     WriteNesFile(Dir / "lists", "a|b.nes", {});
 #endif
@@ -182,6 +183,8 @@ TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
         "gone.nes|Gone",
         "gone.nes",
         ";odd.nes",
+        "  beside.nes\t ",
+        "sub",
 #ifndef _WIN32
         "a|b.nes",
         "a|b.nes|Bar",
@@ -198,9 +201,11 @@ TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
         {11, "gone.nes", true, "Gone"}, // found nowhere: as written, so loading names it
         {12, "gone.nes", false, ""},
         {13, Lists + ";odd.nes", false, ""},
+        {14, Lists + "beside.nes", false, ""}, // blanks an editor left around the path
+        {15, Lists + "sub", false, ""},        // a folder, for the games in it
 #ifndef _WIN32
-        {14, Lists + "a|b.nes", false, ""},
-        {15, Lists + "a|b.nes", true, "Bar"},
+        {16, Lists + "a|b.nes", false, ""},
+        {17, Lists + "a|b.nes", true, "Bar"},
 #endif
     };
     InFolder(Dir / "work", [&] {

@@ -65,4 +65,61 @@ TEST(MenuName, BaseNameDropsFolderExtensionAndOuterBlanks) {
         EXPECT_EQ(BaseName(Case.Path), Case.Base) << Case.Path;
 }
 
+struct TChosenCase {
+    const char* Name;
+    bool Chosen;
+    std::string Text;
+    std::vector<std::string> LeftOut;
+};
+
+// Chosen names get plain letters and lose no blank-closing; names taken from
+// file names keep their fitting and only learn what was left out.
+TEST(MenuName, ChosenNamesKeepTheirLettersAndNameWhatIsLeftOut) {
+    const TChosenCase Cases[] = {
+        {"Z\xC3\xA9lda Quest \xF0\x9F\x8E\xAE Deluxe",
+         true,
+         "ZELDA QUEST DELUXE",
+         {"\xF0\x9F\x8E\xAE"}},
+        {"Jard\xC3\xADn \xC3\x89l\xC3\xA9gant", true, "JARDIN ELEGANT", {}},
+        {"Stra\xC3\x9F"
+         "e",
+         true,
+         "STRASSE",
+         {}},
+        {"\xF0\x9F\x8E\xAE Cats & Dogs &", true, "CATS DOGS", {"\xF0\x9F\x8E\xAE", "&"}},
+        {"Tom&Jerry", true, "TOMJERRY", {"&"}},
+        // Blanks the name had of its own stay; only those a left-out character leaves go.
+        {"A  B", true, "A  B", {}},
+        {"Cats & Dogs &", false, "CATS  DOGS ", {"&"}},
+        {"Z\xC3\xA9lda", false, "ZLDA", {"\xC3\xA9"}},
+        {"Tank Hunt (E) [b1]", false, "TANK HUNT (E) B1", {"[", "]"}},
+        {"Tank Hunt (E) [b1]", true, "TANK HUNT (E) B1", {"[", "]"}},
+    };
+    for (const TChosenCase& Case : Cases) {
+        TMenuName Fitted = FitMenuName(Case.Name, Case.Chosen, Arcade, 30);
+        EXPECT_EQ(Fitted.Text, Case.Text) << Case.Name;
+        EXPECT_EQ(Fitted.LeftOut, Case.LeftOut) << Case.Name;
+        if (!Case.Chosen) {
+            EXPECT_EQ(Fitted.Text, MakeMenuName(Case.Name, Arcade, 30)) << Case.Name;
+        }
+    }
+    EXPECT_EQ(FitMenuName("\xC3\x89l\xC3\xA9gant", true, Arcade, 4).Text, "ELEG");
+    EXPECT_EQ(FitMenuName("\xC3\x89l\xC3\xA9gant", true, Arcade, 0).Text, "");
+    // A machine with lower-case letters keeps the case the plain letters have.
+    EXPECT_EQ(FitMenuName("\xC3\x89t\xC3\xA9", true, "abcdefghijklmnopqrstuvwxyzE ", 10).Text,
+              "Ete");
+    TRomloom Rom(0);
+    EXPECT_EQ(FitMenuName(Rom, "Caf\xC3\xA9 Racer", true, 1).Text, "CAFE RACER");
+    EXPECT_EQ(MenuSortKey(Rom, "\xC3\x89lan", true), "ELAN");
+    EXPECT_EQ(MenuSortKey(Rom, "\xC3\x89lan"), "LAN");
+}
+
+TEST(MenuName, LeftOutWarningNamesEachCharacter) {
+    EXPECT_EQ(LeftOutWarning({"&"}), "menu name leaves out \"&\": the machine cannot show it");
+    EXPECT_EQ(LeftOutWarning({"&", "\xC3\xA9", "#"}),
+              "menu name leaves out \"&\", \"\xC3\xA9\" and \"#\": the machine cannot show them");
+    EXPECT_EQ(LeftOutWarning({"\t", "\xFF"}),
+              "menu name leaves out U+0009 and byte 0xFF: the machine cannot show them");
+}
+
 } // namespace

@@ -97,7 +97,9 @@ TEST(Romloom, FailedAddGameLeavesTheCountUnchanged) {
     WriteBytes(Dir / "short.nes", Short);
 
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "text.nes", "X"); }), "nes header missing");
-    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "X"); }), "Stream read error");
+    // The file and header numbers follow the loader's own words.
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "X"); }),
+              "Stream read error: the file holds 40,975 bytes, its header announces 40,976");
     EXPECT_EQ(Rom.GameCount(), 1u);
 }
 
@@ -218,7 +220,8 @@ TEST(Romloom, GamesPastTheRoomAreCheckedButNotKept) {
         EXPECT_TRUE(Rom.GameInfo(i).ChrData.empty()) << i;
     }
     EXPECT_EQ(Rom.GameInfo(2).PrgSize, 0x400000u) << "the sizes stay";
-    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "D"); }), "Stream read error");
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "D"); }),
+              "Stream read error: the file holds 40,975 bytes, its header announces 40,976");
     Rom.AddGame(Small, "E");
     EXPECT_EQ(Rom.GameCount(), 4u);
     EXPECT_EQ(MessageOf([&] { Build(Rom); }), "not enough room to store prg/chr data");
@@ -245,7 +248,9 @@ TEST(Romloom, AFailedGameAddsNothingToTheRoomUsed) {
         WriteNesFile(Dir.Path(), "fits.nes", {.PrgSize = 0x400000, .ChrSize = 0, .Nes20 = true});
     TRomloom Rom(0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "cut.nes", "X"); }), "Stream read error");
+        EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "cut.nes", "X"); }),
+                  "Stream read error: the file holds 4,194,319 bytes, its header announces "
+                  "4,194,320");
     Rom.AddGame(Fits, "A");
     EXPECT_EQ(Rom.GameInfo(0).PrgData.size(), 0x400000u);
 }

@@ -188,7 +188,8 @@ TEST(Check, ReportsLoaderFindingsAndKeepsCheckingTheRest) {
     ASSERT_EQ(Result.Games.size(), 5u);
     EXPECT_EQ(Messages(Result.Games[0], TSeverity::Error), TStrings{"nes header missing"});
     EXPECT_EQ(Messages(Result.Games[1], TSeverity::Error), TStrings{"trainer not supported"});
-    EXPECT_EQ(Messages(Result.Games[2], TSeverity::Error), TStrings{"Stream read error"});
+    EXPECT_EQ(Messages(Result.Games[2], TSeverity::Error),
+              TStrings{"Stream read error: the file holds 100 bytes, its header announces 40,976"});
     EXPECT_EQ(Messages(Result.Games[3], TSeverity::Error),
               TStrings{"Cannot open file \"" + (Dir / "missing.nes").string() +
                        "\". No such file or directory"});
@@ -216,7 +217,7 @@ TEST(Check, WarnsWithoutRefusing) {
         {"mapper 64 is not among the machine's supported mappers (0 and 4); it may not run"},
         {"four-screen mirroring: the menu sets only horizontal or vertical mirroring"},
         {"the same game data as game 1"},
-        {"menu name is empty"},
+        {"menu name leaves out \"\xE3\x81\x82\": the machine cannot show it", "menu name is empty"},
         {"menu name cut to 20 characters"},
         // Registered as mapper 4, but the game needs mapper 260.
         {"mapper 260 is not among the machine's supported mappers (0 and 4); it may not run"},

@@ -26,7 +26,7 @@ protected:
     // Builds the machine's games with Options, as the command line adds them.
     TBytes BuildFrom(TRomloom& Rom, const std::vector<std::string>& Files,
                      const TMenuOptions& Options, bool Header = false) {
-        ApplyOptions(Rom, Options);
+        ApplyMenuOptions(Rom, Options);
         for (size_t i = 0; i < Files.size(); ++i)
             Rom.AddGame(PathFromUtf8(Files[i]),
                         MakeMenuName(Rom, BaseName(Files[i]), uint32_t(i + 1)));
@@ -83,10 +83,10 @@ void ExpectOptions(const TImageOptions& Read, const TMenuOptions& Set, uint32_t 
         else
             EXPECT_TRUE(Value.has_value());
     };
-    List(SupportListX, Read.ListX, Set.X, "list X");
-    List(SupportListY, Read.ListY, Set.Y, "list Y");
-    List(SupportListW, Read.ListW, Set.W, "list W");
-    List(SupportListH, Read.ListH, Set.H, "list H");
+    List(SupportListX, Read.ListX, Set.ListX, "list X");
+    List(SupportListY, Read.ListY, Set.ListY, "list Y");
+    List(SupportListW, Read.ListW, Set.ListW, "list W");
+    List(SupportListH, Read.ListH, Set.ListH, "list H");
     auto Switch = [&](uint32_t Bit, const std::optional<bool>& Value, bool Wanted,
                       const char* Name) {
         SCOPED_TRACE(Name);
@@ -155,14 +155,26 @@ TEST_P(ImageReader, ExtractedGamesBuildTheSameImage) {
     TImageContents Contents = ReadImage(Machine, Image);
     auto Extracted = ExtractGames(Contents, Image, Dir / "out");
 
-    std::vector<std::string> Lines = ReadGameList(Dir / "out" / ExtractListName);
-    ASSERT_EQ(Lines.size(), RoundTripGames(Machine).size());
-    for (size_t i = 0; i < Lines.size(); ++i) {
-        EXPECT_EQ(Lines[i], Utf8FromPath(Extracted[i].File));
+    // The options line first, then each game by its file name beside the list.
+    std::filesystem::path ListFile = Dir / "out" / ExtractListName;
+    std::vector<std::string> Lines = ReadGameList(ListFile);
+    // Machines without a menu option get no options line.
+    bool WithOptions = OptionsLine(Options) != OptionsLinePrefix;
+    ASSERT_EQ(Lines.size(), RoundTripGames(Machine).size() + WithOptions);
+    if (WithOptions) {
+        EXPECT_EQ(Lines[0], OptionsLine(Options));
+    }
+    std::vector<TGameListEntry> Entries = GameListEntries(Lines, ListFile);
+    ASSERT_EQ(Entries.size(), Extracted.size());
+    std::vector<std::string> Files;
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        EXPECT_EQ(Lines[i + WithOptions], Utf8FromPath(Extracted[i].File.filename()));
+        EXPECT_EQ(PathFromUtf8(Entries[i].FileName), Extracted[i].File);
         EXPECT_TRUE(std::filesystem::is_regular_file(Extracted[i].File));
+        Files.push_back(Entries[i].FileName);
     }
     TRomloom Second = Builder();
-    TBytes Again = BuildFrom(Second, Lines, Options);
+    TBytes Again = BuildFrom(Second, Files, ListOptions(Lines).Options);
     EXPECT_TRUE(Again == Image) << "the second build differs from the first";
 }
 
@@ -327,7 +339,8 @@ TEST(ImageExtractNames, AreSafeDistinctAndFitBack) {
         SCOPED_TRACE(Cases[i].Name);
         EXPECT_EQ(Plan[i].File, std::filesystem::absolute(Dir / "out") / Cases[i].File);
         EXPECT_EQ(Plan[i].File.parent_path(), std::filesystem::absolute(Dir / "out"));
-        std::string Path = Utf8FromPath(Plan[i].File);
+        // The line names the file beside the list.
+        std::string Path = Cases[i].File;
         EXPECT_EQ(Plan[i].ListLine, Cases[i].Listed ? Path + "|" + Cases[i].Listed : Path);
     }
 }

@@ -65,10 +65,10 @@ std::vector<std::string> WriteRoundTripGames(uint32_t Machine,
 TMenuOptions SupportedOptions(uint32_t Machine) {
     uint32_t Flags = FindMachine(Machine)->SupportFlags;
     TMenuOptions Options;
-    Options.X = (Flags & SupportListX) ? 3 : -1;
-    Options.Y = (Flags & SupportListY) ? 5 : -1;
-    Options.W = (Flags & SupportListW) ? 26 : -1;
-    Options.H = (Flags & SupportListH) ? 9 : -1;
+    Options.ListX = (Flags & SupportListX) ? 3 : -1;
+    Options.ListY = (Flags & SupportListY) ? 5 : -1;
+    Options.ListW = (Flags & SupportListW) ? 26 : -1;
+    Options.ListH = (Flags & SupportListH) ? 9 : -1;
     Options.NoMusic = Flags & SupportNoMusic;
     Options.NoBackground = Flags & SupportNoBackground;
     Options.NoNumbers = Flags & SupportNoGameNumbers;
@@ -76,21 +76,10 @@ TMenuOptions SupportedOptions(uint32_t Machine) {
     return Options;
 }
 
-void ApplyOptions(TRomloom& Rom, const TMenuOptions& Options) {
-    Rom.SetHackMenuGameListX(Options.X);
-    Rom.SetHackMenuGameListY(Options.Y);
-    Rom.SetHackMenuGameListW(Options.W);
-    Rom.SetHackMenuGameListH(Options.H);
-    Rom.SetHackNoMenuMusic(Options.NoMusic);
-    Rom.SetHackNoMenuBackground(Options.NoBackground);
-    Rom.SetHackNoMenuGameNumbers(Options.NoNumbers);
-    Rom.SetHackNoMenuTitle(Options.NoTitle);
-}
-
 std::vector<std::string> OptionArguments(const TMenuOptions& Options) {
     std::vector<std::string> Args = {
-        "--list-x", std::to_string(Options.X), "--list-y", std::to_string(Options.Y),
-        "--list-w", std::to_string(Options.W), "--list-h", std::to_string(Options.H)};
+        "--list-x", std::to_string(Options.ListX), "--list-y", std::to_string(Options.ListY),
+        "--list-w", std::to_string(Options.ListW), "--list-h", std::to_string(Options.ListH)};
     if (Options.NoMusic)
         Args.push_back("--no-music");
     if (Options.NoBackground)

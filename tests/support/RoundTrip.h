@@ -5,6 +5,8 @@
 
 #include "support/Fixtures.h"
 
+#include "core/MenuOptions.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,15 +33,8 @@ std::vector<TRoundTripGame> RoundTripGames(uint32_t Machine);
 // returns their paths in list order.
 std::vector<std::string> WriteRoundTripGames(uint32_t Machine, const std::filesystem::path& Folder);
 
-struct TMenuOptions {
-    int32_t X = -1, Y = -1, W = -1, H = -1;
-    bool NoMusic = false, NoBackground = false, NoNumbers = false, NoTitle = false;
-};
-
 // Every option the machine supports, set away from its default.
 TMenuOptions SupportedOptions(uint32_t Machine);
-
-void ApplyOptions(TRomloom& Rom, const TMenuOptions& Options);
 
 // The same as romloom-cli options.
 std::vector<std::string> OptionArguments(const TMenuOptions& Options);

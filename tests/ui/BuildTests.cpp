@@ -111,7 +111,12 @@ TEST_F(BuildTest, FailingMakeLeavesTheOldFile) {
              WriteBytes(T.Dir / "Short.nes", Short);
              return QStringList{ToQt(T.Dir / "Short.nes")};
          },
-         nullptr, [](BuildTest& T) { return ToQt(T.Dir / "Short.nes") + ": Stream read error."; }},
+         nullptr,
+         [](BuildTest& T) {
+             return ToQt(T.Dir / "Short.nes") +
+                    ": Stream read error: the file holds 40,876 bytes, its header "
+                    "announces 40,976.";
+         }},
         {"disk full", [](BuildTest& T) { return QStringList{T.Game("Fine.nes")}; },
          [](size_t Written) { return Written < (1u << 20); },
          [](BuildTest& T) {

@@ -140,9 +140,7 @@ TEST_F(NamesWindowTest, EachRowShowsItsVerdictForTheCurrentMachine) {
     for (int Row = 0; Row < 3; ++Row)
         EXPECT_FALSE(List()->Row(Row)->icon(ColumnName).isNull()) << Row;
     QString Path = ToQt(Dir / "Axrom.nes");
-    EXPECT_EQ(List()->Row(1)->toolTip(ColumnMapper),
-              Path + "\nerror: mapper 7 not supported\nwarning: mapper 7 is not among the "
-                     "machine's supported mappers (0 and 4); it may not run");
+    EXPECT_EQ(List()->Row(1)->toolTip(ColumnMapper), Path + "\nerror: mapper 7 not supported");
     EXPECT_EQ(List()->Row(2)->toolTip(ColumnName),
               ToQt(Dir / "Copy.nes") + "\nwarning: the same game data as game 1");
     EXPECT_EQ(List()->Row(0)->toolTip(ColumnName), ToQt(Dir / "Good.nes"));

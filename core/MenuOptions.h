@@ -1,0 +1,44 @@
+#pragma once
+
+// A build's menu options and the list-file line that carries them, so that a
+// list can rebuild the image it was taken from:
+//   ; romloom-options: --list-x 4 --no-music
+// Older readers skip it as a comment.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TRomloom;
+
+struct TMenuOptions {
+    int32_t ListX = -1, ListY = -1, ListW = -1, ListH = -1; // -1 = the machine's own
+    bool NoMusic = false, NoBackground = false, NoNumbers = false, NoTitle = false;
+};
+
+constexpr const char* OptionsLinePrefix = "; romloom-options:";
+
+// The line for Options: each list value that is not -1 and each switch that
+// is on, as make's options, in make's order.
+std::string OptionsLine(const TMenuOptions& Options);
+
+// What the options lines of a list file set.
+struct TListOptions {
+    bool Found = false;             // the list has an options line
+    TMenuOptions Options;           // the options the lines set, defaults elsewhere
+    std::vector<std::string> Given; // the option names they set ("--list-x")
+    // "LIST:LINE: ..."-ready texts for words that are no menu option or a
+    // value out of range; those words are passed over.
+    std::vector<std::pair<uint32_t, std::string>> Problems;
+    bool Sets(const std::string& Option) const;
+};
+
+// Reads every options line of a list file's lines (a later line wins).
+TListOptions ListOptions(const std::vector<std::string>& Lines);
+// The same from lines given with their numbers.
+TListOptions
+NumberedListOptions(const std::vector<std::pair<uint32_t, std::string>>& NumberedLines);
+
+// Puts Options into the builder.
+void ApplyMenuOptions(TRomloom& Rom, const TMenuOptions& Options);

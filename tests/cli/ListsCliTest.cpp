@@ -1,0 +1,119 @@
+// What make and check do with chosen names, folders given as games, a list
+// file's options line and no -o.
+#include "core/GameList.h"
+#include "core/Paths.h"
+#include "support/CliFixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+class ListsCli : public TCliTest {
+protected:
+    ListsCli() {
+        for (uint32_t Machine : {0u, 8u})
+            TSyntheticFirmware(Machine).WriteTo(Dir / "fw");
+    }
+
+    TArgs Make(const TArgs& Extra, const std::string& Output = "rom.bin") const {
+        TArgs Args = {"make", "--machine", "0", "--firmware", Path("fw"), "-o", Out(Output)};
+        Args.insert(Args.end(), Extra.begin(), Extra.end());
+        return Args;
+    }
+
+    // The menu names check gives the games, in order.
+    std::vector<std::string> CheckedNames(const TArgs& Extra) const {
+        TArgs Args = {"check", "--machine", "0", "--json"};
+        Args.insert(Args.end(), Extra.begin(), Extra.end());
+        TChildResult Result = Run(Args);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
+        std::vector<std::string> Names;
+        json Report = json::parse(Result.Stdout);
+        for (const json& Game : Report["games"])
+            Names.push_back(Game["name"]);
+        return Names;
+    }
+};
+
+TEST_F(ListsCli, ChosenNamesKeepTheirLettersAndEveryLeftOutCharacterIsNamed) {
+    const std::string Zelda = Game("z.nes", {.Seed = 1}), Garden = Game("g.nes", {.Seed = 2});
+    const std::string Tags = Game("Tom & Jerry (U).nes", {.Seed = 3});
+    const std::string ListFile = List(Zelda + "|Z\xC3\xA9lda Quest \xF0\x9F\x8E\xAE Deluxe\n" +
+                                      Garden + "|Jard\xC3\xADn \xC3\x89l\xC3\xA9gant\n");
+    TChildResult Made = Run(Make({"--game-list", ListFile, Tags, "--json"}));
+    ASSERT_EQ(Made.ExitCode, 0) << Made.Stderr;
+    json Games = json::parse(Made.Stdout)["games"];
+    EXPECT_EQ(Games[0]["name"], "ZELDA QUEST DELUXE");
+    EXPECT_EQ(Games[1]["name"], "JARDIN ELEGANT");
+    // A name from the file name keeps its fitting, two blanks and all.
+    EXPECT_EQ(Games[2]["name"], "TOM  JERRY (U)");
+    EXPECT_EQ(Made.Stderr,
+              "romloom-cli: warning: " + Zelda +
+                  ": menu name leaves out \"\xF0\x9F\x8E\xAE\": the machine cannot show it\n"
+                  "romloom-cli: warning: " +
+                  Tags + ": menu name leaves out \"&\": the machine cannot show it\n");
+
+    TChildResult Checked = Run({"check", "--machine", "0", "--game-list", ListFile, Tags});
+    EXPECT_EQ(Checked.ExitCode, 0);
+    EXPECT_NE(Checked.Stdout.find("ZELDA QUEST DELUXE"), std::string::npos) << Checked.Stdout;
+    EXPECT_NE(Checked.Stdout.find("       warning: menu name leaves out \"&\": the machine "
+                                  "cannot show it\n"),
+              std::string::npos)
+        << Checked.Stdout;
+    // Tidied names are fitted as chosen ones.
+    EXPECT_EQ(CheckedNames({"--tidy-names", Tags}), std::vector<std::string>{"TOM JERRY"});
+}
+
+TEST_F(ListsCli, AFolderStandsForItsGamesSortedByName) {
+    for (const char* Name : {"set/b.nes", "set/A.nes", "set/sub/c.nes", "set/notes.txt"})
+        Game(Name);
+    const std::string Set = Path("games/set");
+    EXPECT_EQ(CheckedNames({Set}), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(CheckedNames({"--recursive", Set}), (std::vector<std::string>{"A", "B", "C"}));
+    // In a list, beside the list file.
+    EXPECT_EQ(CheckedNames({"--game-list", List("games/set/sub\n" + Set + "\n")}),
+              (std::vector<std::string>{"C", "A", "B"}));
+
+    std::filesystem::create_directories(Dir / "games/none/sub");
+    TChildResult Empty = Run(Make({Path("games/none")}));
+    EXPECT_EQ(Empty.ExitCode, 1);
+    EXPECT_EQ(Empty.Stderr, Path("games/none") +
+                                ": the folder holds no .nes file (--recursive looks into its "
+                                "subfolders)\n");
+    EXPECT_FALSE(std::filesystem::exists(Out()));
+}
+
+TEST_F(ListsCli, TheListsOptionsLineAppliesAndTheCommandLineWins) {
+    const std::string A = Game("a.nes");
+    TChildResult Plain = Run(Make({"--list-x", "4", "--no-music", A}, "plain.bin"));
+    ASSERT_EQ(Plain.ExitCode, 0) << Plain.Stderr;
+    const std::string ListFile = List("; romloom-options: --list-x 4 --no-music\n" + A + "\n");
+    TChildResult Listed = Run(Make({"--game-list", ListFile}, "listed.bin"));
+    ASSERT_EQ(Listed.ExitCode, 0) << Listed.Stderr;
+    EXPECT_TRUE(ReadBytes(Out("listed.bin")) == ReadBytes(Out("plain.bin")));
+
+    ASSERT_EQ(Run(Make({"--list-x", "6", "--no-music", A}, "six.bin")).ExitCode, 0);
+    ASSERT_EQ(Run(Make({"--list-x", "6", "--game-list", ListFile}, "won.bin")).ExitCode, 0);
+    EXPECT_TRUE(ReadBytes(Out("won.bin")) == ReadBytes(Out("six.bin")));
+    EXPECT_FALSE(ReadBytes(Out("won.bin")) == ReadBytes(Out("plain.bin")));
+
+    TChildResult Odd = Run(Make(
+        {"--game-list", List("; romloom-options: --list-x 4 --shiny\n" + A + "\n")}, "odd.bin"));
+    EXPECT_EQ(Odd.ExitCode, 0);
+    EXPECT_EQ(Odd.Stderr, "romloom-cli: warning: " + Path("list.txt") +
+                              ":1: \"--shiny\" is not a menu option; it is ignored\n");
+}
+
+TEST_F(ListsCli, WithoutOutputTheImageIsNamedAfterTheMachine) {
+    std::filesystem::create_directories(Dir / "work");
+    TChildResult Made = RunIn(
+        Dir / "work", {"make", "--machine", "bittboy", "--firmware", Path("fw"), Game("a.nes")});
+    ASSERT_EQ(Made.ExitCode, 0) << Made.Stderr;
+    EXPECT_TRUE(std::filesystem::is_regular_file(Dir / "work" / "bittboy.bin"));
+    EXPECT_NE(Made.Stdout.find("\nWrote bittboy.bin: 33,554,432 bytes, CRC32 "), std::string::npos)
+        << Made.Stdout;
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "core/MenuOptions.h"
+#include "core/Error.h"
+#include "core/ImageFile.h"
+#include "core/Romloom.h"
+#include "machines/Catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(MenuOptions, TheLineCarriesWhatIsSetAndReadsBack) {
+    EXPECT_EQ(OptionsLine({}), "; romloom-options:");
+    TMenuOptions Set{.ListX = 4, .ListH = 0, .NoMusic = true, .NoTitle = true};
+    std::string Line = OptionsLine(Set);
+    EXPECT_EQ(Line, "; romloom-options: --list-x 4 --list-h 0 --no-music --no-title");
+    TListOptions Read = ListOptions({"a.nes", Line, "b.nes"});
+    EXPECT_TRUE(Read.Found);
+    EXPECT_EQ(OptionsLine(Read.Options), Line);
+    EXPECT_EQ(Read.Given,
+              (std::vector<std::string>{"--list-x", "--list-h", "--no-music", "--no-title"}));
+    EXPECT_TRUE(Read.Sets("--list-x"));
+    EXPECT_FALSE(Read.Sets("--list-y"));
+    EXPECT_TRUE(Read.Problems.empty());
+    EXPECT_FALSE(ListOptions({"a.nes", "; a comment"}).Found);
+}
+
+TEST(MenuOptions, WordsThatAreNoOptionArePassedOverAndNamed) {
+    TListOptions Read = ListOptions({"; romloom-options: --list-x 300 --bogus --list-y 7 --list-w",
+                                     "x.nes", "; romloom-options: --list-y 9 \"--no music\""});
+    EXPECT_EQ(Read.Options.ListX, -1);
+    EXPECT_EQ(Read.Options.ListY, 9); // the later line wins
+    EXPECT_EQ(Read.Options.ListW, -1);
+    using TProblem = std::pair<uint32_t, std::string>;
+    EXPECT_EQ(
+        Read.Problems,
+        (std::vector<TProblem>{{1, "--list-x needs a value from -1 to 255; the option is ignored"},
+                               {1, "\"--bogus\" is not a menu option; it is ignored"},
+                               {1, "--list-w needs a value from -1 to 255; the option is ignored"},
+                               {3, "\"--no music\" is not a menu option; it is ignored"}}));
+}
+
+TEST(MenuOptions, ApplyPutsThemIntoTheBuilder) {
+    TRomloom Rom(0);
+    ApplyMenuOptions(
+        Rom,
+        {.ListX = 1, .ListY = 2, .ListW = 3, .ListH = 4, .NoBackground = true, .NoNumbers = true});
+    EXPECT_EQ(Rom.HackMenuGameListX(), 1);
+    EXPECT_EQ(Rom.HackMenuGameListY(), 2);
+    EXPECT_EQ(Rom.HackMenuGameListW(), 3);
+    EXPECT_EQ(Rom.HackMenuGameListH(), 4);
+    EXPECT_FALSE(Rom.HackNoMenuMusic());
+    EXPECT_TRUE(Rom.HackNoMenuBackground());
+    EXPECT_TRUE(Rom.HackNoMenuGameNumbers());
+    EXPECT_FALSE(Rom.HackNoMenuTitle());
+}
+
+TEST(ImageFile, EveryMachineHasItsOwnDefaultName) {
+    EXPECT_EQ(DefaultImageName(8), "bittboy.bin");
+    EXPECT_EQ(DefaultImageName(7), "fc-pocket.bin");
+    EXPECT_EQ(DefaultImageName(0), "mini-micro-arcade-machine-white.bin");
+    std::set<std::string> Names;
+    for (const TMachineInfo& Machine : Machines())
+        EXPECT_TRUE(Names.insert(DefaultImageName(Machine.Number)).second)
+            << DefaultImageName(Machine.Number);
+}
+
+TEST(ImageFile, WrittenTextGivesPathSizeAndCrc) {
+    std::vector<uint8_t> Image(20000, 0xFF);
+    TWrittenImage Written = DescribeWritten("out/bittboy.bin", Image);
+    EXPECT_EQ(Written.Size, 20000u);
+    EXPECT_EQ(WrittenText(Written),
+              Format("Wrote out/bittboy.bin: 20,000 bytes, CRC32 %08X", Written.Crc32));
+    EXPECT_EQ(WrittenText({"a.bin", 1234567, 0x0A1B2C3D}),
+              "Wrote a.bin: 1,234,567 bytes, CRC32 0A1B2C3D");
+}
+
+} // namespace
