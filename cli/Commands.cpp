@@ -13,6 +13,7 @@
 #include "core/Emulator.h"
 #include "core/Error.h"
 #include "core/Files.h"
+#include "core/FindMame.h"
 #include "core/Firmware.h"
 #include "core/GameList.h"
 #include "core/ImageFile.h"
@@ -389,6 +390,11 @@ void RunMake(TBuildRequest Request) {
 }
 
 void RunTest(TBuildRequest Request) {
+    // A bare "mame" is looked for where MAME is usually installed, not only on PATH.
+    if (PathFromUtf8(Request.Emulator).filename() == PathFromUtf8(Request.Emulator) &&
+        IsMame(Request.Emulator))
+        if (std::filesystem::path Found = FindMame(); !Found.empty())
+            Request.Emulator = Utf8FromPath(Found);
     if (!Request.Emulator.empty() && IsMame(Request.Emulator)) {
         const TMameDriver* Driver = FindMameDriver(Request.Machine);
         if (Driver && Driver->Driver)

@@ -46,18 +46,17 @@ json OptionsJson(const TImageOptions& Options) {
 json GamesJson(const TImageContents& Contents) {
     json Games = json::array();
     for (const TImageGame& Game : Contents.Games) {
-        json Entry = {{"index", Game.Index},
-                      {"number", Game.Number},
-                      {"name", Game.Name},
-                      {"prg_size", Game.PrgSize},
-                      {"chr_size", Game.ChrSize},
-                      {"prg_addr", Game.PrgAddr},
-                      {"chr_addr", Game.ChrAddr},
-                      {"mapper", Game.Mapper},
-                      {"mirroring", Game.Mirroring ? "V" : "H"},
+        json Entry = {{"index", Game.Index},      {"number", Game.Number},
+                      {"name", Game.Name},        {"prg_size", Game.PrgSize},
+                      {"chr_size", Game.ChrSize}, {"prg_addr", Game.PrgAddr},
+                      {"chr_addr", Game.ChrAddr}, {"mode", nullptr},
+                      {"mapper", nullptr},        {"mirroring", Game.Mirroring ? "V" : "H"},
                       {"visible", Game.Visible}};
+        // Only what the record holds: most hold a mode that several mappers share.
         if (Game.Mode)
-            Entry["mode"] = *Game.Mode;
+            Entry["mode"] = ModeName(*Game.Mode);
+        if (std::optional<uint8_t> Mapper = RecordedMapper(Game))
+            Entry["mapper"] = *Mapper;
         Games.push_back(Entry);
     }
     return Games;
@@ -74,14 +73,15 @@ std::string OptionsText(const TImageOptions& Options) {
     List("list Y", Options.ListY);
     List("list W", Options.ListW);
     List("list H", Options.ListH);
-    auto Switch = [&](const char* Name, const std::optional<bool>& Value) {
-        if (Value)
-            Add(std::string(Name) + (*Value ? " on" : " off"));
+    // Said as what the menu does: "music: off" for a set No Music.
+    auto Switch = [&](const char* Name, const std::optional<bool>& Off) {
+        if (Off)
+            Add(std::string(Name) + (*Off ? ": off" : ": on"));
     };
-    Switch("no music", Options.NoMusic);
-    Switch("no background", Options.NoBackground);
-    Switch("no game numbers", Options.NoNumbers);
-    Switch("no title", Options.NoTitle);
+    Switch("music", Options.NoMusic);
+    Switch("background", Options.NoBackground);
+    Switch("game numbers", Options.NoNumbers);
+    Switch("title", Options.NoTitle);
     return Text.empty() ? "none" : Text;
 }
 
@@ -92,15 +92,17 @@ void PrintText(const TImageContents& Contents) {
                 Contents.Header ? "with 16-byte header" : "no header");
     std::printf("Games:        %u\n", Contents.GameCount);
     std::printf("Menu options: %s\n", OptionsText(Contents.Options).c_str());
-    std::printf("%4s  %-30s %7s %7s  %-9s %-9s %6s  %s\n", "Slot", "Name", "PRG", "CHR", "PRG at",
-                "CHR at", "Mapper", "Mirroring");
+    std::printf("%4s  %-30s %7s %7s  %-9s %-9s %-9s %6s  %s\n", "Slot", "Name", "PRG", "CHR",
+                "PRG at", "CHR at", "Mode", "Mapper", "Mirroring");
     for (const TImageGame& Game : Contents.Games) {
         std::string Name = Printable(Game.Name);
         if (!Game.Visible)
             Name += " (built in)";
-        std::printf("%4u  %-30s %7u %7u  0x%07X 0x%07X %6u  %s\n", Game.Number + 1, Name.c_str(),
-                    Game.PrgSize, Game.ChrSize, Game.PrgAddr, Game.ChrAddr, Game.Mapper,
-                    Game.Mirroring ? "V" : "H");
+        std::optional<uint8_t> Mapper = RecordedMapper(Game);
+        std::printf("%4u  %-30s %7u %7u  0x%07X 0x%07X %-9s %6s  %s\n", Game.Number + 1,
+                    Name.c_str(), Game.PrgSize, Game.ChrSize, Game.PrgAddr, Game.ChrAddr,
+                    Game.Mode ? ModeName(*Game.Mode).c_str() : "-",
+                    Mapper ? std::to_string(*Mapper).c_str() : "-", Game.Mirroring ? "V" : "H");
     }
 }
 

@@ -36,6 +36,59 @@ const TMachineInfo* MachineOfNumber(const std::string& Text) {
     }
     return FindMachine(uint32_t(Number));
 }
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> Row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        Row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t Diagonal = Row[0];
+        Row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t Above = Row[j];
+            Row[j] = std::min({Row[j] + 1, Row[j - 1] + 1, Diagonal + (a[i - 1] != b[j - 1])});
+            Diagonal = Above;
+        }
+    }
+    return Row[b.size()];
+}
+
+// The words that pick one machine each: every word of its name that no other
+// machine's name holds.
+std::vector<std::string> MachineWords() {
+    std::vector<std::string> Words;
+    for (const TMachineInfo& Machine : Machines()) {
+        std::string Name = Lower(Machine.DisplayName), Word;
+        for (size_t i = 0; i <= Name.size(); ++i) {
+            if (i < Name.size() &&
+                (std::isalnum(static_cast<unsigned char>(Name[i])) || Name[i] == '-')) {
+                Word += Name[i];
+                continue;
+            }
+            size_t Holding =
+                std::count_if(Machines().begin(), Machines().end(), [&](const TMachineInfo& Other) {
+                    return Lower(Other.DisplayName).find(Word) != std::string::npos;
+                });
+            if (Word.size() > 2 && Holding == 1)
+                Words.push_back(Word);
+            Word.clear();
+        }
+    }
+    return Words;
+}
+
+// "; did you mean bittboy?" for a near miss, else nothing.
+std::string Suggestion(const std::string& Wanted) {
+    std::string Best;
+    size_t BestDistance = SIZE_MAX;
+    for (const std::string& Word : MachineWords())
+        if (size_t Distance = EditDistance(Wanted, Word); Distance < BestDistance) {
+            Best = Word;
+            BestDistance = Distance;
+        }
+    bool Near = BestDistance <= std::max<size_t>(2, Wanted.size() / 3);
+    return Near ? "; did you mean " + Best + "?" : "";
+}
+
 } // namespace
 
 uint32_t ResolveMachine(const std::string& Argument) {
@@ -56,7 +109,8 @@ uint32_t ResolveMachine(const std::string& Argument) {
     if (Matches.size() == 1)
         return Matches.front()->Number;
     if (Matches.empty())
-        throw TUsageError("unknown machine \"" + Argument + "\" (see 'romloom-cli machines')");
+        throw TUsageError("unknown machine \"" + Argument + "\" (see 'romloom-cli machines')" +
+                          Suggestion(Wanted));
     std::string Names;
     for (const TMachineInfo* Machine : Matches)
         Names += std::string(Names.empty() ? "" : ", ") + Machine->DisplayName;

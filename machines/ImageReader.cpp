@@ -100,6 +100,27 @@ uint8_t MapperOfMode(uint8_t Mode, uint32_t PrgSize, uint32_t ChrSize) {
     }
 }
 
+std::string ModeName(uint8_t Mode) {
+    switch (Mode) {
+    case 0:
+        return "NROM/MMC3";
+    case 1:
+        return "MMC1";
+    case 3:
+        return "CNROM";
+    case 6:
+        return "UxROM";
+    default:
+        return "mode " + std::to_string(Mode);
+    }
+}
+
+std::optional<uint8_t> RecordedMapper(const TImageGame& Game) {
+    if (!Game.Mode || (*Game.Mode != 1 && *Game.Mode != 3 && *Game.Mode != 6))
+        return std::nullopt;
+    return MapperOfMode(*Game.Mode, Game.PrgSize, Game.ChrSize);
+}
+
 void ReadNameEntry(const TImageView& Rom, TImageGame& Game, uint32_t Slot, uint32_t TableOffset,
                    uint32_t NameBase, uint32_t FirstName, uint32_t AreaSize, uint8_t Terminator) {
     uint64_t Entry = uint64_t{TableOffset} + 4ull * Slot;

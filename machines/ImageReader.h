@@ -68,6 +68,15 @@ std::span<const uint8_t> RomBytes(const TImageContents& Contents, std::span<cons
 // modes map back one to one.
 uint8_t MapperOfMode(uint8_t Mode, uint32_t PrgSize, uint32_t ChrSize);
 
+// The name of a record's game mode: "NROM/MMC3" for mode 0 (which runs
+// mapper 0, 4 and 64 games alike), "MMC1", "CNROM", "UxROM"; "mode N" for
+// any other value.
+std::string ModeName(uint8_t Mode);
+
+// The mapper the record itself settles: modes 1, 3 and 6 each mean one
+// mapper; mode 0 and records without a mode leave it open (nothing).
+std::optional<uint8_t> RecordedMapper(const TImageGame& Game);
+
 // --- Pieces the machine readers share ---
 
 // The name of menu slot Slot from a name table (4-byte entries of name

@@ -154,6 +154,13 @@ TEST_F(Cli, UnknownOrAmbiguousMachinesAreUsageErrors) {
          "Mini/Micro Arcade Machine (240-in-1) [black], RED5 Retro Mini Arcade (240-in-1)\n"},
         {{"info", "nosuch"},
          "romloom-cli: unknown machine \"nosuch\" (see 'romloom-cli machines')\n"},
+        // A near miss of a word that picks one machine is suggested.
+        {{"info", "bitboy"},
+         "romloom-cli: unknown machine \"bitboy\" (see 'romloom-cli machines'); did you mean "
+         "bittboy?\n"},
+        {{"info", "LEXIBOK"},
+         "romloom-cli: unknown machine \"LEXIBOK\" (see 'romloom-cli machines'); did you mean "
+         "lexibook?\n"},
         {{"info", "14"}, "romloom-cli: unknown machine number 14 (see 'romloom-cli machines')\n"},
         // A number only ever names a machine number, never a part of a name
         // ("-1" is in every "-in-1"), and no number wraps around 32 bits.

@@ -68,8 +68,13 @@ void ExpectSameReport(const json& Made, const json& Read) {
     ASSERT_EQ(Made["games"].size(), Read["games"].size());
     for (size_t i = 0; i < Made["games"].size(); ++i)
         for (const char* Key : {"index", "number", "name", "prg_size", "chr_size", "prg_addr",
-                                "chr_addr", "mapper", "mirroring", "visible"})
+                                "chr_addr", "mirroring", "visible"})
             EXPECT_EQ(Made["games"][i][Key], Read["games"][i][Key]) << "game " << i << ", " << Key;
+    // The mapper only where the record settles it; then it is the game's.
+    for (size_t i = 0; i < Made["games"].size(); ++i)
+        if (!Read["games"][i]["mapper"].is_null()) {
+            EXPECT_EQ(Made["games"][i]["mapper"], Read["games"][i]["mapper"]) << "game " << i;
+        }
 }
 
 TEST_P(InspectEveryMachine, MakeInspectExtractMakeAgain) {
@@ -144,15 +149,31 @@ TEST_F(InspectCli, PrintsTheMenuAsATable) {
         "Machine:      0 Mini/Micro Arcade Machine (240-in-1) [white]\n"
         "Image:        8388608 bytes of ROM, no header\n"
         "Games:        5\n"
-        "Menu options: list X 3, list Y 32, list W 136, list H 69, no music on, no "
-        "background off, no game numbers off\n"
-        "Slot  Name                               PRG     CHR  PRG at    CHR at    Mapper  "
-        "Mirroring\n"
-        "   1  ALPHA                            32768    8192  0x0050000 0x008C000      0  V\n"
-        "   2  BETA 2                          131072  131072  0x0000000 0x0020000      4  H\n"
-        "   3  ALPHA                            16384       0  0x0088000 0x0000000      1  V\n"
-        "   4  DELTA                            65536       0  0x0040000 0x0000000      2  H\n"
-        "   5  E                                32768   32768  0x0058000 0x0080000      3  H\n");
+        "Menu options: list X 3, list Y 32, list W 136, list H 69, music: off, background: on, "
+        "game numbers: on\n"
+        "Slot  Name                               PRG     CHR  PRG at    CHR at    Mode      "
+        "Mapper  Mirroring\n"
+        "   1  ALPHA                            32768    8192  0x0050000 0x008C000 NROM/MMC3      "
+        "-  V\n"
+        "   2  BETA 2                          131072  131072  0x0000000 0x0020000 NROM/MMC3      "
+        "-  H\n"
+        "   3  ALPHA                            16384       0  0x0088000 0x0000000 MMC1           "
+        "1  V\n"
+        "   4  DELTA                            65536       0  0x0040000 0x0000000 UxROM          "
+        "2  H\n"
+        "   5  E                                32768   32768  0x0058000 0x0080000 CNROM          "
+        "3  H\n");
+
+    // The record's mode by name; the mapper only where the mode settles it.
+    TChildResult Json = Run({"inspect", "--machine", "0", Path("rom.bin"), "--json"});
+    json Games = json::parse(Json.Stdout)["games"];
+    const std::pair<json, json> Modes[] = {
+        {"NROM/MMC3", nullptr}, {"NROM/MMC3", nullptr}, {"MMC1", 1}, {"UxROM", 2}, {"CNROM", 3}};
+    ASSERT_EQ(Games.size(), std::size(Modes));
+    for (size_t i = 0; i < Games.size(); ++i) {
+        EXPECT_EQ(Games[i]["mode"], Modes[i].first) << i;
+        EXPECT_EQ(Games[i]["mapper"], Modes[i].second) << i;
+    }
 
     TChildResult Extracted =
         Run({"extract", "--machine", "0", Path("rom.bin"), "--output", Path("out/x")});
@@ -177,9 +198,14 @@ TEST_F(InspectCli, ShowsTheBuiltInProgramButDoesNotExtractIt) {
     TChildResult Text = Run({"inspect", "--machine", "2", Path("rom.bin")});
     EXPECT_EQ(Text.ExitCode, 0);
     EXPECT_NE(Text.Stdout.find("\n 201  TEST (built in)                  32768    8192  0x0008000 "
-                               "0x0012000      0  V\n"),
+                               "0x0012000 -              -  V\n"),
               std::string::npos)
         << Text.Stdout;
+    // Launch records hold neither a mode nor a mapper.
+    json Launched =
+        json::parse(Run({"inspect", "--machine", "2", Path("rom.bin"), "--json"}).Stdout);
+    EXPECT_TRUE(Launched["games"][0]["mode"].is_null());
+    EXPECT_TRUE(Launched["games"][0]["mapper"].is_null());
     TChildResult Extracted = Run({"extract", "--machine", "2", Path("rom.bin"), "-o", Path("x")});
     EXPECT_EQ(Extracted.ExitCode, 0);
     EXPECT_NE(Extracted.Stdout.find("left out TEST, the machine's built-in program\n"),

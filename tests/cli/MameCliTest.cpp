@@ -207,6 +207,24 @@ TEST_F(MameCli, TestWithMameRunsTheDriverOnTheFlatImage) {
     EXPECT_FALSE(Report.contains("test_file"));
 }
 
+#ifndef _WIN32
+// "mame" alone is found on PATH (or where MAME installs itself), and no -o is needed.
+TEST_F(MameCli, BareMameIsFoundAndNeedsNoOutput) {
+    std::filesystem::path Mame = FakeMame("mame");
+    const char* Old = std::getenv("PATH");
+    std::string Before = Old ? Old : "";
+    SetEnv("PATH", (Dir / "bin").string() + ":" + Before);
+    TChildResult Result =
+        Run({"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "--emulator", "mame",
+             WriteNesFile(Dir.Path(), "hero.nes", {}).string()});
+    SetEnv("PATH", Before);
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    ASSERT_EQ(Arguments(Mame).size(), 3u);
+    EXPECT_EQ(Arguments(Mame)[0], "tup240");
+    EXPECT_TRUE(std::filesystem::is_empty(Dir / "out"));
+}
+#endif
+
 TEST_F(MameCli, MachineWithoutDriverSaysSoAndStartsMameOnTheTestFile) {
     std::filesystem::path Mame = FakeMame("mame");
     TChildResult Result = Run(Test(1, Mame, {WriteNesFile(Dir.Path(), "a.nes", {}).string()}));
