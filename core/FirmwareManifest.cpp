@@ -31,8 +31,8 @@ std::vector<uint8_t> FormatManifest(const TFirmwareManifest& Manifest) {
     Text += "imported " + Manifest.Time + "\n";
     Text += "dump-sha256 " + Manifest.DumpSha256 + "\n";
     for (const TManifestChunk& Chunk : Manifest.Chunks)
-        Text += Format("chunk %s %llu %s\n", Chunk.File.c_str(),
-                       static_cast<unsigned long long>(Chunk.Length), Chunk.Sha256.c_str());
+        Text += "chunk " + Chunk.File + " " + std::to_string(Chunk.Length) + " " + Chunk.Sha256 +
+                "\n";
     return {Text.begin(), Text.end()};
 }
 

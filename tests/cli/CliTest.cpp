@@ -374,28 +374,29 @@ TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
     const std::string Missing = (Dir / "missing.nes").string();
 
     struct TCase {
-        TArgs Args; // after "make --machine 0 -o OUT"
+        TArgs Args; // after "make -o OUT"
         std::string Message;
     };
+    // Machine 1 has no open menu to stand in for its firmware.
     const TCase Cases[] = {
-        {{Good},
-         "firmware chunk M01_00060000 not found: import the firmware of Mini/Micro Arcade Machine "
-         "(240-in-1) [white] from a dump of its flash (romloom-cli firmware import --machine 0 "
+        {{"--machine", "1", Good},
+         "firmware chunk M02_00060000 not found: import the firmware of Mini/Micro Arcade Machine "
+         "(240-in-1) [black] from a dump of its flash (romloom-cli firmware import --machine 1 "
          "DUMP)"},
-        {{"--firmware", (Dir / "shortfw").string(), Good},
+        {{"--machine", "0", "--firmware", (Dir / "shortfw").string(), Good},
          "firmware chunk M01_00060000 (" + (Dir / "shortfw" / "M01_00060000.bin").string() +
              ") is 131071 bytes long, expected 131072 bytes"},
         // A failure that concerns one game names its file as given.
-        {{"--firmware", Fw, Good, (Dir / "text.nes").string()},
+        {{"--machine", "0", "--firmware", Fw, Good, (Dir / "text.nes").string()},
          (Dir / "text.nes").string() + ": nes header missing"},
-        {{"--firmware", Fw, Missing},
+        {{"--machine", "0", "--firmware", Fw, Missing},
          Missing + ": Cannot open file \"" + Missing + "\". No such file or directory"},
-        {{"--firmware", Fw, Good, Mapper7}, Mapper7 + ": mapper 7 not supported"},
+        {{"--machine", "0", "--firmware", Fw, Good, Mapper7}, Mapper7 + ": mapper 7 not supported"},
         // The list file itself cannot be read: its reason alone.
-        {{"--firmware", Fw, "--game-list", Missing},
+        {{"--machine", "0", "--firmware", Fw, "--game-list", Missing},
          "Cannot open file \"" + Missing + "\". No such file or directory"},
         // A list line whose game cannot be added names the list and the line.
-        {{"--firmware", Fw, "--game-list", (Dir / "bad.txt").string()},
+        {{"--machine", "0", "--firmware", Fw, "--game-list", (Dir / "bad.txt").string()},
          (Dir / "bad.txt").string() + ":3: Cannot open file \"" + Missing +
              "\". No such file or directory"},
     };
@@ -404,7 +405,7 @@ TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
     const TBytes Old = {'o', 'l', 'd'};
     for (const TCase& Case : Cases) {
         WriteBytes(Out(), Old);
-        TArgs Args = {"make", "--machine", "0", "-o", Out()};
+        TArgs Args = {"make", "-o", Out()};
         Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
         TRun Result = Run(Args);
         EXPECT_EQ(Result.Exit, 1) << Case.Message;

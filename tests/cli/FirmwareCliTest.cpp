@@ -115,7 +115,7 @@ TEST_F(FirmwareCli, VerifyChecksAFirmwareFolderAndReportsJson) {
     EXPECT_EQ(Json["passed"], false);
     EXPECT_EQ(Json["checks"][1]["name"], "chunk M07_003FA000");
     EXPECT_EQ(Json["checks"][1]["passed"], false);
-    EXPECT_EQ(Json["checks"][1]["detail"], "not found");
+    EXPECT_EQ(Json["checks"][1]["detail"], "not found; a build uses the one built into Romloom");
     EXPECT_TRUE(Json["findings"].empty());
 }
 

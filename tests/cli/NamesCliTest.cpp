@@ -229,6 +229,29 @@ TEST_F(NamesCli, ReportNeverGoesOverTheImage) {
     EXPECT_EQ(ReadBytes(Out()), (TBytes{'o', 'l', 'd'}));
 }
 
+// Under --header the report gives the size of the file written; window 1
+// left with exactly 8 KiB free still takes an 8 KiB block.
+TEST_F(NamesCli, ReportOfAHeaderedImageWithEightKiBFree) {
+    const std::string A = Game("a.nes", {.PrgSize = 0x20000, .ChrSize = 0x20000, .Mapper = 4});
+    const std::string B = Game("b.nes", {.PrgSize = 0x10000, .ChrSize = 0x8000, .Mapper = 4,
+                                         .Seed = 2});
+    const std::string C = Game("c.nes", {.PrgSize = 0x4000, .ChrSize = 0x2000, .Seed = 3});
+    const std::string Report = (Dir / "out" / "report.txt").string();
+    TChildResult Result = Run({"make", "--machine", "0", "--firmware", Fw(), "-o", Out(),
+                               "--header", "--report", Report, A, B, C});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    std::string Written = Text(ReadBytes(Report));
+    EXPECT_NE(Written.find(NativeLines("1       00000000  00060000  00060000  0005E000  00002000  "
+                                    "00002000\n")),
+              std::string::npos)
+        << Written;
+    EXPECT_NE(Written.find(NativeLines(Format("Image size:     %zu bytes (16-byte header included)\n",
+                                           ReadBytes(Out()).size()))),
+              std::string::npos)
+        << Written;
+    EXPECT_EQ(ReadBytes(Out()).size(), 8388624u);
+}
+
 TEST_F(NamesCli, ReportMatchesTheImageWritten) {
     const std::string A = Game("alpha.nes", {.PrgSize = 0x20000, .ChrSize = 0x20000, .Seed = 1});
     const std::string B = Game("beta.nes", {.PrgSize = 0x8000, .ChrSize = 0, .Mapper = 4});

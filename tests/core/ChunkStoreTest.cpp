@@ -65,7 +65,7 @@ TEST(ChunkStore, FirstFolderWinsInEveryFileForm) {
         EXPECT_EQ(TChunkStore::Read(*Location), ReadBytes(Case.File));
     }
     EXPECT_FALSE(Store.Locate("M02_00060000"));
-    EXPECT_FALSE(TChunkStore().Locate("M01_00060000"));
+    EXPECT_FALSE(TChunkStore().Locate("M02_00060000")); // machine 1 has no open menu
 }
 
 TEST(ChunkStore, BuiltInPicturesComeLastAndFoldersOverrideThem) {
@@ -82,7 +82,7 @@ TEST(ChunkStore, BuiltInPicturesComeLastAndFoldersOverrideThem) {
     TTempDir Dir;
     WriteBytes(Dir / "M01_IMAGE.jpg", TBytes{1, 2, 3});
     EXPECT_EQ(TChunkStore({Dir.Path()}).Locate("M01_IMAGE")->Size, 3u);
-    EXPECT_TRUE(BuiltInChunk("M01_00060000").empty()) << "firmware is never built in";
+    EXPECT_TRUE(BuiltInChunk("M02_00060000").empty()) << "a machine's own firmware is never built in";
 }
 
 // Windows takes %APPDATA% instead (tests/cli/WindowsPathsTest.cpp).
@@ -131,16 +131,17 @@ TEST(LoadChunk, CopiesTheWholeChunkToItsOffset) {
 
 TEST(LoadChunk, MissingChunkNamesItAndSaysHowToImport) {
     TTempDir Dir;
-    TRomloom Rom = ChunkBuilder(Dir.Path());
+    TRomloom Rom = MakeBuilder(1, Dir.Path()); // machine 1 has no open menu
+    Rom.CreateImage(0x800000);
     try {
-        Rom.LoadChunk("M01_00060000", 0x60000);
+        Rom.LoadChunk("M02_00060000", 0x60000);
         FAIL() << "no error";
     } catch (const TRomloomError& Error) {
         EXPECT_STREQ(Error.what(),
-                     "firmware chunk M01_00060000 not found: import the firmware of Mini/Micro "
-                     "Arcade Machine (240-in-1) [white] from a dump of its flash (romloom-cli "
-                     "firmware import --machine 0 DUMP)");
-        EXPECT_EQ(Error.MissingFirmwareOf(), 0u);
+                     "firmware chunk M02_00060000 not found: import the firmware of Mini/Micro "
+                     "Arcade Machine (240-in-1) [black] from a dump of its flash (romloom-cli "
+                     "firmware import --machine 1 DUMP)");
+        EXPECT_EQ(Error.MissingFirmwareOf(), 1u);
     }
     EXPECT_EQ(Rom.Stream(), TBytes(0x800000, 0xFF));
 }

@@ -87,6 +87,20 @@ TEST(ExamineDump, AWholeChipLargerThanTheRomIsCutToTheRom) {
     EXPECT_TRUE(Report.Flash == Flash);
 }
 
+// Only the chip's exact size is the whole chip: a dump between the ROM and
+// the chip is a failed or partial read and is refused, never cut.
+TEST(ExamineDump, ADumpBetweenTheRomAndTheChipIsRefused) {
+    TBytes Flash = WholeFlash(7, MakePassingFirmware(7));
+    for (size_t Size : {size_t{0x4000001}, size_t{0x6000000}, size_t{0x7FFFFFF}}) {
+        TBytes Dump = Flash;
+        Dump.resize(Size, 0xFF);
+        EXPECT_EQ(MessageOf([&] { ExamineDump(7, std::move(Dump), false, "fc.bin"); }),
+                  Format("the dump \"fc.bin\" is %zu bytes long, but the flash of FC Pocket "
+                         "(600-in-1) holds 67108864 bytes",
+                         Size));
+    }
+}
+
 TEST(ExamineDump, ByteSwappedDumpIsToldAndSwappedBackOnRequest) {
     TDumpReport Report = ExamineDump(4, Swapped(Good()), false, "d.bin");
     EXPECT_FALSE(Report.Passed());
@@ -177,7 +191,7 @@ TEST(ExamineChunks, ChecksTheChunksAFolderHolds) {
     EXPECT_EQ(Report.Checks[0].Detail,
               (Dir / "M05_00000000.bin").string() + " is 10 bytes, not 524288");
     EXPECT_EQ(Report.Checks[1].Name, "chunk M05_007FA000");
-    EXPECT_EQ(Report.Checks[1].Detail, "not found");
+    EXPECT_EQ(Report.Checks[1].Detail, "not found; a build uses the one built into Romloom");
 
     // The BittBoy's open menu is Romloom's own, not the machine's firmware.
     Report = ExamineChunks(8, TChunkStore({Dir / "empty"}));

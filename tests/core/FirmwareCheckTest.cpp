@@ -283,6 +283,29 @@ TEST(FirmwareCheck, ReportsWhatItFound) {
     }
 }
 
+// A list may end on the screen's last column and row, not one past it.
+TEST(FirmwareCheck, AListEndingAtTheScreensEdgePasses) {
+    struct TEdgeCase {
+        uint32_t Offset;
+        uint8_t Value;
+        const char* Check;
+        bool Passes;
+    };
+    // Machine 3's list starts at column 2, row 4.
+    const TEdgeCase Cases[] = {
+        {0x7DC1C, 30, "list W at 0x7DC1C", true},  {0x7DC1C, 31, "list W at 0x7DC1C", false},
+        {0x6C272, 12, "list W at 0x7DC1C", true},  {0x6C272, 13, "list W at 0x7DC1C", false},
+        {0x6C270, 13, "list H at 0x6C270", true},  {0x6C270, 14, "list H at 0x6C270", false},
+    };
+    for (const TEdgeCase& Case : Cases) {
+        TBytes Flash = WholeFlash(3, MakePassingFirmware(3));
+        Put(Flash, Case.Offset, {Case.Value});
+        EXPECT_EQ(Named(CheckFirmware(3, Flash), Case.Check).Passed, Case.Passes)
+            << Case.Check << " with 0x" << std::hex << Case.Offset << " = " << std::dec
+            << int(Case.Value);
+    }
+}
+
 // Checks read nothing outside the flash they are given.
 TEST(FirmwareCheck, ShortFlashFailsInsteadOfReadingPastIt) {
     TBytes Flash = WholeFlash(3, MakePassingFirmware(3));

@@ -113,7 +113,7 @@ TEST(FirmwareStatus, TellsWhichChunksArePresentAndWhereFrom) {
     EXPECT_EQ(Status[1].Size, 100u);
     EXPECT_FALSE(Status[1].Usable()) << "wrong length";
 
-    auto Missing = FirmwareStatus(0, TChunkStore({Dir / "a"}));
+    auto Missing = FirmwareStatus(1, TChunkStore({Dir / "a"})); // no open menu
     ASSERT_EQ(Missing.size(), 2u);
     EXPECT_FALSE(Missing[0].Present);
     EXPECT_FALSE(Missing[1].Usable());

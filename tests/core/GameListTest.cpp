@@ -1,5 +1,6 @@
 #include "core/GameList.h"
 #include "core/Error.h"
+#include "core/Paths.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                        E + ".nes\r\n"),
                    {"Caf" + E + ".nes"}},
         TParseCase{"Utf8WithoutBom", Raw("Caf" + E + "\n"), {"Caf" + E}},
+        TParseCase{"Utf8ThreeByteWithoutBom",
+                   Raw("\xe3\x82\xbc\xe3\x83\xab\xe3\x83\x80.nes\r\n\xe2\x82\xac.nes\r\n"),
+                   {"\xe3\x82\xbc\xe3\x83\xab\xe3\x83\x80.nes", "\xe2\x82\xac.nes"}},
         TParseCase{"Utf16LittleEndian",
                    Utf16(u"a\u00e9\r\nb\u20ac\r\n", false),
                    {"a" + E, "b\xe2\x82\xac"}},
@@ -215,6 +219,25 @@ TEST(GameListEntries, ReadNamesCommentsBlanksAndRelativePaths) {
                 std::replace(E.FileName.begin(), E.FileName.end(), '\\', '/');
         EXPECT_EQ(Entries, Expected);
     });
+}
+
+// A list saved as UTF-8 without a mark finds games whose names hold
+// characters of three bytes, beside the list.
+TEST(GameListEntries, FindUtf8NamesOfAListWithoutMark) {
+    TTempDir Dir;
+    const std::string Zelda = "\xe3\x82\xbc\xe3\x83\xab\xe3\x83\x80.nes"; // ゼルダ.nes
+    const std::string Euro = "\xe2\x82\xac 2.nes";                             // € 2.nes
+    for (const std::string& Name : {Zelda, Euro})
+        WriteBytes(Dir.Path() / PathFromUtf8(Name), MakeNesFile({}));
+    WriteBytes(Dir / "games.txt", Raw(Zelda + "\r\n" + Euro + "|Euro\r\n"));
+    auto Entries = ReadGameListEntries(Dir / "games.txt");
+    ASSERT_EQ(Entries.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(PathFromUtf8(Entries[i].FileName)))
+            << Entries[i].FileName;
+        EXPECT_EQ(PathFromUtf8(Entries[i].FileName).filename(), PathFromUtf8(i == 0 ? Zelda : Euro));
+    }
+    EXPECT_EQ(Entries[1].Name, "Euro");
 }
 
 // Lists as earlier versions wrote them: one full path per line, CR LF.

@@ -27,6 +27,7 @@ TEST(TidyName, CleansCommonFileNames) {
         {"Rock ’n’ Roll – Racing", "Rock 'n' Roll - Racing"},
         {"Unclosed (tag", "Unclosed (tag"},
         {"(Prototype) Game", "Game"},
+        {"Mario(U)Bros", "Mario Bros"}, // a tag between words leaves them apart
         {"Theme Park, Theme", "Theme Park, Theme"}, // only ", The" at the very end moves
         {"The", "The"},
         {"", ""},
@@ -47,6 +48,7 @@ TEST(TidyName, TidiedNamesReachTheMenuAsUsersExpect) {
     EXPECT_EQ(MakeMenuName(Rom, TidyName("Super Tank (U) [!]"), 1), "SUPER TANK");
     EXPECT_EQ(MakeMenuName(Rom, TidyName("Àccented Ñame"), 1), "ACCENTED NAME");
     EXPECT_EQ(MakeMenuName(Rom, TidyName("Puzzle_Time"), 1), "PUZZLE TIME");
+    EXPECT_EQ(MakeMenuName(Rom, TidyName("Mario(U)Bros"), 1), "MARIO BROS");
     // Without tidying the names stay what they always were.
     EXPECT_EQ(MakeMenuName(Rom, "Super Tank (U) [!]", 1), "SUPER TANK (U) !");
     EXPECT_EQ(MakeMenuName(Rom, "Puzzle_Time", 1), "PUZZLETIME");

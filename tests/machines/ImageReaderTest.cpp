@@ -178,7 +178,63 @@ TEST_P(ImageReader, ExtractedGamesBuildTheSameImage) {
     EXPECT_TRUE(Again == Image) << "the second build differs from the first";
 }
 
+// As many games as the machine takes, each of its smallest kind: every one
+// reads back and is written out, and the list names them all.
+TEST_P(ImageReader, AFullImageReadsAndExtractsEveryGame) {
+    // The smallest games are too large for two 4 MiB machines: 240 x 16 KiB
+    // for the SY-888B's 3,816 KiB of windows, 227 x 24 KiB (it has no CHR
+    // RAM) for the HKB-502's 4,044 KiB.
+    if (Machine == 3 || Machine == 13)
+        GTEST_SKIP() << "no image of this machine holds its game limit";
+    TNesSpec Spec = {.PrgSize = 0x4000, .ChrSize = LaunchMachine(Machine) ? 0x2000u : 0u};
+    auto File = WriteNesFile(Dir.Path(), "small.nes", Spec);
+    TRomloom Rom = Builder();
+    uint32_t Limit = Rom.GetMaxGameCount();
+    for (uint32_t i = 0; i < Limit; ++i)
+        Rom.AddGame(File, "G" + std::to_string(i + 1));
+    TBytes Image = Build(Rom);
+    TImageContents Contents = ReadImage(Machine, Image);
+    EXPECT_EQ(Contents.GameCount, Limit);
+    ExpectSameGames(Rom, Contents);
+
+    auto Extracted = ExtractGames(Contents, Image, Dir / "out");
+    ASSERT_EQ(Extracted.size(), Limit);
+    EXPECT_EQ(ReadGameListEntries(Dir / "out" / ExtractListName).size(), Limit);
+    TBytes Game = ReadBytes(File);
+    for (const TExtractedGame& Out : {Extracted.front(), Extracted.back()})
+        EXPECT_EQ(Slice(ReadBytes(Out.File), 16, uint32_t(Game.size() - 16)),
+                  Slice(Game, 16, uint32_t(Game.size() - 16)))
+            << Utf8FromPath(Out.File);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryMachine, ImageReader, testing::ValuesIn(AllMachines()), MachineName);
+
+// The HKB-502's records keep a CHR block's address in 8 KiB steps: a block at
+// an odd 8 KiB offset reads back there and is extracted from there.
+TEST(ImageReaderHkb502, ChrAtAnOdd8KiBOffsetReadsBack) {
+    TTempDir Dir;
+    WriteRoundTripFirmware(13, Dir / "fw");
+    TRomloom Rom = MakeBuilder(13, Dir / "fw");
+    std::vector<std::filesystem::path> Files;
+    for (uint8_t i = 1; i <= 3; ++i) {
+        Files.push_back(WriteNesFile(Dir.Path(), "g" + std::to_string(i) + ".nes",
+                                     {.PrgSize = 0x4000, .ChrSize = 0x2000, .Seed = i}));
+        Rom.AddGame(Files.back(), "GAME " + std::to_string(i));
+    }
+    TBytes Image = Build(Rom);
+    TImageContents Contents = ReadImage(13, Image);
+    ASSERT_EQ(Contents.Games.size(), 3u);
+    auto Extracted = ExtractGames(Contents, Image, Dir / "out");
+    int Odd = 0;
+    for (uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("game " + std::to_string(i + 1));
+        EXPECT_EQ(Contents.Games[i].ChrAddr, Rom.GameInfo(i).ChrAddr);
+        Odd += Contents.Games[i].ChrAddr / 0x2000 % 2;
+        TBytes Game = ReadBytes(Files[i]);
+        EXPECT_EQ(Slice(ReadBytes(Extracted[i].File), 16, 0x6000), Slice(Game, 16, 0x6000));
+    }
+    EXPECT_GE(Odd, 1) << "no CHR block landed at an odd 8 KiB offset";
+}
 
 } // namespace
 
@@ -220,6 +276,8 @@ const TBrokenImage BrokenImages[] = {
      "name of menu slot 1 runs past the end of the name area"},
     {"name of another game", 0, [](TBytes& I) { PutWord(I, 0x682B0, 5); },
      "name entry of menu slot 1 names game 6, past the menu's last game 1"},
+    {"name of the game just past the last", 0, [](TBytes& I) { PutWord(I, 0x682B0, 1); },
+     "name entry of menu slot 1 names game 2, past the menu's last game 1"},
     {"launch record without JMP", 2, [](TBytes& I) { I[0x7CE62] = 0x20; },
      "game 1: its launch record at 0x7CE62 does not start with JMP (0x4C)"},
     {"size combination", 2, [](TBytes& I) { I[0x7CE65] = 0x55; },

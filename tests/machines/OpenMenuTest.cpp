@@ -52,10 +52,15 @@ TEST(OpenMenu, CommittedChunksAreTheAssembledSource) {
     TChildResult Run =
         RunChild(Source / "scripts/build-openmenu", {(Dir / "out").string()}, Dir.Path());
     ASSERT_EQ(Run.ExitCode, 0) << Run.Stderr;
-    for (const TMenuChunk& Chunk : MenuChunks)
-        EXPECT_TRUE(ReadBytes(Dir / "out" / (std::string(Chunk.Name) + ".bin")) ==
-                    Committed(Chunk.Name))
-            << "data/openmenu/" << Chunk.Name << ".bin differs from its source";
+    int Compared = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(Menu)) {
+        if (Entry.path().extension() != ".bin")
+            continue;
+        EXPECT_TRUE(ReadBytes(Dir / "out" / Entry.path().filename()) == ReadBytes(Entry.path()))
+            << "data/openmenu/" << Entry.path().filename().string() << " differs from its source";
+        ++Compared;
+    }
+    EXPECT_GE(Compared, 2);
 }
 #endif
 
@@ -70,7 +75,7 @@ TEST(OpenMenu, IsCompiledInUnderTheFirmwareNamesAtTheCatalogLengths) {
     EXPECT_TRUE(HasOpenMenu(8));
     EXPECT_FALSE(IsOpenMenuChunk("M09_IMAGE"));
     EXPECT_FALSE(IsOpenMenuChunk("M03_TEST"));
-    EXPECT_FALSE(IsOpenMenuChunk("M01_00060000"));
+    EXPECT_FALSE(IsOpenMenuChunk("M02_00060000")); // machine 1 has no MAME driver
 }
 
 class OpenMenuBuild : public testing::Test {

@@ -291,8 +291,10 @@ public:
     ~FirmwareImportTest() override {
         std::filesystem::remove_all(TChunkStore::UserFirmwareFolder());
     }
+    // Machine 1 has no open menu to stand in for its firmware.
     void OpenWithoutFirmware() {
         Open(TChunkStore({Dir / "empty", TChunkStore::UserFirmwareFolder()}));
+        ChooseMachine(1);
     }
     // A dump of the whole flash whose firmware parts match the synthetic chunks.
     std::filesystem::path WriteDump(uint32_t Size) {
@@ -303,7 +305,7 @@ public:
         return Dir / "flash.bin";
     }
     const QString Question =
-        "The firmware of Mini/Micro Arcade Machine (240-in-1) [white] is missing, so its image "
+        "The firmware of Mini/Micro Arcade Machine (240-in-1) [black] is missing, so its image "
         "cannot be built.\n\nImport the firmware now from a dump of the machine's flash chip (a "
         "file of exactly 8388608 bytes)?";
 };
@@ -322,25 +324,25 @@ TEST_F(FirmwareImportTest, MissingFirmwareIsOfferedForImportThenMakeWorks) {
     EXPECT_TRUE(Desktop.Questions[1].endsWith(
         "The dump " + QDir::toNativeSeparators(ToQt(Dir / "flash.bin")) +
         " does not pass the checks of the firmware of Mini/Micro Arcade Machine (240-in-1) "
-        "[white]. Import it anyway?"))
+        "[black]. Import it anyway?"))
         << Desktop.Questions[1].toStdString();
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
     EXPECT_FALSE(std::filesystem::exists(Rom));
     EXPECT_EQ(Desktop.Dialogs.back().Setup.Caption,
-              "Flash dump of Mini/Micro Arcade Machine (240-in-1) [white]");
+              "Flash dump of Mini/Micro Arcade Machine (240-in-1) [black]");
     QString Folder = QDir::toNativeSeparators(ToQt(TChunkStore::UserFirmwareFolder()));
     ASSERT_EQ(Desktop.Informations.size(), 1);
     EXPECT_EQ(Desktop.Informations[0],
-              "The firmware of Mini/Micro Arcade Machine (240-in-1) [white] has been imported "
+              "The firmware of Mini/Micro Arcade Machine (240-in-1) [black] has been imported "
               "into " +
                   Folder + ".\n\nPress Make again to build the image.");
-    for (const TChunkSpec& Chunk : FindMachine(0)->Firmware)
+    for (const TChunkSpec& Chunk : FindMachine(1)->Firmware)
         EXPECT_TRUE(std::filesystem::exists(TChunkStore::UserFirmwareFolder() /
                                             (std::string(Chunk.Name) + ".bin")));
 
     Button("ButtonMake")->click();
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
-    EXPECT_EQ(ReadBytes(Rom), Expected(0, Files, false));
+    EXPECT_EQ(ReadBytes(Rom), Expected(1, Files, false));
     EXPECT_EQ(Desktop.Questions.size(), 2);
 }
 
@@ -375,7 +377,7 @@ TEST_F(FirmwareImportTest, AFailingDumpIsDiagnosedPlainlyWithTheOffsetsBehindDet
                  Flash[i] = SyntheticByte(i);
              return Flash;
          },
-         "This does not look like the firmware of Mini/Micro Arcade Machine (240-in-1) [white]: ",
+         "This does not look like the firmware of Mini/Micro Arcade Machine (240-in-1) [black]: ",
          " at 0x"},
     };
     for (const TCase& Case : Cases) {
@@ -401,7 +403,7 @@ TEST_F(FirmwareImportTest, ADumpThatPassesTheChecksIsImportedWithoutAskingAgain)
     OpenWithoutFirmware();
     AddGames(Games({"Game.nes"}));
     SetOutput(ToQt(Rom));
-    WriteBytes(Dir / "good.bin", WholeFlash(0, MakePassingFirmware(0)));
+    WriteBytes(Dir / "good.bin", WholeFlash(1, MakePassingFirmware(1)));
     Desktop.YesNoAnswers.push_back(true);
     Desktop.FileAnswers.push_back({ToQt(Dir / "good.bin")});
     Button("ButtonMake")->click();
@@ -409,7 +411,7 @@ TEST_F(FirmwareImportTest, ADumpThatPassesTheChecksIsImportedWithoutAskingAgain)
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
     ASSERT_EQ(Desktop.Informations.size(), 1);
     EXPECT_TRUE(Desktop.Informations[0].contains("has been imported"));
-    for (const TChunkSpec& Chunk : FindMachine(0)->Firmware)
+    for (const TChunkSpec& Chunk : FindMachine(1)->Firmware)
         EXPECT_TRUE(std::filesystem::exists(TChunkStore::UserFirmwareFolder() /
                                             (std::string(Chunk.Name) + ".bin")));
 }
@@ -439,7 +441,7 @@ TEST_F(FirmwareImportTest, DumpOfTheWrongSizeIsRefused) {
     Button("ButtonMake")->click();
     EXPECT_EQ(Desktop.Errors,
               QStringList({QString("the dump \"%1\" is 4096 bytes long, but the flash of "
-                                   "Mini/Micro Arcade Machine (240-in-1) [white] holds 8388608 "
+                                   "Mini/Micro Arcade Machine (240-in-1) [black] holds 8388608 "
                                    "bytes.")
                                .arg(ToQt(Dump))}));
     EXPECT_TRUE(Desktop.Informations.isEmpty());

@@ -1,0 +1,618 @@
+// Our open menus on the machines with twelve-byte records (0, 3, 4, 6, 7, 9),
+// end to end in MAME: images the builder makes with the built-in menu run
+// headless, a Lua script presses buttons and dumps the PPU's name tables, its
+// pattern tables and the CPU's RAM, and the tests read the screen from those
+// bytes (pinned to MAME 0.251).
+#include "core/MenuName.h"
+#include "core/Mame.h"
+#include "core/Paths.h"
+#include "machines/Catalog.h"
+#include "machines/MameDrivers.h"
+#include "support/Fixtures.h"
+#include "support/MameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+const std::filesystem::path Samples = std::filesystem::path(ROMLOOM_SOURCE_DIR) / "data/samples";
+
+// Each menu's places, as its layout in data/openmenu lays them out.
+struct TMenuMachine {
+    uint32_t Machine;
+    const char* Name; // for test names
+    uint32_t CharMap;   // flash offset of the character map
+    bool Wide;          // map entry T shows tile 2T+1
+    int X, Y, W, H;     // the list as the chunk holds it
+    uint32_t TitleBlock;
+    bool ListOptions, Music, Numbers, Background, Title; // options the profile has
+};
+
+const TMenuMachine MenuMachines[] = {
+    {0, "MiniArcade", 0x6EDD3, true, 5, 6, 22, 10, 0x6E400, true, true, true, true, false},
+    {3, "Sy888b", 0x720DC, true, 2, 6, 30, 10, 0x72200, true, true, true, true, false},
+    {4, "Sy889", 0x6E470, true, 5, 6, 22, 10, 0x6E400, false, false, false, false, false},
+    {6, "Coolboy", 0x51600, false, 6, 6, 20, 10, 0x51400, false, false, false, false, false},
+    {7, "FcPocket", 0x718EA, true, 4, 6, 24, 10, 0x71000, true, true, true, true, true},
+    {9, "GamerV", 0x74400, false, 6, 6, 20, 10, 0x74200, true, true, true, true, false},
+};
+
+constexpr int TitleRow = 2, TitleCol = 2;
+constexpr int CounterRow = 2, CounterCol = 23, CounterLen = 7;
+constexpr uint16_t MenuIdle = 0x300, MusicTicks = 0x301, ShownSel = 0x303, ShownTop = 0x305;
+
+struct TSample {
+    const char* File;
+    uint8_t Id;
+    const char* Shown; // the game's name table, row 4 from column 4
+};
+const TSample SampleGames[] = {{"Loom Runner.nes", 1, "LOOM RUNNER"},
+                               {"Pixel Garden.nes", 2, "PIXEL GARDEN"},
+                               {"Star Weaver.nes", 3, "STAR WEAVER"}};
+
+std::filesystem::path Sample(const TSample& Game) {
+    return Samples / Game.File;
+}
+
+// What one dump holds: the name tables $2000-$2FFF as the mirroring shows
+// them, CPU RAM $0000-$07FF and the pattern tables $0000-$1FFF.
+struct TScreen {
+    TBytes NameTables, Ram, Patterns;
+    uint8_t Tile(int Row, int Col) const { return NameTables.at(size_t(Row * 32 + Col)); }
+    uint16_t Word(uint16_t At) const { return uint16_t(Ram.at(At) | Ram.at(At + 1) << 8); }
+    // Text of the game's own screen at row 4, column 4 of the name table at Base.
+    std::string GameText(uint32_t Base, size_t Len) const {
+        auto From = NameTables.begin() + (Base - 0x2000) + 4 * 32 + 4;
+        return std::string(From, From + std::ptrdiff_t(Len));
+    }
+};
+
+// A run: buttons pressed and released on given frames, dumps on others.
+class TMenuRun {
+public:
+    void Press(int Frame, const std::string& Button, int Frames = 2) {
+        Steps << "  {" << Frame << ", 'press', '" << Button << "'},\n";
+        Steps << "  {" << Frame + Frames << ", 'release', '" << Button << "'},\n";
+        Last = std::max(Last, Frame + Frames);
+    }
+    int Tap(int Frame, const std::string& Button, int Count, int Every = 4) {
+        for (int i = 0; i < Count; ++i)
+            Press(Frame + i * Every, Button);
+        return Frame + Count * Every;
+    }
+    void Dump(int Frame, const std::string& Label) {
+        Steps << "  {" << Frame << ", 'dump', '" << Label << "'},\n";
+        Last = std::max(Last, Frame);
+    }
+
+    bool Run(uint32_t Machine, const std::filesystem::path& Dir, const TBytes& Image,
+             std::string& Failure) {
+        const TMameDriver& Driver = *FindMameDriver(Machine);
+        std::filesystem::create_directories(Dir / "roms");
+        WriteMameRomFolder(Dir / "roms", Driver, Image, TChunkStore());
+        std::filesystem::path Out = Dir / "dump.txt", Script = Dir / "run.lua";
+        std::ofstream(Script) << LuaScript(Out);
+        TMameRunOptions Options;
+        Options.Driver = Driver.Driver;
+        Options.RomFolder = Dir / "roms";
+        Options.Work = Dir / "work";
+        Options.Script = Script;
+        Options.Seconds = Last / 60 + 3; // the script ends the run before this
+        Options.KillAfter = 120;
+        TMameRunResult Result = RunMameHeadless(Options);
+        if (!ReadDumps(Out) || !Screens.count("end")) {
+            Failure = "MAME exit " + std::to_string(Result.ExitCode) +
+                      (Result.Killed ? " (killed)" : "") + ":\n" + Result.Stdout + Result.Stderr;
+            return false;
+        }
+        return true;
+    }
+
+    const TScreen& Screen(const std::string& Label) const { return Screens.at(Label); }
+
+private:
+    std::string LuaScript(const std::filesystem::path& Out) const {
+        std::ostringstream Lua;
+        Lua << "local steps = {\n"
+            << Steps.str() << "  {" << Last + 1 << ", 'dump', 'end'},\n}\n"
+            << "local last = " << Last + 1 << "\n"
+            << "local out = io.open([[" << Out.string() << "]], 'w')\n"
+            << R"(local ppu = manager.machine.devices[':soc:ppu'].spaces['videoram']
+local cpu = manager.machine.devices[':soc:maincpu'].spaces['program']
+local pad = manager.machine.ioport.ports[':IO0'].fields
+local frame = 0
+local function hex(space, from, to)
+  local t = {}
+  for a = from, to do t[#t + 1] = string.format('%02x', space:read_u8(a)) end
+  return table.concat(t)
+end
+emu.register_frame_done(function()
+  frame = frame + 1
+  for _, s in ipairs(steps) do
+    if s[1] == frame then
+      if s[2] == 'press' then pad[s[3]]:set_value(1)
+      elseif s[2] == 'release' then pad[s[3]]:clear_value()
+      else
+        out:write(s[3], ' ', hex(ppu, 0x2000, 0x2fff), ' ', hex(cpu, 0x0000, 0x07ff), ' ',
+                  hex(ppu, 0x0000, 0x1fff), '\n')
+        out:flush()
+      end
+    end
+  end
+  if frame >= last then out:close() os.exit(0) end
+end)
+)";
+        return Lua.str();
+    }
+
+    bool ReadDumps(const std::filesystem::path& Out) {
+        std::ifstream In(Out);
+        std::string Label, Nt, Ram, Patterns;
+        while (In >> Label >> Nt >> Ram >> Patterns)
+            Screens[Label] = {Bytes(Nt), Bytes(Ram), Bytes(Patterns)};
+        return !Screens.empty();
+    }
+
+    static TBytes Bytes(const std::string& Hex) {
+        TBytes Result;
+        for (size_t i = 0; i + 1 < Hex.size(); i += 2)
+            Result.push_back(uint8_t(std::stoi(Hex.substr(i, 2), nullptr, 16)));
+        return Result;
+    }
+
+    std::ostringstream Steps;
+    int Last = 1;
+    std::map<std::string, TScreen> Screens;
+};
+
+// Reads text back through the built image's character map: a character's
+// upper tile (entry c - 0x20) or lower tile (entry c - 0x20 + 0x40); ' ' for
+// an empty cell, '~' for the background's tiles, '?' for anything else.
+class TReader {
+public:
+    TReader(const TBytes& Image, const TMenuMachine& M) {
+        auto TileOf = [&](uint32_t Entry) {
+            uint8_t T = Image.at(M.CharMap + Entry);
+            return M.Wide ? uint8_t(T * 2 + 1) : T;
+        };
+        for (int Char = 0x5F; Char >= 0x20; --Char) { // the blank wins a shared tile
+            Upper[TileOf(uint32_t(Char - 0x20))] = char(Char);
+            Lower[TileOf(uint32_t(Char - 0x20 + 0x40))] = char(Char);
+        }
+    }
+    std::string Text(const TScreen& Screen, int Row, int Col, int Len, bool LowerHalf = false) {
+        std::string Result;
+        for (int i = 0; i < Len && Col + i < 32; ++i) {
+            uint8_t Tile = Screen.Tile(Row, Col + i);
+            const auto& Map = LowerHalf ? Lower : Upper;
+            auto Found = Map.find(Tile);
+            Result += Found != Map.end() ? Found->second
+                      : Tile == 0        ? ' '
+                      : Tile < 0x10      ? '~'
+                                         : '?';
+        }
+        return Result;
+    }
+    // A list line: both halves must read the same.
+    std::string Line(const TScreen& Screen, int Row, int Col, int Len) {
+        std::string Up = Text(Screen, Row, Col, Len), Low = Text(Screen, Row + 1, Col, Len, true);
+        return Up == Low ? Trimmed(Up) : "upper '" + Up + "', lower '" + Low + "'";
+    }
+    static std::string Trimmed(std::string Text) {
+        while (!Text.empty() && Text.back() == ' ')
+            Text.pop_back();
+        return Text;
+    }
+
+private:
+    std::map<uint8_t, char> Upper, Lower;
+};
+
+class TwelveByteMenu : public testing::Test {
+protected:
+    void SetUp() override {
+        if (FindMame().empty())
+            GTEST_SKIP() << MameMissing();
+#ifndef _WIN32
+        // A private chunk lookup: no firmware of the user's leaks in.
+        setenv("XDG_DATA_HOME", (Dir / "xdg").c_str(), 1);
+#endif
+    }
+
+    // A builder with no firmware folder: the open menu stands in.
+    TRomloom Builder(const TMenuMachine& M) { return MakeBuilder(M.Machine, Dir / "no-firmware"); }
+
+    static void AddFitted(TRomloom& Rom, const std::vector<std::filesystem::path>& Files) {
+        for (const auto& File : Files)
+            Rom.AddGame(File, MakeMenuName(Rom, BaseName(Utf8FromPath(File)), Rom.GameCount() + 1));
+    }
+    static void AddSamples(TRomloom& Rom) {
+        AddFitted(Rom, {Sample(SampleGames[0]), Sample(SampleGames[1]), Sample(SampleGames[2])});
+    }
+
+    bool Run(const TMenuMachine& M, TMenuRun& Menu, const TBytes& Image) {
+        std::string Failure;
+        bool Ok = Menu.Run(M.Machine, Dir / "run", Image, Failure);
+        if (!Ok)
+            ADD_FAILURE() << Failure;
+        return Ok;
+    }
+
+    // The write windows of an empty build, as the profile sets them.
+    std::vector<TRomloom::TWindow> Windows(const TMenuMachine& M) {
+        TRomloom Empty = Builder(M);
+        Build(Empty);
+        std::vector<TRomloom::TWindow> Result;
+        for (int N = 1; N <= 3; ++N)
+            if (Empty.WriteWindow(N).End > Empty.WriteWindow(N).Start)
+                Result.push_back(Empty.WriteWindow(N));
+        return Result;
+    }
+
+    // Adds games of our fixtures (never started), blocks of 128 KiB and more,
+    // placed the way the builder places them (largest first, each aligned to
+    // its length, into the first window with room), until every window but
+    // the last is full for a 128 KiB block and the last has Leave bytes and
+    // less than Leave + 128 KiB left. Returns the last window.
+    TRomloom::TWindow FillToLastRegion(TRomloom& Rom, const TMenuMachine& M, uint32_t Leave) {
+        std::vector<TRomloom::TWindow> W = Windows(M);
+        auto LastRoom = [&] {
+            uint32_t Start = (W.back().Start + 0x1FFFF) / 0x20000 * 0x20000;
+            return W.back().End > Start ? W.back().End - Start : 0;
+        };
+        int k = 0;
+        for (uint32_t Size : {0x80000u, 0x40000u, 0x20000u}) {
+            std::filesystem::path Fill = WriteNesFile(Dir.Path(), "fill" + std::to_string(Size) + ".nes",
+                                                      {.PrgSize = Size, .ChrSize = 0});
+            for (;;) {
+                std::vector<TRomloom::TWindow> Before = W;
+                bool Placed = false;
+                for (TRomloom::TWindow& Window : W) {
+                    uint64_t At = (uint64_t{Window.Start} + Size - 1) / Size * Size;
+                    if (At + Size <= Window.End) {
+                        Window.Start = uint32_t(At + Size);
+                        Placed = true;
+                        break;
+                    }
+                }
+                if (!Placed || LastRoom() < Leave) {
+                    W = Before;
+                    break;
+                }
+                Rom.AddGame(Fill, "FILL " + std::to_string(++k));
+            }
+        }
+        return W.back();
+    }
+
+    TTempDir Dir;
+};
+
+void PrintTo(const TMenuMachine& M, std::ostream* Out) {
+    *Out << "machine " << M.Machine;
+}
+
+class TwelveByteMenuMachine : public TwelveByteMenu,
+                          public testing::WithParamInterface<TMenuMachine> {};
+
+std::string MachineName(const testing::TestParamInfo<TMenuMachine>& Info) {
+    return Info.param.Name;
+}
+
+// The names Romloom wrote, fitted, in order, each after its right-aligned
+// number; the title, the counter and the cursor's slot; the music running.
+TEST_P(TwelveByteMenuMachine, ListsTheFittedNamesInOrder) {
+    const TMenuMachine& M = GetParam();
+    TRomloom Rom = Builder(M);
+    std::vector<std::filesystem::path> Files;
+    for (const TSample& Game : SampleGames)
+        Files.push_back(Sample(Game));
+    for (const char* Name :
+         {"the legend of a very long quest (USA) (Rev 1) [!].nes", "Rock & Roll's Night Out!.nes",
+          "mega-chase (v1.1).nes", "bad~name.nes", "9 lives.nes", "Aa", "Bb", "Cc", "Dd"})
+        Files.push_back(WriteNesFile(Dir.Path(), Name, {}));
+    AddFitted(Rom, Files);
+    TBytes Image = Build(Rom);
+    TMenuRun Menu;
+    Menu.Dump(40, "menu");
+    ASSERT_TRUE(Run(M, Menu, Image));
+
+    const TScreen& Screen = Menu.Screen("menu");
+    TReader Read(Image, M);
+    for (int i = 0; i < M.H; ++i) {
+        std::string Number = std::to_string(i + 1);
+        std::string Expected = (std::string(2 - Number.size(), ' ') + Number + " " +
+                                Rom.GameInfo(uint32_t(i)).Name)
+                                   .substr(0, size_t(M.W));
+        EXPECT_EQ(Read.Line(Screen, M.Y + 2 * i, M.X, M.W), TReader::Trimmed(Expected))
+            << "line " << i;
+    }
+    EXPECT_EQ(Read.Text(Screen, M.Y + 2 * M.H, M.X, 4), "~~~~"); // games 11 and 12 wait below
+    EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
+    EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen), "   1/12");
+    EXPECT_EQ(Screen.Ram[0x200], M.Y * 8 + 3); // the cursor on the first line
+    EXPECT_EQ(Screen.Ram[0x203], 8 * M.X - 12);
+    EXPECT_EQ(Screen.Word(ShownSel), 0);
+    EXPECT_EQ(Screen.Ram[MenuIdle], 1);
+    EXPECT_GT(Screen.Word(MusicTicks), 30);
+}
+
+// A title of the user's own in the title block, at a row and column of its
+// own: the menu shows it there, cut at the right edge of the screen.
+TEST_P(TwelveByteMenuMachine, ShowsTheTitleBlock) {
+    const TMenuMachine& M = GetParam();
+    TRomloom Rom = Builder(M);
+    AddSamples(Rom);
+    TBytes Image = Build(Rom);
+    const char Title[] = "MY OWN 30 GAMES, PLAYED ON A LONG AFTERNOON";
+    Image[M.TitleBlock] = 26;
+    Image[M.TitleBlock + 1] = 20;
+    std::memcpy(&Image[M.TitleBlock + 2], Title, 28);
+    Image[M.TitleBlock + 30] = 0xFF;
+    TMenuRun Menu;
+    Menu.Dump(40, "menu");
+    ASSERT_TRUE(Run(M, Menu, Image));
+    TReader Read(Image, M);
+    EXPECT_EQ(Read.Line(Menu.Screen("menu"), 26, 20, 12), "MY OWN 30 GA");
+    EXPECT_EQ(Read.Text(Menu.Screen("menu"), TitleRow, TitleCol, 7), "~~~~~~~"); // not at 2, 2
+}
+
+// The machine's game limit (or as many 16 KiB games as its windows hold):
+// Right pages to the last game, Left pages back, Up moves by one, and A
+// starts the highlighted game, the last.
+TEST_P(TwelveByteMenuMachine, GameLimitScrollsToTheLastAndStartsIt) {
+    const TMenuMachine& M = GetParam();
+    uint32_t Blocks = 0;
+    for (const TRomloom::TWindow& Window : Windows(M))
+        Blocks += Window.End / 0x4000 - (Window.Start + 0x3FFF) / 0x4000;
+    TRomloom Rom = Builder(M);
+    uint32_t Count = std::min(FindMachine(M.Machine)->MaxGames, Blocks);
+    for (uint32_t i = 1; i < Count; ++i)
+        Rom.AddGame(Sample(SampleGames[0]), "G" + std::to_string(i));
+    Rom.AddGame(Sample(SampleGames[0]), "LAST ONE");
+    TBytes Image = Build(Rom);
+    int Pages = int(Count + uint32_t(M.H) - 1) / M.H;
+    TMenuRun Menu;
+    int Frame = Menu.Tap(20, "P1 Right", Pages);
+    Menu.Dump(Frame + 20, "last");
+    Menu.Press(Frame + 24, "P1 Left");
+    Menu.Dump(Frame + 44, "back");
+    Menu.Press(Frame + 48, "P1 Right");
+    Menu.Press(Frame + 68, "A");
+    Menu.Dump(Frame + 150, "game");
+    ASSERT_TRUE(Run(M, Menu, Image));
+    TReader Read(Image, M);
+
+    std::string Shown = std::to_string(Count);
+    const TScreen& Last = Menu.Screen("last");
+    EXPECT_EQ(Last.Word(ShownSel), Count - 1);
+    EXPECT_EQ(Last.Word(ShownTop), Count - uint32_t(M.H));
+    EXPECT_EQ(Read.Line(Last, M.Y + 2 * (M.H - 1), M.X, M.W), Shown + " LAST ONE");
+    EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen), Shown + "/" + Shown);
+    EXPECT_EQ(Last.Ram[0x200], (M.Y + 2 * (M.H - 1)) * 8 + 3);
+    const TScreen& Back = Menu.Screen("back");
+    EXPECT_EQ(Back.Word(ShownSel), Count - 1 - uint32_t(M.H));
+    const TScreen& Game = Menu.Screen("game");
+    EXPECT_EQ(Game.Ram[0xF0], 0x52);
+    EXPECT_EQ(Game.Ram[0xF1], 1);
+    EXPECT_EQ(Game.Ram[0xF3], 1);
+}
+
+// Star Weaver (MMC3, 128 KiB PRG and CHR) at the end of the image's last
+// write window starts and shows its own tiles.
+TEST_P(TwelveByteMenuMachine, GameInTheLastRegionStarts) {
+    const TMenuMachine& M = GetParam();
+    TRomloom Rom = Builder(M);
+    TRomloom::TWindow Last = FillToLastRegion(Rom, M, 0x40000);
+    uint32_t Index = Rom.GameCount();
+    AddFitted(Rom, {Sample(SampleGames[2])});
+    TBytes Image = Build(Rom);
+    const TGameInfo& Info = Rom.GameInfo(Index);
+    EXPECT_GE(Info.PrgAddr, Last.End - 0x60000);
+    EXPECT_GE(Info.ChrAddr, Last.End - 0x60000);
+    EXPECT_LE(Info.ChrAddr + Info.ChrSize, Last.End);
+
+    TMenuRun Menu;
+    int Frame = 20;
+    if (Index > 0) {
+        Frame = Menu.Tap(Frame, "P1 Right", int(Index) / M.H + 1); // to the last game
+    }
+    Menu.Press(Frame + 20, "A");
+    Menu.Dump(Frame + 120, "game");
+    ASSERT_TRUE(Run(M, Menu, Image));
+    const TScreen& Game = Menu.Screen("game");
+    EXPECT_EQ(Game.Ram[0xF0], 0x52);
+    EXPECT_EQ(Game.Ram[0xF1], 3);
+    EXPECT_EQ(Game.Ram[0xF3], 1);
+    EXPECT_GT(Game.Ram[0xF4], 0); // scanline IRQs
+    EXPECT_EQ(Game.GameText(0x2000, 11), "STAR WEAVER");
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, TwelveByteMenuMachine, testing::ValuesIn(MenuMachines),
+                         MachineName);
+
+// Down moves to a sample, A starts it, with the SoC set up from the record:
+// the mirroring (vertical for Pixel Garden, horizontal for Loom Runner) from
+// the record's last byte, and the pattern tables from the game's CHR, which
+// for Pixel Garden lies at an odd 8 KiB offset (CHR bank bit 3 set).
+struct TStartCase {
+    TMenuMachine Machine;
+    size_t Sample;
+};
+
+void PrintTo(const TStartCase& Case, std::ostream* Out) {
+    *Out << "machine " << Case.Machine.Machine << ", " << SampleGames[Case.Sample].File;
+}
+
+class TwelveByteMenuStart : public TwelveByteMenu, public testing::WithParamInterface<TStartCase> {};
+
+TEST_P(TwelveByteMenuStart, SampleRunsFromTheMenu) {
+    const TMenuMachine& M = GetParam().Machine;
+    const TSample& Game = SampleGames[GetParam().Sample];
+    TRomloom Rom = Builder(M);
+    // A game of 8 KiB CHR ahead of the samples moves Pixel Garden's CHR to
+    // the next 8 KiB.
+    Rom.AddGame(WriteNesFile(Dir.Path(), "ahead.nes", {.PrgSize = 0x4000, .ChrSize = 0x2000}),
+                "AHEAD");
+    AddSamples(Rom);
+    TBytes Image = Build(Rom);
+    uint32_t Index = 1 + uint32_t(GetParam().Sample);
+    const TGameInfo& Info = Rom.GameInfo(Index);
+    if (Game.Id == 2) {
+        ASSERT_EQ(Info.ChrAddr / 0x2000 % 2, 1u) << std::hex << Info.ChrAddr;
+    }
+
+    TMenuRun Menu;
+    int Frame = Menu.Tap(20, "P1 Down", int(Index));
+    Menu.Press(Frame + 10, "A");
+    Menu.Dump(Frame + 80, "early");
+    Menu.Dump(Frame + 110, "game");
+    ASSERT_TRUE(Run(M, Menu, Image));
+    const TScreen& Early = Menu.Screen("early");
+    const TScreen& Screen = Menu.Screen("game");
+    EXPECT_EQ(Screen.Ram[0xF0], 0x52);
+    EXPECT_EQ(Screen.Ram[0xF1], Game.Id);
+    EXPECT_EQ(Screen.Ram[0xF3], 1); // the game's own check
+    EXPECT_EQ(uint8_t(Screen.Ram[0xF2] - Early.Ram[0xF2]), 30); // one NMI per frame
+    size_t Len = strlen(Game.Shown);
+    EXPECT_EQ(Screen.GameText(0x2000, Len), Game.Shown);
+    if (Game.Id == 1) { // horizontal: $2400 shows $2000, $2800 is the other table
+        EXPECT_EQ(Screen.GameText(0x2400, Len), Game.Shown);
+        EXPECT_NE(Screen.GameText(0x2800, Len), Game.Shown);
+    }
+    if (Game.Id == 2) { // vertical: $2800 shows $2000
+        EXPECT_EQ(Screen.GameText(0x2800, Len), Game.Shown);
+        EXPECT_NE(Screen.GameText(0x2400, Len), Game.Shown);
+        EXPECT_TRUE(Screen.Patterns == Slice(Image, Info.ChrAddr, 0x2000));
+    }
+    if (Game.Id == 3) {
+        EXPECT_GT(Screen.Ram[0xF4], 0); // scanline IRQs
+    }
+}
+
+std::vector<TStartCase> StartCases() {
+    std::vector<TStartCase> Cases;
+    for (const TMenuMachine& M : MenuMachines)
+        for (size_t Sample = 0; Sample < 3; ++Sample)
+            Cases.push_back({M, Sample});
+    return Cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, TwelveByteMenuStart, testing::ValuesIn(StartCases()),
+                         [](const testing::TestParamInfo<TStartCase>& Info) {
+                             std::string Name = SampleGames[Info.param.Sample].File;
+                             Name.erase(Name.find(' '), 1);
+                             return std::string(Info.param.Machine.Name) +
+                                    Name.substr(0, Name.find('.'));
+                         });
+
+// Each option the profile has changes what the menu shows.
+struct TOptionCase {
+    const char* Name;
+    bool TMenuMachine::*Has;
+    std::function<void(TRomloom&)> Set;
+    std::function<void(const TMenuMachine&, const TScreen&, TReader&)> Check;
+};
+
+const TOptionCase OptionCases[] = {
+    {"ListXY", &TMenuMachine::ListOptions,
+     [](TRomloom& Rom) {
+         Rom.SetHackMenuGameListX(3);
+         Rom.SetHackMenuGameListY(12);
+     },
+     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Read.Line(Screen, 12, 3, 20), "1 LOOM RUNNER");
+         EXPECT_EQ(Read.Line(Screen, 16, 3, 20), "3 STAR WEAVER");
+         EXPECT_EQ(Read.Text(Screen, M.Y, M.X + 2, 4), "~~~~"); // the old place
+         EXPECT_EQ(Screen.Ram[0x200], 12 * 8 + 3);
+         EXPECT_EQ(Screen.Ram[0x203], 8 * 3 - 12);
+         EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 4);
+     }},
+    {"ListWidth", &TMenuMachine::ListOptions, [](TRomloom& Rom) { Rom.SetHackMenuGameListW(9); },
+     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 9), "1 LOOM RU");
+         EXPECT_EQ(Read.Text(Screen, M.Y, M.X + 9, 3), "~~~");
+         EXPECT_EQ(Read.Text(Screen, M.Y + 1, M.X + 9, 3, true), "~~~");
+     }},
+    {"ListHeight", &TMenuMachine::ListOptions, [](TRomloom& Rom) { Rom.SetHackMenuGameListH(2); },
+     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Read.Line(Screen, M.Y + 2, M.X, 20), "2 PIXEL GARDEN");
+         EXPECT_EQ(Read.Text(Screen, M.Y + 4, M.X, 20), std::string(20, '~'));
+     }},
+    {"NoGameNumbers", &TMenuMachine::Numbers,
+     [](TRomloom& Rom) { Rom.SetHackNoMenuGameNumbers(true); },
+     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "LOOM RUNNER");
+         EXPECT_EQ(Read.Line(Screen, M.Y + 4, M.X, 20), "STAR WEAVER");
+         EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), "~~~~~~~");
+     }},
+    {"NoMusic", &TMenuMachine::Music, [](TRomloom& Rom) { Rom.SetHackNoMenuMusic(true); },
+     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Screen.Word(MusicTicks), 0);
+         EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");
+     }},
+    {"NoBackground", &TMenuMachine::Background,
+     [](TRomloom& Rom) { Rom.SetHackNoMenuBackground(true); },
+     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+         for (int Row : {0, 1, 12, 28, 29})
+             for (int Col : {0, 1, 16, 30, 31})
+                 EXPECT_EQ(Read.Text(Screen, Row, Col, 1), " ") << Row << "," << Col;
+         EXPECT_TRUE(AllOf(Screen.NameTables, 0x3C0, 0x400, 0x00)); // attributes
+         EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
+         EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");
+     }},
+    {"NoTitle", &TMenuMachine::Title, [](TRomloom& Rom) { Rom.SetHackNoMenuTitle(true); },
+     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+         EXPECT_EQ(Read.Text(Screen, TitleRow, TitleCol, 7), "~~~~~~~");
+         EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");
+     }},
+};
+
+struct TOptionRun {
+    TMenuMachine Machine;
+    const TOptionCase* Option;
+};
+
+void PrintTo(const TOptionRun& Run, std::ostream* Out) {
+    *Out << "machine " << Run.Machine.Machine << ", " << Run.Option->Name;
+}
+
+class TwelveByteMenuOption : public TwelveByteMenu, public testing::WithParamInterface<TOptionRun> {};
+
+TEST_P(TwelveByteMenuOption, ChangesTheScreen) {
+    const TMenuMachine& M = GetParam().Machine;
+    TRomloom Rom = Builder(M);
+    GetParam().Option->Set(Rom);
+    AddSamples(Rom);
+    TBytes Image = Build(Rom);
+    TMenuRun Menu;
+    Menu.Dump(40, "menu");
+    ASSERT_TRUE(Run(M, Menu, Image));
+    TReader Read(Image, M);
+    GetParam().Option->Check(M, Menu.Screen("menu"), Read);
+}
+
+std::vector<TOptionRun> OptionRuns() {
+    std::vector<TOptionRun> Runs;
+    for (const TMenuMachine& M : MenuMachines)
+        for (const TOptionCase& Option : OptionCases)
+            if (M.*Option.Has)
+                Runs.push_back({M, &Option});
+    return Runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, TwelveByteMenuOption, testing::ValuesIn(OptionRuns()),
+                         [](const testing::TestParamInfo<TOptionRun>& Info) {
+                             return std::string(Info.param.Machine.Name) + Info.param.Option->Name;
+                         });
+
+} // namespace
