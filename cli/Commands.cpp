@@ -15,6 +15,7 @@
 #include "core/Files.h"
 #include "core/FindMame.h"
 #include "core/Firmware.h"
+#include "core/FirmwareInUse.h"
 #include "core/GameList.h"
 #include "core/ImageFile.h"
 #include "core/Mame.h"
@@ -213,10 +214,14 @@ json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vec
 // Test with MAME: the flat image, as the machine holds it, in a fresh rom
 // folder, and MAME started on the machine's driver.
 // One line when the build stood our own open menu in for the firmware.
+// Else one line when the firmware the build used fails the machine's checks.
 void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
     if (Rom.UsedOpenMenu())
         PrintWarning(OpenMenuNotice(Machine) + " (romloom-cli firmware import --machine " +
                      std::to_string(Machine) + " DUMP)");
+    else if (std::string Warning = FirmwareInUseWarning(Machine, Rom.ChunkStore());
+             !Warning.empty())
+        PrintWarning(Warning);
 }
 
 void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {

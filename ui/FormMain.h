@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAbstractButton;
@@ -101,6 +102,10 @@ private:
     void SaveSettings();
     void BuilderLog(const std::string& Text);
     QString DefaultOutputPath() const;
+    static QString DefaultOutputName(uint32_t Machine);
+    void FollowMachineInOutput(uint32_t Previous);
+    bool MayReplaceOutput(const QString& Output);
+    void RememberOutput(const QString& Output);
     void RestoreGameList();
     void KeepGameList();
 
@@ -144,8 +149,10 @@ private:
     void ButtonSaveReportClick();
     void MenuItemOpenImageClick();
     void QuitClick();
+    void AddFolderClick();
 
     // Game list
+    QStringList ExpandFolders(const QStringList& Files, QStringList& Problems);
     static QString GameProblem(const QString& File, const std::exception& Failure);
     void ShowProblems(const QStringList& Problems, const char* One, const char* Many);
     void AddGameToList(const QString& FileName, bool HasName = false, const std::string& Name = {});
@@ -181,6 +188,7 @@ private:
     TCheckResult FLastCheck;
     std::string FLastReport; // of the last Make that succeeded
     QString FLastImage;      // the file that Make wrote
+    std::map<QString, uint32_t> FWrittenFor; // each file Make wrote, and for which machine
     std::unique_ptr<TRomloom> FRomloom;
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
@@ -243,4 +251,6 @@ private:
     QAction* MenuItemQuit = nullptr;
     QAction* MenuItemMachineInfo = nullptr;
     QAction* MenuItemAbout = nullptr;
+    QAction* MenuItemGameAddFolder = nullptr;
+    QAction* MenuItemGameSubfolders = nullptr;
 };

@@ -4,8 +4,7 @@
 #include "core/BuildReport.h"
 #include "core/Error.h"
 #include "core/Files.h"
-#include "core/Firmware.h"
-#include "core/FirmwareCheck.h"
+#include "core/ImageFile.h"
 #include "core/Mame.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
@@ -94,7 +93,10 @@ void TFormMain::ButtonMakeClick() {
         QString Output = OutputFile();
         std::vector<uint8_t> Image = BuildImage(false);
         RefuseWritingOverInputs(PathOf(Output), FRomloom->InputFiles());
+        if (!MayReplaceOutput(Output))
+            return;
         WriteFileAtomic(PathOf(Output), Image);
+        RememberOutput(Output);
         FLastReport = BuildReportText(*FRomloom, Image);
         FLastImage = Output;
         ButtonSaveReport->setEnabled(true);
@@ -102,6 +104,8 @@ void TFormMain::ButtonMakeClick() {
         ButtonSaveReport->setToolTip(QString::asprintf(
             "Save the report of the last Make (ROM Space Used: %.2f%%)", FRomloom->RomSpaceUsed()));
         QString Text = QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed());
+        Text += "\n" + QString::fromStdString(WrittenText(DescribeWritten(
+                            QDir::toNativeSeparators(Output).toStdString(), Image)));
         if (FRomloom->UsedOpenMenu())
             Text += QString("\n\nThe image carries Romloom's own open menu, as no firmware of %1 "
                             "was found. Importing the machine's firmware brings its stock menu "

@@ -130,6 +130,7 @@ void TFormMain::RefreshCheck() {
         const TListItemData& Data = ListViewGames->Row(i)->Data;
         Games.push_back(Data.Check);
         Games.back().Name = Data.SourceName();
+        Games.back().NameChosen = Data.HasName;
     }
     FLastCheck = CheckGames(*FRomloom, Games);
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
@@ -206,8 +207,8 @@ void TFormMain::SortByNameClick() {
                               Selected);
         }
         std::stable_sort(Rows.begin(), Rows.end(), [this](const auto& A, const auto& B) {
-            return MenuSortKey(*FRomloom, A.first->Data.SourceName()) <
-                   MenuSortKey(*FRomloom, B.first->Data.SourceName());
+            return MenuSortKey(*FRomloom, A.first->Data.SourceName(), A.first->Data.HasName) <
+                   MenuSortKey(*FRomloom, B.first->Data.SourceName(), B.first->Data.HasName);
         });
         for (const auto& [Row, Selected] : Rows) {
             ListViewGames->addTopLevelItem(Row);

@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/Files.h"
+#include "core/GameFolder.h"
 #include "core/GameList.h"
 #include "core/MenuName.h"
 #include "core/NesGame.h"
@@ -63,7 +64,9 @@ void TFormMain::AddGameToList(const QString& FileName, bool HasName, const std::
     Data.Chosen = Name;
     Data.Check = DescribeGame(Game, File);
     Data.Name2 =
-        MakeMenuName(*FRomloom, Data.SourceName(), uint32_t(ListViewGames->RowCount() + 1));
+        FitMenuName(*FRomloom, Data.SourceName(), Data.HasName,
+                    uint32_t(ListViewGames->RowCount() + 1))
+            .Text;
     auto* Item = new TGameItem(std::move(Data));
     // Named only on request (F2 or the pop-up menu).
     Item->setFlags(Item->flags() | Qt::ItemIsEditable);
@@ -85,7 +88,8 @@ void TFormMain::AddGameToList(const QString& FileName, bool HasName, const std::
 void TFormMain::UpdateGameNames() {
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
         TGameItem* Row = ListViewGames->Row(i);
-        Row->Data.Name2 = MakeMenuName(*FRomloom, Row->Data.SourceName(), uint32_t(i + 1));
+        Row->Data.Name2 =
+            FitMenuName(*FRomloom, Row->Data.SourceName(), Row->Data.HasName, uint32_t(i + 1)).Text;
         Row->setText(ColumnNumber, QString::number(i + 1));
         Row->setText(ColumnName, QString::fromStdString(Row->Data.Name2));
     }
@@ -112,6 +116,42 @@ void TFormMain::ToolButtonGameAddClick() {
     AddGames(FDesktop.OpenFiles(this, Setup));
 }
 
+// A folder among Files stands for its .nes files, sorted by name, and those
+// of its subfolders when Include Subfolders is checked.
+QStringList TFormMain::ExpandFolders(const QStringList& Files, QStringList& Problems) {
+    QStringList Games;
+    bool Recursive = MenuItemGameSubfolders->isChecked();
+    for (const QString& File : Files) {
+        std::filesystem::path Path = PathFromUtf8(File.toStdString());
+        if (!IsFolder(Path)) {
+            Games << File;
+            continue;
+        }
+        QString Native = QDir::toNativeSeparators(File);
+        try {
+            std::vector<std::filesystem::path> Found = GamesInFolder(Path, Recursive);
+            if (Found.empty())
+                Problems << QString(Recursive ? "%1: no .nes files in the folder or its subfolders"
+                                              : "%1: no .nes files in the folder")
+                                .arg(Native);
+            for (const std::filesystem::path& Game : Found)
+                Games << QString::fromStdString(Utf8FromPath(Game));
+        } catch (const std::exception& Failure) {
+            Problems << GameProblem(File, Failure);
+        }
+    }
+    return Games;
+}
+
+void TFormMain::AddFolderClick() {
+    TFileDialogSetup Setup;
+    Setup.Caption = "Add the games of a folder";
+    Setup.Folder = FPathGameAdd;
+    QString Folder = FDesktop.ChooseFolder(this, Setup);
+    if (!Folder.isEmpty())
+        AddGames({Folder});
+}
+
 // "FILE: REASON", unless the reason names the file already.
 QString TFormMain::GameProblem(const QString& File, const std::exception& Failure) {
     QString Native = QDir::toNativeSeparators(File);
@@ -125,7 +165,7 @@ void TFormMain::AddGames(const QStringList& Files) {
     QStringList Problems;
     Guarded([&] {
         AfterListChange([&] {
-            for (const QString& File : Files) {
+            for (const QString& File : ExpandFolders(Files, Problems)) {
                 if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount())
                     Fail("too many games for this machine");
                 try {

@@ -25,6 +25,8 @@ void TFormMain::CreatePopupMenu() {
                             &TFormMain::SelectAllClick);
     MenuItemGameAdd = Add("MenuItemGameAdd", "Add...", QKeySequence(Qt::Key_Insert),
                           &TFormMain::ToolButtonGameAddClick);
+    MenuItemGameAddFolder = Add("MenuItemGameAddFolder", "Add Folder...", QKeySequence(),
+                                &TFormMain::AddFolderClick);
     MenuItemGameRemove = Add("MenuItemGameRemove", "Remove", QKeySequence(Qt::Key_Delete),
                              &TFormMain::ToolButtonGameRemoveClick);
     MenuItemGameMoveUp = Add("MenuItemGameMoveUp", "Move Up", QKeySequence(Qt::Key_F6),
@@ -84,8 +86,13 @@ void TFormMain::FillMenuBar() {
     MenuItemQuit = Add(MenuFile, "MenuItemQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q),
                        &TFormMain::QuitClick);
 
-    for (QAction* Action : {MenuItemGameAdd, MenuItemGameRemove})
+    for (QAction* Action : {MenuItemGameAdd, MenuItemGameAddFolder})
         MenuGames->addAction(Action);
+    // A folder added or dropped brings the games of its subfolders too.
+    MenuItemGameSubfolders = MenuGames->addAction("Include Subfolders");
+    MenuItemGameSubfolders->setObjectName("MenuItemGameSubfolders");
+    MenuItemGameSubfolders->setCheckable(true);
+    MenuGames->addAction(MenuItemGameRemove);
     MenuGames->addSeparator();
     for (QAction* Action : {MenuItemGameEditName, MenuItemGameTidyNames, MenuItemGameSortByName})
         MenuGames->addAction(Action);

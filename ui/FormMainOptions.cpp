@@ -83,6 +83,7 @@ void TFormMain::UpdateControls() {
     int64_t MaxGames = FRomloom ? FRomloom->GetMaxGameCount() : 0;
     ToolButtonGameAdd->setEnabled(Rows < MaxGames);
     MenuItemGameAdd->setEnabled(Rows < MaxGames);
+    MenuItemGameAddFolder->setEnabled(Rows < MaxGames);
     ToolButtonGameRemove->setEnabled(Selected > 0);
     MenuItemGameRemove->setEnabled(Selected > 0);
     ToolButtonGameMoveUp->setEnabled(Selected > 0);
@@ -104,7 +105,9 @@ void TFormMain::UpdateControls() {
 // --- Machine ---
 
 void TFormMain::ComboBoxMachineChange() {
+    uint32_t Previous = uint32_t(FMachine);
     FMachine = int(MachineOfEntry(ComboBoxMachine->currentIndex()));
+    FollowMachineInOutput(Previous);
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->SetMachine(uint32_t(FMachine));
     EnableOptionControls(FRomloom->GetSupportFlags());

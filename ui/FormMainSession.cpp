@@ -6,6 +6,10 @@
 #include "core/Error.h"
 #include "core/GameList.h"
 #include "core/Paths.h"
+#include "core/Files.h"
+#include "core/ImageFile.h"
+#include "machines/Catalog.h"
+#include "machines/ImageReader.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 #include "ui/TypedPath.h"
@@ -15,6 +19,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <optional>
 
 namespace {
 
@@ -45,6 +50,38 @@ bool IsInstalledProgramsFolder(const QString& Folder) {
 #endif
 }
 
+// The machine other than Machine whose image File holds, read through its
+// tables; none when File reads as Machine's image or as no machine's.
+std::optional<uint32_t> OtherMachineOfImage(const std::filesystem::path& File, uint32_t Machine) {
+    std::error_code Error;
+    uintmax_t Size = std::filesystem::file_size(File, Error);
+    bool Sized = false;
+    for (const TMachineInfo& Info : Machines())
+        Sized = Sized || (!Error && (Size == Info.RomSize || Size == Info.RomSize + 16));
+    if (!Sized)
+        return std::nullopt;
+    std::vector<uint8_t> Bytes;
+    try {
+        Bytes = ReadWholeFile(File);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    auto Reads = [&](uint32_t Number) {
+        try {
+            ReadImage(Number, Bytes);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (Reads(Machine))
+        return std::nullopt;
+    for (const TMachineInfo& Info : Machines())
+        if (Info.Number != Machine && Reads(Info.Number))
+            return Info.Number;
+    return std::nullopt;
+}
+
 // At most this many missing games are named in the message at start.
 constexpr int NamedMissingGames = 10;
 
@@ -60,7 +97,53 @@ QString TFormMain::DefaultOutputPath() const {
         if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
             Folder = QDir::homePath();
     }
-    return QDir::toNativeSeparators(Folder + "/rom.bin");
+    return QDir::toNativeSeparators(Folder + "/" + DefaultOutputName(uint32_t(FMachine)));
+}
+
+// "bittboy.bin": each machine's image has a name of its own.
+QString TFormMain::DefaultOutputName(uint32_t Machine) {
+    return QString::fromStdString(DefaultImageName(Machine));
+}
+
+// An output that still carries the previous machine's own name takes the new
+// machine's, so that switching machines does not build over the other image.
+void TFormMain::FollowMachineInOutput(uint32_t Previous) {
+    QString Output = EditFileOutput->text();
+    if (Output.isEmpty() || uint32_t(FMachine) == Previous)
+        return;
+    QFileInfo File(Output);
+    if (File.fileName() != DefaultOutputName(Previous))
+        return;
+    QString Folder = Output.left(Output.size() - File.fileName().size());
+    EditFileOutput->setText(Folder + DefaultOutputName(uint32_t(FMachine)));
+}
+
+// An existing output that holds another machine's image is replaced only when
+// the user says so: one this window wrote for another machine, or one whose
+// tables read as another machine's and not as this one's.
+bool TFormMain::MayReplaceOutput(const QString& Output) {
+    std::filesystem::path Path = PathFromUtf8(Output.toStdString());
+    std::error_code Error;
+    if (!std::filesystem::is_regular_file(Path, Error))
+        return true;
+    std::optional<uint32_t> Other;
+    if (auto Written = FWrittenFor.find(QFileInfo(Output).absoluteFilePath());
+        Written != FWrittenFor.end() && Written->second != uint32_t(FMachine))
+        Other = Written->second;
+    if (!Other)
+        Other = OtherMachineOfImage(Path, uint32_t(FMachine));
+    if (!Other)
+        return true;
+    return FDesktop.AskYesNo(
+        this, AppTitle,
+        QString("%1 holds an image of %2.\n\nReplace it with the image of %3?")
+            .arg(QDir::toNativeSeparators(Output),
+                 QString::fromUtf8(FindMachine(*Other)->DisplayName),
+                 QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName)));
+}
+
+void TFormMain::RememberOutput(const QString& Output) {
+    FWrittenFor[QFileInfo(Output).absoluteFilePath()] = uint32_t(FMachine);
 }
 
 QString TFormMain::OutputFile() {

@@ -1,6 +1,7 @@
 #include "ui/GameListView.h"
 
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QResizeEvent>
@@ -127,7 +128,8 @@ QStringList TGameListView::DroppedGames(const QMimeData* Data) {
         return Files;
     for (const QUrl& Url : Data->urls()) {
         QString File = Url.toLocalFile();
-        if (!File.isEmpty() && File.endsWith(".nes", Qt::CaseInsensitive))
+        if (!File.isEmpty() &&
+            (File.endsWith(".nes", Qt::CaseInsensitive) || QFileInfo(File).isDir()))
             Files << File;
     }
     return Files;

@@ -68,7 +68,7 @@ public:
         return static_cast<TGameItem*>(itemFromIndex(Index));
     }
 
-    // The local .nes files among dropped URLs, in their order.
+    // The local .nes files and folders among dropped URLs, in their order.
     static QStringList DroppedGames(const QMimeData* Data);
 
     // Shares Gained pixels (negative: given up) among the columns.

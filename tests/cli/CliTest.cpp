@@ -47,11 +47,8 @@ protected:
         std::filesystem::create_directories(Dir / "home");
         std::filesystem::create_directories(Dir / "xdg");
         std::filesystem::create_directories(Dir / "out");
-        for (uint32_t Machine : {0u, 1u}) {
-            TSyntheticFirmware Firmware(Machine);
-            Firmware.SetRle(0x6E105); // the menu background
-            Firmware.WriteTo(Dir / "fw");
-        }
+        for (uint32_t Machine : {0u, 1u})
+            MakePassingFirmware(Machine).WriteTo(Dir / "fw");
     }
 
     // Starts the program with an argument list (no shell) and waits for it,
@@ -253,9 +250,8 @@ TEST_F(Cli, MachineOptionTakesEveryForm) {
 // Each --firmware takes one folder; the first folder holding a chunk wins and
 // the games after the option stay games.
 TEST_F(Cli, RepeatedFirmwareFoldersAreSearchedInOrder) {
-    TSyntheticFirmware Other(0);
+    TSyntheticFirmware Other = MakePassingFirmware(0);
     Other.Set(0x60000, {0x5A});
-    Other.SetRle(0x6E105);
     Other.WriteTo(Dir / "other");
     std::filesystem::remove(Dir / "other" / "M01_007FA000.bin");
     const std::string G = Game("g.nes");
@@ -722,7 +718,7 @@ TEST_F(Cli, InfoJsonMarksEachChunkAsFirmwareOrBuiltIn) {
 // A build that is likely not what was meant warns in one line and still makes
 // exactly the image it made before.
 TEST_F(Cli, WarningsNameTheMachineAndOptionAndTheBuildGoesOn) {
-    TSyntheticFirmware(4).WriteTo(Dir / "fw");
+    MakePassingFirmware(4).WriteTo(Dir / "fw");
     const std::string G = Game("Some Game.nes");
     const std::string White = "Mini/Micro Arcade Machine (240-in-1) [white]";
     struct TCase {

@@ -3,6 +3,7 @@
 #include "core/GameList.h"
 #include "core/Paths.h"
 #include "support/CliFixture.h"
+#include "support/PassingFirmware.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +15,7 @@ class ListsCli : public TCliTest {
 protected:
     ListsCli() {
         for (uint32_t Machine : {0u, 8u})
-            TSyntheticFirmware(Machine).WriteTo(Dir / "fw");
+            MakePassingFirmware(Machine).WriteTo(Dir / "fw");
     }
 
     TArgs Make(const TArgs& Extra, const std::string& Output = "rom.bin") const {
@@ -114,6 +115,30 @@ TEST_F(ListsCli, WithoutOutputTheImageIsNamedAfterTheMachine) {
     EXPECT_TRUE(std::filesystem::is_regular_file(Dir / "work" / "bittboy.bin"));
     EXPECT_NE(Made.Stdout.find("\nWrote bittboy.bin: 33,554,432 bytes, CRC32 "), std::string::npos)
         << Made.Stdout;
+}
+
+// Firmware that fails the machine's checks still builds, with one warning
+// that says why flash will refuse the image and where to look.
+TEST_F(ListsCli, FirmwareThatFailsItsChecksIsWarnedOfOnce) {
+    TSyntheticFirmware(0).WriteTo(Dir / "failing");
+    const std::string A = Game("a.nes");
+    const std::string Warning =
+        "romloom-cli: warning: the firmware of Mini/Micro Arcade Machine (240-in-1) [white] in "
+        "use fails 9 of its 12 checks, so flash will refuse this image (romloom-cli firmware "
+        "verify --machine 0 --firmware \"" +
+        Path("failing") + "\" shows them)\n";
+    for (const char* Command : {"make", "test"}) {
+        TChildResult Result =
+            Run({Command, "--machine", "0", "--firmware", Path("failing"), "-o", Out(), A});
+        EXPECT_EQ(Result.ExitCode, 0) << Command;
+        EXPECT_EQ(Result.Stderr, Warning) << Command;
+    }
+    TChildResult Passing = Run(Make({A}));
+    EXPECT_EQ(Passing.Stderr, "");
+    TChildResult Verify =
+        Run({"firmware", "verify", "--machine", "0", "--firmware", Path("failing")});
+    EXPECT_EQ(Verify.ExitCode, 1);
+    EXPECT_NE(Verify.Stdout.find("9 of 12 checks failed"), std::string::npos) << Verify.Stdout;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/Romloom.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -38,7 +39,7 @@ protected:
         for (const char* Sub : {"xdg", "home", "out", "tmp", "bin"})
             std::filesystem::create_directories(Dir / Sub);
         for (uint32_t Machine : {0u, 1u, 8u})
-            TSyntheticFirmware(Machine).WriteTo(Dir / "fw");
+            MakePassingFirmware(Machine).WriteTo(Dir / "fw");
     }
 
     TChildResult Run(const TArgs& Args) const {

@@ -3,6 +3,7 @@
 #include "machines/Catalog.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST_F(OpenMenuCli, MakeAndTestSayOnceThatTheOpenMenuIsUsed) {
     EXPECT_EQ(Test.Stderr, Notice);
 
     // Imported firmware: the stock menu, and nothing said.
-    TSyntheticFirmware(8).WriteTo(Dir / "fw");
+    MakePassingFirmware(8).WriteTo(Dir / "fw");
     TChildResult Stock = Run({"make", "--machine", "8", "--firmware", (Dir / "fw").string(), "-o",
                               (Dir / "stock.bin").string(), Game});
     EXPECT_EQ(Stock.ExitCode, 0) << Stock.Stderr;
@@ -111,9 +112,9 @@ TEST_P(OpenMenuCliMachine, StatusVerifyAndImportNameTheOpenMenu) {
 
     TChildResult Verify = Run({"firmware", "verify", "--machine", Number, Image});
     EXPECT_EQ(Verify.ExitCode, 1);
-    EXPECT_EQ(Verify.Stdout, "Firmware of " + std::string(Machine.DisplayName) + " in \"" +
-                                 Image + "\":\nThis chip holds Romloom's open menu, not the "
-                                         "machine's firmware.\n");
+    EXPECT_EQ(Verify.Stdout, "Firmware of " + std::string(Machine.DisplayName) + " in \"" + Image +
+                                 "\":\nThis chip holds Romloom's open menu, not the "
+                                 "machine's firmware.\n");
 
     TChildResult Import = Run({"firmware", "import", "--machine", Number, Image});
     EXPECT_EQ(Import.ExitCode, 1);

@@ -165,7 +165,7 @@ std::string Compare(const std::string& Name, const TSnapshot& Before, const TSna
 class TBadInput {
 public:
     TBadInput() {
-        TSyntheticFirmware(0).WriteTo(Dir / "fw");
+        MakePassingFirmware(0).WriteTo(Dir / "fw");
         fs::create_directories(Dir / "games");
         fs::create_directories(Dir / "out");
         fs::create_directories(Dir / "scratch");
@@ -282,9 +282,13 @@ public:
 #endif
     }
 
-    // A dump that passes the firmware checks, and so differs from fw/.
+    // A dump that passes the firmware checks and differs from fw/ in bytes
+    // no check reads.
     static std::vector<uint8_t> OtherDump() {
-        return WholeFlash(0, MakePassingFirmware(0));
+        std::vector<uint8_t> Dump = WholeFlash(0, MakePassingFirmware(0));
+        for (uint32_t i = 0x60100; i < 0x60110; ++i)
+            Dump[i] ^= 0x55;
+        return Dump;
     }
 
     std::string LastStdout;
@@ -769,7 +773,7 @@ const TCase Cases[] = {
          TRow Row = B.RunCli(
              {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
          EXPECT_EQ(KeptChunks(B / "fw"), (std::vector<std::vector<uint8_t>>{
-                                             TSyntheticFirmware(0).Chunks().at("M01_00060000")}));
+                                             MakePassingFirmware(0).Chunks().at("M01_00060000")}));
          return Row;
      }},
     // POSIX only: under wine one of the two imports failed once in about ten

@@ -3,6 +3,7 @@
 // importing firmware when a build finds it missing.
 #include "WindowTest.h"
 
+#include "core/Checksums.h"
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/MenuName.h"
@@ -65,11 +66,15 @@ TEST_F(BuildTest, MakeWritesTheImageAndShowsTheSpaceUsed) {
         double SpaceUsed = 0;
         EXPECT_EQ(ReadBytes(Rom), Expected(Machine, Files, false, &SpaceUsed)) << Machine;
         ASSERT_EQ(Desktop.Informations.size(), 1);
-        EXPECT_EQ(Desktop.Informations[0],
-                  QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)));
-        EXPECT_TRUE(Desktop.Informations[0].contains(
-            QRegularExpression("^ROM Space Used: [0-9]+\\.[0-9][0-9]%$")))
-            << Desktop.Informations[0].toStdString();
+        // The space used, then what was written: where, how long, its CRC32.
+        QStringList Lines = Desktop.Informations[0].split('\n');
+        ASSERT_EQ(Lines.size(), 2) << Desktop.Informations[0].toStdString();
+        EXPECT_EQ(Lines[0], QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)));
+        EXPECT_TRUE(Lines[0].contains(QRegularExpression("^ROM Space Used: [0-9]+\\.[0-9][0-9]%$")))
+            << Lines[0].toStdString();
+        EXPECT_EQ(Lines[1], QString::fromStdString(Format("Wrote %s: 8,388,608 bytes, CRC32 %08X",
+                                                          QDir::toNativeSeparators(ToQt(Rom)).toUtf8().constData(),
+                                                          Crc32(ReadBytes(Rom)))));
         EXPECT_EQ(ReadBytes(Rom).size(), 8u << 20); // no header
         EXPECT_EQ(FileCount(Out), 1u);
         Restart();
@@ -517,8 +522,68 @@ TEST_F(BuildTest, MakeOnTheOpenMenuSaysSoOnce) {
     EXPECT_EQ(ReadBytes(Rom), Expected(8, Files, false, &SpaceUsed));
     EXPECT_EQ(Desktop.Informations,
               QStringList({QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)) +
+                           "\n" +
+                           QString::fromStdString(Format("Wrote %s: 33,554,432 bytes, CRC32 %08X",
+                                                         QDir::toNativeSeparators(ToQt(Rom)).toUtf8().constData(),
+                                                         Crc32(ReadBytes(Rom)))) +
                            "\n\nThe image carries Romloom's own open menu, as no firmware of "
                            "BittBoy (300-in-1) was found. Importing the machine's firmware "
                            "brings its stock menu back."}));
     EXPECT_TRUE(Desktop.Questions.isEmpty());
+}
+
+TEST_F(BuildTest, OutputNamedAfterTheMachineFollowsTheMachine) {
+    Open();
+    QString Folder = QDir::toNativeSeparators(ToQt(Dir.Path())) + QDir::separator();
+    SetOutput(Folder + "mini-micro-arcade-machine-white.bin");
+    ChooseMachine(8);
+    EXPECT_EQ(Text("EditFileOutput"), Folder + "bittboy.bin");
+    ChooseMachine(1);
+    EXPECT_EQ(Text("EditFileOutput"), Folder + "mini-micro-arcade-machine-black.bin");
+    // A name the user chose stays.
+    SetOutput(Folder + "mine.bin");
+    ChooseMachine(0);
+    EXPECT_EQ(Text("EditFileOutput"), Folder + "mine.bin");
+}
+
+TEST_F(BuildTest, MakeAsksBeforeReplacingAnotherMachinesImage) {
+    Open();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    Button("ButtonMake")->click();
+    std::vector<uint8_t> First = ReadBytes(Rom);
+    ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    // Machine 1 shares machine 0's layout; the window remembers what it wrote.
+    ChooseMachine(1);
+    Desktop.YesNoAnswers = {false};
+    Button("ButtonMake")->click();
+    ASSERT_EQ(Desktop.Questions.size(), 1);
+    EXPECT_EQ(Desktop.Questions[0],
+              QDir::toNativeSeparators(ToQt(Rom)) +
+                  " holds an image of Mini/Micro Arcade Machine (240-in-1) [white].\n\nReplace "
+                  "it with the image of Mini/Micro Arcade Machine (240-in-1) [black]?");
+    EXPECT_EQ(ReadBytes(Rom), First);
+    Desktop.YesNoAnswers = {true};
+    Button("ButtonMake")->click();
+    EXPECT_NE(ReadBytes(Rom), First);
+    // Its own image again is replaced without a question.
+    Button("ButtonMake")->click();
+    EXPECT_EQ(Desktop.Questions.size(), 2);
+}
+
+TEST_F(BuildTest, AnImageFromAnotherRunIsKnownByItsTables) {
+    Open();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    Button("ButtonMake")->click();
+    Restart();
+    Open();
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    ChooseMachine(8); // the BittBoy, on its own open menu
+    Desktop.YesNoAnswers = {false};
+    Button("ButtonMake")->click();
+    ASSERT_EQ(Desktop.Questions.size(), 1);
+    EXPECT_TRUE(Desktop.Questions[0].contains("holds an image of Mini/Micro Arcade Machine"));
+    EXPECT_EQ(ReadBytes(Rom).size(), 8u << 20);
 }

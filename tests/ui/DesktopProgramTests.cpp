@@ -61,17 +61,19 @@ TEST_F(DesktopProgramTest, OutputGoesBesideAPortableProgramElseIntoTheDocumentsF
     struct TCase {
         std::filesystem::path Program, Home, Output;
     };
+    // The first machine's image is named after it.
+    const std::string Default = "mini-micro-arcade-machine-white.bin";
     // A folder inside a file takes no file, not even from root.
     const TCase Cases[] = {
-        {Dir / "portable", Dir / "home", Dir / "portable" / "rom.bin"},
-        {Dir / "not-a-folder" / "bin", Dir / "home", Dir / "home" / "Documents" / "rom.bin"},
-        {Dir / "missing", Dir / "home", Dir / "home" / "Documents" / "rom.bin"},
+        {Dir / "portable", Dir / "home", Dir / "portable" / Default},
+        {Dir / "not-a-folder" / "bin", Dir / "home", Dir / "home" / "Documents" / Default},
+        {Dir / "missing", Dir / "home", Dir / "home" / "Documents" / Default},
 #ifndef _WIN32
         // Installed programs never write beside themselves, even where root could.
-        {"/usr/bin", Dir / "home", Dir / "home" / "Documents" / "rom.bin"},
-        {"/opt/romloom/bin", Dir / "home", Dir / "home" / "Documents" / "rom.bin"},
+        {"/usr/bin", Dir / "home", Dir / "home" / "Documents" / Default},
+        {"/opt/romloom/bin", Dir / "home", Dir / "home" / "Documents" / Default},
 #endif
-        {Dir / "not-a-folder" / "bin", Dir / "bare-home", Dir / "bare-home" / "rom.bin"},
+        {Dir / "not-a-folder" / "bin", Dir / "bare-home", Dir / "bare-home" / Default},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Program.string() + " " + Case.Home.string());

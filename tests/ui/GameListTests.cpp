@@ -161,6 +161,34 @@ TEST_F(GameListTest, FailingFileAmongSeveralIsShownAndSkipped) {
               QDir::toNativeSeparators(ToQt(Dir / "third")) + QDir::separator());
 }
 
+TEST_F(GameListTest, AddFolderAddsItsGamesSortedAndSubfoldersWhenAsked) {
+    std::filesystem::create_directories(Dir / "lib" / "sub");
+    std::filesystem::create_directories(Dir / "empty");
+    for (const char* Name : {"zeta.nes", "Alpha.NES", "beta.nes", "readme.txt"})
+        WriteNesFile(Dir / "lib", Name, {});
+    WriteNesFile(Dir / "lib" / "sub", "Deep.nes", {});
+    Open();
+    Desktop.FileAnswers.push_back({ToQt(Dir / "lib")});
+    Action("MenuItemGameAddFolder")->trigger();
+    ASSERT_EQ(Desktop.Dialogs.size(), 1u);
+    EXPECT_EQ(Desktop.Dialogs[0].Kind, TDialogKind::Folder);
+    EXPECT_EQ(Order(), QStringList({"ALPHA", "BETA", "ZETA"}));
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+
+    Button("ToolButtonGameListClear")->click();
+    Action("MenuItemGameSubfolders")->setChecked(true);
+    Desktop.FileAnswers.push_back({ToQt(Dir / "lib")});
+    Action("MenuItemGameAddFolder")->trigger();
+    // Each game sorted by its path below the folder.
+    EXPECT_EQ(Order(), QStringList({"ALPHA", "BETA", "DEEP", "ZETA"}));
+
+    Desktop.FileAnswers.push_back({ToQt(Dir / "empty")});
+    Action("MenuItemGameAddFolder")->trigger();
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({QDir::toNativeSeparators(ToQt(Dir / "empty")) +
+                           ": no .nes files in the folder or its subfolders."}));
+}
+
 TEST_F(GameListTest, RemoveSelectsTheRowAtTheOldPosition) {
     Open();
     AddLettered(5);
@@ -359,9 +387,11 @@ TEST_F(GameListTest, PopupMenuHoldsItsCommandsWithShortcuts) {
                                                : Qt::WidgetShortcut);
         EXPECT_TRUE(List()->actions().contains(Item));
     }
-    EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Remove", "Move Up", "Move Down",
-                                  "Edit Name", "Tidy Names", "Sort by Name", "Open image..."}));
-    EXPECT_EQ(Keys, QStringList({"Ctrl+A", "Ins", "Del", "F6", "F7", "F2", "", "", "Ctrl+O"}));
+    EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Add Folder...", "Remove", "Move Up",
+                                  "Move Down", "Edit Name", "Tidy Names", "Sort by Name",
+                                  "Open image..."}));
+    EXPECT_EQ(Keys,
+              QStringList({"Ctrl+A", "Ins", "", "Del", "F6", "F7", "F2", "", "", "Ctrl+O"}));
 }
 
 TEST_F(GameListTest, ShortcutsActWhileTheListHasTheFocus) {
@@ -416,6 +446,23 @@ TEST_F(GameListTest, DroppedGameFilesAreAddedAsAddDoes) {
     EXPECT_EQ(Order(), QStringList({"DROP ONE", "DROP TWO"}));
     EXPECT_EQ(Form->PathGameAdd(), QDir::toNativeSeparators(ToQt(Dir.Path())) + QDir::separator());
     EXPECT_TRUE(Button("ButtonMake")->isEnabled());
+
+    // A dropped folder brings its games, sorted by name.
+    std::filesystem::create_directory(Dir / "dropped");
+    for (const char* Name : {"b.nes", "A.nes", "c.txt"})
+        WriteNesFile(Dir / "dropped", Name, {});
+    QMimeData Folder;
+    Folder.setUrls({QUrl::fromLocalFile(ToQt(Dir / "dropped"))});
+    QDragEnterEvent FolderEnter(QPoint(10, 10), Qt::CopyAction, &Folder, Qt::LeftButton,
+                                Qt::NoModifier);
+    QApplication::sendEvent(Target, &FolderEnter);
+    EXPECT_TRUE(FolderEnter.isAccepted());
+    QDropEvent FolderDrop(QPointF(10, 10), Qt::CopyAction, &Folder, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(Target, &FolderDrop);
+    EXPECT_TRUE(FolderDrop.isAccepted());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Order(), QStringList({"DROP ONE", "DROP TWO", "A", "B"}));
 
     QMimeData Other;
     Other.setUrls({QUrl::fromLocalFile(ToQt(Dir / "notes.txt"))});

@@ -31,7 +31,7 @@ TEST_F(MenuBarTest, MenusHoldTheirCommands) {
               QStringList({"&Open List... Ctrl+L", "&Save List... Ctrl+S", "-",
                            "Open image... Ctrl+O", "Save &Report... ", "-", "&Quit Ctrl+Q"}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuGames")),
-              QStringList({"Add... Ins", "Remove Del", "-", "Edit Name F2", "Tidy Names ",
+              QStringList({"Add... Ins", "Add Folder... ", "Include Subfolders ", "Remove Del", "-", "Edit Name F2", "Tidy Names ",
                            "Sort by Name "}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuHelp")),
               QStringList({"&Machine Information ", "&About "}));

@@ -269,7 +269,23 @@ TEST_F(NamesWindowTest, SaveReportTellsTheLastMakesResult) {
     SetOutput(ToQt(Dir / "rom.bin"));
     Button("ButtonMake")->click();
     ASSERT_EQ(Desktop.Informations.size(), 1);
-    QString Result = Desktop.Informations[0]; // "ROM Space Used: 2.37%"
+    QString Result = Desktop.Informations[0].section('\n', 0, 0); // "ROM Space Used: 2.37%"
     EXPECT_EQ(Button("ButtonSaveReport")->toolTip(),
               "Save the report of the last Make (" + Result + ")");
+}
+
+TEST_F(NamesWindowTest, ARowNamesTheCharactersItsMenuNameLeavesOut) {
+    Open();
+    AddGames(Games({"Tom & Jerry.nes", "Plain.nes"}));
+    // A file's name keeps its fitting byte for byte, with the warning.
+    EXPECT_EQ(Column(ColumnName)[0], "TOM  JERRY");
+    EXPECT_EQ(Verdict(0), "warning");
+    EXPECT_TRUE(List()->Row(0)->toolTip(ColumnName).contains(
+        "warning: menu name leaves out \"&\": the machine cannot show"))
+        << List()->Row(0)->toolTip(ColumnName).toStdString();
+    // A chosen name gets plain letters and no double blank; what is left out is named.
+    Form->SetChosenName(1, QString::fromUtf8("Zélda Quest \xF0\x9F\x8E\xAE Deluxe"));
+    EXPECT_EQ(Column(ColumnName)[1], "ZELDA QUEST DELUXE");
+    EXPECT_EQ(Verdict(1), "warning");
+    EXPECT_TRUE(List()->Row(1)->toolTip(ColumnName).contains("menu name leaves out"));
 }

@@ -55,7 +55,8 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
     EXPECT_EQ(Form->Machine(), 0);
     EXPECT_EQ(Form->MachineName(), "01");
     EXPECT_EQ(Text("EditFileOutput"),
-              QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/rom.bin"));
+              QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                        "/mini-micro-arcade-machine-white.bin"));
     EXPECT_EQ(Text("EditFileEmulator"), "");
     EXPECT_EQ(Form->PathGameAdd(), "");
     for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
