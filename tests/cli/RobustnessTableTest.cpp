@@ -793,7 +793,7 @@ const TCase Cases[] = {
              {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
          // The earlier bytes are kept as files, not as links to what changed.
          EXPECT_EQ(KeptChunks(B / "fw"), (std::vector<std::vector<uint8_t>>{
-                                             TSyntheticFirmware(0).Chunks().at("M01_00060000")}));
+                                             MakePassingFirmware(0).Chunks().at("M01_00060000")}));
          for (const auto& Entry : fs::recursive_directory_iterator(B / "fw"))
              EXPECT_FALSE(Entry.is_symlink()) << Entry.path();
          return Row;
