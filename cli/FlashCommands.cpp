@@ -72,9 +72,40 @@ int Flashrom(const TFlashRequest& Request, const char* Operation,
     return Exit;
 }
 
+// The chip names flashrom lists when several of its definitions match the
+// chip (its line "Multiple flash chip definitions match ...: "A", "B""), or
+// empty. It probes the chip once more, read-only, to see them.
+std::string OfferedChips(const TFlashRequest& Request, const std::filesystem::path& Folder) {
+    TScratchFile Probe(Folder, "probe");
+    if (RunProgram(Flashrom(), {"-p", Request.Programmer}, Probe.Path()) < 0)
+        return {};
+    std::error_code Error;
+    if (!std::filesystem::exists(Probe.Path(), Error))
+        return {};
+    std::vector<uint8_t> Bytes = ReadWholeFile(Probe.Path());
+    std::string Text(Bytes.begin(), Bytes.end());
+    const std::string Marker = "Multiple flash chip definitions match the detected chip(s): ";
+    size_t At = Text.find(Marker);
+    if (At == std::string::npos)
+        return {};
+    At += Marker.size();
+    std::string Names = Text.substr(At, Text.find_first_of("\r\n", At) - At);
+    for (char& c : Names)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return Names;
+}
+
 void ReadChip(const TFlashRequest& Request, const std::filesystem::path& File) {
-    if (int Exit = Flashrom(Request, "-r", File); Exit != 0)
+    if (int Exit = Flashrom(Request, "-r", File); Exit != 0) {
+        // The one failure a user mends with an option: flashrom cannot tell the chip apart.
+        if (Request.Chip.empty())
+            if (std::string Chips = OfferedChips(Request, File.parent_path()); !Chips.empty())
+                Fail("flashrom cannot tell which chip this is; it offered %s: add --chip NAME "
+                     "with the one printed on the chip",
+                     Chips.c_str());
         Fail("flashrom failed to read the chip (exit code %d)", Exit);
+    }
 }
 
 // The machine's chip, which must be one flashrom reaches through an SPI programmer.

@@ -1,9 +1,12 @@
 #include "ui/Desktop.h"
 
 #include "core/Emulator.h"
+#include "core/FindMame.h"
+#include "core/Paths.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
@@ -62,6 +65,12 @@ QStringList Run(QFileDialog& Dialog) {
 }
 
 } // namespace
+
+QString TDesktop::FindEmulator() const {
+    std::filesystem::path Mame = FindMame();
+    return Mame.empty() ? QString()
+                        : QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(Mame)));
+}
 
 QString TDesktop::ProgramFolder() const {
     return QCoreApplication::applicationDirPath();

@@ -56,6 +56,8 @@ public:
 
     // The folder the program file lies in.
     virtual QString ProgramFolder() const;
+    // An installed MAME (PATH, then its usual places), or nothing.
+    virtual QString FindEmulator() const;
 };
 
 // The real desktop: Qt's dialogs and message boxes; programs start through

@@ -94,7 +94,14 @@ void TFormMain::UpdateControls() {
     ToolButtonGameListClear->setEnabled(Rows > 0);
     MenuItemSelectAll->setEnabled(Rows > 0);
     ButtonMake->setEnabled(Rows > 0);
-    ButtonTest->setEnabled(Rows > 0 && !EditFileEmulator->text().isEmpty());
+    bool HasEmulator = !EditFileEmulator->text().isEmpty();
+    ButtonTest->setEnabled(Rows > 0 && HasEmulator);
+    // A disabled Test says what it waits for.
+    ButtonTest->setToolTip(
+        Rows == 0       ? "Test needs games: add them to the list first"
+        : !HasEmulator  ? "Test needs an emulator: choose one with the \"...\" button beside "
+                          "Emulator (MAME runs the image on the machine itself)"
+                        : "Build the test image and open it in the emulator");
     MenuItemGameEditName->setEnabled(Selected > 0);
     MenuItemGameTidyNames->setEnabled(Selected > 0);
     MenuItemGameSortByName->setEnabled(Rows > 1);

@@ -3,6 +3,7 @@
 #include "ui/FormMain.h"
 
 #include "core/Error.h"
+#include "ui/Desktop.h"
 #include "ui/GameListView.h"
 
 #include <QCheckBox>
@@ -91,8 +92,11 @@ void SelectEntry(QComboBox* Box, int Entry) {
 
 void TFormMain::LoadSettings() {
     QSettings Store(StoreFormat(), QSettings::UserScope, SettingsOrganisation, SettingsApplication);
-    if (Store.status() != QSettings::NoError || Store.allKeys().isEmpty())
+    if (Store.status() != QSettings::NoError || Store.allKeys().isEmpty()) {
+        // The first run: an installed MAME is the emulator.
+        EditFileEmulator->setText(FDesktop.FindEmulator());
         return;
+    }
     TSettingsReader Read(Store);
     if (auto Value = Read.Integer("Machine"))
         FMachine = *Value;

@@ -135,6 +135,26 @@ TEST_F(FlashCli, DumpImportMakeAndFlashEndToEndOnTheEmulatedChip) {
     EXPECT_TRUE(ReadBytes(Both[0] == Kept[0] ? Both[1] : Both[0]) == Image);
 }
 
+// The emulated chip matches several of flashrom's definitions: without
+// --chip, dump names them and says how to choose.
+TEST_F(FlashCli, AnAmbiguousChipIsNamedWithTheChoicesFlashromOffered) {
+    if (InstalledFlashrom().empty())
+        GTEST_SKIP() << "flashrom is not installed; its emulated chip runs these tests";
+    WriteBytes(Chip, WholeFlash(4, MakePassingFirmware(4)));
+    TRun Result =
+        Run({"dump", "--machine", "4", "--programmer",
+             "dummy:emulate=MX25L6436,image=" + Chip.string(), (Dir / "dump.bin").string()});
+    EXPECT_EQ(Result.Exit, 1);
+    EXPECT_EQ(Result.Err.rfind("flashrom cannot tell which chip this is; it offered \"", 0), 0u)
+        << Result.Err;
+    EXPECT_NE(Result.Err.find("\"MX25L6436E/MX25L6445E/MX25L6465E/MX25L6473E/MX25L6473F\""),
+              std::string::npos)
+        << Result.Err;
+    EXPECT_TRUE(Result.Err.ends_with(": add --chip NAME with the one printed on the chip\n"))
+        << Result.Err;
+    EXPECT_FALSE(std::filesystem::exists(Dir / "dump.bin"));
+}
+
 TEST_F(FlashCli, AChipHoldingAnotherMachinesFirmwareIsRefusedBeforeWriting) {
     if (InstalledFlashrom().empty())
         GTEST_SKIP() << "flashrom is not installed; its emulated chip runs these tests";
@@ -251,6 +271,22 @@ TEST_F(FakeFlashrom, DumpRefusesReadsThatDisagreeOrFail) {
     TRun Result = Run(Dump());
     EXPECT_EQ(Result.Err,
               "flashrom was not found at \"" + (Dir / "none").string() + "\" (ROMLOOM_FLASHROM)\n");
+}
+
+TEST_F(FakeFlashrom, DumpNamesTheChipsOfAnAmbiguousProbe) {
+    Install("echo 'Multiple flash chip definitions match the detected chip(s): \"A1\", \"B2\"'\n"
+            "echo 'Please specify which chip definition to use with the -c <chipname> option.'\n"
+            "exit 1");
+    TRun Result = Run(Dump());
+    EXPECT_EQ(Result.Exit, 1);
+    EXPECT_EQ(Result.Err, "flashrom cannot tell which chip this is; it offered \"A1\", \"B2\": add "
+                          "--chip NAME with the one printed on the chip\n");
+    // With --chip given, flashrom's own failure is reported as it is.
+    TArgs WithChip = Dump();
+    WithChip.insert(WithChip.end() - 1, {"--chip", "A1"});
+    EXPECT_EQ(Run(WithChip).Err, "flashrom failed to read the chip (exit code 1)\n");
+    for (const std::filesystem::path& File : FilesIn(Dir.Path()))
+        EXPECT_FALSE(File.filename().string().starts_with(".romloom-")) << "left behind: " << File;
 }
 
 TEST_F(FakeFlashrom, DumpWarnsWhenTheChipIsNotTheMachinesFirmware) {

@@ -194,3 +194,27 @@ TEST_F(StartupTest, PictureThatCannotBeDecodedIsReportedAndStartUpGoesOn) {
     EXPECT_TRUE(Find<QLabel>("ImageMachine")->pixmap().isNull());
     EXPECT_EQ(Desktop.Errors.size(), 2);
 }
+
+TEST_F(StartupTest, FirstRunFillsTheEmulatorBoxWithAnInstalledMame) {
+    Desktop.FoundEmulator = "/usr/games/mame";
+    Open();
+    EXPECT_EQ(Text("EditFileEmulator"), "/usr/games/mame");
+    Close();
+    // Later runs keep what the user left there, an empty box too.
+    StoreValue("FileEmulator", "");
+    Open();
+    EXPECT_EQ(Text("EditFileEmulator"), "");
+}
+
+TEST_F(StartupTest, ADisabledTestSaysWhatItWaitsFor) {
+    Open();
+    QAbstractButton* Test = Button("ButtonTest");
+    EXPECT_FALSE(Test->isEnabled());
+    EXPECT_EQ(Test->toolTip(), "Test needs games: add them to the list first");
+    AddGames(Games({"Game.nes"}));
+    EXPECT_FALSE(Test->isEnabled());
+    EXPECT_TRUE(Test->toolTip().startsWith("Test needs an emulator: choose one with the"));
+    SetEmulator(ToQt(Dir / "emulator"));
+    EXPECT_TRUE(Test->isEnabled());
+    EXPECT_EQ(Test->toolTip(), "Build the test image and open it in the emulator");
+}

@@ -70,6 +70,9 @@ public:
     bool Ask(QWidget*, const TQuestion& Question) override;
     void RunModal(QDialog& Dialog) override;
     void StartProgram(const QString& Program, const QStringList& Arguments) override;
+    // The MAME the window finds on first run; none unless a test says so.
+    QString FoundEmulator;
+    QString FindEmulator() const override { return FoundEmulator; }
     QString ProgramFolder() const override {
         return ProgramFolderPath.isEmpty() ? TDesktop::ProgramFolder() : ProgramFolderPath;
     }
