@@ -12,6 +12,12 @@ else()
   install(FILES README.md LICENSE DESTINATION ${ROMLOOM_DOC_DIR})
   install(FILES LICENSE DESTINATION ${ROMLOOM_DOC_DIR} RENAME copyright)
   install(FILES docs/romloom-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  file(GLOB ROMLOOM_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
+  install(FILES ${ROMLOOM_DOCS} DESTINATION ${ROMLOOM_DOC_DIR}/docs)
+  # Our own sample games, to try a build with.
+  file(GLOB ROMLOOM_SAMPLES ${PROJECT_SOURCE_DIR}/data/samples/*.nes)
+  install(FILES ${ROMLOOM_SAMPLES} data/samples/README.md
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/romloom/samples)
   install(FILES data/completion/romloom-cli.bash
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME romloom-cli)
   install(FILES data/completion/_romloom-cli

@@ -68,6 +68,17 @@ TFormMachineInfo::TFormMachineInfo(QWidget* Parent) : QDialog(Parent) {
     FButtonClose->setObjectName("ButtonClose");
     FButtonClose->setDefault(true);
     connect(FButtonClose, &QPushButton::clicked, this, &QDialog::accept);
+    FButtonImport = new QPushButton("Import firmware...", this);
+    FButtonImport->setObjectName("ButtonImportFirmware");
+    FButtonImport->setToolTip("Import the machine's firmware from a dump of its flash chip");
+    FButtonImport->setVisible(false);
+    connect(FButtonImport, &QPushButton::clicked, this, [this] {
+        FImportAsked = true;
+        accept();
+    });
+    FLimitReason = new QLabel(this);
+    FLimitReason->setObjectName("LabelGameLimitReason");
+    FLimitReason->setWordWrap(false);
     FitSize();
 }
 
@@ -77,15 +88,40 @@ void TFormMachineInfo::FitSize() {
     QLabel* Firmware = FLabels[9];
     FLabels[10]->move(Margin, Firmware->y() + Firmware->height() + 6);
     FLabels[11]->move(Margin, FLabels[10]->y() + 19);
+    FLimitReason->move(FLabels[1]->x() + FLabels[1]->width() + 6, FLabels[1]->y());
+    FLimitReason->adjustSize();
     int Width = DesignedSize.width();
     for (QLabel* Label : FLabels)
         Width = std::max(Width, Label->x() + Label->width() + Margin);
+    Width = std::max(Width, FLimitReason->x() + FLimitReason->width() + Margin);
     QLabel* Last = FLabels.back();
     int Height = Last->y() + Last->height() + Margin + ButtonSize.height() + Margin;
     FButtonClose->setGeometry(Width - Margin - ButtonSize.width(),
                               Height - Margin - ButtonSize.height(), ButtonSize.width(),
                               ButtonSize.height());
+    FButtonImport->adjustSize();
+    FButtonImport->setGeometry(Margin, Height - Margin - ButtonSize.height(),
+                               std::max(FButtonImport->width(), 110), ButtonSize.height());
     setFixedSize(Width, Height);
+}
+
+QString TFormMachineInfo::GameLimitReason(uint32_t Machine, uint32_t Limit) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    if (!Info)
+        return QString();
+    // The count in the name, "(300-in-1)", is what the stock menu lists.
+    QString Name = QString::fromUtf8(Info->DisplayName);
+    int In = Name.indexOf("-in-1)");
+    int Open = Name.lastIndexOf('(', In);
+    QString Count = In > 0 && Open >= 0 ? Name.mid(Open + 1, In - Open - 1) : QString();
+    QString Tables = QString("as many as the menu's tables have records and names room for");
+    if (Count.isEmpty())
+        return "(" + Tables + ")";
+    if (Count.toUInt() == Limit)
+        return QString("(%1; the \"%2-in-1\" is the stock menu's count)").arg(Tables, Count);
+    return QString("(%1; the \"%2-in-1\" counts the stock menu's games, repeats and variants "
+                   "included)")
+        .arg(Tables, Count);
 }
 
 QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
@@ -120,6 +156,12 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     SetText(5, QString::fromStdString(Rom.GetGameNameChars()));
     SetText(7, QString::fromUtf8(Shown.Notes));
     SetText(9, FirmwareText(Rom, Machine));
+    FLimitReason->setText(GameLimitReason(Machine, uint32_t(Rom.GetMaxGameCount())));
+    bool Missing = false;
+    if (Info)
+        for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkStore()))
+            Missing = Missing || !Chunk.Present || !Chunk.Problem.empty();
+    FButtonImport->setVisible(Missing);
     const TMameDriver* Driver = FindMameDriver(Machine);
     SetText(11, Driver && Driver->Driver
                     ? QString("%1 (driver status: %2)")

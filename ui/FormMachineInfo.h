@@ -26,6 +26,11 @@ public:
     // One line per chunk: "NAME: built in", "NAME: missing", "NAME: PATH" or
     // "NAME: PATH is N bytes long, expected M".
     static QString FirmwareText(const TRomloom& Rom, uint32_t Machine);
+    // Why the machine takes as many games as it does, for the label beside the limit.
+    static QString GameLimitReason(uint32_t Machine, uint32_t Limit);
+
+    // The user pressed "Import firmware...": the dialog closed for the import.
+    bool ImportAsked() const { return FImportAsked; }
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -34,6 +39,9 @@ protected:
 private:
     std::array<QLabel*, 12> FLabels{};
     QPushButton* FButtonClose = nullptr;
+    QPushButton* FButtonImport = nullptr;
+    QLabel* FLimitReason = nullptr;
+    bool FImportAsked = false;
     void SetText(int Label, const QString& Text);
     void FitSize();
 };

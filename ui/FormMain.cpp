@@ -96,6 +96,7 @@ void TFormMain::StartUp(TChunkStore Chunks) {
         FRomloom->SetOnLog([this](TRomloom&, const std::string& Text) { BuilderLog(Text); });
         FRomloom->SetChunkStore(std::move(Chunks));
         FillChoiceLists();
+        RefreshMachineEntries();
         try {
             LoadSettings();
         } catch (const std::exception& Error) {

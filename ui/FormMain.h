@@ -172,6 +172,9 @@ private:
     void TestInMame(const TMameDriver& Driver);
     void RemoveMameFolder();
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
+    void ImportFirmware(uint32_t Machine, const char* Command);
+    QString FirmwareState(uint32_t Machine) const;
+    void RefreshMachineEntries();
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
 

@@ -6,10 +6,13 @@
 #include "core/Files.h"
 #include "core/Firmware.h"
 #include "core/FirmwareCheck.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
+#include "core/Romloom.h"
 #include "machines/Catalog.h"
 #include "ui/Desktop.h"
 
+#include <QComboBox>
 #include <QDir>
 
 namespace {
@@ -65,6 +68,28 @@ QString CheckDetails(const TDumpReport& Report) {
 
 } // namespace
 
+// "stock firmware imported", "built-in open menu" or "firmware missing", as a
+// build of Machine would find its chunks now.
+QString TFormMain::FirmwareState(uint32_t Machine) const {
+    bool OpenMenu = true;
+    for (const TChunkStatus& Chunk : FirmwareStatus(Machine, FRomloom->ChunkStore())) {
+        if (!Chunk.Present || !Chunk.Problem.empty() || Chunk.Size != Chunk.Expected)
+            return "firmware missing";
+        OpenMenu = OpenMenu && Chunk.Origin == OpenMenuOrigin;
+    }
+    return OpenMenu ? "built-in open menu" : "stock firmware imported";
+}
+
+// Each entry: the machine's number, its name and where its firmware stands.
+void TFormMain::RefreshMachineEntries() {
+    auto List = Machines();
+    for (int i = 0; i < ComboBoxMachine->count() && size_t(i) < List.size(); ++i)
+        ComboBoxMachine->setItemText(i, QString("%1  %2 \u2014 %3")
+                                            .arg(List[size_t(i)].Number)
+                                            .arg(QString::fromUtf8(List[size_t(i)].DisplayName),
+                                                 FirmwareState(List[size_t(i)].Number)));
+}
+
 TQuestion TFormMain::ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name) {
     TQuestion Question;
@@ -88,8 +113,16 @@ void TFormMain::OfferFirmwareImport(uint32_t Machine, const char* Command) {
                                "(a file of exactly %2 bytes)?")
                            .arg(Name)
                            .arg(Info->RomSize);
-    if (!FDesktop.AskYesNo(this, AppTitle, Question))
-        return;
+    if (FDesktop.AskYesNo(this, AppTitle, Question))
+        ImportFirmware(Machine, Command);
+}
+
+// Command is the button to press again afterwards; none from the machine information.
+void TFormMain::ImportFirmware(uint32_t Machine, const char* Command) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    if (!Info)
+        Fail("machine %u is not one of the supported machines", Machine);
+    QString Name = QString::fromUtf8(Info->DisplayName);
     TFileDialogSetup Setup;
     Setup.Caption = "Flash dump of " + Name;
     Setup.Filters = {"Flash Dumps (*.bin *.rom)", "All Files (*)"};
@@ -114,9 +147,10 @@ void TFormMain::OfferFirmwareImport(uint32_t Machine, const char* Command) {
         Kept += QString("\n\nThe firmware that was there before held other bytes; it is kept in "
                         "%1.")
                     .arg(Native(Import.Backup));
-    FDesktop.ShowInformation(
-        this, QString("The firmware of %1 has been imported into %2.%3\n\nPress %4 again to "
-                      "build the image.")
-                  .arg(Name, Native(Folder), Kept, Command));
+    RefreshMachineEntries();
+    QString Next = Command ? QString("\n\nPress %1 again to build the image.").arg(Command)
+                           : QString();
+    FDesktop.ShowInformation(this, QString("The firmware of %1 has been imported into %2.%3%4")
+                                       .arg(Name, Native(Folder), Kept, Next));
 }
 

@@ -150,6 +150,8 @@ void TFormMain::ButtonMachineInfoClick() {
     TFormMachineInfo Dialog(this);
     Dialog.Fill(*FRomloom, uint32_t(FMachine));
     FDesktop.RunModal(Dialog);
+    if (Dialog.ImportAsked())
+        ImportFirmware(uint32_t(FMachine), nullptr);
 }
 
 QString TFormMain::AboutText() {

@@ -12,8 +12,11 @@
 #include "machines/Catalog.h"
 #include "support/PassingFirmware.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <cerrno>
 
@@ -586,4 +589,51 @@ TEST_F(BuildTest, AnImageFromAnotherRunIsKnownByItsTables) {
     ASSERT_EQ(Desktop.Questions.size(), 1);
     EXPECT_TRUE(Desktop.Questions[0].contains("holds an image of Mini/Micro Arcade Machine"));
     EXPECT_EQ(ReadBytes(Rom).size(), 8u << 20);
+}
+
+TEST_F(FirmwareImportTest, MachineInformationOffersTheImportOfMissingFirmware) {
+    OpenWithoutFirmware();
+    ChooseMachine(2); // no open menu stands in for its firmware
+    EXPECT_TRUE(Box("ComboBoxMachine")->itemText(2).endsWith("firmware missing"));
+    WriteBytes(Dir / "good.bin", WholeFlash(2, MakePassingFirmware(2)));
+    Desktop.FileAnswers.push_back({ToQt(Dir / "good.bin")});
+    bool Offered = false;
+    Desktop.OnModal = [&](QDialog& Dialog) {
+        auto* Import = Dialog.findChild<QPushButton*>("ButtonImportFirmware");
+        Offered = Import && !Import->isHidden();
+        if (Offered)
+            Import->click();
+    };
+    Button("ButtonMachineInfo")->click();
+    ASSERT_TRUE(Offered);
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    ASSERT_EQ(Desktop.Informations.size(), 1);
+    EXPECT_TRUE(Desktop.Informations[0].endsWith("has been imported into " +
+                                                 QDir::toNativeSeparators(ToQt(
+                                                     TChunkStore::UserFirmwareFolder())) +
+                                                 "."))
+        << Desktop.Informations[0].toStdString();
+    EXPECT_TRUE(Box("ComboBoxMachine")->itemText(2).endsWith("stock firmware imported"));
+    // With the firmware there, the dialog offers no import.
+    Button("ButtonMachineInfo")->click();
+    EXPECT_FALSE(Offered);
+}
+
+TEST_F(FirmwareImportTest, MachineInformationSaysWhyTheMachineTakesItsGames) {
+    OpenWithoutFirmware();
+    const std::pair<uint32_t, const char*> Cases[] = {
+        {4, "the \"300-in-1\" counts the stock menu's games, repeats and variants included"},
+        {8, "the \"300-in-1\" is the stock menu's count"},
+    };
+    for (const auto& [Machine, Reason] : Cases) {
+        ChooseMachine(Machine);
+        QString Shown;
+        Desktop.OnModal = [&](QDialog& Dialog) {
+            Shown = Dialog.findChild<QLabel*>("LabelGameLimitReason")->text();
+        };
+        Button("ButtonMachineInfo")->click();
+        EXPECT_TRUE(Shown.contains("as many as the menu's tables have records and names room for"))
+            << Shown.toStdString();
+        EXPECT_TRUE(Shown.contains(Reason)) << Shown.toStdString();
+    }
 }

@@ -85,10 +85,18 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
 
 TEST_F(StartupTest, ChoiceListsHoldTheirEntries) {
     Open();
-    QStringList Machines;
-    for (const char* Name : DisplayNames)
-        Machines << Name;
-    EXPECT_EQ(Entries(Box("ComboBoxMachine")), Machines);
+    // Each entry: the machine's own number, its name and where its firmware stands.
+    QStringList Shown = Entries(Box("ComboBoxMachine"));
+    ASSERT_EQ(Shown.size(), int(std::size(DisplayNames)));
+    for (size_t i = 0; i < std::size(DisplayNames); ++i) {
+        QString Start = QString("%1  %2 \u2014 ").arg(Machines()[i].Number).arg(DisplayNames[i]);
+        EXPECT_TRUE(Shown[int(i)].startsWith(Start)) << Shown[int(i)].toStdString();
+    }
+    // Machine 0 has firmware in the test's folder, the BittBoy runs on the
+    // built-in open menu, the HKB-502 has neither.
+    EXPECT_TRUE(Shown[0].endsWith("stock firmware imported"));
+    EXPECT_TRUE(Shown[9].endsWith("8  BittBoy (300-in-1) \u2014 built-in open menu"));
+    EXPECT_TRUE(Shown[13].endsWith("firmware missing"));
     EXPECT_FALSE(Box("ComboBoxMachine")->isEditable());
     EXPECT_EQ(Box("ComboBoxMachine")->maxVisibleItems(), 20);
     EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListH")), Numbered(1, 15));
