@@ -175,6 +175,7 @@ private:
     void ImportFirmware(uint32_t Machine, const char* Command);
     QString FirmwareState(uint32_t Machine) const;
     void RefreshMachineEntries();
+    void ShowMachineEntryTip();
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
 

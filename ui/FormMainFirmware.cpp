@@ -88,6 +88,12 @@ void TFormMain::RefreshMachineEntries() {
                                             .arg(List[size_t(i)].Number)
                                             .arg(QString::fromUtf8(List[size_t(i)].DisplayName),
                                                  FirmwareState(List[size_t(i)].Number)));
+    ShowMachineEntryTip();
+}
+
+// The entry in full, where the box is too narrow for the firmware state.
+void TFormMain::ShowMachineEntryTip() {
+    ComboBoxMachine->setToolTip(ComboBoxMachine->currentText());
 }
 
 TQuestion TFormMain::ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,

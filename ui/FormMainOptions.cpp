@@ -115,6 +115,7 @@ void TFormMain::ComboBoxMachineChange() {
     uint32_t Previous = uint32_t(FMachine);
     FMachine = int(MachineOfEntry(ComboBoxMachine->currentIndex()));
     FollowMachineInOutput(Previous);
+    ShowMachineEntryTip();
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->SetMachine(uint32_t(FMachine));
     EnableOptionControls(FRomloom->GetSupportFlags());

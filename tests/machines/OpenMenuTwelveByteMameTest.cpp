@@ -35,16 +35,23 @@ struct TMenuMachine {
     int X, Y, W, H;     // the list as the chunk holds it
     uint32_t TitleBlock;
     bool ListOptions, Music, Numbers, Background, Title; // options the profile has
+    bool Glyphs; // the profile draws ! ' ( ) - . into the menu's tiles
 };
 
 const TMenuMachine MenuMachines[] = {
-    {0, "MiniArcade", 0x6EDD3, true, 5, 6, 22, 10, 0x6E400, true, true, true, true, false},
-    {3, "Sy888b", 0x720DC, true, 2, 6, 30, 10, 0x72200, true, true, true, true, false},
-    {4, "Sy889", 0x6E470, true, 5, 6, 22, 10, 0x6E400, false, false, false, false, false},
-    {6, "Coolboy", 0x51600, false, 6, 6, 20, 10, 0x51400, false, false, false, false, false},
-    {7, "FcPocket", 0x718EA, true, 4, 6, 24, 10, 0x71000, true, true, true, true, true},
-    {9, "GamerV", 0x74400, false, 6, 6, 20, 10, 0x74200, true, true, true, true, false},
+    {0, "MiniArcade", 0x6EDD3, true, 5, 6, 22, 10, 0x6E400, true, true, true, true, false, true},
+    {3, "Sy888b", 0x720DC, true, 2, 6, 30, 10, 0x72200, true, true, true, true, false, true},
+    {4, "Sy889", 0x6E470, true, 5, 6, 22, 10, 0x6E400, false, false, false, false, false, true},
+    {6, "Coolboy", 0x51600, false, 6, 6, 20, 10, 0x51400, false, false, false, false, false,
+     false},
+    {7, "FcPocket", 0x718EA, true, 4, 6, 24, 10, 0x71000, true, true, true, true, true, true},
+    {9, "GamerV", 0x74400, false, 6, 6, 20, 10, 0x74200, true, true, true, true, false, false},
 };
+
+// The BittBoy (eleven-byte records) shares the game start; its own tests are
+// in OpenMenuMameTest.cpp.
+const TMenuMachine BittBoy = {8,    "BittBoy", 0x7ED2D, false, 6,    6,     20,   10,
+                              0x60000, true,   true,    true,  true, false, true};
 
 constexpr int TitleRow = 2, TitleCol = 2;
 constexpr int CounterRow = 2, CounterCol = 23, CounterLen = 7;
@@ -54,10 +61,13 @@ struct TSample {
     const char* File;
     uint8_t Id;
     const char* Shown; // the game's name table, row 4 from column 4
+    char Mirroring;    // 'H' or 'V' from its header; 0: the game sets it (MMC3)
 };
-const TSample SampleGames[] = {{"Loom Runner.nes", 1, "LOOM RUNNER"},
-                               {"Pixel Garden.nes", 2, "PIXEL GARDEN"},
-                               {"Star Weaver.nes", 3, "STAR WEAVER"}};
+const TSample SampleGames[] = {{"Loom Runner.nes", 1, "LOOM RUNNER", 'H'},
+                               {"Pixel Garden.nes", 2, "PIXEL GARDEN", 'V'},
+                               {"Star Weaver.nes", 3, "STAR WEAVER", 0},
+                               {"Bobbin Reel.nes", 4, "BOBBIN REEL", 'V'},
+                               {"Shuttle Dash.nes", 5, "SHUTTLE DASH", 'H'}};
 
 std::filesystem::path Sample(const TSample& Game) {
     return Samples / Game.File;
@@ -336,14 +346,23 @@ TEST_P(TwelveByteMenuMachine, ListsTheFittedNamesInOrder) {
         EXPECT_EQ(Read.Line(Screen, M.Y + 2 * i, M.X, M.W), TReader::Trimmed(Expected))
             << "line " << i;
     }
-    EXPECT_EQ(Read.Text(Screen, M.Y + 2 * M.H, M.X, 4), "~~~~"); // games 11 and 12 wait below
+    EXPECT_EQ(Read.Text(Screen, M.Y + 2 * M.H, M.X, 4), "~~~~"); // the rest wait below
     EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
-    EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen), "   1/12");
+    std::string Counter = "1/" + std::to_string(Files.size());
+    EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen),
+              std::string(size_t(CounterLen) - Counter.size(), ' ') + Counter);
     EXPECT_EQ(Screen.Ram[0x200], M.Y * 8 + 3); // the cursor on the first line
     EXPECT_EQ(Screen.Ram[0x203], 8 * M.X - 12);
     EXPECT_EQ(Screen.Word(ShownSel), 0);
     EXPECT_EQ(Screen.Ram[MenuIdle], 1);
     EXPECT_GT(Screen.Word(MusicTicks), 30);
+    if (M.Glyphs) {
+        // The glyph the profile drew for "!" is the tile the PPU shows for it.
+        uint8_t Entry = Image[M.CharMap + '!' - 0x20];
+        uint32_t Tile = M.Wide ? 0x100 + uint32_t(uint8_t(Entry * 2 + 1)) : Entry;
+        EXPECT_EQ(Slice(Screen.Patterns, Tile * 16, 8),
+                  TBytes(ExtraGlyphs[0].begin(), ExtraGlyphs[0].end()));
+    }
 }
 
 // A title of the user's own in the title block, at a row and column of its
@@ -441,9 +460,10 @@ INSTANTIATE_TEST_SUITE_P(Machines, TwelveByteMenuMachine, testing::ValuesIn(Menu
                          MachineName);
 
 // Down moves to a sample, A starts it, with the SoC set up from the record:
-// the mirroring (vertical for Pixel Garden, horizontal for Loom Runner) from
-// the record's last byte, and the pattern tables from the game's CHR, which
-// for Pixel Garden lies at an odd 8 KiB offset (CHR bank bit 3 set).
+// its mode (MMC3, UxROM with CHR RAM, CNROM; NROM with CHR RAM), the
+// mirroring from the record's last byte, and the pattern tables from the
+// game's CHR, which for Pixel Garden lies at an odd 8 KiB offset (CHR bank
+// bit 3 set).
 struct TStartCase {
     TMenuMachine Machine;
     size_t Sample;
@@ -463,7 +483,8 @@ TEST_P(TwelveByteMenuStart, SampleRunsFromTheMenu) {
     // the next 8 KiB.
     Rom.AddGame(WriteNesFile(Dir.Path(), "ahead.nes", {.PrgSize = 0x4000, .ChrSize = 0x2000}),
                 "AHEAD");
-    AddSamples(Rom);
+    for (const TSample& Each : SampleGames)
+        AddFitted(Rom, {Sample(Each)});
     TBytes Image = Build(Rom);
     uint32_t Index = 1 + uint32_t(GetParam().Sample);
     const TGameInfo& Info = Rom.GameInfo(Index);
@@ -485,14 +506,19 @@ TEST_P(TwelveByteMenuStart, SampleRunsFromTheMenu) {
     EXPECT_EQ(uint8_t(Screen.Ram[0xF2] - Early.Ram[0xF2]), 30); // one NMI per frame
     size_t Len = strlen(Game.Shown);
     EXPECT_EQ(Screen.GameText(0x2000, Len), Game.Shown);
-    if (Game.Id == 1) { // horizontal: $2400 shows $2000, $2800 is the other table
+    if (Game.Mirroring == 'H') { // $2400 shows $2000, $2800 is the other table
         EXPECT_EQ(Screen.GameText(0x2400, Len), Game.Shown);
         EXPECT_NE(Screen.GameText(0x2800, Len), Game.Shown);
     }
-    if (Game.Id == 2) { // vertical: $2800 shows $2000
+    if (Game.Mirroring == 'V') { // $2800 shows $2000
         EXPECT_EQ(Screen.GameText(0x2800, Len), Game.Shown);
         EXPECT_NE(Screen.GameText(0x2400, Len), Game.Shown);
+    }
+    if (Game.Id == 2) {
         EXPECT_TRUE(Screen.Patterns == Slice(Image, Info.ChrAddr, 0x2000));
+    }
+    if (Game.Id == 5) { // CNROM: bank 3 of its 32 KiB CHR stays in
+        EXPECT_TRUE(Screen.Patterns == Slice(Image, Info.ChrAddr + 0x6000, 0x2000));
     }
     if (Game.Id == 3) {
         EXPECT_GT(Screen.Ram[0xF4], 0); // scanline IRQs
@@ -502,8 +528,9 @@ TEST_P(TwelveByteMenuStart, SampleRunsFromTheMenu) {
 std::vector<TStartCase> StartCases() {
     std::vector<TStartCase> Cases;
     for (const TMenuMachine& M : MenuMachines)
-        for (size_t Sample = 0; Sample < 3; ++Sample)
+        for (size_t Sample = 0; Sample < std::size(SampleGames); ++Sample)
             Cases.push_back({M, Sample});
+    Cases.push_back({BittBoy, 1}); // Pixel Garden: mirroring and CHR at an odd 8 KiB
     return Cases;
 }
 

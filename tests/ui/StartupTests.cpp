@@ -97,6 +97,8 @@ TEST_F(StartupTest, ChoiceListsHoldTheirEntries) {
     EXPECT_TRUE(Shown[0].endsWith("stock firmware imported"));
     EXPECT_TRUE(Shown[9].endsWith("8  BittBoy (300-in-1) \u2014 built-in open menu"));
     EXPECT_TRUE(Shown[13].endsWith("firmware missing"));
+    // The box's tool tip holds its entry in full.
+    EXPECT_EQ(Box("ComboBoxMachine")->toolTip(), Shown[0]);
     EXPECT_FALSE(Box("ComboBoxMachine")->isEditable());
     EXPECT_EQ(Box("ComboBoxMachine")->maxVisibleItems(), 20);
     EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListH")), Numbered(1, 15));
