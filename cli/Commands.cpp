@@ -483,8 +483,9 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
     for (const TMachineInfo& Machine : Machines()) {
         auto Chunks = FirmwareStatus(Machine.Number, Store);
         auto Any = [&](auto Test) { return std::any_of(Chunks.begin(), Chunks.end(), Test); };
+        // The built-in test program beside the open menu is no firmware.
         bool OpenMenu = std::all_of(Chunks.begin(), Chunks.end(), [](const TChunkStatus& Chunk) {
-            return Chunk.Origin == OpenMenuOrigin;
+            return Chunk.Origin == OpenMenuOrigin || !IsFirmwareChunk(Chunk.Name);
         });
         const char* State = OpenMenu ? OpenMenuOrigin : "ready";
         if (Any([](const TChunkStatus& Chunk) { return Chunk.Incomplete; }))

@@ -202,10 +202,26 @@ bool Asks(const TArgs& Args, std::initializer_list<const char*> Words) {
     return false;
 }
 
+// A cluster of short options such as "-hx" asks for help when its h comes
+// before the o of -o, which takes the rest of the cluster as its value.
+bool AsksForHelpInCluster(const TArgs& Args) {
+    for (const std::string& Arg : Args) {
+        if (Arg == "--")
+            return false;
+        if (Arg.size() < 2 || Arg[0] != '-' || Arg[1] == '-')
+            continue;
+        const size_t Help = Arg.find('h');
+        if (Help != std::string::npos && Help < Arg.find('o'))
+            return true;
+    }
+    return false;
+}
+
 void Check(const TArgs& Args, const TRun& Run) {
     Require(Run.ExitCode >= 0 && Run.ExitCode <= 2, "the exit code is 0, 1 or 2");
     // Help and the version are text whatever else is asked.
-    if (!Asks(Args, {"--json"}) || Asks(Args, {"--help", "-h", "--version"}))
+    if (!Asks(Args, {"--json"}) || Asks(Args, {"--help", "--version"}) ||
+        AsksForHelpInCluster(Args))
         return;
     bool OneDocument = true;
     try {

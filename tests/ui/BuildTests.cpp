@@ -593,9 +593,9 @@ TEST_F(BuildTest, AnImageFromAnotherRunIsKnownByItsTables) {
 
 TEST_F(FirmwareImportTest, MachineInformationOffersTheImportOfMissingFirmware) {
     OpenWithoutFirmware();
-    ChooseMachine(2); // no open menu stands in for its firmware
-    EXPECT_TRUE(Box("ComboBoxMachine")->itemText(2).endsWith("firmware missing"));
-    WriteBytes(Dir / "good.bin", WholeFlash(2, MakePassingFirmware(2)));
+    ChooseMachine(1); // no open menu stands in for its firmware
+    EXPECT_TRUE(Box("ComboBoxMachine")->itemText(1).endsWith("firmware missing"));
+    WriteBytes(Dir / "good.bin", WholeFlash(1, MakePassingFirmware(1)));
     Desktop.FileAnswers.push_back({ToQt(Dir / "good.bin")});
     bool Offered = false;
     Desktop.OnModal = [&](QDialog& Dialog) {
@@ -613,7 +613,7 @@ TEST_F(FirmwareImportTest, MachineInformationOffersTheImportOfMissingFirmware) {
                                                      TChunkStore::UserFirmwareFolder())) +
                                                  "."))
         << Desktop.Informations[0].toStdString();
-    EXPECT_TRUE(Box("ComboBoxMachine")->itemText(2).endsWith("stock firmware imported"));
+    EXPECT_TRUE(Box("ComboBoxMachine")->itemText(1).endsWith("stock firmware imported"));
     // With the firmware there, the dialog offers no import.
     Button("ButtonMachineInfo")->click();
     EXPECT_FALSE(Offered);

@@ -329,8 +329,8 @@ TEST_F(DesktopProgramTest, LongMissingListsNameTenGamesAndCountTheRest) {
 }
 
 TEST_F(DesktopProgramTest, MachineInformationShowsTheFirmwareStateAndCloses) {
-    // Machine 1's first chunk has the wrong length; machine 12 has nothing but
-    // its built-in test program.
+    // Machine 1's first chunk has the wrong length; machine 12 has no firmware
+    // but our open menu and its built-in test program.
     WriteBytes(Firmware / "M02_00060000.bin", {1, 2, 3});
     Open();
     struct TCase {
@@ -343,7 +343,7 @@ TEST_F(DesktopProgramTest, MachineInformationShowsTheFirmwareStateAndCloses) {
         {1, "M02_00060000: " + Native(Firmware / "M02_00060000.bin") +
                 " is 3 bytes long, expected 131072\nM02_007FA000: " +
                 Native(Firmware / "M02_007FA000.bin")},
-        {12, "M13_00060000: missing\nM13_TEST: built in"},
+        {12, "M13_00060000: built-in open menu\nM13_TEST: built in"},
     };
     for (const TCase& Case : Cases) {
         ChooseMachine(Case.Machine);

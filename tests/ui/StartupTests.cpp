@@ -92,11 +92,11 @@ TEST_F(StartupTest, ChoiceListsHoldTheirEntries) {
         QString Start = QString("%1  %2 \u2014 ").arg(Machines()[i].Number).arg(DisplayNames[i]);
         EXPECT_TRUE(Shown[int(i)].startsWith(Start)) << Shown[int(i)].toStdString();
     }
-    // Machine 0 has firmware in the test's folder, the BittBoy runs on the
-    // built-in open menu, the HKB-502 has neither.
+    // Machine 0 has firmware in the test's folder, the BittBoy and the HKB-502
+    // run on the built-in open menu.
     EXPECT_TRUE(Shown[0].endsWith("stock firmware imported"));
     EXPECT_TRUE(Shown[9].endsWith("8  BittBoy (300-in-1) \u2014 built-in open menu"));
-    EXPECT_TRUE(Shown[13].endsWith("firmware missing"));
+    EXPECT_TRUE(Shown[13].endsWith("13  HKB-502 (268-in-1) \u2014 built-in open menu"));
     // The box's tool tip holds its entry in full.
     EXPECT_EQ(Box("ComboBoxMachine")->toolTip(), Shown[0]);
     EXPECT_FALSE(Box("ComboBoxMachine")->isEditable());
