@@ -34,6 +34,15 @@ public:
     std::span<const uint8_t> PrgBytes() const;
     std::span<const uint8_t> ChrBytes() const;
 
+    // Where the PRG data starts in the bytes (after the header), and the
+    // bytes themselves, handed over; the game holds none afterwards.
+    uint32_t DataStart() const { return FHeaderSize; }
+    std::vector<uint8_t> TakeData() {
+        std::vector<uint8_t> Taken;
+        Taken.swap(FData);
+        return Taken;
+    }
+
     // True when the bytes hold all the PRG and CHR data the sizes announce, so
     // a short file fails before anyone allocates room for what it lacks.
     bool HoldsAnnouncedData() const;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-uint32_t TRomloom::StoreData(const std::vector<uint8_t>& Data, uint32_t Count) {
+uint32_t TRomloom::StoreData(std::span<const uint8_t> Data, uint32_t Count) {
     uint32_t* Write[] = {&FWriteAddr1, &FWriteAddr2, &FWriteAddr3};
     const uint32_t Max[] = {FMaxWriteAddr1, FMaxWriteAddr2, FMaxWriteAddr3};
     for (int N = 0; N < 3; ++N) {
@@ -39,11 +39,11 @@ void TRomloom::StoreGameData() {
             TGameInfo& Game = FGameInfo[i];
             ForGame(i, [&] {
                 if (Game.PrgSize == Bound) {
-                    Game.PrgAddr = StoreData(Game.PrgData, Bound);
+                    Game.PrgAddr = StoreData(Game.PrgData(), Bound);
                     Log(Format("%.6X %.6X PRG ", Game.PrgAddr, Game.PrgSize) + Game.Name);
                 }
                 if (Game.ChrSize == Bound) {
-                    Game.ChrAddr = StoreData(Game.ChrData, Bound);
+                    Game.ChrAddr = StoreData(Game.ChrData(), Bound);
                     Log(Format("%.6X %.6X CHR ", Game.ChrAddr, Game.ChrSize) + Game.Name);
                 }
             });

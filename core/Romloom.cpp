@@ -50,17 +50,25 @@ void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string&
         if (!FDropGameData && Sum > GameRoom(FMachine) && Game.HoldsAnnouncedData()) {
             FDropGameData = true;
             for (uint32_t i = 0; i < FGameCount; ++i) {
-                std::vector<uint8_t>().swap(FGameInfo[i].PrgData);
-                std::vector<uint8_t>().swap(FGameInfo[i].ChrData);
+                std::vector<uint8_t>().swap(FGameInfo[i].Data);
             }
         }
-        RegisterGame(Game, Name, FGameCount, true);
+        RegisterGame(std::move(Game), Name, FGameCount, true);
         FGameDataSum = Sum;
     });
     FGameInfo[FGameCount - 1].FileName = Utf8FromPath(FileName);
 }
 
-void TRomloom::RegisterGame(const TNesGame& Game, const std::string& Name, uint32_t Number,
+std::span<const uint8_t> TGameInfo::PrgData() const {
+    return Data.empty() ? std::span<const uint8_t>() : std::span(Data).subspan(DataStart, PrgSize);
+}
+
+std::span<const uint8_t> TGameInfo::ChrData() const {
+    return Data.empty() ? std::span<const uint8_t>()
+                        : std::span(Data).subspan(DataStart + PrgSize, ChrSize);
+}
+
+void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Number,
                             bool Visible) {
     // The table never overflows through Clear, AddGame and Make; refuse rather
     // than write past it if a caller gets that wrong.
@@ -76,16 +84,19 @@ void TRomloom::RegisterGame(const TNesGame& Game, const std::string& Name, uint3
     Info.PrgSize = Game.PrgSize();
     Info.ChrSize = Game.ChrSize();
     Info.Mirroring = Game.Mirroring() != 0;
-    // Copied once, straight from the loaded bytes.
-    std::span<const uint8_t> Prg = Game.PrgBytes(), Chr = Game.ChrBytes();
-    if (!FDropGameData) {
-        Info.PrgData.assign(Prg.begin(), Prg.end());
-        Info.ChrData.assign(Chr.begin(), Chr.end());
-    }
     Info.ResetAddr = Game.ResetAddr();
     Info.Mapper = static_cast<uint8_t>(Game.Mapper() & 0xFF);
     Info.FileMapper = Game.Mapper();
     Info.Visible = Visible;
+    // The loaded bytes themselves, not a copy: what the header announces,
+    // and the room of a much longer file given back.
+    if (!FDropGameData) {
+        Info.DataStart = Game.DataStart();
+        Info.Data = Game.TakeData();
+        Info.Data.resize(uint64_t{Info.DataStart} + Info.PrgSize + Info.ChrSize);
+        if (Info.Data.capacity() - Info.Data.size() > (1u << 20))
+            Info.Data.shrink_to_fit();
+    }
     ++FGameCount;
 }
 

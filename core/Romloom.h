@@ -20,8 +20,12 @@ struct TGameInfo {
     uint32_t ChrSize = 0;
     uint32_t PrgAddr = 0; // image offsets, set by placement
     uint32_t ChrAddr = 0;
-    std::vector<uint8_t> PrgData;
-    std::vector<uint8_t> ChrData;
+    // The game's bytes as loaded, kept without a copy: its PRG data from
+    // DataStart on, then its CHR data. Empty once dropped for room.
+    std::vector<uint8_t> Data;
+    uint32_t DataStart = 0;
+    std::span<const uint8_t> PrgData() const;
+    std::span<const uint8_t> ChrData() const;
     bool Mirroring = false; // vertical mirroring
     uint16_t ResetAddr = 0;
     uint8_t Mapper = 0;   // low 8 bits of the mapper number
@@ -103,7 +107,7 @@ public:
 
     // --- Game registration ---
 
-    void RegisterGame(const TNesGame& Game, const std::string& Name, uint32_t Number, bool Visible);
+    void RegisterGame(TNesGame Game, const std::string& Name, uint32_t Number, bool Visible);
     // Registers a headerless built-in program.
     void AddResourceGame(const std::vector<uint8_t>& Stream, const std::string& Name,
                          uint32_t Number, bool Visible, uint32_t PrgSize, uint32_t ChrSize,
@@ -150,7 +154,7 @@ public:
     // Reads a built-in program chunk (e.g. "M03_TEST") whole.
     std::vector<uint8_t> ReadChunk(const std::string& Name) const;
 
-    uint32_t StoreData(const std::vector<uint8_t>& Data, uint32_t Count);
+    uint32_t StoreData(std::span<const uint8_t> Data, uint32_t Count);
     uint32_t NextSmallerSize(uint32_t Bound) const;
     void StoreGameData();
 

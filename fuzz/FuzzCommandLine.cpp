@@ -34,7 +34,7 @@ const char* const Words[] = {
     "--no-numbers", "--no-title", "--list-x",      "--list-y",     "--list-w",  "--list-h",
     "--game-list", "-o",         "--output",       "--report",     "--force",   "--byte-swap",
     "--help",     "--version",   "--",             "-",            "list.txt",  "out.bin",
-    "report.txt", "games",       "--firmware",     "--into",
+    "report.txt", "games",       "--firmware",     "--into",       "--recursive", ".",
 };
 
 // Words that would start another program or name one.
@@ -78,6 +78,8 @@ std::vector<std::string> WriteGames(TFuzzInput& In) {
         Names.push_back(Name);
         Lines.push_back(Kind & 0x80 ? Name + "|" + OwnText(In, In.Byte() % 24) : Name);
     }
+    if (In.Byte() & 1)
+        Lines.insert(Lines.begin() + 1, "; romloom-options:" + OwnText(In, In.Byte() % 48));
     WriteGameList("list.txt", Lines);
     return Names;
 }
@@ -202,6 +204,20 @@ bool Asks(const TArgs& Args, std::initializer_list<const char*> Words) {
     return false;
 }
 
+// With ROMLOOM_FUZZ_TRACE set, each command line, its exit code and its
+// stderr are printed (for checking what a seed reaches).
+void Trace(const TArgs& Args, const TRun& Run) {
+    static const bool On = std::getenv("ROMLOOM_FUZZ_TRACE") != nullptr;
+    if (!On)
+        return;
+    std::string Line;
+    for (const std::string& Arg : Args)
+        Line += " [" + Arg + "]";
+    std::vector<uint8_t> Errors = ReadFuzzFile("stderr.txt");
+    std::fprintf(stderr, "%s -> %d\n%s", Line.c_str(), Run.ExitCode,
+                 std::string(Errors.begin(), Errors.end()).c_str());
+}
+
 // A cluster of short options such as "-hx" asks for help when its h comes
 // before the o of -o, which takes the rest of the cluster as its value.
 bool AsksForHelpInCluster(const TArgs& Args) {
@@ -218,6 +234,7 @@ bool AsksForHelpInCluster(const TArgs& Args) {
 }
 
 void Check(const TArgs& Args, const TRun& Run) {
+    Trace(Args, Run);
     Require(Run.ExitCode >= 0 && Run.ExitCode <= 2, "the exit code is 0, 1 or 2");
     // Help and the version are text whatever else is asked.
     if (!Asks(Args, {"--json"}) || Asks(Args, {"--help", "--version"}) ||

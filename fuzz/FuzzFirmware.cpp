@@ -173,6 +173,13 @@ void Examine(TFuzzInput& In, uint32_t Machine) {
         Report = ExamineDump(Machine, Dump, ByteSwap, "dump.bin");
     } catch (const TRomloomError&) {
         Require(Dump.size() != Info.RomSize, "a dump of the flash's size is examined");
+        bool Refused = false;
+        try {
+            ImportFirmwareDump(Machine, Dump, "dump.bin", FreshFolder("store"));
+        } catch (const TRomloomError&) {
+            Refused = true;
+        }
+        Require(Refused, "the import refuses a dump of another size");
         return;
     }
     Require(Report.Flash.size() == Info.RomSize, "an examined dump is the flash's size");
@@ -183,7 +190,12 @@ void Examine(TFuzzInput& In, uint32_t Machine) {
     fs::path Store = FreshFolder("store");
     TFirmwareImport Import;
     try {
-        Import = ImportFirmwareDump(Machine, Report.Flash, "dump.bin", Store);
+        if (In.Byte() & 1) {
+            WriteFuzzFile(FuzzFolder() / "dump.bin", Report.Flash);
+            Import = ImportFirmware(Machine, FuzzFolder() / "dump.bin", Store);
+        } else {
+            Import = ImportFirmwareDump(Machine, Report.Flash, "dump.bin", Store);
+        }
     } catch (const TRomloomError&) {
         bool OneValue = std::all_of(Report.Flash.begin(), Report.Flash.end(),
                                     [&](uint8_t b) { return b == Report.Flash[0]; });

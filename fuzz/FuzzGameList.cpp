@@ -7,6 +7,7 @@
 
 #include "core/Error.h"
 #include "core/GameList.h"
+#include "core/MenuOptions.h"
 #include "core/Paths.h"
 
 #include <algorithm>
@@ -134,6 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (AllUtf8)
         Require(ParseGameList(FormatGameList(Lines)) == Lines,
                 "a written list reads back the same");
+    // The options a list's lines set come back from the line written for them.
+    TListOptions Options = ListOptions(Lines);
+    if (Options.Found) {
+        TListOptions Again = ListOptions({OptionsLine(Options.Options)});
+        const TMenuOptions &A = Options.Options, &B = Again.Options;
+        Require(Again.Problems.empty() && A.ListX == B.ListX && A.ListY == B.ListY &&
+                    A.ListW == B.ListW && A.ListH == B.ListH && A.NoMusic == B.NoMusic &&
+                    A.NoBackground == B.NoBackground && A.NoNumbers == B.NoNumbers &&
+                    A.NoTitle == B.NoTitle,
+                "an options line reads back the options it was written for");
+    }
     if (AllUtf8)
         CheckEntries(Data, Size);
     return 0;

@@ -13,6 +13,8 @@
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,10 +69,50 @@ bool Same(const TFirmwareManifest& A, const TFirmwareManifest& B) {
     return true;
 }
 
-void CheckStore(const std::optional<TFirmwareManifest>& Parsed) {
+// The first chunk as the input shapes it: its file, a folder, a dangling
+// link, a link to its bytes elsewhere, a named pipe, or missing. True when it
+// is its own file.
+bool ShapeFirstChunk(TFuzzInput& In) {
+    const auto& [Name, Bytes] = *Firmware().Chunks().begin();
+    fs::path File = StoreFolder() / (Name + ".bin");
+    std::error_code Ignored;
+    fs::remove_all(File, Ignored);
+    uint8_t Shape = In.Byte() % 8;
+    switch (Shape) {
+    case 1:
+        fs::create_directory(File);
+        break;
+    case 2:
+        fs::create_symlink(FuzzFolder() / "nowhere", File);
+        break;
+    case 3:
+        WriteFuzzFile(FuzzFolder() / "elsewhere.bin", Bytes);
+        fs::create_symlink(FuzzFolder() / "elsewhere.bin", File);
+        break;
+    case 4:
+        ::mkfifo(File.c_str(), 0600);
+        break;
+    case 5:
+        break;
+    default:
+        WriteFuzzFile(File, Bytes);
+        break;
+    }
+    return Shape == 0 || Shape >= 6 || Shape == 3;
+}
+
+void CheckStore(const std::optional<TFirmwareManifest>& Parsed, bool FirstIsFile) {
     TChunkStore Store({StoreFolder()});
+    bool First = true;
     for (const auto& [Name, Bytes] : Firmware().Chunks()) {
         auto Location = Store.Locate(Name);
+        bool IsFile = !First || FirstIsFile;
+        First = false;
+        if (!IsFile) {
+            Require(!Location || !Location->Problem.empty() || Location->IsBuiltIn(),
+                    "a chunk that is no file is not used");
+            continue;
+        }
         Require(Location.has_value(), "a chunk in the folder is found");
         bool Read = false;
         try {
@@ -107,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Require(Again && Same(*Parsed, *Again), "a manifest formats and parses back the same");
     }
     WriteFuzzFile(StoreFolder() / ManifestFileName(ChunkPrefix(Machine)), Bytes);
-    CheckStore(Parsed);
+    bool FirstIsFile = ShapeFirstChunk(In);
+    CheckStore(Parsed, FirstIsFile);
     return 0;
 }

@@ -53,7 +53,7 @@ void CheckRegistration(const TNesGame& Game) {
         return;
     }
     const TGameInfo& Info = Rom.GameInfo(0);
-    Require(Info.PrgData.size() == Game.PrgSize() && Info.ChrData.size() == Game.ChrSize(),
+    Require(Info.PrgData().size() == Game.PrgSize() && Info.ChrData().size() == Game.ChrSize(),
             "registered sizes");
     Require(Info.Mapper == (Game.Mapper() & 0xFF), "registered mapper");
 }

@@ -5,8 +5,7 @@
 #include "core/MenuName.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
-#include "support/ChildProcess.h"
-#include "support/Fixtures.h"
+#include "support/CliFixture.h"
 #include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +19,7 @@
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-using TArgs = std::vector<std::string>;
 using nlohmann::json;
-
-struct TRun {
-    int Exit = -1;
-    std::string Out, Err;
-};
-
-std::string ReadText(const std::filesystem::path& File) {
-    TBytes Bytes = ReadBytes(File);
-    return std::string(Bytes.begin(), Bytes.end());
-}
 
 std::vector<std::string> FolderNames(const std::filesystem::path& Folder) {
     std::vector<std::string> Names;
@@ -41,49 +29,16 @@ std::vector<std::string> FolderNames(const std::filesystem::path& Folder) {
     return Names;
 }
 
-class Cli : public testing::Test {
+class Cli : public TCliTest {
 protected:
     Cli() {
-        std::filesystem::create_directories(Dir / "home");
-        std::filesystem::create_directories(Dir / "xdg");
-        std::filesystem::create_directories(Dir / "out");
         for (uint32_t Machine : {0u, 1u})
             MakePassingFirmware(Machine).WriteTo(Dir / "fw");
     }
 
-    // Starts the program with an argument list (no shell) and waits for it,
-    // with the user's folders pointing into Dir; on Windows the C runtime's
-    // CR LF line ends are read back as LF.
-    TRun Run(const TArgs& Args) const {
-        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
-        SetEnv("HOME", (Dir / "home").string());
-        SetEnv("APPDATA", (Dir / "appdata").string());
-        TChildResult Child = RunCli(Args, Dir.Path());
-        TRun Result{Child.ExitCode, Child.Stdout, Child.Stderr};
-#ifdef _WIN32
-        for (std::string* Text : {&Result.Out, &Result.Err})
-            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
-                Text->erase(At, 1);
-#endif
-        if (Result.Exit < 0)
-            ADD_FAILURE() << "cannot start " << ROMLOOM_CLI_PATH;
-        return Result;
-    }
-
-    static void SetEnv(const char* Name, const std::string& Value) {
-#ifdef _WIN32
-        _putenv_s(Name, Value.c_str());
-#else
-        setenv(Name, Value.c_str(), 1);
-#endif
-    }
-
+    // Games here lie in Dir itself.
     std::string Game(const std::string& Name, const TNesSpec& Spec = {}) const {
         return WriteNesFile(Dir.Path(), Name, Spec).string();
-    }
-
-    std::string Out(const std::string& Name = "rom.bin") const {
-        return (Dir / "out" / Name).string();
     }
 
     // What the builder makes in-process for the same machine, games and fitting.
@@ -98,20 +53,18 @@ protected:
             *SpaceUsed = Rom.RomSpaceUsed();
         return Image;
     }
-
-    TTempDir Dir;
 };
 
 TEST_F(Cli, MachinesListsTheCatalogInListOrder) {
-    TRun Plain = Run({"machines"});
-    EXPECT_EQ(Plain.Exit, 0);
-    EXPECT_EQ(std::count(Plain.Out.begin(), Plain.Out.end(), '\n'), 15);
+    TChildResult Plain = Run({"machines"});
+    EXPECT_EQ(Plain.ExitCode, 0);
+    EXPECT_EQ(std::count(Plain.Stdout.begin(), Plain.Stdout.end(), '\n'), 15);
     for (const TMachineInfo& Machine : Machines())
-        EXPECT_NE(Plain.Out.find(Machine.DisplayName), std::string::npos) << Machine.DisplayName;
+        EXPECT_NE(Plain.Stdout.find(Machine.DisplayName), std::string::npos) << Machine.DisplayName;
 
-    TRun Json = Run({"machines", "--json"});
-    ASSERT_EQ(Json.Exit, 0);
-    json List = json::parse(Json.Out);
+    TChildResult Json = Run({"machines", "--json"});
+    ASSERT_EQ(Json.ExitCode, 0);
+    json List = json::parse(Json.Stdout);
     ASSERT_EQ(List.size(), 15u);
     for (size_t i = 0; i < List.size(); ++i) {
         EXPECT_EQ(List[i]["number"], Machines()[i].Number);
@@ -129,14 +82,14 @@ TEST_F(Cli, MachineByNumberPrefixOrNamePart) {
     for (const TCase& Case : {TCase{"8", 8}, TCase{"M09", 8}, TCase{"m09", 8}, TCase{"bittboy", 8},
                               TCase{"BITTBOY (300", 8}, TCase{"17", 17}, TCase{"M18", 17},
                               TCase{"white", 0}, TCase{"0", 0}, TCase{"hkb", 13}}) {
-        TRun Info = Run({"info", Case.Argument, "--json"});
-        ASSERT_EQ(Info.Exit, 0) << Case.Argument << ": " << Info.Err;
-        EXPECT_EQ(json::parse(Info.Out)["number"], Case.Number) << Case.Argument;
+        TChildResult Info = Run({"info", Case.Argument, "--json"});
+        ASSERT_EQ(Info.ExitCode, 0) << Case.Argument << ": " << Info.Stderr;
+        EXPECT_EQ(json::parse(Info.Stdout)["number"], Case.Number) << Case.Argument;
     }
-    TRun Text = Run({"info", "hkb"});
-    EXPECT_EQ(Text.Exit, 0);
-    EXPECT_NE(Text.Out.find("HKB-502 (268-in-1)"), std::string::npos);
-    EXPECT_NE(Text.Out.find("227"), std::string::npos);
+    TChildResult Text = Run({"info", "hkb"});
+    EXPECT_EQ(Text.ExitCode, 0);
+    EXPECT_NE(Text.Stdout.find("HKB-502 (268-in-1)"), std::string::npos);
+    EXPECT_NE(Text.Stdout.find("227"), std::string::npos);
 }
 
 TEST_F(Cli, UnknownOrAmbiguousMachinesAreUsageErrors) {
@@ -179,10 +132,10 @@ TEST_F(Cli, UnknownOrAmbiguousMachinesAreUsageErrors) {
          "(240-in-1)\n"},
     };
     for (const TCase& Case : Cases) {
-        TRun Result = Run(Case.Args);
-        EXPECT_EQ(Result.Exit, 2) << Case.Args[1];
-        EXPECT_EQ(Result.Err, Case.Message);
-        EXPECT_TRUE(Result.Out.empty());
+        TChildResult Result = Run(Case.Args);
+        EXPECT_EQ(Result.ExitCode, 2) << Case.Args[1];
+        EXPECT_EQ(Result.Stderr, Case.Message);
+        EXPECT_TRUE(Result.Stdout.empty());
     }
 }
 
@@ -203,12 +156,12 @@ TEST_F(Cli, BadOptionsAreUsageErrorsAndWriteNothing) {
         {"firmware", "import", "--machine", "0"},
     };
     for (const TArgs& Args : Cases) {
-        TRun Result = Run(Args);
-        EXPECT_EQ(Result.Exit, 2) << testing::PrintToString(Args) << Result.Err;
+        TChildResult Result = Run(Args);
+        EXPECT_EQ(Result.ExitCode, 2) << testing::PrintToString(Args) << Result.Stderr;
         // One line, like every other failure.
-        EXPECT_EQ(Result.Err.rfind("romloom-cli: ", 0), 0u) << Result.Err;
-        EXPECT_EQ(std::count(Result.Err.begin(), Result.Err.end(), '\n'), 1) << Result.Err;
-        EXPECT_EQ(Result.Err.back(), '\n');
+        EXPECT_EQ(Result.Stderr.rfind("romloom-cli: ", 0), 0u) << Result.Stderr;
+        EXPECT_EQ(std::count(Result.Stderr.begin(), Result.Stderr.end(), '\n'), 1) << Result.Stderr;
+        EXPECT_EQ(Result.Stderr.back(), '\n');
     }
     EXPECT_TRUE(FolderNames(Dir / "out").empty());
 }
@@ -218,20 +171,21 @@ TEST_F(Cli, MakeWritesTheImageWithoutHeaderAndPrintsTheSpaceUsed) {
                          Game("b.nes", {.PrgSize = 0x20000, .Seed = 5})};
     TArgs Args = {"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out()};
     Args.insert(Args.end(), Games.begin(), Games.end());
-    TRun Result = Run(Args);
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    TChildResult Result = Run(Args);
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     double SpaceUsed = 0;
     TBytes Image = Expected(0, Games, false, &SpaceUsed);
     EXPECT_TRUE(ReadBytes(Out()) == Image);
-    EXPECT_EQ(Result.Out, Format("ROM Space Used: %.2f%%\nWrote %s: 8,388,608 bytes, CRC32 %08X\n",
-                                 SpaceUsed, Out().c_str(), Crc32(Image)));
+    EXPECT_EQ(Result.Stdout,
+              Format("ROM Space Used: %.2f%%\nWrote %s: 8,388,608 bytes, CRC32 %08X\n", SpaceUsed,
+                     Out().c_str(), Crc32(Image)));
     // The name taken from the file name keeps its fitting, and says what it lost.
-    EXPECT_EQ(Result.Err, "romloom-cli: warning: " + Games[0] +
-                              ": menu name leaves out \"[\" and \"]\": the machine cannot show "
-                              "them\n");
+    EXPECT_EQ(Result.Stderr, "romloom-cli: warning: " + Games[0] +
+                                 ": menu name leaves out \"[\" and \"]\": the machine cannot show "
+                                 "them\n");
 
     Args.push_back("--header");
-    ASSERT_EQ(Run(Args).Exit, 0);
+    ASSERT_EQ(Run(Args).ExitCode, 0);
     EXPECT_TRUE(ReadBytes(Out()) == Expected(0, Games, true));
     EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"rom.bin"});
 }
@@ -240,9 +194,9 @@ TEST_F(Cli, MachineOptionTakesEveryForm) {
     const TArgs Games = {Game("g.nes")};
     const TBytes Black = Expected(1, Games, false);
     for (const char* Machine : {"1", "M02", "black"}) {
-        TRun Result = Run({"make", "--machine", Machine, "--firmware", (Dir / "fw").string(), "-o",
-                           Out(), Games[0]});
-        ASSERT_EQ(Result.Exit, 0) << Machine << ": " << Result.Err;
+        TChildResult Result = Run({"make", "--machine", Machine, "--firmware",
+                                   (Dir / "fw").string(), "-o", Out(), Games[0]});
+        ASSERT_EQ(Result.ExitCode, 0) << Machine << ": " << Result.Stderr;
         EXPECT_TRUE(ReadBytes(Out()) == Black) << Machine;
     }
 }
@@ -255,10 +209,10 @@ TEST_F(Cli, RepeatedFirmwareFoldersAreSearchedInOrder) {
     Other.WriteTo(Dir / "other");
     std::filesystem::remove(Dir / "other" / "M01_007FA000.bin");
     const std::string G = Game("g.nes");
-    TRun Result = Run({"make", "--machine", "0", "-o", Out(), "--json", "--firmware",
-                       (Dir / "other").string(), "--firmware", (Dir / "fw").string(), G});
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
-    EXPECT_EQ(json::parse(Result.Out)["games"].size(), 1u);
+    TChildResult Result = Run({"make", "--machine", "0", "-o", Out(), "--json", "--firmware",
+                               (Dir / "other").string(), "--firmware", (Dir / "fw").string(), G});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_EQ(json::parse(Result.Stdout)["games"].size(), 1u);
     TBytes Image = ReadBytes(Out());
     TBytes Reference = Expected(0, {G}, false);
     EXPECT_EQ(Image[0x60000], 0x5A);
@@ -270,13 +224,13 @@ TEST_F(Cli, ListOptionsOfMinusOneKeepTheMachinesValues) {
     const std::string G = Game("g.nes");
     ASSERT_EQ(Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(),
                    "--list-x", "-1", "--list-y", "-1", "--list-w", "-1", "--list-h", "-1", G})
-                  .Exit,
+                  .ExitCode,
               0);
     EXPECT_TRUE(ReadBytes(Out()) == Expected(0, {G}, false));
     ASSERT_EQ(
         Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), "--list-x",
              "255", "--no-music", "--no-background", "--no-numbers", "--no-title", G})
-            .Exit,
+            .ExitCode,
         0);
     TBytes Image = ReadBytes(Out());
     EXPECT_EQ(Image[0x681CD], 255);
@@ -290,10 +244,10 @@ TEST_F(Cli, JsonReportHasExactlyTheContractsFields) {
         Game("Alpha Game.nes", {.PrgSize = 0x8000, .ChrSize = 0x2000, .Vertical = true});
     const std::string B = Game(
         "beta!.nes", {.PrgSize = 0x20000, .ChrSize = 0, .Mapper = 4, .Vertical = false, .Seed = 2});
-    TRun Result = Run({"make", "--machine", "M01", "--firmware", (Dir / "fw").string(), "-o", Out(),
-                       "--json", "--header", A, B});
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
-    json Report = json::parse(Result.Out);
+    TChildResult Result = Run({"make", "--machine", "M01", "--firmware", (Dir / "fw").string(),
+                               "-o", Out(), "--json", "--header", A, B});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    json Report = json::parse(Result.Stdout);
     std::set<std::string> Keys;
     for (const auto& [Key, Value] : Report.items())
         Keys.insert(Key);
@@ -343,11 +297,11 @@ TEST_F(Cli, GameListComesBeforePositionalGamesAndNamesFollowPositions) {
     const std::string Positional = Game("Positional.nes", {.Seed = 7});
     std::string ListText = "\xef\xbb\xbf" + Listed + "\r\n";
     WriteBytes(Dir / "list.txt", TBytes(ListText.begin(), ListText.end()));
-    TRun Result =
+    TChildResult Result =
         Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), "--json",
              "--list-w", "12", "--game-list", (Dir / "list.txt").string(), Positional});
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
-    json Games = json::parse(Result.Out)["games"];
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    json Games = json::parse(Result.Stdout)["games"];
     ASSERT_EQ(Games.size(), 2u);
     EXPECT_EQ(Games[0]["file"], Listed);
     EXPECT_EQ(Games[0]["name"], "LISTED GAM"); // 12 - 1 - 1
@@ -403,17 +357,17 @@ TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
         WriteBytes(Out(), Old);
         TArgs Args = {"make", "-o", Out()};
         Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
-        TRun Result = Run(Args);
-        EXPECT_EQ(Result.Exit, 1) << Case.Message;
-        EXPECT_EQ(Result.Err, Case.Message + "\n");
-        EXPECT_TRUE(Result.Out.empty());
+        TChildResult Result = Run(Args);
+        EXPECT_EQ(Result.ExitCode, 1) << Case.Message;
+        EXPECT_EQ(Result.Stderr, Case.Message + "\n");
+        EXPECT_TRUE(Result.Stdout.empty());
         EXPECT_EQ(ReadBytes(Out()), Old);
         EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"rom.bin"});
     }
     // Blank lines are skipped now: a list ending in one builds.
     EXPECT_EQ(Run({"make", "--machine", "0", "-o", Out(), "--firmware", Fw, "--game-list",
                    (Dir / "blank.txt").string()})
-                  .Exit,
+                  .ExitCode,
               0);
 }
 
@@ -421,20 +375,20 @@ TEST_F(Cli, TooManyGamesFail) {
     TArgs Args = {"make", "--machine", "1", "--firmware", (Dir / "fw").string(), "-o", Out()};
     const std::string G = Game("g.nes", {.PrgSize = 0x4000, .ChrSize = 0});
     Args.insert(Args.end(), 241, G);
-    TRun Result = Run(Args);
-    EXPECT_EQ(Result.Exit, 1);
-    EXPECT_EQ(Result.Err, G + ": maximum game count reached\n");
+    TChildResult Result = Run(Args);
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Stderr, G + ": maximum game count reached\n");
     EXPECT_FALSE(std::filesystem::exists(Out()));
     Args.pop_back();
-    EXPECT_EQ(Run(Args).Exit, 0) << "240 games fit";
+    EXPECT_EQ(Run(Args).ExitCode, 0) << "240 games fit";
 }
 
 TEST_F(Cli, OutputThatCannotBeWrittenFails) {
     const std::string Target = (Dir / "nowhere" / "rom.bin").string();
-    TRun Result =
+    TChildResult Result =
         Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Target});
-    EXPECT_EQ(Result.Exit, 1);
-    EXPECT_EQ(Result.Err, "Cannot create file \"" + Target + "\". No such file or directory\n");
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Stderr, "Cannot create file \"" + Target + "\". No such file or directory\n");
 }
 
 // The emulator stand-in writes its argument count and arguments to a file.
@@ -460,9 +414,9 @@ TEST_F(Cli, TestWritesOnlyOutNesAndStartsTheEmulatorOnIt) {
     const std::string G = Game("g.nes");
     const std::string Output = Out("my rom.bin");
     auto Emulator = WriteEmulator(Dir.Path());
-    TRun Result = Run({"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Output,
-                       "--emulator", Emulator.string(), G});
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    TChildResult Result = Run({"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o",
+                               Output, "--emulator", Emulator.string(), G});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"my rom.bin.nes"});
     EXPECT_TRUE(ReadBytes(Output + ".nes") == Expected(0, {G}, true));
     EXPECT_EQ(WaitForText(Emulator.string() + ".args"), "1\n" + Output + ".nes\n");
@@ -482,8 +436,8 @@ TEST_F(Cli, TestImageOfMachines12And17IsPatched) {
         TArgs Make = {"make", "--header", "-o", Out("made.bin")}, Test = {"test", "-o", Out()};
         Make.insert(Make.end(), Machine.begin(), Machine.end());
         Test.insert(Test.end(), Machine.begin(), Machine.end());
-        ASSERT_EQ(Run(Make).Exit, 0);
-        ASSERT_EQ(Run(Test).Exit, 0);
+        ASSERT_EQ(Run(Make).ExitCode, 0);
+        ASSERT_EQ(Run(Test).ExitCode, 0);
         TBytes Expected = ReadBytes(Out("made.bin"));
         ASSERT_EQ(Expected.size(), 16u + 0x800000);
         for (uint32_t Place :
@@ -502,10 +456,10 @@ TEST_F(Cli, TestImageOfMachines12And17IsPatched) {
 TEST_F(Cli, JsonListsBuiltInProgramsWithoutFile) {
     TSyntheticFirmware(12).WriteTo(Dir / "fw");
     const std::string G = Game("g.nes");
-    TRun Result = Run(
+    TChildResult Result = Run(
         {"make", "--machine", "12", "--firmware", (Dir / "fw").string(), "-o", Out(), "--json", G});
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
-    json Games = json::parse(Result.Out)["games"];
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    json Games = json::parse(Result.Stdout)["games"];
     ASSERT_EQ(Games.size(), 2u);
     EXPECT_EQ(Games[0]["file"], G);
     EXPECT_TRUE(Games[0]["visible"]);
@@ -521,10 +475,11 @@ TEST_F(Cli, FailingTestLeavesTheTestFileAndStartsNothing) {
     const std::string Output = Out();
     auto Emulator = WriteEmulator(Dir.Path());
     WriteBytes(Output + ".nes", {'o', 'l', 'd'});
-    TRun Result = Run({"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Output,
-                       "--emulator", Emulator.string(), Game("m7.nes", {.Mapper = 7})});
-    EXPECT_EQ(Result.Exit, 1);
-    EXPECT_EQ(Result.Err, (Dir / "m7.nes").string() + ": mapper 7 not supported\n");
+    TChildResult Result =
+        Run({"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Output,
+             "--emulator", Emulator.string(), Game("m7.nes", {.Mapper = 7})});
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Stderr, (Dir / "m7.nes").string() + ": mapper 7 not supported\n");
     EXPECT_EQ(ReadBytes(Output + ".nes"), (TBytes{'o', 'l', 'd'}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(std::filesystem::exists(Emulator.string() + ".args"));
@@ -537,16 +492,17 @@ TEST_F(Cli, FirmwareImportAndStatus) {
     Passing.WriteTo(Dir / "fw");
     WriteBytes(Dir / "dump.bin", WholeFlash(0, Passing));
 
-    TRun Into = Run({"firmware", "import", "--machine", "white", (Dir / "dump.bin").string(),
-                     "--into", (Dir / "imported").string()});
-    ASSERT_EQ(Into.Exit, 0) << Into.Err;
+    TChildResult Into = Run({"firmware", "import", "--machine", "white",
+                             (Dir / "dump.bin").string(), "--into", (Dir / "imported").string()});
+    ASSERT_EQ(Into.ExitCode, 0) << Into.Stderr;
     EXPECT_EQ(ReadBytes(Dir / "imported" / "M01_00060000.bin"),
               ReadBytes(Dir / "fw" / "M01_00060000.bin"));
     EXPECT_EQ(ReadBytes(Dir / "imported" / "M01_007FA000.bin"),
               ReadBytes(Dir / "fw" / "M01_007FA000.bin"));
 
     // Without --into the chunks go to the user's folder, where make finds them.
-    ASSERT_EQ(Run({"firmware", "import", "--machine", "0", (Dir / "dump.bin").string()}).Exit, 0);
+    ASSERT_EQ(Run({"firmware", "import", "--machine", "0", (Dir / "dump.bin").string()}).ExitCode,
+              0);
 #ifdef _WIN32
     auto UserFolder = Dir / "appdata" / "Romloom" / "firmware";
 #else
@@ -554,39 +510,39 @@ TEST_F(Cli, FirmwareImportAndStatus) {
 #endif
     EXPECT_EQ(FolderNames(UserFolder),
               (std::vector<std::string>{"M01.manifest", "M01_00060000.bin", "M01_007FA000.bin"}));
-    TRun Make = Run({"make", "--machine", "0", "-o", Out()});
-    ASSERT_EQ(Make.Exit, 0) << Make.Err;
+    TChildResult Make = Run({"make", "--machine", "0", "-o", Out()});
+    ASSERT_EQ(Make.ExitCode, 0) << Make.Stderr;
     EXPECT_TRUE(ReadBytes(Out()) == Expected(0, {}, false));
 
-    TRun Status = Run({"firmware", "status", "--firmware", (Dir / "imported").string()});
-    ASSERT_EQ(Status.Exit, 0);
-    EXPECT_NE(Status.Out.find(" 0 M01 Mini/Micro Arcade Machine (240-in-1) [white]: ready\n"),
+    TChildResult Status = Run({"firmware", "status", "--firmware", (Dir / "imported").string()});
+    ASSERT_EQ(Status.ExitCode, 0);
+    EXPECT_NE(Status.Stdout.find(" 0 M01 Mini/Micro Arcade Machine (240-in-1) [white]: ready\n"),
               std::string::npos);
-    EXPECT_NE(Status.Out.find("    M01_00060000  " +
-                              (Dir / "imported" / "M01_00060000.bin").string() + "\n"),
+    EXPECT_NE(Status.Stdout.find("    M01_00060000  " +
+                                 (Dir / "imported" / "M01_00060000.bin").string() + "\n"),
               std::string::npos);
-    EXPECT_NE(
-        Status.Out.find(" 1 M02 Mini/Micro Arcade Machine (240-in-1) [black]: firmware missing\n"),
-        std::string::npos);
-    EXPECT_NE(Status.Out.find("    M02_00060000  missing\n"), std::string::npos);
+    EXPECT_NE(Status.Stdout.find(
+                  " 1 M02 Mini/Micro Arcade Machine (240-in-1) [black]: firmware missing\n"),
+              std::string::npos);
+    EXPECT_NE(Status.Stdout.find("    M02_00060000  missing\n"), std::string::npos);
 
     WriteBytes(Dir / "short.bin", TBytes(1000, 0));
-    TRun Wrong = Run({"firmware", "import", "--machine", "1", (Dir / "short.bin").string(),
-                      "--into", (Dir / "wrong").string()});
-    EXPECT_EQ(Wrong.Exit, 1);
-    EXPECT_EQ(Wrong.Err, "the dump \"" + (Dir / "short.bin").string() +
-                             "\" is 1000 bytes long, but the flash of Mini/Micro Arcade Machine "
-                             "(240-in-1) [black] holds 8388608 bytes\n");
+    TChildResult Wrong = Run({"firmware", "import", "--machine", "1", (Dir / "short.bin").string(),
+                              "--into", (Dir / "wrong").string()});
+    EXPECT_EQ(Wrong.ExitCode, 1);
+    EXPECT_EQ(Wrong.Stderr, "the dump \"" + (Dir / "short.bin").string() +
+                                "\" is 1000 bytes long, but the flash of Mini/Micro Arcade Machine "
+                                "(240-in-1) [black] holds 8388608 bytes\n");
     EXPECT_FALSE(std::filesystem::exists(Dir / "wrong"));
 }
 
 // --- Version, JSON on every reporting command, warnings ---
 
 TEST_F(Cli, VersionIsTheProgramsVersion) {
-    TRun Result = Run({"--version"});
-    EXPECT_EQ(Result.Exit, 0);
-    EXPECT_EQ(Result.Out, "romloom-cli 1.8.1\n");
-    EXPECT_EQ(Result.Err, "");
+    TChildResult Result = Run({"--version"});
+    EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_EQ(Result.Stdout, "romloom-cli 1.8.1\n");
+    EXPECT_EQ(Result.Stderr, "");
 }
 
 TEST_F(Cli, UnderJsonAFailureAlsoPrintsTheErrorObject) {
@@ -625,23 +581,23 @@ TEST_F(Cli, UnderJsonAFailureAlsoPrintsTheErrorObject) {
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(testing::PrintToString(Case.Args));
-        TRun Result = Run(Case.Args);
-        EXPECT_EQ(Result.Exit, Case.Exit);
-        EXPECT_EQ(Result.Err, Case.Prefix + Case.Message + "\n");
-        ASSERT_TRUE(json::accept(Result.Out)) << Result.Out;
-        EXPECT_EQ(json::parse(Result.Out), (json{{"error", Case.Message}}));
+        TChildResult Result = Run(Case.Args);
+        EXPECT_EQ(Result.ExitCode, Case.Exit);
+        EXPECT_EQ(Result.Stderr, Case.Prefix + Case.Message + "\n");
+        ASSERT_TRUE(json::accept(Result.Stdout)) << Result.Stdout;
+        EXPECT_EQ(json::parse(Result.Stdout), (json{{"error", Case.Message}}));
     }
     // Without --json stdout stays empty.
-    EXPECT_EQ(Run({"info", "-1"}).Out, "");
+    EXPECT_EQ(Run({"info", "-1"}).Stdout, "");
     EXPECT_TRUE(FolderNames(Dir / "out").empty());
 }
 
 TEST_F(Cli, TestPrintsJsonWithTheTestFile) {
     const std::string G = Game("g.nes");
-    TRun Result = Run(
+    TChildResult Result = Run(
         {"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), "--json", G});
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
-    json Report = json::parse(Result.Out);
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    json Report = json::parse(Result.Stdout);
     EXPECT_EQ(Report["test_file"], Out() + ".nes");
     EXPECT_EQ(Report["header"], true);
     EXPECT_EQ(Report["rom_size"], 0x800000);
@@ -656,11 +612,11 @@ TEST_F(Cli, TestPrintsJsonWithTheTestFile) {
 TEST_F(Cli, FirmwareImportAndStatusPrintJson) {
     WriteBytes(Dir / "dump.bin", WholeFlash(0, MakePassingFirmware(0)));
     const auto Into = Dir / "imported";
-    TRun Import = Run({"firmware", "import", "--machine", "0", (Dir / "dump.bin").string(),
-                       "--into", Into.string(), "--json"});
-    ASSERT_EQ(Import.Exit, 0) << Import.Err;
+    TChildResult Import = Run({"firmware", "import", "--machine", "0", (Dir / "dump.bin").string(),
+                               "--into", Into.string(), "--json"});
+    ASSERT_EQ(Import.ExitCode, 0) << Import.Stderr;
     EXPECT_EQ(
-        json::parse(Import.Out),
+        json::parse(Import.Stdout),
         (json{{"machine", 0},
               {"folder", Into.string()},
               {"manifest", (Into / "M01.manifest").string()},
@@ -669,9 +625,9 @@ TEST_F(Cli, FirmwareImportAndStatusPrintJson) {
 
     // One chunk of machine 1 of the wrong length.
     WriteBytes(Into / "M02_00060000.bin", TBytes(10, 0));
-    TRun Status = Run({"firmware", "status", "--firmware", Into.string(), "--json"});
-    ASSERT_EQ(Status.Exit, 0) << Status.Err;
-    json Report = json::parse(Status.Out);
+    TChildResult Status = Run({"firmware", "status", "--firmware", Into.string(), "--json"});
+    ASSERT_EQ(Status.ExitCode, 0) << Status.Stderr;
+    json Report = json::parse(Status.Stdout);
     EXPECT_EQ(Report["folders"][0], Into.string());
     ASSERT_EQ(Report["machines"].size(), Machines().size());
     const json& White = Report["machines"][0];
@@ -699,11 +655,11 @@ TEST_F(Cli, InfoJsonMarksEachChunkAsFirmwareOrBuiltIn) {
     };
     for (const TCase& Case :
          {TCase{"0", {}}, TCase{"12", {"M13_TEST"}}, TCase{"17", {"M18_TEST"}}}) {
-        TRun Info = Run({"info", Case.Machine, "--json"});
-        ASSERT_EQ(Info.Exit, 0) << Info.Err;
+        TChildResult Info = Run({"info", Case.Machine, "--json"});
+        ASSERT_EQ(Info.ExitCode, 0) << Info.Stderr;
         const TMachineInfo& Machine = *FindMachine(uint32_t(std::stoul(Case.Machine)));
         std::vector<std::string> Firmware, BuiltIn;
-        const json Report = json::parse(Info.Out);
+        const json Report = json::parse(Info.Stdout);
         for (const json& Chunk : Report["chunks"]) {
             ASSERT_TRUE(Chunk["kind"] == "firmware" || Chunk["kind"] == "built_in") << Chunk;
             (Chunk["kind"] == "firmware" ? Firmware : BuiltIn).push_back(Chunk["name"]);
@@ -772,9 +728,9 @@ TEST_F(Cli, WarningsNameTheMachineAndOptionAndTheBuildGoesOn) {
         Args.insert(Args.end(), Case.Options.begin(), Case.Options.end());
         Args.insert(Args.end(), Case.Games.begin(), Case.Games.end());
         SCOPED_TRACE(testing::PrintToString(Args));
-        TRun Result = Run(Args);
-        EXPECT_EQ(Result.Exit, 0);
-        EXPECT_EQ(Result.Err, Case.Err);
+        TChildResult Result = Run(Args);
+        EXPECT_EQ(Result.ExitCode, 0);
+        EXPECT_EQ(Result.Stderr, Case.Err);
         bool Test = Case.Command == "test";
         TBytes Image = ReadBytes(Test ? Out() + ".nes" : Out());
         if (Case.ListW != -2) {
@@ -783,10 +739,10 @@ TEST_F(Cli, WarningsNameTheMachineAndOptionAndTheBuildGoesOn) {
         }
     }
     // A build that fails prints its one failure line and no warning.
-    TRun Failing = Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o",
-                        Out("failed.bin"), "--no-title", Game("m7.nes", {.Mapper = 7})});
-    EXPECT_EQ(Failing.Exit, 1);
-    EXPECT_EQ(Failing.Err, (Dir / "m7.nes").string() + ": mapper 7 not supported\n");
+    TChildResult Failing = Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o",
+                                Out("failed.bin"), "--no-title", Game("m7.nes", {.Mapper = 7})});
+    EXPECT_EQ(Failing.ExitCode, 1);
+    EXPECT_EQ(Failing.Stderr, (Dir / "m7.nes").string() + ": mapper 7 not supported\n");
 }
 
 // Names are fitted for the game's number, not its 0-based position: on
@@ -797,9 +753,9 @@ TEST_F(Cli, LongNamesAreFittedForTheGameNumber) {
     for (int i = 1; i <= 10; ++i)
         Args.push_back(Game("A VERY LONG GAME NAME NUMBER " + std::to_string(i) + ".nes",
                             {.Seed = uint8_t(i)}));
-    TRun Make = Run(Args);
-    ASSERT_EQ(Make.Exit, 0) << Make.Err;
-    const json Games = json::parse(Make.Out)["games"];
+    TChildResult Make = Run(Args);
+    ASSERT_EQ(Make.ExitCode, 0) << Make.Stderr;
+    const json Games = json::parse(Make.Stdout)["games"];
     ASSERT_EQ(Games.size(), 10u);
     EXPECT_EQ(Games[8]["name"], "A VERY LONG GAME NAM"); // game 9: 22 - 1 - 1 characters
     EXPECT_EQ(Games[9]["name"], "A VERY LONG GAME NA");  // game 10: 22 - 2 - 1
@@ -808,17 +764,18 @@ TEST_F(Cli, LongNamesAreFittedForTheGameNumber) {
 // The menu options are named in the order of their flag bits: machine 13 has
 // list H but not list W.
 TEST_F(Cli, InfoNamesTheMenuOptionsItSupports) {
-    TRun Info = Run({"info", "13"});
-    ASSERT_EQ(Info.Exit, 0) << Info.Err;
-    EXPECT_NE(Info.Out.find("Menu options:      list X, list Y, list H, no music, no background, "
-                            "no game numbers, no title\n"),
+    TChildResult Info = Run({"info", "13"});
+    ASSERT_EQ(Info.ExitCode, 0) << Info.Stderr;
+    EXPECT_NE(
+        Info.Stdout.find("Menu options:      list X, list Y, list H, no music, no background, "
+                         "no game numbers, no title\n"),
+        std::string::npos)
+        << Info.Stdout;
+    TChildResult Other = Run({"info", "3"}); // 0x7F: no title text only
+    EXPECT_NE(Other.Stdout.find("Menu options:      list X, list Y, list W, list H, no music, no "
+                                "background, no game numbers\n"),
               std::string::npos)
-        << Info.Out;
-    TRun Other = Run({"info", "3"}); // 0x7F: no title text only
-    EXPECT_NE(Other.Out.find("Menu options:      list X, list Y, list W, list H, no music, no "
-                             "background, no game numbers\n"),
-              std::string::npos)
-        << Other.Out;
+        << Other.Stdout;
 }
 
 } // namespace

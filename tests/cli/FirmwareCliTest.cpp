@@ -1,7 +1,7 @@
 // romloom-cli's firmware verify and import, run as a subprocess with its
 // own user folders, on synthetic firmware built to pass the checks.
 #include "core/Error.h"
-#include "support/ChildProcess.h"
+#include "support/CliFixture.h"
 #include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,6 @@
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-using TArgs = std::vector<std::string>;
-
-struct TRun {
-    int Exit = -1;
-    std::string Out, Err;
-};
 
 TBytes Swapped(TBytes Bytes) {
     for (size_t i = 0; i + 1 < Bytes.size(); i += 2)
@@ -25,46 +19,22 @@ TBytes Swapped(TBytes Bytes) {
     return Bytes;
 }
 
-void SetEnv(const char* Name, const std::string& Value) {
-#ifdef _WIN32
-    _putenv_s(Name, Value.c_str());
-#else
-    setenv(Name, Value.c_str(), 1);
-#endif
-}
-
-class FirmwareCli : public testing::Test {
+class FirmwareCli : public TCliTest {
 protected:
     FirmwareCli() {
-        std::filesystem::create_directories(Dir / "home");
         Firmware.WriteTo(Dir / "fw");
         WriteBytes(Dump, WholeFlash(6, Firmware));
     }
 
-    TRun Run(const TArgs& Args) const {
-        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
-        SetEnv("HOME", (Dir / "home").string());
-        SetEnv("APPDATA", (Dir / "appdata").string());
-        TChildResult Child = RunCli(Args, Dir.Path());
-        TRun Result{Child.ExitCode, Child.Stdout, Child.Stderr};
-#ifdef _WIN32
-        for (std::string* Text : {&Result.Out, &Result.Err})
-            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
-                Text->erase(At, 1);
-#endif
-        return Result;
-    }
-
-    TTempDir Dir;
     // Machine 6, the Coolboy RS-18: three checks.
     TSyntheticFirmware Firmware = MakePassingFirmware(6);
     std::filesystem::path Dump = Dir / "coolboy.bin";
 };
 
 TEST_F(FirmwareCli, VerifyPrintsEveryCheckOfAGoodDump) {
-    TRun Result = Run({"firmware", "verify", "--machine", "6", Dump.string()});
-    EXPECT_EQ(Result.Exit, 0) << Result.Err;
-    EXPECT_EQ(Result.Out,
+    TChildResult Result = Run({"firmware", "verify", "--machine", "6", Dump.string()});
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_EQ(Result.Stdout,
               "Firmware of Coolboy RS-18 (280-in-1) in \"" + Dump.string() +
                   "\":\n"
                   "  ok    dump content: 7.98 bits per byte\n"
@@ -72,45 +42,47 @@ TEST_F(FirmwareCli, VerifyPrintsEveryCheckOfAGoodDump) {
                   "  ok    code patch at 0x7D8F8: JSR $C000\n"
                   "  ok    code patch at 0x7D92B: JSR $C000\n"
                   "Every check passed: this is firmware of Coolboy RS-18 (280-in-1).\n");
-    EXPECT_EQ(Result.Err, "");
+    EXPECT_EQ(Result.Stderr, "");
 }
 
 TEST_F(FirmwareCli, VerifyTellsAByteSwappedDumpAndChecksItSwappedBack) {
     WriteBytes(Dump, Swapped(ReadBytes(Dump)));
-    TRun Result = Run({"firmware", "verify", "--machine", "coolboy", Dump.string()});
-    EXPECT_EQ(Result.Exit, 1);
-    EXPECT_NE(Result.Out.find("  FAIL  code patch at 0x7D8F8: "), std::string::npos) << Result.Out;
-    EXPECT_NE(Result.Out.find("3 of 4 checks failed: this is not firmware of Coolboy RS-18 "
-                              "(280-in-1).\n  the dump is byte-swapped: with the two bytes of "
-                              "every 16-bit word exchanged it passes every check; import it with "
-                              "--byte-swap\n"),
-              std::string::npos)
-        << Result.Out;
+    TChildResult Result = Run({"firmware", "verify", "--machine", "coolboy", Dump.string()});
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_NE(Result.Stdout.find("  FAIL  code patch at 0x7D8F8: "), std::string::npos)
+        << Result.Stdout;
+    EXPECT_NE(
+        Result.Stdout.find("3 of 4 checks failed: this is not firmware of Coolboy RS-18 "
+                           "(280-in-1).\n  the dump is byte-swapped: with the two bytes of "
+                           "every 16-bit word exchanged it passes every check; import it with "
+                           "--byte-swap\n"),
+        std::string::npos)
+        << Result.Stdout;
 
     Result = Run({"firmware", "verify", "--machine", "6", "--byte-swap", Dump.string()});
-    EXPECT_EQ(Result.Exit, 0) << Result.Out;
-    EXPECT_NE(Result.Out.find("\n  note: the two bytes of every 16-bit word were exchanged "
-                              "(--byte-swap)\n  ok    dump content"),
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Stdout;
+    EXPECT_NE(Result.Stdout.find("\n  note: the two bytes of every 16-bit word were exchanged "
+                                 "(--byte-swap)\n  ok    dump content"),
               std::string::npos)
-        << Result.Out;
+        << Result.Stdout;
 }
 
 TEST_F(FirmwareCli, VerifyChecksAFirmwareFolderAndReportsJson) {
-    TRun Result =
+    TChildResult Result =
         Run({"firmware", "verify", "--machine", "6", "--firmware", (Dir / "fw").string()});
-    EXPECT_EQ(Result.Exit, 0) << Result.Out << Result.Err;
-    EXPECT_EQ(Result.Out.rfind("Firmware of Coolboy RS-18 (280-in-1) in the chunks found in \"" +
-                                   (Dir / "fw").string() + "\":\n  ok    chunk M07_00000000: " +
-                                   (Dir / "fw" / "M07_00000000.bin").string() + "\n",
-                               0),
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Stdout << Result.Stderr;
+    EXPECT_EQ(Result.Stdout.rfind("Firmware of Coolboy RS-18 (280-in-1) in the chunks found in \"" +
+                                      (Dir / "fw").string() + "\":\n  ok    chunk M07_00000000: " +
+                                      (Dir / "fw" / "M07_00000000.bin").string() + "\n",
+                                  0),
               0u)
-        << Result.Out;
+        << Result.Stdout;
 
     std::filesystem::remove(Dir / "fw" / "M07_003FA000.bin");
     Result = Run(
         {"firmware", "verify", "--machine", "6", "--firmware", (Dir / "fw").string(), "--json"});
-    EXPECT_EQ(Result.Exit, 1);
-    auto Json = nlohmann::json::parse(Result.Out);
+    EXPECT_EQ(Result.ExitCode, 1);
+    auto Json = nlohmann::json::parse(Result.Stdout);
     EXPECT_EQ(Json["machine"], 6);
     EXPECT_EQ(Json["passed"], false);
     EXPECT_EQ(Json["checks"][1]["name"], "chunk M07_003FA000");
@@ -126,8 +98,8 @@ TEST_F(FirmwareCli, InfoNamesTheFlashChip) {
         {"7", "Flash chip:        S29GL01GP, parallel, 128 MiB\n"},
     };
     for (const auto& [Machine, Line] : Cases) {
-        TRun Result = Run({"info", Machine});
-        EXPECT_NE(Result.Out.find(Line), std::string::npos) << Result.Out;
+        TChildResult Result = Run({"info", Machine});
+        EXPECT_NE(Result.Stdout.find(Line), std::string::npos) << Result.Stdout;
     }
 }
 
@@ -135,15 +107,15 @@ TEST_F(FirmwareCli, VerifyTakesADumpOrAFolderButNotBoth) {
     for (const TArgs& Args : {TArgs{"firmware", "verify", "--machine", "6"},
                               TArgs{"firmware", "verify", "--machine", "6", Dump.string(),
                                     "--firmware", (Dir / "fw").string()}}) {
-        TRun Result = Run(Args);
-        EXPECT_EQ(Result.Exit, 2);
-        EXPECT_EQ(Result.Err,
+        TChildResult Result = Run(Args);
+        EXPECT_EQ(Result.ExitCode, 2);
+        EXPECT_EQ(Result.Stderr,
                   "romloom-cli: firmware verify takes either a dump or --firmware DIR\n");
     }
-    TRun Result = Run({"firmware", "verify", "--machine", "6", "--byte-swap", "--firmware",
-                       (Dir / "fw").string()});
-    EXPECT_EQ(Result.Exit, 2);
-    EXPECT_EQ(Result.Err, "romloom-cli: --byte-swap applies to a dump, not to --firmware\n");
+    TChildResult Result = Run({"firmware", "verify", "--machine", "6", "--byte-swap", "--firmware",
+                               (Dir / "fw").string()});
+    EXPECT_EQ(Result.ExitCode, 2);
+    EXPECT_EQ(Result.Stderr, "romloom-cli: --byte-swap applies to a dump, not to --firmware\n");
 }
 
 } // namespace
@@ -189,12 +161,12 @@ TEST_F(FirmwareCli, ImportRefusesWhatIsNotTheMachinesFirmwareAndSaysWhatItIs) {
     };
     for (const TCase& Case : Cases) {
         WriteBytes(Dump, Case.Dump);
-        TRun Result = Run({"firmware", "import", "--machine", "6", Dump.string(), "--into",
-                           (Dir / "imported").string()});
-        EXPECT_EQ(Result.Exit, 1) << Case.What;
-        EXPECT_EQ(Result.Err, "the dump \"" + Dump.string() +
-                                  "\" is not firmware of Coolboy RS-18 (280-in-1): " +
-                                  Case.Message + "; --force imports it anyway\n")
+        TChildResult Result = Run({"firmware", "import", "--machine", "6", Dump.string(), "--into",
+                                   (Dir / "imported").string()});
+        EXPECT_EQ(Result.ExitCode, 1) << Case.What;
+        EXPECT_EQ(Result.Stderr, "the dump \"" + Dump.string() +
+                                     "\" is not firmware of Coolboy RS-18 (280-in-1): " +
+                                     Case.Message + "; --force imports it anyway\n")
             << Case.What;
         EXPECT_FALSE(std::filesystem::exists(Dir / "imported" / "M07_00000000.bin")) << Case.What;
     }
@@ -214,32 +186,32 @@ TEST_F(FirmwareCli, ImportTakesAByteSwappedOrDoubledDumpOnRequestAndForcesWithAW
     WriteBytes(Dump, Swapped(Good));
     TArgs Swap = Import;
     Swap.push_back("--byte-swap");
-    TRun Result = Run(Swap);
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    TChildResult Result = Run(Swap);
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     EXPECT_EQ(Imported(), Firmware.Chunks().at("M07_00000000"));
-    EXPECT_EQ(Result.Out.rfind(
+    EXPECT_EQ(Result.Stdout.rfind(
                   "note: the two bytes of every 16-bit word were exchanged (--byte-swap)\n", 0),
               0u)
-        << Result.Out;
+        << Result.Stdout;
 
     TBytes Doubled = Good;
     Doubled.insert(Doubled.end(), Good.begin(), Good.end());
     WriteBytes(Dump, Doubled);
     Result = Run(Import);
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     EXPECT_EQ(Imported(), Firmware.Chunks().at("M07_00000000"));
-    EXPECT_EQ(Result.Out.rfind("note: the dump is 8388608 bytes, twice the size of the flash, "
-                               "and its halves are equal: the first half is used\n",
-                               0),
+    EXPECT_EQ(Result.Stdout.rfind("note: the dump is 8388608 bytes, twice the size of the flash, "
+                                  "and its halves are equal: the first half is used\n",
+                                  0),
               0u)
-        << Result.Out;
+        << Result.Stdout;
 
     TBytes Other = WholeFlash(3, MakePassingFirmware(3));
     WriteBytes(Dump, Other);
     TArgs Force = Import;
     Force.push_back("--force");
     Result = Run(Force);
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     EXPECT_EQ(Imported(), TBytes(Other.begin(), Other.begin() + 0x100000));
     // The set it replaces held other bytes: that is kept and said first.
     const std::string Kept = "romloom-cli: warning: the firmware of Coolboy RS-18 (280-in-1) "
@@ -247,8 +219,8 @@ TEST_F(FirmwareCli, ImportTakesAByteSwappedOrDoubledDumpOnRequestAndForcesWithAW
                              (Dir / "imported").string() +
                              "\" held other bytes; that earlier set is kept in \"" +
                              (Dir / "imported" / "M07-replaced-").string();
-    ASSERT_EQ(Result.Err.rfind(Kept, 0), 0u) << Result.Err;
-    EXPECT_EQ(Result.Err.substr(Result.Err.find('\n') + 1),
+    ASSERT_EQ(Result.Stderr.rfind(Kept, 0), 0u) << Result.Stderr;
+    EXPECT_EQ(Result.Stderr.substr(Result.Stderr.find('\n') + 1),
               "romloom-cli: warning: imported the dump \"" + Dump.string() +
                   "\" although it is not firmware of Coolboy RS-18 (280-in-1) "
                   "(--force): it fails code patch at 0x7D8F8; it looks like firmware "

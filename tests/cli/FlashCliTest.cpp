@@ -4,7 +4,7 @@
 #include "core/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
-#include "support/ChildProcess.h"
+#include "support/CliFixture.h"
 #include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +14,6 @@
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-using TArgs = std::vector<std::string>;
-
-struct TRun {
-    int Exit = -1;
-    std::string Out, Err;
-};
-
-void SetEnv(const char* Name, const std::string& Value) {
-#ifdef _WIN32
-    _putenv_s(Name, Value.c_str());
-#else
-    setenv(Name, Value.c_str(), 1);
-#endif
-}
 
 // The Linux build's flashrom; the Windows build's tests skip the emulated chip.
 std::filesystem::path InstalledFlashrom() {
@@ -49,24 +35,9 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& Folder) 
     return Files;
 }
 
-class FlashCli : public testing::Test {
+class FlashCli : public TCliTest {
 protected:
-    FlashCli() { std::filesystem::create_directories(Dir / "home"); }
     ~FlashCli() override { SetEnv("ROMLOOM_FLASHROM", ""); }
-
-    TRun Run(const TArgs& Args) const {
-        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
-        SetEnv("HOME", (Dir / "home").string());
-        SetEnv("APPDATA", (Dir / "appdata").string());
-        TChildResult Child = RunCli(Args, Dir.Path());
-        TRun Result{Child.ExitCode, Child.Stdout, Child.Stderr};
-#ifdef _WIN32
-        for (std::string* Text : {&Result.Out, &Result.Err})
-            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
-                Text->erase(At, 1);
-#endif
-        return Result;
-    }
 
     // The flash arguments for machine 4 (SY-889, an 8 MiB SPI chip) on the
     // emulated chip whose content is the file Chip.
@@ -81,11 +52,8 @@ protected:
                 File.string()};
     }
 
-    std::filesystem::path Backups() const {
-        return Dir / "xdg" / "romloom" / "backups";
-    }
+    std::filesystem::path Backups() const { return Dir / "xdg" / "romloom" / "backups"; }
 
-    TTempDir Dir;
     std::filesystem::path Chip = Dir / "chip.bin";
 };
 
@@ -95,40 +63,42 @@ TEST_F(FlashCli, DumpImportMakeAndFlashEndToEndOnTheEmulatedChip) {
     TBytes Stock = WholeFlash(4, MakePassingFirmware(4));
     WriteBytes(Chip, Stock);
 
-    TRun Result = Run(Flash("dump", Dir / "dump.bin"));
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    TChildResult Result = Run(Flash("dump", Dir / "dump.bin"));
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     EXPECT_TRUE(ReadBytes(Dir / "dump.bin") == Stock);
-    EXPECT_NE(Result.Out.find("Reading flash... done."), std::string::npos) << "progress shown";
-    EXPECT_NE(Result.Out.find("wrote " + (Dir / "dump.bin").string() +
-                              ": both reads agree (8388608 bytes)\nthe dump passes every "
-                              "firmware check of SY-889 (300-in-1)\n"),
+    EXPECT_NE(Result.Stdout.find("Reading flash... done."), std::string::npos) << "progress shown";
+    EXPECT_NE(Result.Stdout.find("wrote " + (Dir / "dump.bin").string() +
+                                 ": both reads agree (8388608 bytes)\nthe dump passes every "
+                                 "firmware check of SY-889 (300-in-1)\n"),
               std::string::npos)
-        << Result.Out;
+        << Result.Stdout;
 
-    ASSERT_EQ(Run({"firmware", "import", "--machine", "4", (Dir / "dump.bin").string()}).Exit, 0);
+    ASSERT_EQ(Run({"firmware", "import", "--machine", "4", (Dir / "dump.bin").string()}).ExitCode,
+              0);
     WriteNesFile(Dir.Path(), "game.nes", {});
     Result = Run({"make", "--machine", "4", "-o", (Dir / "image.bin").string(),
                   (Dir / "game.nes").string()});
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     TBytes Image = ReadBytes(Dir / "image.bin");
 
     Result = Run(Flash("flash", Dir / "image.bin"));
-    ASSERT_EQ(Result.Exit, 0) << Result.Out << Result.Err;
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stdout << Result.Stderr;
     EXPECT_TRUE(ReadBytes(Chip) == Image) << "the chip holds the image";
     auto Kept = FilesIn(Backups());
     ASSERT_EQ(Kept.size(), 1u);
     EXPECT_TRUE(ReadBytes(Kept[0]) == Stock) << "the backup is the chip before";
     EXPECT_EQ(Kept[0].filename().string().rfind("M05-", 0), 0u);
-    EXPECT_NE(Result.Out.find("backup of the chip: " + Kept[0].string() + "\n"), std::string::npos);
-    EXPECT_NE(Result.Out.find("the chip holds " + (Dir / "image.bin").string() +
-                              ", written and verified; its earlier content is kept in " +
-                              Kept[0].string() + "\n"),
+    EXPECT_NE(Result.Stdout.find("backup of the chip: " + Kept[0].string() + "\n"),
+              std::string::npos);
+    EXPECT_NE(Result.Stdout.find("the chip holds " + (Dir / "image.bin").string() +
+                                 ", written and verified; its earlier content is kept in " +
+                                 Kept[0].string() + "\n"),
               std::string::npos)
-        << Result.Out;
+        << Result.Stdout;
 
     // Flashing again keeps a second backup, of the first image, beside the first one.
     Result = Run(Flash("flash", Dir / "image.bin"));
-    ASSERT_EQ(Result.Exit, 0) << Result.Err;
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     auto Both = FilesIn(Backups());
     ASSERT_EQ(Both.size(), 2u);
     EXPECT_TRUE(ReadBytes(Kept[0]) == Stock) << "never overwritten";
@@ -141,17 +111,17 @@ TEST_F(FlashCli, AnAmbiguousChipIsNamedWithTheChoicesFlashromOffered) {
     if (InstalledFlashrom().empty())
         GTEST_SKIP() << "flashrom is not installed; its emulated chip runs these tests";
     WriteBytes(Chip, WholeFlash(4, MakePassingFirmware(4)));
-    TRun Result =
+    TChildResult Result =
         Run({"dump", "--machine", "4", "--programmer",
              "dummy:emulate=MX25L6436,image=" + Chip.string(), (Dir / "dump.bin").string()});
-    EXPECT_EQ(Result.Exit, 1);
-    EXPECT_EQ(Result.Err.rfind("flashrom cannot tell which chip this is; it offered \"", 0), 0u)
-        << Result.Err;
-    EXPECT_NE(Result.Err.find("\"MX25L6436E/MX25L6445E/MX25L6465E/MX25L6473E/MX25L6473F\""),
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Stderr.rfind("flashrom cannot tell which chip this is; it offered \"", 0), 0u)
+        << Result.Stderr;
+    EXPECT_NE(Result.Stderr.find("\"MX25L6436E/MX25L6445E/MX25L6465E/MX25L6473E/MX25L6473F\""),
               std::string::npos)
-        << Result.Err;
-    EXPECT_TRUE(Result.Err.ends_with(": add --chip NAME with the one printed on the chip\n"))
-        << Result.Err;
+        << Result.Stderr;
+    EXPECT_TRUE(Result.Stderr.ends_with(": add --chip NAME with the one printed on the chip\n"))
+        << Result.Stderr;
     EXPECT_FALSE(std::filesystem::exists(Dir / "dump.bin"));
 }
 
@@ -165,12 +135,12 @@ TEST_F(FlashCli, AChipHoldingAnotherMachinesFirmwareIsRefusedBeforeWriting) {
     WriteNesFile(Dir.Path(), "game.nes", {});
     ASSERT_EQ(Run({"make", "--machine", "4", "--firmware", (Dir / "fw").string(), "-o",
                    (Dir / "image.bin").string(), (Dir / "game.nes").string()})
-                  .Exit,
+                  .ExitCode,
               0);
 
-    TRun Result = Run(Flash("flash", Dir / "image.bin"));
-    EXPECT_EQ(Result.Exit, 1);
-    EXPECT_EQ(Result.Err,
+    TChildResult Result = Run(Flash("flash", Dir / "image.bin"));
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Stderr,
               "the chip does not hold firmware of SY-889 (300-in-1): it fails code patch at "
               "0x7D956; it looks like firmware of Mini/Micro Arcade Machine (240-in-1) [white] "
               "(machine 0); nothing was written to the chip\n");
@@ -183,21 +153,22 @@ TEST_F(FlashCli, AChipHoldingAnotherMachinesFirmwareIsRefusedBeforeWriting) {
 // Refusals that come before flashrom is run at all.
 TEST_F(FlashCli, ParallelChipsAndWrongImagesAreRefused) {
     WriteBytes(Dir / "image.bin", TBytes(0x2000000, 0xFF));
-    TRun Result = Run({"flash", "--machine", "bittboy", "--programmer", "ch341a_spi",
-                       (Dir / "image.bin").string()});
-    EXPECT_EQ(Result.Exit, 1);
-    EXPECT_EQ(Result.Err,
+    TChildResult Result = Run({"flash", "--machine", "bittboy", "--programmer", "ch341a_spi",
+                               (Dir / "image.bin").string()});
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Stderr,
               "BittBoy (300-in-1) keeps its firmware in a parallel flash chip (S29GL256N), which "
               "flashrom cannot reach through an SPI programmer: read and write it with a "
               "parallel NOR flash programmer (such as a TL866II or T48 with an adapter for the "
               "chip's package), then use \"firmware import\" and \"make\" as usual\n");
     Result =
         Run({"dump", "--machine", "5", "--programmer", "ch341a_spi", (Dir / "dump.bin").string()});
-    EXPECT_EQ(Result.Exit, 1);
-    EXPECT_EQ(Result.Err.rfind("Retro TV Games (200-in-1) keeps its firmware in a parallel flash "
-                               "chip (S29GL064N), ",
-                               0),
-              0u);
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(
+        Result.Stderr.rfind("Retro TV Games (200-in-1) keeps its firmware in a parallel flash "
+                            "chip (S29GL064N), ",
+                            0),
+        0u);
     EXPECT_FALSE(std::filesystem::exists(Dir / "dump.bin"));
 
     TBytes Image = WholeFlash(4, MakePassingFirmware(4));
@@ -217,10 +188,10 @@ TEST_F(FlashCli, ParallelChipsAndWrongImagesAreRefused) {
     for (const auto& [Bytes, Message] : Images) {
         WriteBytes(Dir / "image.bin", Bytes);
         Result = Run(Flash("flash", Dir / "image.bin"));
-        EXPECT_EQ(Result.Exit, 1);
+        EXPECT_EQ(Result.ExitCode, 1);
         std::string Expected = Message;
         Expected.replace(Expected.find("IMAGE"), 5, Name);
-        EXPECT_EQ(Result.Err, Expected + "\n");
+        EXPECT_EQ(Result.Stderr, Expected + "\n");
     }
     EXPECT_FALSE(std::filesystem::exists(Backups())) << "no chip was read";
 }
@@ -262,14 +233,14 @@ TEST_F(FakeFlashrom, DumpRefusesReadsThatDisagreeOrFail) {
     for (const TCase& Case : Cases) {
         std::filesystem::remove(Program.string() + ".n");
         Install(Case.Body);
-        TRun Result = Run(Dump());
-        EXPECT_EQ(Result.Exit, 1);
-        EXPECT_EQ(Result.Err, Case.Message + "\n");
+        TChildResult Result = Run(Dump());
+        EXPECT_EQ(Result.ExitCode, 1);
+        EXPECT_EQ(Result.Stderr, Case.Message + "\n");
         EXPECT_FALSE(std::filesystem::exists(Dir / "dump.bin"));
     }
     SetEnv("ROMLOOM_FLASHROM", (Dir / "none").string());
-    TRun Result = Run(Dump());
-    EXPECT_EQ(Result.Err,
+    TChildResult Result = Run(Dump());
+    EXPECT_EQ(Result.Stderr,
               "flashrom was not found at \"" + (Dir / "none").string() + "\" (ROMLOOM_FLASHROM)\n");
 }
 
@@ -277,24 +248,25 @@ TEST_F(FakeFlashrom, DumpNamesTheChipsOfAnAmbiguousProbe) {
     Install("echo 'Multiple flash chip definitions match the detected chip(s): \"A1\", \"B2\"'\n"
             "echo 'Please specify which chip definition to use with the -c <chipname> option.'\n"
             "exit 1");
-    TRun Result = Run(Dump());
-    EXPECT_EQ(Result.Exit, 1);
-    EXPECT_EQ(Result.Err, "flashrom cannot tell which chip this is; it offered \"A1\", \"B2\": add "
-                          "--chip NAME with the one printed on the chip\n");
+    TChildResult Result = Run(Dump());
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Stderr,
+              "flashrom cannot tell which chip this is; it offered \"A1\", \"B2\": add "
+              "--chip NAME with the one printed on the chip\n");
     // With --chip given, flashrom's own failure is reported as it is.
     TArgs WithChip = Dump();
     WithChip.insert(WithChip.end() - 1, {"--chip", "A1"});
-    EXPECT_EQ(Run(WithChip).Err, "flashrom failed to read the chip (exit code 1)\n");
+    EXPECT_EQ(Run(WithChip).Stderr, "flashrom failed to read the chip (exit code 1)\n");
     for (const std::filesystem::path& File : FilesIn(Dir.Path()))
         EXPECT_FALSE(File.filename().string().starts_with(".romloom-")) << "left behind: " << File;
 }
 
 TEST_F(FakeFlashrom, DumpWarnsWhenTheChipIsNotTheMachinesFirmware) {
     Install("head -c 8388608 /dev/zero | tr '\\000' '\\377' > \"$file\"");
-    TRun Result = Run(Dump());
-    EXPECT_EQ(Result.Exit, 0);
+    TChildResult Result = Run(Dump());
+    EXPECT_EQ(Result.ExitCode, 0);
     EXPECT_EQ(ReadBytes(Dir / "dump.bin"), TBytes(0x800000, 0xFF));
-    EXPECT_EQ(Result.Err,
+    EXPECT_EQ(Result.Stderr,
               "romloom-cli: warning: the dump is not firmware of SY-889 (300-in-1): it fails dump "
               "content, reset vector at 0x7FFFC, code patch at 0x7D908, code patch at 0x7D956; "
               "every byte of the dump is 0xFF: the chip was not read (check the clip and the "
@@ -324,15 +296,15 @@ TEST_F(FakeFlashrom, FlashSaysWhereTheBackupIsWhenWritingFails) {
     };
     for (const TCase& Case : Cases) {
         Install(Case.Body);
-        TRun Result =
+        TChildResult Result =
             Run({"flash", "--machine", "4", "--programmer", "fake", (Dir / "image.bin").string()});
-        EXPECT_EQ(Result.Exit, 1);
+        EXPECT_EQ(Result.ExitCode, 1);
         auto Kept = FilesIn(Backups());
         ASSERT_FALSE(Kept.empty());
         std::string Expected = Case.Message;
         if (size_t At = Expected.find("BACKUP"); At != std::string::npos)
             Expected.replace(At, 6, Kept.back().string());
-        EXPECT_EQ(Result.Err, Expected + "\n");
+        EXPECT_EQ(Result.Stderr, Expected + "\n");
         std::filesystem::remove_all(Backups());
     }
 }
@@ -366,16 +338,16 @@ TEST_F(FakeFlashrom, OpenMenuImagesAreWrittenAndWrittenAgain) {
                         File.string()});
         };
         // A chip that holds neither firmware nor our menu is refused.
-        TRun Refused = Flash(First);
-        EXPECT_EQ(Refused.Exit, 1) << Machine;
+        TChildResult Refused = Flash(First);
+        EXPECT_EQ(Refused.ExitCode, 1) << Machine;
         EXPECT_EQ(ReadBytes(Chip), TBytes(FindMachine(Machine)->RomSize, 0x5A));
 
         WriteBytes(Chip, ReadBytes(First));
-        TRun Again = Flash(Second);
-        EXPECT_EQ(Again.Exit, 0) << Machine << ": " << Again.Err;
-        EXPECT_NE(Again.Out.find("the chip holds Romloom's open menu, written earlier\n"),
+        TChildResult Again = Flash(Second);
+        EXPECT_EQ(Again.ExitCode, 0) << Machine << ": " << Again.Stderr;
+        EXPECT_NE(Again.Stdout.find("the chip holds Romloom's open menu, written earlier\n"),
                   std::string::npos)
-            << Again.Out;
+            << Again.Stdout;
         EXPECT_EQ(ReadBytes(Chip), ReadBytes(Second)) << Machine;
         std::filesystem::remove_all(Backups());
     }

@@ -3,8 +3,7 @@
 #include "core/GameList.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
-#include "support/ChildProcess.h"
-#include "support/Fixtures.h"
+#include "support/CliFixture.h"
 #include "support/RoundTrip.h"
 
 #include <gtest/gtest.h>
@@ -12,41 +11,10 @@
 
 namespace {
 
-using TArgs = std::vector<std::string>;
 using nlohmann::json;
 
-class InspectCli : public testing::Test {
+class InspectCli : public TCliTest {
 protected:
-    InspectCli() {
-        for (const char* Folder : {"home", "xdg", "out"})
-            std::filesystem::create_directories(Dir / Folder);
-    }
-
-    TChildResult Run(TArgs Args) const {
-        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
-        SetEnv("HOME", (Dir / "home").string());
-        SetEnv("APPDATA", (Dir / "appdata").string());
-        TChildResult Result = RunCli(Args, Dir.Path());
-#ifdef _WIN32
-        for (std::string* Text : {&Result.Stdout, &Result.Stderr})
-            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
-                Text->erase(At, 1);
-#endif
-        return Result;
-    }
-
-    static void SetEnv(const char* Name, const std::string& Value) {
-#ifdef _WIN32
-        _putenv_s(Name, Value.c_str());
-#else
-        setenv(Name, Value.c_str(), 1);
-#endif
-    }
-
-    std::string Path(const std::string& Name) const {
-        return Utf8FromPath(Dir / Name);
-    }
-
     // make for Machine with its round-trip games and Options, plus Extra.
     TChildResult Make(uint32_t Machine, const TMenuOptions& Options, const TArgs& Extra) const {
         TArgs Args = {"make", "--machine", std::to_string(Machine), "--firmware", Path("fw")};
@@ -55,8 +23,6 @@ protected:
         Args.insert(Args.end(), Extra.begin(), Extra.end());
         return Run(Args);
     }
-
-    TTempDir Dir;
 };
 
 class InspectEveryMachine : public InspectCli, public testing::WithParamInterface<uint32_t> {};

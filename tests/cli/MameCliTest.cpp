@@ -3,8 +3,7 @@
 #include "core/Mame.h"
 #include "core/MenuName.h"
 #include "core/Romloom.h"
-#include "support/ChildProcess.h"
-#include "support/Fixtures.h"
+#include "support/CliFixture.h"
 #include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +16,9 @@
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-using TArgs = std::vector<std::string>;
 using nlohmann::json;
 
-void SetEnv(const char* Name, const std::string& Value) {
-#ifdef _WIN32
-    _putenv_s(Name, Value.c_str());
-#else
-    setenv(Name, Value.c_str(), 1);
-#endif
-}
-
-std::string ReadText(const std::filesystem::path& File) {
-    TBytes Bytes = ReadBytes(File);
-    return std::string(Bytes.begin(), Bytes.end());
-}
-
-class MameCli : public testing::Test {
+class MameCli : public TCliTest {
 protected:
     MameCli() {
         for (const char* Sub : {"xdg", "home", "out", "tmp", "bin"})
@@ -42,18 +27,10 @@ protected:
             MakePassingFirmware(Machine).WriteTo(Dir / "fw");
     }
 
+    // MAME's rom folders go to a temporary folder of the test's own.
     TChildResult Run(const TArgs& Args) const {
-        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
-        SetEnv("HOME", (Dir / "home").string());
-        SetEnv("APPDATA", (Dir / "appdata").string());
         SetEnv("TMPDIR", (Dir / "tmp").string());
-        TChildResult Result = RunCli(Args, Dir.Path());
-#ifdef _WIN32
-        for (std::string* Text : {&Result.Stdout, &Result.Stderr})
-            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
-                Text->erase(At, 1);
-#endif
-        return Result;
+        return TCliTest::Run(Args);
     }
 
     // A stand-in named like MAME: it records its arguments and copies the rom
@@ -87,18 +64,12 @@ protected:
         return Args;
     }
 
-    std::string Out() const {
-        return (Dir / "out" / "rom.bin").string();
-    }
-
     TBytes Flat(uint32_t Machine, const std::vector<std::string>& Games) const {
         TRomloom Rom = MakeBuilder(Machine, Dir / "fw");
         for (size_t i = 0; i < Games.size(); ++i)
             Rom.AddGame(Games[i], MakeMenuName(Rom, BaseName(Games[i]), uint32_t(i + 1)));
         return Build(Rom);
     }
-
-    TTempDir Dir;
 };
 
 TEST_F(MameCli, InfoNamesTheDriverInTextAndJson) {

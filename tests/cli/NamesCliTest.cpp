@@ -3,8 +3,7 @@
 #include "core/Error.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
-#include "support/ChildProcess.h"
-#include "support/Fixtures.h"
+#include "support/CliFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,55 +13,16 @@
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-using TArgs = std::vector<std::string>;
 using nlohmann::json;
 
-class NamesCli : public testing::Test {
+class NamesCli : public TCliTest {
 protected:
     NamesCli() {
-        for (const char* Folder : {"home", "xdg", "out", "games"})
-            std::filesystem::create_directories(Dir / Folder);
         for (uint32_t Machine : {0u, 2u, 13u})
             TSyntheticFirmware(Machine).WriteTo(Dir / "fw");
     }
 
-    TChildResult Run(const TArgs& Args) const {
-#ifdef _WIN32
-        _putenv_s("XDG_DATA_HOME", (Dir / "xdg").string().c_str());
-        _putenv_s("APPDATA", (Dir / "xdg").string().c_str());
-        _putenv_s("HOME", (Dir / "home").string().c_str());
-#else
-        setenv("XDG_DATA_HOME", (Dir / "xdg").string().c_str(), 1);
-        setenv("HOME", (Dir / "home").string().c_str(), 1);
-#endif
-        TChildResult Result = RunCli(Args, Dir.Path());
-#ifdef _WIN32
-        for (std::string* Text : {&Result.Stdout, &Result.Stderr})
-            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
-                Text->erase(At, 1);
-#endif
-        return Result;
-    }
-
-    std::string Game(const std::string& Name, const TNesSpec& Spec = {}) const {
-        // UTF-8 both ways, so that accented names survive on Windows too.
-        auto File = Dir / "games" / PathFromUtf8(Name);
-        WriteBytes(File, MakeNesFile(Spec));
-        return Utf8FromPath(File);
-    }
-    std::string Fw() const {
-        return (Dir / "fw").string();
-    }
-    std::string Out() const {
-        return (Dir / "out" / "rom.bin").string();
-    }
-
-    std::string List(const std::string& Text) const {
-        WriteBytes(Dir / "list.txt", TBytes(Text.begin(), Text.end()));
-        return (Dir / "list.txt").string();
-    }
-
-    TTempDir Dir;
+    std::string Fw() const { return (Dir / "fw").string(); }
 };
 
 std::string Text(const TBytes& Bytes) {
@@ -233,8 +193,8 @@ TEST_F(NamesCli, ReportNeverGoesOverTheImage) {
 // left with exactly 8 KiB free still takes an 8 KiB block.
 TEST_F(NamesCli, ReportOfAHeaderedImageWithEightKiBFree) {
     const std::string A = Game("a.nes", {.PrgSize = 0x20000, .ChrSize = 0x20000, .Mapper = 4});
-    const std::string B = Game("b.nes", {.PrgSize = 0x10000, .ChrSize = 0x8000, .Mapper = 4,
-                                         .Seed = 2});
+    const std::string B =
+        Game("b.nes", {.PrgSize = 0x10000, .ChrSize = 0x8000, .Mapper = 4, .Seed = 2});
     const std::string C = Game("c.nes", {.PrgSize = 0x4000, .ChrSize = 0x2000, .Seed = 3});
     const std::string Report = (Dir / "out" / "report.txt").string();
     TChildResult Result = Run({"make", "--machine", "0", "--firmware", Fw(), "-o", Out(),
@@ -242,12 +202,13 @@ TEST_F(NamesCli, ReportOfAHeaderedImageWithEightKiBFree) {
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     std::string Written = Text(ReadBytes(Report));
     EXPECT_NE(Written.find(NativeLines("1       00000000  00060000  00060000  0005E000  00002000  "
-                                    "00002000\n")),
+                                       "00002000\n")),
               std::string::npos)
         << Written;
-    EXPECT_NE(Written.find(NativeLines(Format("Image size:     %zu bytes (16-byte header included)\n",
-                                           ReadBytes(Out()).size()))),
-              std::string::npos)
+    EXPECT_NE(
+        Written.find(NativeLines(Format("Image size:     %zu bytes (16-byte header included)\n",
+                                        ReadBytes(Out()).size()))),
+        std::string::npos)
         << Written;
     EXPECT_EQ(ReadBytes(Out()).size(), 8388624u);
 }

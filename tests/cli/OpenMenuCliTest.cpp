@@ -1,8 +1,7 @@
 // What the command line says when a BittBoy build uses our own open menu.
 #include "core/OpenMenu.h"
 #include "machines/Catalog.h"
-#include "support/ChildProcess.h"
-#include "support/Fixtures.h"
+#include "support/CliFixture.h"
 #include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
@@ -11,31 +10,7 @@
 
 namespace {
 
-class OpenMenuCli : public testing::Test {
-protected:
-    OpenMenuCli() {
-        std::filesystem::create_directories(Dir / "xdg");
-        std::filesystem::create_directories(Dir / "home");
-    }
-
-    TChildResult Run(const std::vector<std::string>& Args) const {
-#ifdef _WIN32
-        _putenv_s("APPDATA", (Dir / "appdata").string().c_str());
-#else
-        setenv("XDG_DATA_HOME", (Dir / "xdg").string().c_str(), 1);
-        setenv("HOME", (Dir / "home").string().c_str(), 1);
-#endif
-        TChildResult Result = RunCli(Args, Dir.Path());
-#ifdef _WIN32
-        for (std::string* Text : {&Result.Stdout, &Result.Stderr})
-            for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
-                Text->erase(At, 1);
-#endif
-        return Result;
-    }
-
-    TTempDir Dir;
-};
+class OpenMenuCli : public TCliTest {};
 
 const char* Notice =
     "romloom-cli: warning: no firmware of BittBoy (300-in-1) was found, so the image carries "

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(Romloom, StartsWithoutMachineAndWithDefaultOptions) {
@@ -73,8 +75,8 @@ TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
     EXPECT_EQ(A.Name, "FIRST");
     EXPECT_EQ(A.PrgSize, 0x8000u);
     EXPECT_EQ(A.ChrSize, 0x2000u);
-    EXPECT_EQ(A.PrgData, std::vector<uint8_t>(FileA.begin() + 16, FileA.begin() + 16 + 0x8000));
-    EXPECT_EQ(A.ChrData, std::vector<uint8_t>(FileA.begin() + 16 + 0x8000, FileA.end()));
+    EXPECT_TRUE(std::ranges::equal(A.PrgData(), std::span(FileA).subspan(16, 0x8000)));
+    EXPECT_TRUE(std::ranges::equal(A.ChrData(), std::span(FileA).subspan(16 + 0x8000)));
     EXPECT_TRUE(A.Mirroring);
     EXPECT_EQ(A.ResetAddr, 0x8003);
     EXPECT_TRUE(A.Visible);
@@ -84,7 +86,7 @@ TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
     EXPECT_EQ(B.Number, 1u);
     EXPECT_EQ(B.Mapper, 0x04) << "only the low 8 bits of mapper 0x104";
     EXPECT_FALSE(B.Mirroring);
-    EXPECT_TRUE(B.ChrData.empty());
+    EXPECT_TRUE(B.ChrData().empty());
 }
 
 TEST(Romloom, FailedAddGameLeavesTheCountUnchanged) {
@@ -111,7 +113,7 @@ TEST(Romloom, ResourceGamesKeepTheirSlotAndAreHidden) {
     EXPECT_EQ(Test.Number, 199u);
     EXPECT_FALSE(Test.Visible);
     EXPECT_TRUE(Test.Mirroring);
-    EXPECT_EQ(Test.ChrData.size(), 0x2000u);
+    EXPECT_EQ(Test.ChrData().size(), 0x2000u);
     EXPECT_TRUE(Test.FileName.empty());
 }
 
@@ -213,11 +215,11 @@ TEST(Romloom, GamesPastTheRoomAreCheckedButNotKept) {
     TRomloom Rom = MakeBuilder(0, Dir / "fw");
     Rom.AddGame(Big, "A");
     Rom.AddGame(Small, "B");
-    EXPECT_EQ(Rom.GameInfo(0).PrgData.size(), 0x400000u) << "kept while it fits";
+    EXPECT_EQ(Rom.GameInfo(0).PrgData().size(), 0x400000u) << "kept while it fits";
     Rom.AddGame(Big, "C");
     for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_TRUE(Rom.GameInfo(i).PrgData.empty()) << i;
-        EXPECT_TRUE(Rom.GameInfo(i).ChrData.empty()) << i;
+        EXPECT_TRUE(Rom.GameInfo(i).PrgData().empty()) << i;
+        EXPECT_TRUE(Rom.GameInfo(i).ChrData().empty()) << i;
     }
     EXPECT_EQ(Rom.GameInfo(2).PrgSize, 0x400000u) << "the sizes stay";
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "D"); }),
@@ -234,7 +236,7 @@ TEST(Romloom, GamesPastTheRoomAreCheckedButNotKept) {
     TSyntheticFirmware(0).WriteTo(Dir / "fw");
     Rom.Clear();
     Rom.AddGame(Small, "F");
-    EXPECT_EQ(Rom.GameInfo(0).PrgData.size(), 0x8000u);
+    EXPECT_EQ(Rom.GameInfo(0).PrgData().size(), 0x8000u);
     EXPECT_EQ(MessageOf([&] { Build(Rom); }), "(no error)");
 }
 
@@ -252,7 +254,7 @@ TEST(Romloom, AFailedGameAddsNothingToTheRoomUsed) {
                   "Stream read error: the file holds 4,194,319 bytes, its header announces "
                   "4,194,320");
     Rom.AddGame(Fits, "A");
-    EXPECT_EQ(Rom.GameInfo(0).PrgData.size(), 0x400000u);
+    EXPECT_EQ(Rom.GameInfo(0).PrgData().size(), 0x400000u);
 }
 
 } // namespace

@@ -33,18 +33,18 @@ TChildResult TCliTest::RunIn(const std::filesystem::path& Folder, const TArgs& A
 }
 
 std::string TCliTest::Path(const std::string& Name) const {
-    return Utf8FromPath(Dir / PathFromUtf8(Name));
+    return Utf8FromPath(Dir.Path() / PathFromUtf8(Name));
 }
 
 std::string TCliTest::Game(const std::string& Name, const TNesSpec& Spec) const {
-    std::filesystem::path File = Dir / "games" / PathFromUtf8(Name);
+    std::filesystem::path File = Dir.Path() / "games" / PathFromUtf8(Name);
     std::filesystem::create_directories(File.parent_path());
     WriteBytes(File, MakeNesFile(Spec));
     return Utf8FromPath(File);
 }
 
 std::string TCliTest::List(const std::string& Text, const std::string& Name) const {
-    WriteBytes(Dir / PathFromUtf8(Name), std::vector<uint8_t>(Text.begin(), Text.end()));
+    WriteBytes(Dir.Path() / PathFromUtf8(Name), std::vector<uint8_t>(Text.begin(), Text.end()));
     return Path(Name);
 }
 
