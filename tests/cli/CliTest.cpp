@@ -836,8 +836,8 @@ TEST_F(Cli, PathsAreShownPrintable) {
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        TRun Result = Run(Case.Args);
-        std::string Both = Result.Out + Result.Err;
+        TChildResult Result = Run(Case.Args);
+        std::string Both = Result.Stdout + Result.Stderr;
         EXPECT_FALSE(HoldsControls(Both)) << Both;
         EXPECT_NE(Both.find(Shown), std::string::npos) << Both;
     }
@@ -867,10 +867,10 @@ TEST_F(Cli, JsonOfEveryCommandTakesNamesThatAreNotUtf8) {
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        TRun Result = Run(Case.Args);
-        EXPECT_NE(Result.Exit, -1);
-        json Report = json::parse(Result.Out, nullptr, false);
-        ASSERT_FALSE(Report.is_discarded()) << Result.Out << Result.Err;
+        TChildResult Result = Run(Case.Args);
+        EXPECT_NE(Result.ExitCode, -1);
+        json Report = json::parse(Result.Stdout, nullptr, false);
+        ASSERT_FALSE(Report.is_discarded()) << Result.Stdout << Result.Stderr;
         EXPECT_NE(Report.dump().find(Replaced), std::string::npos) << Report.dump();
     }
 }
