@@ -29,7 +29,7 @@ constexpr int ExitUsage = 2;
 
 constexpr const char* MenuOptionNames[] = {"--list-x",     "--list-y",   "--list-w",
                                            "--list-h",     "--no-music", "--no-background",
-                                           "--no-numbers", "--no-title"};
+                                           "--no-numbers", "--no-title", "--title"};
 
 // Menu positions are decimal: "010" is ten, not eight as a leading zero would
 // make it in C.
@@ -70,6 +70,10 @@ void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& R
     Command.add_flag("--no-background", Request.NoBackground, "Blank the menu background");
     Command.add_flag("--no-numbers", Request.NoNumbers, "Hide the game numbers");
     Command.add_flag("--no-title", Request.NoTitle, "Hide the menu title text");
+    Command.add_option("--title", Request.Title, "A title of your own for Romloom's open menu");
+    Command.add_flag("--same-half", Request.SameHalf,
+                     "Keep each game's PRG and CHR in one half of the image (BittBoy: 16 MiB, "
+                     "FC Pocket: 32 MiB)");
     if (WithOutput)
         Command.add_option("-o,--output", Request.Output,
                            "Output image file (default: named after the machine, bittboy.bin)");

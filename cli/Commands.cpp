@@ -69,6 +69,8 @@ void Configure(TRomloom& Rom, const TBuildRequest& Request) {
     Rom.SetHackNoMenuBackground(Request.NoBackground);
     Rom.SetHackNoMenuGameNumbers(Request.NoNumbers);
     Rom.SetHackNoMenuTitle(Request.NoTitle);
+    Rom.SetSameHalf(Request.SameHalf);
+    Rom.SetMenuTitle(Request.Title);
 }
 
 // Registers the list file's games, then the positional ones, each with its
@@ -132,10 +134,11 @@ json GamesJson(const TRomloom& Rom) {
     return Games;
 }
 
-// One warning line per game whose PRG and CHR the machine cannot reach together.
+// One warning line for the games whose PRG and CHR the machine cannot reach
+// together (the report lists each).
 void WarnAboutSplitGames(const TRomloom& Rom) {
-    for (uint32_t Index : SplitHalfGames(Rom))
-        PrintWarning(SplitHalfWarning(Rom, Index));
+    if (std::string Summary = SplitHalfSummary(Rom); !Summary.empty())
+        PrintWarning(Summary);
 }
 
 // The machine's MAME driver, or null when MAME has none.
@@ -222,6 +225,8 @@ void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
     else if (std::string Warning = FirmwareInUseWarning(Machine, Rom.ChunkStore());
              !Warning.empty())
         PrintWarning(Warning);
+    if (std::string Title = MenuTitleWarning(Rom); !Title.empty())
+        PrintWarning(Title);
 }
 
 void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {

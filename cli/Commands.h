@@ -13,6 +13,8 @@ struct TBuildRequest {
     std::vector<std::string> Games;
     int ListX = -1, ListY = -1, ListW = -1, ListH = -1;
     bool NoMusic = false, NoBackground = false, NoNumbers = false, NoTitle = false;
+    bool SameHalf = false; // each game's PRG and CHR in one half of the image
+    std::string Title;     // the open menu's title
     std::string Output;
     bool Header = false;
     bool Json = false;

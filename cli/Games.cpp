@@ -35,6 +35,7 @@ void TakeListOptions(TBuildRequest& Request,
     Take("--no-background", Request.NoBackground, true);
     Take("--no-numbers", Request.NoNumbers, true);
     Take("--no-title", Request.NoTitle, true);
+    Take("--title", Request.Title, From.Title);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "cli/Output.h"
 #include "core/Error.h"
 #include "core/Files.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
 #include "machines/ImageExtract.h"
@@ -11,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <iostream>
 
 namespace {
@@ -85,13 +88,21 @@ std::string OptionsText(const TImageOptions& Options) {
     return Text.empty() ? "none" : Text;
 }
 
-void PrintText(const TImageContents& Contents) {
+// The title our open menu on the image shows, or nullopt for stock firmware.
+std::optional<std::string> TitleOf(const TImageContents& Contents,
+                                   std::span<const uint8_t> Image) {
+    return ReadOpenMenuTitle(Contents.Machine, RomBytes(Contents, Image));
+}
+
+void PrintText(const TImageContents& Contents, std::span<const uint8_t> Image) {
     const TMachineInfo& Machine = *FindMachine(Contents.Machine);
     std::printf("Machine:      %u %s\n", Machine.Number, Machine.DisplayName);
     std::printf("Image:        %u bytes of ROM, %s\n", Contents.RomSize,
                 Contents.Header ? "with 16-byte header" : "no header");
     std::printf("Games:        %u\n", Contents.GameCount);
     std::printf("Menu options: %s\n", OptionsText(Contents.Options).c_str());
+    if (std::optional<std::string> Title = TitleOf(Contents, Image))
+        std::printf("Menu:         Romloom's open menu, title \"%s\"\n", Printable(*Title).c_str());
     std::printf("%4s  %-30s %7s %7s  %-9s %-9s %-9s %6s  %s\n", "Slot", "Name", "PRG", "CHR",
                 "PRG at", "CHR at", "Mode", "Mapper", "Mirroring");
     for (const TImageGame& Game : Contents.Games) {
@@ -112,7 +123,7 @@ void RunInspect(uint32_t Machine, const std::string& Image, bool Json) {
     std::vector<uint8_t> Bytes = ReadWholeFile(PathFromUtf8(Image));
     TImageContents Contents = ReadImage(Machine, Bytes);
     if (!Json) {
-        PrintText(Contents);
+        PrintText(Contents, Bytes);
         return;
     }
     json Result = {{"machine", Contents.Machine},
@@ -121,6 +132,8 @@ void RunInspect(uint32_t Machine, const std::string& Image, bool Json) {
                    {"game_count", Contents.GameCount},
                    {"options", OptionsJson(Contents.Options)},
                    {"games", GamesJson(Contents)}};
+    std::optional<std::string> Title = TitleOf(Contents, Bytes);
+    Result["title"] = Title ? json(*Title) : json(nullptr);
     std::cout << JsonText(Result) << "\n";
 }
 

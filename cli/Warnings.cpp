@@ -1,7 +1,9 @@
 #include "cli/Warnings.h"
+
 #include "cli/Output.h"
 
 #include "core/Romloom.h"
+#include "core/SplitHalves.h"
 #include "machines/Catalog.h"
 
 #include <string>
@@ -29,6 +31,9 @@ void WarnAboutBuild(const TRomloom& Rom, const TBuildRequest& Request) {
     for (const TOptionUse& Use : Options)
         if (Use.Given && !(Machine->SupportFlags & Use.Flag))
             WarnLater(Name + " does not support " + Use.Option + "; it has no effect");
+    if (Request.SameHalf && SharedLineHalf(Machine->Number) == 0)
+        WarnLater(Name + " reaches PRG and CHR without a shared address line; --same-half has "
+                         "no effect");
 
     if (Rom.GameCount() == 0) {
         WarnLater("no game given; the image for " + Name + " is built without games");

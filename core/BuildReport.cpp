@@ -1,4 +1,5 @@
 #include "core/BuildReport.h"
+#include "core/SplitHalves.h"
 
 #include "core/Checksums.h"
 #include "core/Error.h"
@@ -70,7 +71,8 @@ std::string OptionsText(const TRomloom& Rom) {
     const std::pair<const char*, bool> Flags[] = {{"no music", Rom.HackNoMenuMusic()},
                                                   {"no background", Rom.HackNoMenuBackground()},
                                                   {"no game numbers", Rom.HackNoMenuGameNumbers()},
-                                                  {"no title", Rom.HackNoMenuTitle()}};
+                                                  {"no title", Rom.HackNoMenuTitle()},
+                                                  {"same half", Rom.SameHalf()}};
     for (const auto& [Name, Set] : Flags)
         if (Set)
             Add(Name);
@@ -111,6 +113,14 @@ std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image)
                        Game.PrgSize ? Hex(Game.PrgAddr).c_str() : "-",
                        Game.ChrSize ? Hex(Game.ChrAddr).c_str() : "-",
                        WindowCell(Windows, Game).c_str(), File.c_str());
+    }
+
+    if (std::vector<uint32_t> Split = SplitHalfGames(Rom); !Split.empty()) {
+        Text += Format("\nPRG and CHR in different %u MiB halves (the machine may show these "
+                       "without graphics; --same-half keeps each game in one half):\n",
+                       SharedLineHalf(Rom.Machine()) >> 20);
+        for (uint32_t Index : Split)
+            Text += Format("%4u  %s\n", Index + 1, SplitHalfWarning(Rom, Index).c_str());
     }
 
     Text += Format("\n%-6s  %-8s  %-8s  %-8s  %-8s  %-8s  %s\n", "Window", "Start", "End", "Size",

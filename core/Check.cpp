@@ -20,6 +20,15 @@ namespace {
 constexpr uint32_t TestPrgSize = 0x8000, TestChrSize = 0x2000;
 constexpr char TestName[] = "TEST";
 
+// Machines whose chip has no CHR RAM for a game (the BittBoy's VT09-class
+// chip lacks the $411D register that maps it in on later chips).
+constexpr uint32_t WithoutChrRam[] = {8};
+
+bool GivesChrRam(uint32_t Machine) {
+    return std::find(std::begin(WithoutChrRam), std::end(WithoutChrRam), Machine) ==
+           std::end(WithoutChrRam);
+}
+
 // The numbers a supported-mappers text lists ("0, 1, 2, 3 and 4").
 std::set<int> ListedMappers(const std::string& Text) {
     std::set<int> Mappers;
@@ -166,6 +175,9 @@ TCheckResult CheckGames(const TRomloom& Rom, std::span<const TCheckGame> Games) 
                            int(Game.Mapper), Machine->SupportedMappers));
         if (Game.FourScreen)
             Warning("four-screen mirroring: the menu sets only horizontal or vertical mirroring");
+        if (Game.ChrSize == 0 && !GivesChrRam(Machine->Number))
+            Warning("the game draws its tiles into CHR RAM, which this machine's chip does not "
+                    "provide: it may show no graphics");
         auto Key = std::make_tuple(Game.PrgSize, Game.ChrSize, Game.DataCrc);
         if (auto [At, New] = FirstWithData.emplace(Key, i); !New)
             Warning(Format("the same game data as game %zu", At->second + 1));

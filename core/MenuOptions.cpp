@@ -78,6 +78,13 @@ void ReadLine(const std::string& Text, uint32_t Line, TListOptions& Result) {
                     {Line, Word + " needs a value from -1 to 255; the option is ignored"});
                 i += i + 1 < List.size() && !List[i + 1].starts_with("--") ? 1 : 0;
             }
+        } else if (Word == "--title") {
+            if (i + 1 < List.size()) {
+                Result.Options.Title = List[++i];
+                Result.Given.push_back(Word);
+            } else {
+                Result.Problems.push_back({Line, "--title needs a text; the option is ignored"});
+            }
         } else if (Switch != std::end(SwitchOptions)) {
             Result.Options.*(Switch->Field) = true;
             Result.Given.push_back(Word);
@@ -98,6 +105,8 @@ std::string OptionsLine(const TMenuOptions& Options) {
     for (const TSwitchOption& Option : SwitchOptions)
         if (Options.*(Option.Field))
             Line += std::string(" ") + Option.Name;
+    if (!Options.Title.empty() && Options.Title.find('"') == std::string::npos)
+        Line += " --title \"" + Options.Title + "\"";
     return Line;
 }
 
@@ -135,4 +144,5 @@ void ApplyMenuOptions(TRomloom& Rom, const TMenuOptions& Options) {
     Rom.SetHackNoMenuBackground(Options.NoBackground);
     Rom.SetHackNoMenuGameNumbers(Options.NoNumbers);
     Rom.SetHackNoMenuTitle(Options.NoTitle);
+    Rom.SetMenuTitle(Options.Title);
 }

@@ -15,12 +15,14 @@ class TRomloom;
 struct TMenuOptions {
     int32_t ListX = -1, ListY = -1, ListW = -1, ListH = -1; // -1 = the machine's own
     bool NoMusic = false, NoBackground = false, NoNumbers = false, NoTitle = false;
+    std::string Title = ""; // the open menu's title; empty = the menu's own
 };
 
 constexpr const char* OptionsLinePrefix = "; romloom-options:";
 
 // The line for Options: each list value that is not -1 and each switch that
-// is on, as make's options, in make's order.
+// is on, as make's options, in make's order; a title in double quotes (one
+// that holds a double quote cannot be carried and is left out).
 std::string OptionsLine(const TMenuOptions& Options);
 
 // What the options lines of a list file set.

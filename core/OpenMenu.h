@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -32,6 +34,27 @@ bool IsOpenMenuChunk(const std::string& Name);
 // its reset vector and nearly every byte of the menu's code and data (the
 // builder writes its tables and options over a few).
 bool HoldsOpenMenu(uint32_t Machine, std::span<const uint8_t> Flash);
+
+// The title block of Machine's open menu: row, column, then up to
+// OpenMenuTitleMax characters (ASCII $20-$5F) ended by $FF. The menu holds
+// "ROMLOOM" there; a title of the user's own replaces the characters.
+inline constexpr size_t OpenMenuTitleMax = 28;
+// The block's flash offset, found in the menu's chunks; nullopt without one.
+std::optional<uint32_t> OpenMenuTitleBlock(uint32_t Machine);
+
+// A title as the menu shows it: upper case, cut to OpenMenuTitleMax
+// characters; a character the menu cannot show becomes a space and lands in
+// Dropped (UTF-8, each once).
+std::string OpenMenuTitleText(const std::string& Title, std::string* Dropped = nullptr);
+
+// The title the open menu on Flash shows, or nullopt when Flash does not hold
+// Machine's open menu.
+std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const uint8_t> Flash);
+
+class TRomloom;
+// What the last Make of Rom has to say about its title: that stock firmware
+// ignored it, or which characters the menu cannot show; empty otherwise.
+std::string MenuTitleWarning(const TRomloom& Rom);
 
 // What a build that used the open menu tells the user, once.
 std::string OpenMenuNotice(uint32_t Machine);

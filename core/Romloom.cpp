@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/NesGame.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
 #include "machines/GameRoom.h"
@@ -121,6 +122,7 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
     FFirmwareFolderChunk.clear();
     try {
         FindProfile(FMachine)(*this);
+        WriteMenuTitle();
         if (FStream.size() != uint64_t{FHeaderSize} + Machine->RomSize)
             Fail("the image of %s came out %zu bytes long", Machine->DisplayName, FStream.size());
         ComputeSpaceUsed();
@@ -133,6 +135,18 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
     else
         Stream.insert(Stream.end(), FStream.begin(), FStream.end());
     std::vector<uint8_t>().swap(FStream);
+}
+
+// The user's title goes into our open menu's title block, ended by $FF.
+void TRomloom::WriteMenuTitle() {
+    FTitleWritten = false;
+    std::optional<uint32_t> Block = OpenMenuTitleBlock(FMachine);
+    if (FMenuTitle.empty() || !UsedOpenMenu() || !Block)
+        return;
+    std::string Text = OpenMenuTitleText(FMenuTitle);
+    PutBytes(*Block + 2, std::span(reinterpret_cast<const uint8_t*>(Text.data()), Text.size()));
+    PutByte(*Block + 2 + uint32_t(Text.size()), 0xFF);
+    FTitleWritten = true;
 }
 
 void TRomloom::ComputeSpaceUsed() {

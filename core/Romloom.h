@@ -93,6 +93,15 @@ public:
     void SetHackNoMenuMusic(bool Value) { FHackNoMenuMusic = Value; }
     void SetHackNoMenuBackground(bool Value) { FHackNoMenuBackground = Value; }
     void SetHackNoMenuTitle(bool Value) { FHackNoMenuTitle = Value; }
+    // Places each game's PRG and CHR in the same half of the image where one
+    // address line selects the half for both (BittBoy, FC Pocket).
+    void SetSameHalf(bool Value) { FSameHalf = Value; }
+    // A title of the user's own for Romloom's open menu; stock firmware shows
+    // its own title and ignores it (TitleIgnored() after Make).
+    void SetMenuTitle(const std::string& Title) { FMenuTitle = Title; }
+    const std::string& MenuTitle() const { return FMenuTitle; }
+    bool TitleIgnored() const { return !FMenuTitle.empty() && !FTitleWritten; }
+    bool SameHalf() const { return FSameHalf; }
 
     // Where LoadChunk finds firmware and built-in programs.
     const TChunkStore& ChunkStore() const { return FChunkStore; }
@@ -157,6 +166,7 @@ public:
     uint32_t StoreData(std::span<const uint8_t> Data, uint32_t Count);
     uint32_t NextSmallerSize(uint32_t Bound) const;
     void StoreGameData();
+    void StoreGameDataInHalves(uint32_t Half);
 
     void WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t FirstName);
     void BlankRleData(uint32_t Offset);
@@ -172,6 +182,7 @@ private:
     const uint8_t* At(uint32_t Offset, uint64_t Count, const char* What) const;
     void RunProfile();
     void ComputeSpaceUsed();
+    void WriteMenuTitle();
 
     uint32_t FWriteAddr1 = 0, FMaxWriteAddr1 = 0;
     uint32_t FWriteAddr2 = 0, FMaxWriteAddr2 = 0;
@@ -192,6 +203,9 @@ private:
     int32_t FHackMenuGameListX = -1;
     int32_t FHackMenuGameListY = -1;
     bool FHackNoMenuTitle = false;
+    bool FSameHalf = false;
+    std::string FMenuTitle;
+    bool FTitleWritten = false;
     TChunkStore FChunkStore;
     std::string FOpenMenuChunk;       // first firmware chunk of this Make that was ours
     std::string FFirmwareFolderChunk; // first one that came from a folder

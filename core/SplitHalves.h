@@ -21,3 +21,7 @@ std::vector<uint32_t> SplitHalfGames(const TRomloom& Rom);
 // 16 MiB halves of the image; the machine may show it without graphics"
 // (the menu name in quotes for a built-in program).
 std::string SplitHalfWarning(const TRomloom& Rom, uint32_t Index);
+
+// One line for all such games of the last build: how many, the first few
+// named, and the option that avoids it. Empty when there are none.
+std::string SplitHalfSummary(const TRomloom& Rom);

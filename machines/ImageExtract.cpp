@@ -5,6 +5,7 @@
 #include "core/GameList.h"
 #include "core/MenuName.h"
 #include "core/MenuOptions.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
 
@@ -157,6 +158,9 @@ std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
     std::vector<std::string> Lines;
     std::vector<std::unique_ptr<TPendingFile>> Files;
     TMenuOptions Options = MenuOptionsOf(Contents.Options);
+    // A title of the user's own on our open menu goes with the options.
+    if (auto Title = ReadOpenMenuTitle(Contents.Machine, Rom); Title && *Title != "ROMLOOM")
+        Options.Title = *Title;
     if (OptionsLine(Options) != OptionsLinePrefix)
         Lines.push_back(OptionsLine(Options));
     for (const TExtractedGame& Entry : Plan) {

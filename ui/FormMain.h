@@ -127,6 +127,8 @@ private:
     void CheckBoxHackNoMenuBackgroundClick();
     void CheckBoxHackNoMenuGameNumbersClick();
     void CheckBoxHackNoMenuTitleClick();
+    void CheckBoxSameHalfClick();
+    void EditMenuTitleChange();
     void ButtonDefaultClick();
     void ButtonMachineInfoClick();
     void ButtonAboutClick();
@@ -220,6 +222,9 @@ private:
     QCheckBox* CheckBoxHackNoMenuBackground = nullptr;
     QCheckBox* CheckBoxHackNoMenuGameNumbers = nullptr;
     QCheckBox* CheckBoxHackNoMenuTitle = nullptr;
+    QCheckBox* CheckBoxSameHalf = nullptr;
+    QLabel* LabelMenuTitle = nullptr;
+    QLineEdit* EditMenuTitle = nullptr;
     TGameListView* ListViewGames = nullptr;
     QWidget* ToolBarGames = nullptr;
     QToolButton* ToolButtonGameAdd = nullptr;

@@ -6,6 +6,7 @@
 #include "core/Files.h"
 #include "core/ImageFile.h"
 #include "core/Mame.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
 #include "core/SplitHalves.h"
@@ -111,19 +112,23 @@ void TFormMain::ButtonMakeClick() {
                             "was found. Importing the machine's firmware brings its stock menu "
                             "back.")
                         .arg(QString::fromUtf8(FindMachine(FRomloom->Machine())->DisplayName));
+        if (std::string Title = MenuTitleWarning(*FRomloom); !Title.empty()) {
+            QString Line = QString::fromStdString(Title).replace("--title", "the title");
+            Text += "\n\n" + Line.left(1).toUpper() + Line.mid(1) + ".";
+        }
         FDesktop.ShowInformation(this, Text);
         ShowSplitGames();
     });
 }
 
+// One message for the games split across the halves; Save report lists each.
 void TFormMain::ShowSplitGames() {
-    std::vector<uint32_t> Split = SplitHalfGames(*FRomloom);
-    if (Split.empty())
+    std::string Summary = SplitHalfSummary(*FRomloom);
+    if (Summary.empty())
         return;
-    QString Text = "The machine may show these games without graphics:";
-    for (uint32_t Index : Split)
-        Text += "\n\n" + QString::fromStdString(SplitHalfWarning(*FRomloom, Index));
-    FDesktop.ShowInformation(this, Text);
+    QString Text = QString::fromStdString(Summary);
+    Text.replace("--same-half", "\"PRG and CHR in One Half\"");
+    FDesktop.ShowInformation(this, Text.left(1).toUpper() + Text.mid(1) + ".");
 }
 
 // The flat image, as the machine holds it, in a fresh rom folder, and MAME

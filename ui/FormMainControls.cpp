@@ -1,6 +1,7 @@
 // The window's controls: their places, tips, tool strip and focus order.
 #include "ui/FormMain.h"
 
+#include "core/OpenMenu.h"
 #include "ui/GameListView.h"
 #include "ui/Icons.h"
 #include "ui/TypedPath.h"
@@ -123,6 +124,19 @@ void TFormMain::CreateControls() {
                  FitText(CheckBoxHackNoMenuGameNumbers, {275, 143, 107, 21}));
     CheckBoxHackNoMenuTitle = MakeCheckBox(this, "CheckBoxHackNoMenuTitle", "No Title Text");
     FAnchors.Add(CheckBoxHackNoMenuTitle, FitText(CheckBoxHackNoMenuTitle, {275, 170, 107, 21}));
+    LabelMenuTitle = MakeLabel(this, "LabelMenuTitle", "Title");
+    FAnchors.Add(LabelMenuTitle, FitText(LabelMenuTitle, {8, 143, 50, 21}));
+    EditMenuTitle = new QLineEdit(this);
+    EditMenuTitle->setObjectName("EditMenuTitle");
+    EditMenuTitle->setMaxLength(int(OpenMenuTitleMax));
+    EditMenuTitle->setToolTip("A title of your own, shown by Romloom's open menu (stock firmware "
+                              "shows its own)");
+    FAnchors.Add(EditMenuTitle, {64, 143, 181, 21});
+    CheckBoxSameHalf = MakeCheckBox(this, "CheckBoxSameHalf", "PRG and CHR in One Half");
+    CheckBoxSameHalf->setToolTip("Keep each game's PRG and CHR in the same half of the image, "
+                                 "which one address line selects for both (BittBoy: 16 MiB, "
+                                 "FC Pocket: 32 MiB)");
+    FAnchors.Add(CheckBoxSameHalf, FitText(CheckBoxSameHalf, {64, 170, 181, 21}));
 
     SetListOptionTips();
     CreateGameList();
@@ -157,6 +171,9 @@ void TFormMain::CreateControls() {
     Connect(CheckBoxHackNoMenuBackground, &TFormMain::CheckBoxHackNoMenuBackgroundClick);
     Connect(CheckBoxHackNoMenuGameNumbers, &TFormMain::CheckBoxHackNoMenuGameNumbersClick);
     Connect(CheckBoxHackNoMenuTitle, &TFormMain::CheckBoxHackNoMenuTitleClick);
+    Connect(CheckBoxSameHalf, &TFormMain::CheckBoxSameHalfClick);
+    connect(EditMenuTitle, &QLineEdit::textChanged, this,
+            [this] { Guarded([this] { EditMenuTitleChange(); }); });
     Connect(ButtonMachineInfo, &TFormMain::ButtonMachineInfoClick);
     Connect(ButtonBrowseFileOutput, &TFormMain::ButtonBrowseFileOutputClick);
     Connect(ButtonBrowseFileEmulator, &TFormMain::ButtonBrowseFileEmulatorClick);
@@ -269,6 +286,8 @@ void TFormMain::SetFocusOrder() {
                         CheckBoxHackNoMenuBackground,
                         CheckBoxHackNoMenuGameNumbers,
                         CheckBoxHackNoMenuTitle,
+                        EditMenuTitle,
+                        CheckBoxSameHalf,
                         ListViewGames,
                         ToolButtonGameAdd,
                         ToolButtonGameRemove,

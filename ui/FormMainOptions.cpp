@@ -2,6 +2,7 @@
 #include "ui/FormMain.h"
 
 #include "core/Romloom.h"
+#include "core/SplitHalves.h"
 #include "ui/Desktop.h"
 #include "ui/FormMachineInfo.h"
 #include "ui/GameListView.h"
@@ -29,6 +30,8 @@ void TFormMain::ApplyOptions() {
     CheckBoxHackNoMenuMusicClick();
     CheckBoxHackNoMenuGameNumbersClick();
     CheckBoxHackNoMenuTitleClick();
+    CheckBoxSameHalfClick();
+    EditMenuTitleChange();
 }
 
 void TFormMain::ComboBoxHackMenuGameListXChange() {
@@ -67,10 +70,20 @@ void TFormMain::CheckBoxHackNoMenuTitleClick() {
     FRomloom->SetHackNoMenuTitle(CheckBoxHackNoMenuTitle->isChecked());
 }
 
+void TFormMain::CheckBoxSameHalfClick() {
+    FRomloom->SetSameHalf(CheckBoxSameHalf->isChecked());
+}
+
+void TFormMain::EditMenuTitleChange() {
+    FRomloom->SetMenuTitle(EditMenuTitle->text().toStdString());
+}
+
 void TFormMain::ButtonDefaultClick() {
     for (QCheckBox* Box : {CheckBoxHackNoMenuMusic, CheckBoxHackNoMenuBackground,
-                           CheckBoxHackNoMenuGameNumbers, CheckBoxHackNoMenuTitle})
+                           CheckBoxHackNoMenuGameNumbers, CheckBoxHackNoMenuTitle,
+                           CheckBoxSameHalf})
         Box->setChecked(false);
+    EditMenuTitle->clear();
     for (QComboBox* Box : {ComboBoxHackMenuGameListX, ComboBoxHackMenuGameListY,
                            ComboBoxHackMenuGameListH, ComboBoxHackMenuGameListW})
         Box->setCurrentIndex(0);
@@ -140,6 +153,7 @@ void TFormMain::EnableOptionControls(uint32_t SupportFlags) {
                         CheckBoxHackNoMenuGameNumbers, CheckBoxHackNoMenuTitle};
     for (size_t Bit = 0; Bit < std::size(ByBit); ++Bit)
         ByBit[Bit]->setEnabled((SupportFlags >> Bit) & 1);
+    CheckBoxSameHalf->setEnabled(SharedLineHalf(uint32_t(FMachine)) != 0);
 }
 
 void TFormMain::ShowMachinePicture() {

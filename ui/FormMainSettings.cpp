@@ -127,6 +127,9 @@ void TFormMain::LoadSettings() {
         CheckBoxHackNoMenuGameNumbers->setChecked(*Value);
     if (auto Value = Read.YesNo("HackNoMenuTitle"))
         CheckBoxHackNoMenuTitle->setChecked(*Value);
+    if (auto Value = Read.YesNo("SameHalf"))
+        CheckBoxSameHalf->setChecked(*Value);
+    EditMenuTitle->setText(Store.value("MenuTitle").toString());
     Read.RaiseFirstFailure();
 }
 
@@ -148,6 +151,8 @@ void TFormMain::SaveSettings() {
     Store.setValue("HackNoMenuBackground", CheckBoxHackNoMenuBackground->isChecked() ? 1 : 0);
     Store.setValue("HackNoMenuGameNumbers", CheckBoxHackNoMenuGameNumbers->isChecked() ? 1 : 0);
     Store.setValue("HackNoMenuTitle", CheckBoxHackNoMenuTitle->isChecked() ? 1 : 0);
+    Store.setValue("SameHalf", CheckBoxSameHalf->isChecked() ? 1 : 0);
+    Store.setValue("MenuTitle", EditMenuTitle->text());
     // QSettings opens its store only now; a store it cannot create fails here.
     Store.sync();
     if (Store.status() != QSettings::NoError)

@@ -6,7 +6,7 @@ _romloom_cli_machines="0 1 2 3 4 5 6 7 8 9 10 11 12 13 17
 M01 M02 M03 M04 M05 M06 M07 M08 M09 M10 M11 M12 M13 M14 M18"
 _romloom_cli_programmers="ch341a_spi ft2232_spi serprog linux_spi buspirate_spi dediprog raiden_debug_spi dummy"
 _romloom_cli_build="--machine --firmware --game-list --list-x --list-y --list-w --list-h
---no-music --no-background --no-numbers --no-title --recursive"
+--no-music --no-background --no-numbers --no-title --recursive --title --same-half"
 
 # Files ending in one of the given endings, and folders to walk into.
 _romloom_cli_files() {

@@ -248,7 +248,9 @@ TEST_F(MameCli, FailedEmulatorStartIsExitOne) {
 
 // Thirty 512 KiB PRG games fill the BittBoy's image up to 16 MiB, so the next
 // game's PRG ends there and its CHR starts above.
-TEST_F(MameCli, MakeWarnsOncePerGameSplitAcrossTheSharedLine) {
+// One warning line names the split games; the report lists each; with
+// --same-half there is none to name.
+TEST_F(MameCli, MakeWarnsOnceAboutGamesSplitAcrossTheSharedLine) {
     std::string Filler =
         WriteNesFile(Dir.Path(), "filler.nes", {.PrgSize = 0x80000, .ChrSize = 0}).string();
     std::string Split =
@@ -258,12 +260,24 @@ TEST_F(MameCli, MakeWarnsOncePerGameSplitAcrossTheSharedLine) {
     for (int i = 0; i < 30; ++i)
         Args.push_back(Filler);
     Args.push_back(Split);
+    Args.push_back("--report");
+    Args.push_back((Dir / "report.txt").string());
     TChildResult Result = Run(Args);
     EXPECT_EQ(Result.ExitCode, 0);
-    EXPECT_EQ(Result.Stderr, "romloom-cli: warning: " + Split +
-                                 ": its PRG and CHR data lie in different 16 MiB halves of the "
-                                 "image; the machine may show it without graphics\n");
+    EXPECT_EQ(Result.Stderr, "romloom-cli: warning: 1 game has its PRG and CHR data in different "
+                             "16 MiB halves of the image, so the machine may show it without "
+                             "graphics (" +
+                                 Split + "); --same-half keeps each game in one half\n");
     EXPECT_EQ(ReadBytes(Out()).size(), 0x2000000u);
+    auto Report = ReadBytes(Dir / "report.txt");
+    EXPECT_NE(std::string(Report.begin(), Report.end())
+                  .find("  31  " + Split + ": its PRG and CHR data lie in different 16 MiB halves"),
+              std::string::npos);
+
+    Args.push_back("--same-half");
+    TChildResult Same = Run(Args);
+    EXPECT_EQ(Same.ExitCode, 0);
+    EXPECT_EQ(Same.Stderr, "");
 }
 
 } // namespace

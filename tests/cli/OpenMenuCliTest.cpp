@@ -99,4 +99,52 @@ TEST_P(OpenMenuCliMachine, StatusVerifyAndImportNameTheOpenMenu) {
                                  "firmware; --force imports it anyway\n");
 }
 
+// --title lands in the open menu and inspect reads it back; stock firmware
+// ignores it, says so, and its image stays byte for byte what it was.
+TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndReadBack) {
+    const TMachineInfo& Machine = *FindMachine(GetParam());
+    if (!OpenMenuTitleBlock(Machine.Number))
+        GTEST_SKIP() << "this machine's open menu has no title block";
+    std::string Number = std::to_string(Machine.Number);
+    std::string Game = WriteNesFile(Dir.Path(), "a.nes", {}).string();
+    std::string Image = (Dir / "rom.bin").string();
+    TChildResult Make =
+        Run({"make", "--machine", Number, "--title", "Quilt Night", "-o", Image, Game});
+    ASSERT_EQ(Make.ExitCode, 0) << Make.Stderr;
+    TChildResult Inspect = Run({"inspect", "--machine", Number, Image});
+    EXPECT_NE(Inspect.Stdout.find("Menu:         Romloom's open menu, title \"QUILT NIGHT\"\n"),
+              std::string::npos)
+        << Inspect.Stdout;
+    TChildResult Json = Run({"inspect", "--json", "--machine", Number, Image});
+    EXPECT_NE(Json.Stdout.find("\"title\": \"QUILT NIGHT\""), std::string::npos) << Json.Stdout;
+    // Extracted, its list carries the title and rebuilds the image byte for byte.
+    TChildResult Extract = Run({"extract", "--machine", Number, Image, "-o", (Dir / "x").string()});
+    ASSERT_EQ(Extract.ExitCode, 0) << Extract.Stderr;
+    std::string Again = (Dir / "again.bin").string();
+    TChildResult Rebuild = Run({"make", "--machine", Number, "--game-list",
+                                (Dir / "x" / "games.txt").string(), "-o", Again});
+    ASSERT_EQ(Rebuild.ExitCode, 0) << Rebuild.Stderr;
+    EXPECT_TRUE(ReadBytes(Again) == ReadBytes(Image));
+}
+
+TEST_P(OpenMenuCliMachine, TitleIsIgnoredByStockFirmware) {
+    const TMachineInfo& Machine = *FindMachine(GetParam());
+    std::string Number = std::to_string(Machine.Number);
+    std::string Game = WriteNesFile(Dir.Path(), "a.nes", {}).string();
+    MakePassingFirmware(Machine.Number).WriteTo(Dir / "fw");
+    std::string Plain = (Dir / "plain.bin").string(), Titled = (Dir / "titled.bin").string();
+    TChildResult Stock = Run({"make", "--machine", Number, "--firmware", (Dir / "fw").string(),
+                              "-o", Plain, Game});
+    ASSERT_EQ(Stock.ExitCode, 0) << Stock.Stderr;
+    TChildResult Ignored = Run({"make", "--machine", Number, "--firmware", (Dir / "fw").string(),
+                                "--title", "Quilt Night", "-o", Titled, Game});
+    EXPECT_EQ(Ignored.Stderr, "romloom-cli: warning: --title is ignored: the image carries the "
+                              "firmware of " +
+                                  std::string(Machine.DisplayName) +
+                                  ", whose menu shows its own title\n");
+    EXPECT_TRUE(ReadBytes(Plain) == ReadBytes(Titled));
+    TChildResult StockInspect = Run({"inspect", "--json", "--machine", Number, Titled});
+    EXPECT_NE(StockInspect.Stdout.find("\"title\": null"), std::string::npos);
+}
+
 } // namespace

@@ -12,14 +12,21 @@ namespace {
 
 TEST(MenuOptions, TheLineCarriesWhatIsSetAndReadsBack) {
     EXPECT_EQ(OptionsLine({}), "; romloom-options:");
-    TMenuOptions Set{.ListX = 4, .ListH = 0, .NoMusic = true, .NoTitle = true};
+    TMenuOptions Set{
+        .ListX = 4, .ListH = 0, .NoMusic = true, .NoTitle = true, .Title = "QUILT NIGHT"};
     std::string Line = OptionsLine(Set);
-    EXPECT_EQ(Line, "; romloom-options: --list-x 4 --list-h 0 --no-music --no-title");
+    EXPECT_EQ(Line, "; romloom-options: --list-x 4 --list-h 0 --no-music --no-title --title "
+                    "\"QUILT NIGHT\"");
     TListOptions Read = ListOptions({"a.nes", Line, "b.nes"});
     EXPECT_TRUE(Read.Found);
     EXPECT_EQ(OptionsLine(Read.Options), Line);
     EXPECT_EQ(Read.Given,
-              (std::vector<std::string>{"--list-x", "--list-h", "--no-music", "--no-title"}));
+              (std::vector<std::string>{"--list-x", "--list-h", "--no-music", "--no-title",
+                                        "--title"}));
+    EXPECT_EQ(Read.Options.Title, "QUILT NIGHT");
+    // A title with a double quote cannot be carried.
+    EXPECT_EQ(OptionsLine({.NoMusic = true, .Title = "SAY \"HI\""}),
+              "; romloom-options: --no-music");
     EXPECT_TRUE(Read.Sets("--list-x"));
     EXPECT_FALSE(Read.Sets("--list-y"));
     EXPECT_TRUE(Read.Problems.empty());
@@ -45,7 +52,13 @@ TEST(MenuOptions, ApplyPutsThemIntoTheBuilder) {
     TRomloom Rom(0);
     ApplyMenuOptions(
         Rom,
-        {.ListX = 1, .ListY = 2, .ListW = 3, .ListH = 4, .NoBackground = true, .NoNumbers = true});
+        {.ListX = 1,
+         .ListY = 2,
+         .ListW = 3,
+         .ListH = 4,
+         .NoBackground = true,
+         .NoNumbers = true,
+         .Title = "MY GAMES"});
     EXPECT_EQ(Rom.HackMenuGameListX(), 1);
     EXPECT_EQ(Rom.HackMenuGameListY(), 2);
     EXPECT_EQ(Rom.HackMenuGameListW(), 3);
@@ -54,6 +67,7 @@ TEST(MenuOptions, ApplyPutsThemIntoTheBuilder) {
     EXPECT_TRUE(Rom.HackNoMenuBackground());
     EXPECT_TRUE(Rom.HackNoMenuGameNumbers());
     EXPECT_FALSE(Rom.HackNoMenuTitle());
+    EXPECT_EQ(Rom.MenuTitle(), "MY GAMES");
 }
 
 TEST(ImageFile, EveryMachineHasItsOwnDefaultName) {

@@ -230,6 +230,25 @@ TEST(Check, WarnsWithoutRefusing) {
     EXPECT_TRUE(Result.BuildWouldSucceed());
 }
 
+// The BittBoy's chip has no CHR RAM for a game (MAME's bittboy has no $411D
+// register); the FC Pocket's has.
+TEST(Check, WarnsAboutCHRRamGamesWhereTheChipHasNone) {
+    const std::string Warning = "the game draws its tiles into CHR RAM, which this machine's "
+                                "chip does not provide: it may show no graphics";
+    for (uint32_t Machine : {8u, 7u}) {
+        CheckFixture Fixture(Machine);
+        std::vector<TListedGame> Games = {
+            {Fixture.Game("ram.nes", {.PrgSize = 0x4000, .ChrSize = 0}), "RAM"},
+            {Fixture.Game("rom.nes", {.Seed = 2}), "ROM"}};
+        TCheckResult Result = Fixture.CheckAgainstBuild(Games);
+        EXPECT_EQ(Messages(Result.Games[0], TSeverity::Warning),
+                  Machine == 8 ? TStrings{Warning} : TStrings{})
+            << Machine;
+        EXPECT_EQ(Messages(Result.Games[1], TSeverity::Warning), TStrings{}) << Machine;
+        EXPECT_FALSE(Result.Games[0].Refused());
+    }
+}
+
 TEST(Check, FindsEveryGameThatDoesNotFitTheWindows) {
     // Coolboy RS-18: one window of 0x2FA000 bytes takes three games of
     // 512 KiB PRG and 256 KiB CHR and a fourth game's PRG, not its CHR.

@@ -42,6 +42,25 @@ TEST(OpenMenuMachines, AreTheMachinesMameRunsWhoseWholeSetIsCompiledIn) {
     EXPECT_FALSE(IsOpenMenuChunk("M03_TEST"));
 }
 
+TEST(OpenMenuTitle, IsUpperCaseCutAndShowsSpacesForWhatTheMenuCannotShow) {
+    struct TCase {
+        const char* Title;
+        const char* Shown;
+        const char* Dropped;
+    };
+    const TCase Cases[] = {
+        {"Quilt Night", "QUILT NIGHT", ""},
+        {"Zo\xC3\xAB's games \xF0\x9F\x8E\xAE!", "ZO 'S GAMES  !", "\xC3\xAB \xF0\x9F\x8E\xAE"},
+        {"a{b}c~", "A B C ", "{ } ~"},
+        {"Twenty-nine characters long!!", "TWENTY-NINE CHARACTERS LONG!", ""},
+    };
+    for (const TCase& Case : Cases) {
+        std::string Dropped;
+        EXPECT_EQ(OpenMenuTitleText(Case.Title, &Dropped), Case.Shown) << Case.Title;
+        EXPECT_EQ(Dropped, Case.Dropped) << Case.Title;
+    }
+}
+
 std::vector<uint32_t> MenuMachines() {
     std::vector<uint32_t> Result;
     for (const TMachineInfo& Machine : Machines())
@@ -88,6 +107,8 @@ TEST_P(OpenMenuImage, IsReadBackAndKnownAsOursNotAsFirmware) {
     EXPECT_EQ(Contents.Games[1].Name, "SECOND GAME");
 
     EXPECT_TRUE(HoldsOpenMenu(Machine, Image));
+    ASSERT_TRUE(OpenMenuTitleBlock(Machine).has_value());
+    EXPECT_EQ(ReadOpenMenuTitle(Machine, Image), "ROMLOOM");
     TDumpReport Report = ExamineDump(Machine, Image, false, "chip.bin");
     EXPECT_TRUE(Report.OpenMenu);
     EXPECT_FALSE(Report.Passed());

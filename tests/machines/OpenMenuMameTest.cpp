@@ -529,4 +529,30 @@ TEST_F(OpenMenuMame, GameSplitAcrossTheHalvesRunsWithTheWrongTiles) {
     EXPECT_NE(Screen.Patterns, Slice(Image, Info.ChrAddr, 0x2000));
 }
 
+// The same list built with --same-half: the game's PRG and CHR share a half,
+// so the PPU reads the game's own tiles.
+TEST_F(OpenMenuMame, SameHalfStartsTheSameListWithTheRightTiles) {
+    TRomloom Rom = Builder();
+    Rom.SetSameHalf(true);
+    const TSample& Game = SampleGames[1];
+    FillLowerHalf(Rom, 0x8000);
+    uint32_t Index = Rom.GameCount();
+    AddFitted(Rom, {Sample(Game)});
+    TBytes Image = Build(Rom);
+    const TGameInfo& Info = Rom.GameInfo(Index);
+    ASSERT_EQ(Info.PrgAddr >> 24, Info.ChrAddr >> 24);
+    EXPECT_TRUE(SplitHalfGames(Rom).empty());
+
+    TMenuRun Menu;
+    int Frame = Menu.Tap(20, "P1 Down", int(Index));
+    Menu.Press(Frame + 20, "A");
+    Menu.Dump(Frame + 100, "game");
+    ASSERT_TRUE(Run(Menu, Image));
+    const TScreen& Screen = Menu.Screen("game");
+    EXPECT_EQ(Screen.Ram[0xF0], 0x52);
+    EXPECT_EQ(Screen.Ram[0xF1], Game.Id);
+    EXPECT_EQ(Screen.Ram[0xF3], 1);
+    EXPECT_EQ(Screen.Patterns, Slice(Image, Info.ChrAddr, 0x2000));
+}
+
 } // namespace

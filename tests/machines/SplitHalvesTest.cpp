@@ -1,9 +1,12 @@
 // Games whose PRG and CHR end up on both sides of the address line that the
 // BittBoy (16 MiB) and the FC Pocket (32 MiB) share between PRG and CHR.
+#include "core/BuildReport.h"
 #include "core/SplitHalves.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -46,6 +49,95 @@ TEST(SplitHalves, GamesAcrossTheSharedLineAreFoundAndNamed) {
                       std::to_string(Case.Line >> 20) +
                       " MiB halves of the image; the machine may show it without graphics");
     }
+}
+
+// The split list of the test above, built with --same-half: every game keeps
+// its PRG and CHR in one half, with its data where its record points; the
+// default build warns in one line and its report lists the game.
+TEST(SplitHalves, SameHalfKeepsEveryGameInOneHalf) {
+    for (const TCase& Case : {TCase{8, 30, 0x1000000}, TCase{7, 61, 0x2000000}}) {
+        SCOPED_TRACE(Case.Machine);
+        TTempDir Dir;
+        TSyntheticFirmware(Case.Machine).WriteTo(Dir.Path());
+        auto Filler = WriteNesFile(Dir.Path(), "filler.nes", {.PrgSize = 0x80000, .ChrSize = 0});
+        TNesSpec SplitSpec{.PrgSize = 0x80000, .ChrSize = 0x40000, .Mapper = 4, .Seed = 7};
+        auto Split = WriteNesFile(Dir.Path(), "split.nes", SplitSpec);
+        auto Fill = [&](TRomloom& Rom) {
+            for (uint32_t i = 0; i < Case.Fillers; ++i)
+                Rom.AddGame(Filler, "FILLER");
+            Rom.AddGame(Split, "SPLIT");
+            Rom.AddGame(WriteNesFile(Dir.Path(), "small.nes", {.Seed = 3}), "SMALL");
+        };
+        TRomloom Default = MakeBuilder(Case.Machine, Dir.Path());
+        Fill(Default);
+        std::vector<uint8_t> DefaultImage = Build(Default);
+        EXPECT_EQ(SplitHalfSummary(Default),
+                  "1 game has its PRG and CHR data in different " +
+                      std::to_string(Case.Line >> 20) +
+                      " MiB halves of the image, so the machine may show it without graphics (" +
+                      Split.string() + "); --same-half keeps each game in one half");
+        std::string Report = BuildReportText(Default, DefaultImage);
+        EXPECT_NE(Report.find(SplitHalfWarning(Default, Case.Fillers)), std::string::npos)
+            << Report;
+
+        TRomloom Rom = MakeBuilder(Case.Machine, Dir.Path());
+        Rom.SetSameHalf(true);
+        Fill(Rom);
+        std::vector<uint8_t> Image = Build(Rom);
+        EXPECT_TRUE(SplitHalfGames(Rom).empty());
+        EXPECT_EQ(SplitHalfSummary(Rom), "");
+        EXPECT_NE(BuildReportText(Rom, Image).find("same half"), std::string::npos);
+        auto Nes = MakeNesFile(SplitSpec);
+        const TGameInfo& Game = Rom.GameInfo(Case.Fillers);
+        EXPECT_EQ(Game.PrgAddr / Case.Line, Game.ChrAddr / Case.Line);
+        EXPECT_EQ(Slice(Image, Game.PrgAddr, 0x80000), Slice(Nes, 16, 0x80000));
+        EXPECT_EQ(Slice(Image, Game.ChrAddr, 0x40000), Slice(Nes, 16 + 0x80000, 0x40000));
+        std::set<uint32_t> Used;
+        for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
+            const TGameInfo& Each = Rom.GameInfo(i);
+            EXPECT_TRUE(Used.insert(Each.PrgAddr).second) << "game " << i;
+            if (Each.ChrSize) {
+                EXPECT_TRUE(Used.insert(Each.ChrAddr).second) << "game " << i;
+            }
+        }
+    }
+}
+
+// Where no half has room for a game whole, --same-half fails and says why;
+// the same list builds without it.
+TEST(SplitHalves, SameHalfFailsClearlyWhereNoHalfHasRoom) {
+    TTempDir Dir;
+    TSyntheticFirmware(8).WriteTo(Dir.Path());
+    auto Filler = WriteNesFile(Dir.Path(), "filler.nes", {.PrgSize = 0x80000, .ChrSize = 0});
+    auto Big = WriteNesFile(Dir.Path(), "big.nes",
+                            {.PrgSize = 0x80000, .ChrSize = 0x40000, .Mapper = 4, .Seed = 5});
+    for (bool SameHalf : {false, true}) {
+        TRomloom Rom = MakeBuilder(8, Dir.Path());
+        Rom.SetSameHalf(SameHalf);
+        for (int i = 0; i < 61; ++i)
+            Rom.AddGame(Filler, "FILLER");
+        Rom.AddGame(Big, "BIG");
+        std::vector<uint8_t> Image;
+        std::string Message = MessageOf([&] { Image = Build(Rom); });
+        EXPECT_EQ(Message, SameHalf ? "not enough room to keep the game's PRG and CHR data in "
+                                      "one 16 MiB half of the image (--same-half)"
+                                    : "(no error)");
+    }
+}
+
+// The option leaves machines without a shared line as they are.
+TEST(SplitHalves, SameHalfChangesNothingElsewhere) {
+    TTempDir Dir;
+    TSyntheticFirmware(4).WriteTo(Dir.Path());
+    std::vector<uint8_t> Images[2];
+    for (bool SameHalf : {false, true}) {
+        TRomloom Rom = MakeBuilder(4, Dir.Path());
+        Rom.SetSameHalf(SameHalf);
+        Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {.PrgSize = 0x20000, .Mapper = 4}), "A");
+        Rom.AddGame(WriteNesFile(Dir.Path(), "b.nes", {.Seed = 2}), "B");
+        Images[SameHalf] = Build(Rom);
+    }
+    EXPECT_TRUE(Images[0] == Images[1]);
 }
 
 TEST(SplitHalves, OnlyTheBittBoyAndTheFcPocketShareALine) {

@@ -7,6 +7,7 @@
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/MenuName.h"
+#include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <cerrno>
@@ -509,6 +511,24 @@ TEST_F(BuildTest, MakeAndTestNeverWriteOverAnInput) {
         Restart();
         std::filesystem::remove(Out / "link.bin");
     }
+}
+
+// The title box lands in the open menu's title block; Make names the
+// characters the menu cannot show.
+TEST_F(BuildTest, MakeWritesTheTitleIntoTheOpenMenu) {
+    Open();
+    ChooseMachine(8);
+    AddGames(Games({"Game.nes"}));
+    SetOutput(ToQt(Rom));
+    Find<QLineEdit>("EditMenuTitle")->setText(QString::fromUtf8("Zoë's games"));
+    Button("ButtonMake")->click();
+    ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    EXPECT_EQ(ReadOpenMenuTitle(8, ReadBytes(Rom)), "ZO 'S GAMES");
+    ASSERT_EQ(Desktop.Informations.size(), 1);
+    EXPECT_TRUE(Desktop.Informations[0].endsWith(
+        QString::fromUtf8("The menu cannot show these characters of the title, which shows "
+                          "spaces there: ë.")))
+        << Desktop.Informations[0].toStdString();
 }
 
 // The BittBoy builds without its firmware on our own open menu, and Make says

@@ -166,16 +166,23 @@ TEST_F(MameWindowTest, MakeWarnsAboutGamesSplitAcrossTheSharedLine) {
     ASSERT_EQ(Desktop.Informations.size(), 2);
     EXPECT_TRUE(Desktop.Informations[0].startsWith("ROM Space Used: "));
     EXPECT_EQ(Desktop.Informations[1],
-              "The machine may show these games without graphics:\n\n" + Split +
-                  ": its PRG and CHR data lie in different 16 MiB halves of the image; the "
-                  "machine may show it without graphics");
+              "1 game has its PRG and CHR data in different 16 MiB halves of the image, so the "
+              "machine may show it without graphics (" +
+                  Split +
+                  "); \"PRG and CHR in One Half\" keeps each game in one half.");
 
-    // Without the split game, Make says nothing more.
-    Restart();
-    Files.removeAt(30);
-    OpenWith(8, Files, {});
-    Button("ButtonMake")->click();
-    EXPECT_EQ(Desktop.Informations.size(), 1);
+    // Without the split game, Make says nothing more; nor with the check box.
+    for (bool SameHalf : {false, true}) {
+        Restart();
+        QStringList List = Files;
+        if (!SameHalf)
+            List.removeAt(30);
+        OpenWith(8, List, {});
+        if (SameHalf)
+            Toggle("CheckBoxSameHalf");
+        Button("ButtonMake")->click();
+        EXPECT_EQ(Desktop.Informations.size(), 1) << SameHalf;
+    }
 }
 
 TEST_F(MameWindowTest, MachineInformationNamesTheMameDriver) {

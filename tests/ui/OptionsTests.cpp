@@ -5,6 +5,7 @@
 #include "core/Romloom.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -205,4 +206,24 @@ TEST_F(OptionsTest, DefaultButtonResetsEveryOptionButNotTheMachine) {
                              "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"})
         EXPECT_EQ(Box(Name)->currentIndex(), 0) << Name;
     EXPECT_FALSE(Check("CheckBoxHackNoMenuTitle")->isChecked());
+}
+
+// Same half exists where one address line selects the half for PRG and CHR
+// alike; the title box feeds the open menu's title.
+TEST_F(OptionsTest, SameHalfAndTitleReachTheBuilder) {
+    Open();
+    for (const TMachineRow& Row : MachineRows) {
+        ChooseMachine(Row.Machine);
+        EXPECT_EQ(Check("CheckBoxSameHalf")->isEnabled(), Row.Machine == 7 || Row.Machine == 8)
+            << Row.Machine;
+    }
+    ChooseMachine(8);
+    Toggle("CheckBoxSameHalf");
+    EXPECT_TRUE(Form->Romloom().SameHalf());
+    Find<QLineEdit>("EditMenuTitle")->setText("My Games");
+    EXPECT_EQ(Form->Romloom().MenuTitle(), "My Games");
+    Button("ButtonDefault")->click();
+    EXPECT_FALSE(Form->Romloom().SameHalf());
+    EXPECT_EQ(Form->Romloom().MenuTitle(), "");
+    EXPECT_TRUE(Find<QLineEdit>("EditMenuTitle")->text().isEmpty());
 }

@@ -1,15 +1,16 @@
-// The fourteen stored settings: written at shut-down, read at start-up.
+// The stored settings: written at shut-down, read at start-up.
 #include "WindowTest.h"
 
 #include "core/Romloom.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSettings>
 
 namespace {
 
-const char* const ValueNames[14] = {
+const char* const ValueNames[] = {
     "Machine",
     "FileOutput",
     "FileEmulator",
@@ -24,6 +25,8 @@ const char* const ValueNames[14] = {
     "HackNoMenuBackground",
     "HackNoMenuGameNumbers",
     "HackNoMenuTitle",
+    "SameHalf",
+    "MenuTitle",
 };
 
 QStringList StoredNames() {
@@ -38,7 +41,7 @@ QStringList StoredNames() {
 
 class SettingsTest : public TWindowTest {};
 
-TEST_F(SettingsTest, FirstRunWritesAllFourteenValuesOnClose) {
+TEST_F(SettingsTest, FirstRunWritesEveryValueOnClose) {
     EXPECT_TRUE(StoredNames().isEmpty());
     Open();
     QString Output = Text("EditFileOutput");
@@ -55,8 +58,10 @@ TEST_F(SettingsTest, FirstRunWritesAllFourteenValuesOnClose) {
     EXPECT_EQ(StoredValue("FormHeight").toString(), "461");
     for (const char* Name :
          {"HackMenuGameListX", "HackMenuGameListY", "HackMenuGameListW", "HackMenuGameListH",
-          "HackNoMenuMusic", "HackNoMenuBackground", "HackNoMenuGameNumbers", "HackNoMenuTitle"})
+          "HackNoMenuMusic", "HackNoMenuBackground", "HackNoMenuGameNumbers", "HackNoMenuTitle",
+          "SameHalf"})
         EXPECT_EQ(StoredValue(Name).toString(), "0") << Name;
+    EXPECT_EQ(StoredValue("MenuTitle").toString(), "");
 }
 
 TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
@@ -68,6 +73,10 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     Choose("ComboBoxHackMenuGameListH", 7);  // "7"
     Toggle("CheckBoxHackNoMenuMusic");
     Toggle("CheckBoxHackNoMenuTitle");
+    ChooseMachine(8);
+    Toggle("CheckBoxSameHalf");
+    Find<QLineEdit>("EditMenuTitle")->setText("Quilt Night");
+    ChooseMachine(11);
     SetEmulator(ToQt(Dir / "emulator"));
     SetOutput(ToQt(Dir / "image.bin"));
     std::filesystem::create_directory(Dir / "games");
@@ -87,6 +96,8 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_EQ(StoredValue("HackNoMenuMusic").toString(), "1");
     EXPECT_EQ(StoredValue("HackNoMenuBackground").toString(), "0");
     EXPECT_EQ(StoredValue("HackNoMenuTitle").toString(), "1");
+    EXPECT_EQ(StoredValue("SameHalf").toString(), "1");
+    EXPECT_EQ(StoredValue("MenuTitle").toString(), "Quilt Night");
     EXPECT_EQ(StoredValue("FormWidth").toString(), "700");
     EXPECT_EQ(StoredValue("FormHeight").toString(), "500");
     EXPECT_EQ(StoredValue("FolderGameAdd").toString(), Folder);
@@ -102,11 +113,14 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_FALSE(Check("CheckBoxHackNoMenuBackground")->isChecked());
     EXPECT_FALSE(Check("CheckBoxHackNoMenuGameNumbers")->isChecked());
     EXPECT_TRUE(Check("CheckBoxHackNoMenuTitle")->isChecked());
+    EXPECT_TRUE(Check("CheckBoxSameHalf")->isChecked());
+    EXPECT_EQ(Text("EditMenuTitle"), "Quilt Night");
+    EXPECT_EQ(Form->Romloom().MenuTitle(), "Quilt Night");
     EXPECT_EQ(Text("EditFileEmulator"), QDir::toNativeSeparators(ToQt(Dir / "emulator")));
     EXPECT_EQ(Text("EditFileOutput"), QDir::toNativeSeparators(ToQt(Dir / "image.bin")));
     EXPECT_EQ(Form->PathGameAdd(), Folder);
     EXPECT_EQ(Form->size(), QSize(700, 500 + MenuBar));
-    // The game list comes back too, kept beside the fourteen values, not among them.
+    // The game list comes back too, kept beside the values, not among them.
     EXPECT_EQ(RowFiles(), std::vector<std::string>{(Dir / "games" / "A.nes").string()});
     // The options reached the builder at start-up.
     const TRomloom& Rom = Form->Romloom();
