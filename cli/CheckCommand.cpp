@@ -1,8 +1,10 @@
 // romloom-cli check: every problem of a game list, without building.
 #include "cli/Commands.h"
 #include "cli/Games.h"
+#include "cli/Output.h"
 
 #include "core/Check.h"
+#include "core/Error.h"
 #include "core/Romloom.h"
 
 #include <nlohmann/json.hpp>
@@ -57,19 +59,21 @@ void PrintJson(const TBuildRequest& Request, const std::vector<TRequestGame>& Ga
                 {"rom_size", Result.RomSize},
                 {"rom_free", Result.RomFree},
                 {"rom_space_used", Result.RomSpaceUsed}};
-    std::cout << Out.dump(2) << "\n";
+    std::cout << JsonText(Out) << "\n";
 }
 
 void PrintText(const std::vector<TRequestGame>& Games, const TCheckResult& Result) {
     for (size_t i = 0; i < Games.size(); ++i) {
         const TGameVerdict& Game = Result.Games[i];
-        std::printf("%3zu  %-7s  %-30s  %s\n", i + 1, Verdict(Game), Game.MenuName.c_str(),
-                    Games[i].FileName.c_str());
+        std::printf("%3zu  %-7s  %-30s  %s\n", i + 1, Verdict(Game),
+                    PrintableText(Game.MenuName).c_str(), PrintableText(Games[i].FileName).c_str());
         for (const TFinding& Finding : Game.Findings)
-            std::printf("       %s: %s\n", SeverityText(Finding.Severity), Finding.Message.c_str());
+            std::printf("       %s: %s\n", SeverityText(Finding.Severity),
+                        PrintableText(Finding.Message).c_str());
     }
     for (const TFinding& Finding : Result.ListFindings)
-        std::printf("%s: %s\n", SeverityText(Finding.Severity), Finding.Message.c_str());
+        std::printf("%s: %s\n", SeverityText(Finding.Severity),
+                    PrintableText(Finding.Message).c_str());
     std::printf("Games:      %zu of %u\n", Games.size(), Result.GameLimit);
     std::printf("Name room:  %llu of %u bytes\n", static_cast<unsigned long long>(Result.NameBytes),
                 Result.NameRoom);

@@ -15,8 +15,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,20 @@ constexpr const char* MenuOptionNames[] = {"--list-x",     "--list-y",   "--list
                                            "--list-h",     "--no-music", "--no-background",
                                            "--no-numbers", "--no-title", "--title"};
 
+// Menu positions are decimal: "010" is ten, not eight as a leading zero would
+// make it in C.
+const CLI::Validator Decimal(
+    [](std::string& Value) {
+        size_t Digits = !Value.empty() && (Value[0] == '-' || Value[0] == '+') ? 1 : 0;
+        if (Value.size() > Digits + 1 &&
+            Value.find_first_not_of("0123456789", Digits) == std::string::npos) {
+            size_t First = std::min(Value.find_first_not_of('0', Digits), Value.size() - 1);
+            Value.erase(Digits, First - Digits);
+        }
+        return std::string();
+    },
+    "", "decimal");
+
 void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& Request,
                        bool WithOutput = true) {
     Command.add_option("--machine", Machine, "Machine number, prefix (M09) or part of its name")
@@ -39,12 +55,16 @@ void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& R
         ->check(CLI::ExistingDirectory);
     Command.add_option("--game-list", Request.GameList, "Game list file; its games come first");
     Command.add_option("--list-x", Request.ListX, "Menu list X (-1 = the machine's own)")
+        ->transform(Decimal)
         ->check(CLI::Range(-1, 255));
     Command.add_option("--list-y", Request.ListY, "Menu list Y (-1 = the machine's own)")
+        ->transform(Decimal)
         ->check(CLI::Range(-1, 255));
     Command.add_option("--list-w", Request.ListW, "Menu list width (-1 = the machine's own)")
+        ->transform(Decimal)
         ->check(CLI::Range(-1, 255));
     Command.add_option("--list-h", Request.ListH, "Menu list height (-1 = the machine's own)")
+        ->transform(Decimal)
         ->check(CLI::Range(-1, 255));
     Command.add_flag("--no-music", Request.NoMusic, "Silence the menu music");
     Command.add_flag("--no-background", Request.NoBackground, "Blank the menu background");
@@ -148,6 +168,7 @@ int Run(int argc, char** argv) {
     ExtractCommand->add_option("--machine", Machine, "Machine number, prefix or name")->required();
     ExtractCommand->add_option("image", Image, "Image file (flat or with header)")->required();
     ExtractCommand->add_option("-o,--output", Folder, "Folder to write the games to")->required();
+    ExtractCommand->add_flag("--force", Force, "Replace files of the same names in the folder");
 
     try {
         App.parse(argc, argv);
@@ -199,7 +220,7 @@ int Run(int argc, char** argv) {
         else if (InspectCommand->parsed())
             RunInspect(ResolveMachine(Machine), Image, Json);
         else if (ExtractCommand->parsed())
-            RunExtract(ResolveMachine(Machine), Image, Folder);
+            RunExtract(ResolveMachine(Machine), Image, Folder, Force);
     } catch (const TUsageError& Error) {
         ReportFailure("romloom-cli: ", Error.what());
         return ExitUsage;
@@ -214,6 +235,10 @@ int RunCommandLine(int argc, char** argv) {
     SetJsonOutput(JsonRequested(argc, argv));
     try {
         return FinishOutput(Run(argc, argv));
+    } catch (const std::bad_alloc&) {
+        // A read that runs out of memory names its file; this is the rest.
+        ReportFailure("", "not enough memory for the image");
+        return FinishOutput(ExitFailure);
     } catch (const std::exception& Error) {
         ReportFailure("", Error.what());
         return FinishOutput(ExitFailure);

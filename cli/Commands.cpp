@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -244,12 +245,12 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
         json Result = BuildJson(Rom, Request, Image, false);
         Result["mame_driver"] = Driver.Driver;
         Result["rom_folder"] = Utf8FromPath(Folder);
-        std::cout << Result.dump(2) << "\n";
+        std::cout << JsonText(Result) << "\n";
         return;
     }
     std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
     std::printf("MAME driver: %s\n", Driver.Driver);
-    std::printf("ROM folder: %s\n", Utf8FromPath(Folder).c_str());
+    std::printf("ROM folder: %s\n", PrintableText(Utf8FromPath(Folder)).c_str());
     std::fflush(stdout);
     StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
 }
@@ -297,7 +298,7 @@ void PrintFirmwareStatusJson(const TChunkStore& Store) {
                         {"chunks", Chunks}});
     }
     json Result = {{"folders", Folders}, {"machines", List}};
-    std::cout << Result.dump(2) << "\n";
+    std::cout << JsonText(Result) << "\n";
 }
 
 } // namespace
@@ -307,7 +308,7 @@ void ConfigureBuilder(TRomloom& Rom, const TBuildRequest& Request) {
 }
 
 void PrintWarning(const std::string& Text) {
-    std::fprintf(stderr, "romloom-cli: warning: %s\n", Text.c_str());
+    std::fprintf(stderr, "romloom-cli: warning: %s\n", PrintableText(Text).c_str());
 }
 
 void RunMachines(bool Json) {
@@ -316,7 +317,7 @@ void RunMachines(bool Json) {
         json All = json::array();
         for (size_t i = 0; i < List.size(); ++i)
             All.push_back(MachineJson(List[i], i));
-        std::cout << All.dump(2) << "\n";
+        std::cout << JsonText(All) << "\n";
         return;
     }
     for (const TMachineInfo& Machine : List)
@@ -327,7 +328,7 @@ void RunMachines(bool Json) {
 void RunInfo(uint32_t Number, bool Json) {
     const TMachineInfo& Machine = *FindMachine(Number);
     if (Json) {
-        std::cout << MachineJson(Machine, ListPosition(Number)).dump(2) << "\n";
+        std::cout << JsonText(MachineJson(Machine, ListPosition(Number))) << "\n";
         return;
     }
     TRomloom Rom(Number);
@@ -368,22 +369,34 @@ void RunMake(TBuildRequest Request) {
     }
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
-    RefuseWritingOverInputs(PathFromUtf8(Request.Output), InputsOf(Rom, Request));
+    std::vector<std::filesystem::path> Inputs = InputsOf(Rom, Request);
+    RefuseWritingOverInputs(PathFromUtf8(Request.Output), Inputs);
     if (!Request.Report.empty())
-        RefuseWritingOverInputs(PathFromUtf8(Request.Report), InputsOf(Rom, Request));
-    WriteFileAtomic(PathFromUtf8(Request.Output), Image);
-    NoteWritten("the image \"" + Request.Output + "\" was written");
+        RefuseWritingOverInputs(PathFromUtf8(Request.Report), Inputs);
+    // Every output is on disk and the result printed before any file is put
+    // in place: a command that fails has changed none of them.
+    TPendingFile ImageFile(PathFromUtf8(Request.Output), Image);
+    std::optional<TPendingFile> ReportFile;
     TWrittenImage Written = DescribeWritten(Request.Output, Image);
     if (!Request.Report.empty())
-        WriteFileAtomic(PathFromUtf8(Request.Report), ReportFileBytes(BuildReportText(Rom, Image)));
+        ReportFile.emplace(PathFromUtf8(Request.Report),
+                           ReportFileBytes(BuildReportText(Rom, Image)));
+    std::string Json = Request.Json ? JsonText(BuildJson(Rom, Request, Image, Request.Header)) : "";
     WarnAboutOpenMenu(Rom, Request.Machine);
     WarnAboutSplitGames(Rom);
     if (Request.Json) {
-        std::cout << BuildJson(Rom, Request, Image, Request.Header).dump(2) << "\n";
+        std::cout << Json << "\n";
     } else {
         std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
-        std::printf("%s\n", WrittenText(Written).c_str());
+        std::printf("%s\n", PrintableText(WrittenText(Written)).c_str());
     }
+    if (!FlushStdout()) {
+        NoteWritten("the image \"" + Request.Output + "\" was not written");
+        return;
+    }
+    ImageFile.Commit();
+    if (ReportFile)
+        ReportFile->Commit();
 }
 
 void RunTest(TBuildRequest Request) {
@@ -404,24 +417,29 @@ void RunTest(TBuildRequest Request) {
     ApplyTestPatch(Request.Machine, Image);
     std::string TestFile = Request.Output + ".nes";
     RefuseWritingOverInputs(PathFromUtf8(TestFile), InputsOf(Rom, Request));
-    WriteFileAtomic(PathFromUtf8(TestFile), Image);
-    NoteWritten("the test image \"" + TestFile + "\" was written");
-    WarnAboutSplitGames(Rom);
-    auto Start = [&] {
-        if (!Request.Emulator.empty())
-            StartEmulator(Request.Emulator, {TestFile});
-    };
+    TPendingFile Pending(PathFromUtf8(TestFile), Image);
+    std::string Json;
     if (Request.Json) {
-        Start(); // the report only after a successful start, as above
         json Result = BuildJson(Rom, Request, Image, true);
         Result["test_file"] = TestFile;
-        std::cout << Result.dump(2) << "\n";
-        return;
+        Json = JsonText(Result);
     }
-    std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
-    std::printf("Test image: %s\n", TestFile.c_str());
-    std::fflush(stdout);
-    Start();
+    WarnAboutSplitGames(Rom);
+    if (!Request.Json) {
+        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+        std::printf("Test image: %s\n", PrintableText(TestFile).c_str());
+        if (!FlushStdout()) {
+            NoteWritten("the test image \"" + TestFile + "\" was not written");
+            return;
+        }
+    }
+    // The emulator reads the test file, so it is in place before the start.
+    Pending.Commit();
+    NoteWritten("the test image \"" + TestFile + "\" was written");
+    if (!Request.Emulator.empty())
+        StartEmulator(Request.Emulator, {TestFile});
+    if (Request.Json)
+        std::cout << Json << "\n"; // the report only after a successful start, as above
 }
 
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into,
@@ -447,14 +465,14 @@ void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::str
             Result["kept_earlier_set"] = Utf8FromPath(Import.Backup);
         if (!Checked.Notes.empty())
             Result["notes"] = Checked.Notes;
-        std::cout << Result.dump(2) << "\n";
+        std::cout << JsonText(Result) << "\n";
         return;
     }
     for (const std::string& Note : Checked.Notes)
-        std::printf("note: %s\n", Note.c_str());
+        std::printf("note: %s\n", PrintableText(Note).c_str());
     for (const auto& File : Import.Written)
-        std::printf("wrote %s\n", Utf8FromPath(File).c_str());
-    std::printf("wrote %s\n", Utf8FromPath(Import.Manifest).c_str());
+        std::printf("wrote %s\n", PrintableText(Utf8FromPath(File)).c_str());
+    std::printf("wrote %s\n", PrintableText(Utf8FromPath(Import.Manifest)).c_str());
 }
 
 void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
@@ -465,7 +483,8 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
     }
     std::printf("Firmware folders, in lookup order:\n");
     for (const auto& Folder : Store.Folders())
-        std::printf("  %s%s\n", Utf8FromPath(Folder).c_str(), FolderState(Folder).c_str());
+        std::printf("  %s%s\n", PrintableText(Utf8FromPath(Folder)).c_str(),
+                    FolderState(Folder).c_str());
     for (const TMachineInfo& Machine : Machines()) {
         auto Chunks = FirmwareStatus(Machine.Number, Store);
         auto Any = [&](auto Test) { return std::any_of(Chunks.begin(), Chunks.end(), Test); };
@@ -483,15 +502,17 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
         std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName, State);
         for (const TChunkStatus& Chunk : Chunks) {
             if (!Chunk.Problem.empty())
-                std::printf("    %-13s %s\n", Chunk.Name.c_str(), Chunk.Problem.c_str());
+                std::printf("    %-13s %s\n", Chunk.Name.c_str(),
+                            PrintableText(Chunk.Problem).c_str());
             else if (!Chunk.Present)
                 std::printf("    %-13s missing\n", Chunk.Name.c_str());
             else if (Chunk.Size != Chunk.Expected)
                 std::printf("    %-13s wrong length %llu, expected %u (%s)\n", Chunk.Name.c_str(),
                             static_cast<unsigned long long>(Chunk.Size), Chunk.Expected,
-                            Chunk.Origin.c_str());
+                            PrintableText(Chunk.Origin).c_str());
             else
-                std::printf("    %-13s %s\n", Chunk.Name.c_str(), Chunk.Origin.c_str());
+                std::printf("    %-13s %s\n", Chunk.Name.c_str(),
+                            PrintableText(Chunk.Origin).c_str());
         }
     }
 }

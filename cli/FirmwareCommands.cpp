@@ -31,14 +31,14 @@ void PrintJson(const TDumpReport& Report) {
                    {"notes", Report.Notes},
                    {"checks", Checks},
                    {"findings", Report.Findings}};
-    std::cout << Result.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+    std::cout << JsonText(Result) << "\n";
 }
 
 void PrintText(const TDumpReport& Report, const std::string& Source) {
     const char* Name = FindMachine(Report.Machine)->DisplayName;
-    std::printf("Firmware of %s in %s:\n", Name, Source.c_str());
+    std::printf("Firmware of %s in %s:\n", Name, PrintableText(Source).c_str());
     for (const std::string& Note : Report.Notes)
-        std::printf("  note: %s\n", Note.c_str());
+        std::printf("  note: %s\n", PrintableText(Note).c_str());
     if (Report.OpenMenu) {
         std::printf("%c%s.\n", std::toupper(static_cast<unsigned char>(OpenMenuDumpText[0])),
                     OpenMenuDumpText + 1);
@@ -57,7 +57,7 @@ void PrintText(const TDumpReport& Report, const std::string& Source) {
     std::printf("%zu of %zu checks failed: this is not firmware of %s.\n", Failed,
                 Report.Checks.size(), Name);
     for (const std::string& Finding : Report.Findings)
-        std::printf("  %s\n", Finding.c_str());
+        std::printf("  %s\n", PrintableText(Finding).c_str());
 }
 
 } // namespace

@@ -187,7 +187,8 @@ void RunDump(const TFlashRequest& Request) {
              Differ, Dump.size(), size_t(Mismatch.first - Dump.begin()));
     }
     WriteFileAtomic(Out, Dump);
-    std::printf("wrote %s: both reads agree (%zu bytes)\n", Request.File.c_str(), Dump.size());
+    std::printf("wrote %s: both reads agree (%zu bytes)\n", PrintableText(Request.File).c_str(),
+                Dump.size());
     try {
         TDumpReport Report = ExamineDump(Request.Machine, Dump, false, Request.File);
         if (Report.Passed())
@@ -236,7 +237,7 @@ void RunFlash(const TFlashRequest& Request) {
         Backup = KeepAsBackup(Reading.Path(), Folder, Machine.Prefix);
     }
     std::string BackupName = Utf8FromPath(Backup);
-    std::printf("backup of the chip: %s\n", BackupName.c_str());
+    std::printf("backup of the chip: %s\n", PrintableText(BackupName).c_str());
     std::vector<uint8_t> Old = ReadWholeFile(Backup);
     TDumpReport Report;
     try {
@@ -266,5 +267,5 @@ void RunFlash(const TFlashRequest& Request) {
              "content is kept in \"%s\"",
              Exit, BackupName.c_str());
     std::printf("the chip holds %s, written and verified; its earlier content is kept in %s\n",
-                Request.File.c_str(), BackupName.c_str());
+                PrintableText(Request.File).c_str(), PrintableText(BackupName).c_str());
 }

@@ -10,14 +10,16 @@
 #include "core/Paths.h"
 #include "core/Romloom.h"
 #include "core/TidyName.h"
+#include "machines/Catalog.h"
 
 #include <algorithm>
 
 namespace {
 
 // The list's options where the command line gave none of its own.
-void TakeListOptions(TBuildRequest& Request, const std::vector<std::string>& Lines) {
-    TListOptions Listed = ListOptions(Lines);
+void TakeListOptions(TBuildRequest& Request,
+                     const std::vector<std::pair<uint32_t, std::string>>& Lines) {
+    TListOptions Listed = NumberedListOptions(Lines);
     for (const auto& [Line, Problem] : Listed.Problems)
         WarnLater(ListLineMessage(Request.GameList, Line, Problem));
     auto Take = [&](const char* Option, auto& Field, auto Value) {
@@ -73,10 +75,13 @@ std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
         }
     };
     if (!Request.GameList.empty()) {
-        std::filesystem::path ListFile = PathFromUtf8(Request.GameList);
-        std::vector<std::string> Lines = ReadGameList(ListFile);
-        TakeListOptions(Request, Lines);
-        for (const TGameListEntry& Entry : GameListEntries(Lines, ListFile))
+        // Rows past the machine's limit fail the build anyway: one more is
+        // kept, for the message that names its line.
+        const TMachineInfo* Machine = FindMachine(Request.Machine);
+        size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
+        TGameListFile List = ReadGameListFile(PathFromUtf8(Request.GameList), MaxRows);
+        TakeListOptions(Request, List.OptionLines);
+        for (const TGameListEntry& Entry : List.Entries)
             Add(Entry.FileName, Entry.HasName, Entry.Name, Request.GameList, Entry.Line);
     }
     for (const std::string& File : Request.Games)

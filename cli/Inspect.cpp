@@ -1,5 +1,7 @@
 #include "cli/Inspect.h"
 
+#include "cli/Output.h"
+#include "core/Error.h"
 #include "core/Files.h"
 #include "core/OpenMenu.h"
 #include "core/Paths.h"
@@ -132,21 +134,23 @@ void RunInspect(uint32_t Machine, const std::string& Image, bool Json) {
                    {"games", GamesJson(Contents)}};
     std::optional<std::string> Title = TitleOf(Contents, Bytes);
     Result["title"] = Title ? json(*Title) : json(nullptr);
-    std::cout << Result.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+    std::cout << JsonText(Result) << "\n";
 }
 
-void RunExtract(uint32_t Machine, const std::string& Image, const std::string& Folder) {
+void RunExtract(uint32_t Machine, const std::string& Image, const std::string& Folder,
+                bool Force) {
     std::filesystem::path ImagePath = PathFromUtf8(Image);
     std::vector<uint8_t> Bytes = ReadWholeFile(ImagePath);
     TImageContents Contents = ReadImage(Machine, Bytes);
-    auto Extracted = ExtractGames(Contents, Bytes, PathFromUtf8(Folder), ImagePath);
+    auto Extracted = ExtractGames(Contents, Bytes, PathFromUtf8(Folder), ImagePath, Force);
     for (const TExtractedGame& Entry : Extracted)
-        std::printf("wrote %s\n", Utf8FromPath(Entry.File).c_str());
+        std::printf("wrote %s\n", PrintableText(Utf8FromPath(Entry.File)).c_str());
     for (const TImageGame& Game : Contents.Games)
         if (!Game.Visible)
             std::printf("left out %s, the machine's built-in program\n",
                         Printable(Game.Name).c_str());
-    std::printf(
-        "wrote %s\n",
-        Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder)) / ExtractListName).c_str());
+    std::printf("wrote %s\n",
+                PrintableText(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder)) /
+                                           ExtractListName))
+                    .c_str());
 }

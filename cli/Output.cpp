@@ -1,6 +1,7 @@
 #include "cli/Output.h"
 
 #include "cli/Commands.h"
+#include "core/Error.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,7 +40,7 @@ void ReportFailure(const std::string& Prefix, const std::string& Line) {
         std::cout << Error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         std::cout.flush();
     }
-    std::fprintf(stderr, "%s%s\n", Prefix.c_str(), Line.c_str());
+    std::fprintf(stderr, "%s%s\n", Prefix.c_str(), PrintableText(Line).c_str());
 }
 
 void WarnLater(const std::string& Text) {
@@ -50,4 +51,8 @@ void PrintWarnings() {
     for (const std::string& Text : Warnings)
         PrintWarning(Text);
     Warnings.clear();
+}
+
+std::string JsonText(const nlohmann::json& Value) {
+    return Value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <string>
 
 // Whether the command prints JSON (--json): then a failure also prints
@@ -20,3 +22,7 @@ void ReportFailure(const std::string& Prefix, const std::string& Line);
 // with PrintWarning.
 void WarnLater(const std::string& Text);
 void PrintWarnings();
+
+// The JSON text of a result; file names that are not UTF-8 come out with the
+// replacement character U+FFFD, as inspect shows them.
+std::string JsonText(const nlohmann::json& Value);

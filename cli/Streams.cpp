@@ -1,5 +1,6 @@
 #include "cli/Streams.h"
 
+#include "core/Error.h"
 #include "core/Paths.h"
 
 #include <cerrno>
@@ -8,20 +9,27 @@
 
 namespace {
 std::string Written;
+int StdoutError = 0;
 } // namespace
 
 void NoteWritten(const std::string& What) {
     Written = What;
 }
 
-int FinishOutput(int ExitCode) {
+bool FlushStdout() {
     errno = 0;
     std::cout.flush();
     bool Failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
-    if (Failed) {
-        int Error = errno ? errno : EIO;
+    if (Failed && StdoutError == 0)
+        StdoutError = errno ? errno : EIO;
+    return !Failed;
+}
+
+int FinishOutput(int ExitCode) {
+    if (!FlushStdout()) {
+        std::string Note = Written.empty() ? "" : "; " + PrintableText(Written);
         std::fprintf(stderr, "romloom-cli: cannot write to standard output: %s%s\n",
-                     SystemReason(Error).c_str(), Written.empty() ? "" : ("; " + Written).c_str());
+                     SystemReason(StdoutError).c_str(), Note.c_str());
         ExitCode = ExitCode == 0 ? 1 : ExitCode;
     }
     if (std::fflush(stderr) != 0 || std::ferror(stderr))

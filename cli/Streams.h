@@ -6,6 +6,11 @@
 // be printed, e.g. "the image "OUT" was written".
 void NoteWritten(const std::string& What);
 
+// Flushes stdout; false when what was printed could not all be written (the
+// reason is kept for FinishOutput). Commands check it before they put their
+// files in place.
+bool FlushStdout();
+
 // Flushes stdout and stderr. When stdout could not be written (a full disk,
 // a closed pipe), says so on stderr, with what was written nonetheless, and
 // returns 1; otherwise ExitCode.

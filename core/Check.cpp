@@ -165,7 +165,7 @@ TCheckResult CheckGames(const TRomloom& Rom, std::span<const TCheckGame> Games) 
         // A mapper the records cannot hold is refused; the warning would say it twice.
         bool MapperRefused = false;
         for (std::string& Problem :
-             RecordProblems(Limits->Records, Game.PrgSize, Game.ChrSize, uint8_t(Game.Mapper))) {
+             RecordProblems(Limits->Records, Game.PrgSize, Game.ChrSize, Game.Mapper)) {
             MapperRefused = MapperRefused || Problem.starts_with("mapper ");
             Error(std::move(Problem));
         }

@@ -12,8 +12,12 @@
 #include <cerrno>
 #include <cstdlib>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <cwctype>
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -70,6 +74,7 @@ public:
         if (!fs::is_regular_file(File, Error))
             return;
         FPresent = true;
+        FFile = File;
         try {
             FManifest = ParseManifest(ReadWholeFile(File));
         } catch (const TRomloomError&) {
@@ -89,13 +94,24 @@ public:
             return ManifestFileName(FMachine->Prefix) + " cannot be read";
         bool Listed = Entry(Name + ".bin") || Entry(Name);
         if (Listed && !FManifest->Complete)
-            return "an import into it did not finish";
+            return ImportUnderWay(FFolder) ? UnderWay : "an import into it did not finish";
         return "";
     }
+
+    // The reason while the import that writes the set still runs.
+    static constexpr const char* UnderWay = "an import is under way";
 
     TChunkLocation Incomplete(const fs::path& File, const std::string& Reason) const {
         TChunkLocation Location;
         Location.File = File;
+        if (Reason == UnderWay) {
+            // Nothing to mend: the set is whole once that import is done.
+            Location.Problem =
+                Format("the firmware of %s in \"%s\" is being imported: %s; try again when it "
+                       "has finished",
+                       FMachine->DisplayName, Quoted(Utf8FromPath(FFolder)).c_str(), UnderWay);
+            return Location;
+        }
         Location.Problem = Message(Reason);
         Location.IncompleteMachine = FMachine->Number;
         return Location;
@@ -109,9 +125,12 @@ public:
     }
 
     uint32_t Machine() const { return FMachine->Number; }
+    // The manifest file when there is one.
+    const fs::path& File() const { return FFile; }
 
 private:
     fs::path FFolder;
+    fs::path FFile;
     const TMachineInfo* FMachine;
     bool FPresent = false;
     std::optional<TFirmwareManifest> FManifest;
@@ -157,14 +176,51 @@ TChunkLocation Examine(const std::string& Name, const fs::path& File) {
 
 } // namespace
 
+bool ImportUnderWay(const fs::path& Folder) {
+#ifdef _WIN32
+    HANDLE Lock = OpenMutexW(SYNCHRONIZE, FALSE, ImportLockName(Folder).c_str());
+    if (!Lock)
+        return false;
+    DWORD Waited = WaitForSingleObject(Lock, 0);
+    if (Waited == WAIT_OBJECT_0 || Waited == WAIT_ABANDONED)
+        ReleaseMutex(Lock);
+    CloseHandle(Lock);
+    return Waited == WAIT_TIMEOUT;
+#else
+    int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd < 0)
+        return false;
+    bool Held = ::flock(Fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(Fd);
+    return Held;
+#endif
+}
+
+#ifdef _WIN32
+std::wstring ImportLockName(const fs::path& Folder) {
+    std::error_code Error;
+    std::wstring Key = fs::weakly_canonical(fs::absolute(Folder, Error), Error).wstring();
+    uint32_t Hash = 2166136261u;
+    for (wchar_t c : Key)
+        Hash = (Hash ^ uint32_t(towlower(c))) * 16777619u;
+    return L"Local\\romloom-firmware-import-" + std::to_wstring(Hash);
+}
+#endif
+
 std::string TChunkLocation::Origin() const {
     return IsBuiltIn() ? std::string("built-in") : Utf8FromPath(File);
 }
 
-std::optional<TChunkLocation> TChunkStore::Locate(const std::string& Name) const {
+namespace {
+
+std::optional<TChunkLocation> LocateIn(const std::vector<fs::path>& Folders,
+                                        std::vector<fs::path>& Manifests,
+                                        const std::string& Name) {
     // Folder by folder; in each folder every ending before the next folder.
-    for (const auto& Folder : FFolders) {
+    for (const auto& Folder : Folders) {
         TFolderSet Set(Folder, Name);
+        if (!Set.File().empty())
+            Manifests.push_back(Set.File());
         std::string SetProblem = Set.SetProblem(Name);
         for (const char* Ending : {"", ".bin", ".jpg"}) {
             std::string FileName = Name + Ending;
@@ -211,6 +267,16 @@ std::optional<TChunkLocation> TChunkStore::Locate(const std::string& Name) const
         return Location;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TChunkLocation> TChunkStore::Locate(const std::string& Name) const {
+    std::vector<fs::path> Manifests;
+    std::optional<TChunkLocation> Location = LocateIn(FFolders, Manifests, Name);
+    if (Location)
+        Location->Manifests = std::move(Manifests);
+    return Location;
 }
 
 void TChunkStore::Read(const TChunkLocation& Location, uint8_t* Data) {

@@ -24,6 +24,8 @@ struct TChunkLocation {
     // and the message a mismatch fails with.
     std::string Sha256;
     std::string Mismatch;
+    // The manifests read on the way: files the build reads too.
+    std::vector<std::filesystem::path> Manifests;
 
     bool IsBuiltIn() const { return File.empty(); }
     std::string Origin() const; // the file's path, or "built-in"
@@ -60,6 +62,13 @@ public:
 private:
     std::vector<std::filesystem::path> FFolders;
 };
+
+// True while a firmware import into Folder holds the folder's lock.
+bool ImportUnderWay(const std::filesystem::path& Folder);
+#ifdef _WIN32
+// The name of the system-wide lock an import into Folder holds.
+std::wstring ImportLockName(const std::filesystem::path& Folder);
+#endif
 
 // The chunks compiled into the program (pictures and test programs).
 std::span<const uint8_t> BuiltInChunk(const std::string& Name);

@@ -59,3 +59,24 @@ std::string GameMessage(const std::string& File, const std::string& Message) {
 std::string ListLineMessage(const std::string& List, uint32_t Line, const std::string& Message) {
     return Quoted(List) + ":" + std::to_string(Line) + ": " + Message;
 }
+
+std::string PrintableText(const std::string& Text) {
+    std::string Result;
+    for (size_t i = 0; i < Text.size();) {
+        auto Byte = [&](size_t At) { return static_cast<unsigned char>(Text[At]); };
+        unsigned char b = Byte(i);
+        size_t Length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        bool Valid = Length > 0 && i + Length <= Text.size();
+        for (size_t k = 1; Valid && k < Length; ++k)
+            Valid = (Byte(i + k) & 0xC0) == 0x80;
+        if (!Valid) {
+            Result += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        bool Control = b < 0x20 || b == 0x7F || (b == 0xC2 && Byte(i + 1) < 0xA0);
+        Result += Control ? std::string("?") : Text.substr(i, Length);
+        i += Length;
+    }
+    return Result;
+}

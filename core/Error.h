@@ -45,6 +45,11 @@ template <class TStep> void ForGame(uint32_t Index, TStep&& Step) {
 constexpr size_t QuoteLimit = 200;
 std::string Quoted(const std::string& Text);
 
+// Text as a terminal may show it: every control character (C0, DEL, C1),
+// escape sequences included, as "?", and bytes that are not UTF-8 as U+FFFD;
+// other characters stay as they are.
+std::string PrintableText(const std::string& Text);
+
 // "FILE: MESSAGE" for a failure that concerns one game.
 std::string GameMessage(const std::string& File, const std::string& Message);
 // "LIST:LINE: MESSAGE" for a failure that concerns one line of a list file.

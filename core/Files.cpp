@@ -89,7 +89,9 @@ int Injected(TFileCall Call) {
 // The names of the temporary files being written, for the signal handler:
 // lock-free atomics, which a handler may read.
 using TNameChar = fs::path::value_type;
-constexpr int TemporarySlots = 64;
+// Enough for every file one command prepares at once (an extract of a full
+// image and its list file).
+constexpr int TemporarySlots = 1024;
 std::atomic<const TNameChar*> GTemporaries[TemporarySlots];
 int GTemporaryCount = 0;
 
@@ -266,7 +268,7 @@ struct TExisting {
 };
 
 // Refuses what must not be replaced and tells what an existing target had.
-TExisting CheckTarget(const fs::path& Target, const fs::path& Final) {
+TExisting CheckTarget(const fs::path& Target, const fs::path& Final, TLinkTarget Links) {
     std::string Text = Utf8FromPath(Target);
     if (Text.empty() || Text.back() == '/' || Final.filename().empty() || Final.filename() == "." ||
         Final.filename() == "..")
@@ -277,6 +279,9 @@ TExisting CheckTarget(const fs::path& Target, const fs::path& Final) {
 #endif
     TExisting Existing;
     std::error_code Error;
+    // A link that is replaced is no file of ours to keep attributes of.
+    if (Links == TLinkTarget::Replace && fs::is_symlink(fs::symlink_status(Final, Error)))
+        return Existing;
     fs::file_status Status = fs::status(Final, Error);
     if (Error || !fs::exists(Status))
         return Existing;
@@ -470,7 +475,9 @@ void KeepAttributes(int Fd, const TExisting& Existing) {
 
 } // namespace
 
-std::vector<uint8_t> ReadWholeFile(const fs::path& FileName) {
+namespace {
+
+std::vector<uint8_t> ReadWholeFileOrThrow(const fs::path& FileName) {
     TFilePtr File = OpenForReading(FileName);
     // Straight into the result: first the size the file reports, then
     // whatever more arrives (a pipe, a growing file), up to MaxReadSize.
@@ -492,15 +499,46 @@ std::vector<uint8_t> ReadWholeFile(const fs::path& FileName) {
     return Data;
 }
 
+} // namespace
+
+std::vector<uint8_t> ReadWholeFile(const fs::path& FileName) {
+    try {
+        return ReadWholeFileOrThrow(FileName);
+    } catch (const std::bad_alloc&) {
+        FailOpen(FileName, ENOMEM);
+    }
+}
+
+void ReadFileInBlocks(const fs::path& FileName,
+                      const std::function<void(std::span<const uint8_t> Bytes)>& Block) {
+    TFilePtr File = OpenForReading(FileName);
+    std::vector<uint8_t> Buffer(1 << 16);
+    uint64_t Total = 0;
+    size_t Count;
+    while ((Count = std::fread(Buffer.data(), 1, Buffer.size(), File.get())) > 0) {
+        Total += Count;
+        if (Total > MaxReadSize)
+            FailOpen(FileName, EFBIG);
+        try {
+            Block(std::span<const uint8_t>(Buffer.data(), Count));
+        } catch (const std::bad_alloc&) {
+            FailOpen(FileName, ENOMEM);
+        }
+    }
+    if (std::ferror(File.get()))
+        FailOpen(FileName, errno ? errno : EIO);
+}
+
 void ReadFileInto(const fs::path& FileName, uint8_t* Data, size_t Count) {
     TFilePtr File = OpenForReading(FileName);
     if (std::fread(Data, 1, Count, File.get()) != Count)
         FailOpen(FileName, std::ferror(File.get()) && errno ? errno : EIO);
 }
 
-TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data)
-    : FTarget(Target), FFinal(FollowLinks(Target)) {
-    [[maybe_unused]] TExisting Existing = CheckTarget(FTarget, FFinal);
+TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data,
+                           TLinkTarget Links)
+    : FTarget(Target), FFinal(Links == TLinkTarget::Replace ? Target : FollowLinks(Target)) {
+    [[maybe_unused]] TExisting Existing = CheckTarget(FTarget, FFinal, Links);
     RemoveStaleTemporaries(FFinal);
 
     int Fd = -1;

@@ -13,6 +13,11 @@
 // file cannot be opened or read.
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName);
 
+// Hands a file to Block piece by piece, as it is read; same failures, and the
+// same limit of 256 MiB in all.
+void ReadFileInBlocks(const std::filesystem::path& FileName,
+                      const std::function<void(std::span<const uint8_t> Bytes)>& Block);
+
 // Reads Count bytes from the start of a file into Data; same failures.
 void ReadFileInto(const std::filesystem::path& FileName, uint8_t* Data, size_t Count);
 
@@ -34,9 +39,15 @@ void WriteFileAtomic(const std::filesystem::path& Target, std::span<const uint8_
 // temporary file at construction, and put in place by Commit. Several can be
 // prepared and then committed together (a firmware import). One that is
 // dropped without Commit removes its temporary file.
+// What a target that is a symbolic link gets: written through to the file it
+// names (the default), or replaced by a file of its own (the firmware store,
+// whose files must be its own).
+enum class TLinkTarget { WriteThrough, Replace };
+
 class TPendingFile {
 public:
-    TPendingFile(const std::filesystem::path& Target, std::span<const uint8_t> Data);
+    TPendingFile(const std::filesystem::path& Target, std::span<const uint8_t> Data,
+                 TLinkTarget Links = TLinkTarget::WriteThrough);
     ~TPendingFile();
     TPendingFile(const TPendingFile&) = delete;
     TPendingFile& operator=(const TPendingFile&) = delete;

@@ -59,13 +59,7 @@ public:
 #ifdef _WIN32
         // A named mutex per folder: the system releases it when its holder
         // ends, and no lock file is left in the folder.
-        std::error_code Error;
-        std::wstring Key = fs::weakly_canonical(fs::absolute(Folder, Error), Error).wstring();
-        uint32_t Hash = 2166136261u;
-        for (wchar_t c : Key)
-            Hash = (Hash ^ uint32_t(towlower(c))) * 16777619u;
-        std::wstring Name = L"Local\\romloom-firmware-import-" + std::to_wstring(Hash);
-        FHandle = CreateMutexW(nullptr, FALSE, Name.c_str());
+        FHandle = CreateMutexW(nullptr, FALSE, ImportLockName(Folder).c_str());
         if (!FHandle)
             Fail("Cannot lock folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
                  SystemReason(EACCES).c_str());
@@ -126,28 +120,42 @@ bool SameBytes(const fs::path& File, std::span<const uint8_t> Bytes) {
     }
 }
 
-// Keeps the files of an earlier set in a new folder beside them, as hard links
-// where the file system has them (the files stay in place until replaced).
-fs::path KeepEarlierSet(const fs::path& Folder, const std::string& Prefix,
-                        const std::vector<fs::path>& Files) {
+// A dated folder for the earlier set under a name that is free: one that
+// exists is never used, whoever made it.
+fs::path CreateBackupFolder(const fs::path& Folder, const std::string& Prefix) {
     std::string Base =
         Prefix + "-replaced-" + TimeText("%Y-%m-%d-%H%M%S", std::time(nullptr), false);
-    fs::path Backup;
     std::error_code Error;
-    for (int Attempt = 1; Attempt < 100; ++Attempt) {
-        Backup = Folder / PathFromUtf8(Attempt == 1 ? Base : Base + Format("-%d", Attempt));
+    for (int Attempt = 1; Attempt <= 10000; ++Attempt) {
+        fs::path Backup =
+            Folder / PathFromUtf8(Attempt == 1 ? Base : Base + Format("-%d", Attempt));
         if (fs::create_directory(Backup, Error))
-            break;
+            return Backup;
         if (Error)
             Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Backup)).c_str(),
                  Error.message().c_str());
     }
+    Fail("Cannot create folder \"%s\". Every name of the form %s-N is taken",
+         Quoted(Utf8FromPath(Folder / PathFromUtf8(Base))).c_str(), Base.c_str());
+}
+
+// Keeps the files of an earlier set in a new folder beside them, as hard links
+// where the file system has them (the files stay in place until replaced). A
+// file that is a symbolic link is kept as a copy of the bytes it leads to, as
+// the import replaces the link, not what it names.
+fs::path KeepEarlierSet(const fs::path& Folder, const std::string& Prefix,
+                        const std::vector<fs::path>& Files) {
+    fs::path Backup = CreateBackupFolder(Folder, Prefix);
+    std::error_code Error;
     for (const fs::path& File : Files) {
         fs::path Kept = Backup / File.filename();
-        fs::create_hard_link(File, Kept, Error);
-        if (Error)
+        Error.clear();
+        if (!fs::is_symlink(fs::symlink_status(File, Error)))
+            fs::create_hard_link(File, Kept, Error);
+        if (Error || !fs::exists(fs::symlink_status(Kept, Error)))
             fs::copy_file(File, Kept, Error);
         if (Error) {
+            // The folder is this run's own: it goes with what was put in it.
             std::error_code Ignored;
             fs::remove_all(Backup, Ignored);
             Fail("Cannot keep the earlier firmware in \"%s\". %s",
@@ -199,10 +207,11 @@ TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Fl
     std::vector<std::unique_ptr<TPendingFile>> Chunks;
     for (size_t i = 0; i < Info.Firmware.size(); ++i)
         Chunks.push_back(std::make_unique<TPendingFile>(
-            Result.Written[i], Flash.subspan(Info.Firmware[i].Offset, Info.Firmware[i].Length)));
-    TPendingFile Importing(Result.Manifest, FormatManifest(Manifest));
+            Result.Written[i], Flash.subspan(Info.Firmware[i].Offset, Info.Firmware[i].Length),
+            TLinkTarget::Replace));
+    TPendingFile Importing(Result.Manifest, FormatManifest(Manifest), TLinkTarget::Replace);
     Manifest.Complete = true;
-    TPendingFile Complete(Result.Manifest, FormatManifest(Manifest));
+    TPendingFile Complete(Result.Manifest, FormatManifest(Manifest), TLinkTarget::Replace);
 
     std::vector<fs::path> Earlier;
     bool Differs = false;

@@ -1,9 +1,12 @@
 #include "core/GameList.h"
 
+#include "core/Error.h"
 #include "core/Files.h"
+#include "core/MenuOptions.h"
 #include "core/Paths.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -172,38 +175,182 @@ std::optional<std::string> FindListed(const std::string& Path,
 
 } // namespace
 
+namespace {
+
+// The row a line stands for, if any.
+std::optional<TGameListEntry> EntryOfLine(const std::string& Line, uint32_t Number,
+                                          const std::filesystem::path& Folder) {
+    TGameListEntry Entry;
+    Entry.Line = Number;
+    std::string Trimmed = TrimSpaces(Line);
+    if (std::optional<std::string> File = FindListed(Line, Folder)) {
+        Entry.FileName = *File;
+    } else if (std::optional<std::string> Inner;
+               Trimmed != Line && (Inner = FindListed(Trimmed, Folder))) {
+        // Blanks a text editor left around a path.
+        Entry.FileName = *Inner;
+    } else if (Trimmed.empty() || Line.front() == ';') {
+        return std::nullopt;
+    } else if (size_t Bar = Line.rfind('|'); Bar != std::string::npos) {
+        std::string Path = TrimSpaces(Line.substr(0, Bar));
+        Entry.FileName = FindListed(Path, Folder).value_or(Path);
+        Entry.HasName = true;
+        Entry.Name = TrimSpaces(Line.substr(Bar + 1));
+    } else {
+        Entry.FileName = Line;
+    }
+    return Entry;
+}
+
+// Splits a list file into its lines as the bytes come (CR LF, LF or CR end a
+// line), checking each for a zero byte and its length.
+class TLineSplitter {
+public:
+    using TOnLine = std::function<void(uint32_t Number, std::string& Bytes)>;
+    TLineSplitter(const std::filesystem::path& List, TOnLine OnLine)
+        : FList(List), FOnLine(std::move(OnLine)) {}
+
+    void Feed(std::span<const uint8_t> Bytes) {
+        for (uint8_t Byte : Bytes) {
+            if (FAfterCr && Byte == '\n') {
+                FAfterCr = false;
+                continue;
+            }
+            FAfterCr = false;
+            if (Byte == '\r' || Byte == '\n') {
+                FAfterCr = Byte == '\r';
+                EndLine();
+                continue;
+            }
+            if (Byte == 0)
+                Fail("the line holds a zero byte; a list file is text");
+            if (FLine.size() == MaxListLine)
+                Fail(Format("the line is longer than %zu bytes", MaxListLine));
+            FLine += char(Byte);
+            FOpen = true;
+        }
+    }
+
+    void Finish() {
+        if (FOpen)
+            EndLine();
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& Reason) const {
+        throw TRomloomError(ListLineMessage(Utf8FromPath(FList), FNumber, Reason));
+    }
+
+    void EndLine() {
+        FOnLine(FNumber++, FLine);
+        FLine.clear();
+        FOpen = false;
+    }
+
+    std::filesystem::path FList;
+    TOnLine FOnLine;
+    std::string FLine;
+    uint32_t FNumber = 1;
+    bool FOpen = false, FAfterCr = false;
+};
+
+// A line that is neither blank nor a comment.
+bool MayBeRow(const std::string& Bytes) {
+    return Bytes.find_first_not_of(" \t") != std::string::npos && Bytes.front() != ';';
+}
+
+} // namespace
+
 std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Lines,
                                             const std::filesystem::path& ListFile) {
     std::filesystem::path Folder = ListFile.parent_path();
     std::vector<TGameListEntry> Entries;
-    for (size_t i = 0; i < Lines.size(); ++i) {
-        const std::string& Line = Lines[i];
-        TGameListEntry Entry;
-        Entry.Line = uint32_t(i + 1);
-        std::string Trimmed = TrimSpaces(Line);
-        if (std::optional<std::string> File = FindListed(Line, Folder)) {
-            Entry.FileName = *File;
-        } else if (std::optional<std::string> Inner;
-                   Trimmed != Line && (Inner = FindListed(Trimmed, Folder))) {
-            // Blanks a text editor left around a path.
-            Entry.FileName = *Inner;
-        } else if (TrimSpaces(Line).empty() || Line.front() == ';') {
-            continue;
-        } else if (size_t Bar = Line.rfind('|'); Bar != std::string::npos) {
-            std::string Path = TrimSpaces(Line.substr(0, Bar));
-            Entry.FileName = FindListed(Path, Folder).value_or(Path);
-            Entry.HasName = true;
-            Entry.Name = TrimSpaces(Line.substr(Bar + 1));
-        } else {
-            Entry.FileName = Line;
-        }
-        Entries.push_back(std::move(Entry));
-    }
+    for (size_t i = 0; i < Lines.size(); ++i)
+        if (std::optional<TGameListEntry> Entry = EntryOfLine(Lines[i], uint32_t(i + 1), Folder))
+            Entries.push_back(std::move(*Entry));
     return Entries;
 }
 
+TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries) {
+    // The encoding is known only at the end (one byte that is not UTF-8
+    // makes the whole list Windows-1252), so the lines that may be rows are
+    // kept as bytes and decoded then; comments and blank lines are dropped
+    // as they come unless they name a file.
+    enum class TMark { None, Utf8, Utf16Le, Utf16Be } Mark = TMark::None;
+    bool Started = false, AllUtf8 = true;
+    std::vector<uint8_t> Wide; // a UTF-16 list, decoded whole at the end
+    std::vector<std::pair<uint32_t, std::string>> Kept, OptionLines;
+    std::filesystem::path Folder = ListFile.parent_path();
+    size_t Rows = 0;
+    TLineSplitter Lines(ListFile, [&](uint32_t Number, std::string& Bytes) {
+        AllUtf8 = AllUtf8 && IsValidUtf8({reinterpret_cast<const uint8_t*>(Bytes.data()),
+                                          Bytes.size()});
+        if (Bytes.starts_with(OptionsLinePrefix))
+            OptionLines.emplace_back(Number, Bytes);
+        if (Rows >= MaxEntries)
+            return;
+        bool Row = MayBeRow(Bytes);
+        if (!Row && !(Bytes.starts_with(";") && (FindListed(Bytes, Folder) ||
+                                                 FindListed(TrimSpaces(Bytes), Folder))))
+            return;
+        Rows += Row;
+        Kept.emplace_back(Number, std::move(Bytes));
+    });
+    std::vector<uint8_t> Start;
+    ReadFileInBlocks(ListFile, [&](std::span<const uint8_t> Bytes) {
+        if (!Started) {
+            // The mark is read from the first three bytes, however they come.
+            Start.insert(Start.end(), Bytes.begin(), Bytes.end());
+            if (Start.size() < 3)
+                return;
+            Started = true;
+            Bytes = Start;
+            if (Bytes[0] == 0xEF && Bytes[1] == 0xBB && Bytes[2] == 0xBF) {
+                Mark = TMark::Utf8;
+                Bytes = Bytes.subspan(3);
+            } else if (Bytes[0] == 0xFF && Bytes[1] == 0xFE) {
+                Mark = TMark::Utf16Le;
+            } else if (Bytes[0] == 0xFE && Bytes[1] == 0xFF) {
+                Mark = TMark::Utf16Be;
+            }
+        }
+        if (Mark == TMark::Utf16Le || Mark == TMark::Utf16Be)
+            Wide.insert(Wide.end(), Bytes.begin(), Bytes.end());
+        else
+            Lines.Feed(Bytes);
+        if (Started)
+            Start.clear();
+    });
+    if (!Started) {
+        // Shorter than a mark of three bytes.
+        bool Utf16 = Start.size() == 2 && ((Start[0] == 0xFF && Start[1] == 0xFE) ||
+                                           (Start[0] == 0xFE && Start[1] == 0xFF));
+        if (!Utf16)
+            Lines.Feed(Start);
+    }
+    if (Mark == TMark::Utf16Le || Mark == TMark::Utf16Be) {
+        std::string Text =
+            DecodeUtf16(std::span<const uint8_t>(Wide).subspan(2), Mark == TMark::Utf16Be);
+        std::vector<uint8_t>().swap(Wide);
+        Lines.Feed({reinterpret_cast<const uint8_t*>(Text.data()), Text.size()});
+    }
+    Lines.Finish();
+    bool Utf8 = Mark != TMark::None || AllUtf8;
+    auto Decoded = [&](std::string& Bytes) {
+        return Utf8 ? std::move(Bytes)
+                    : DecodeCp1252({reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()});
+    };
+    TGameListFile Result;
+    for (auto& [Number, Bytes] : Kept)
+        if (std::optional<TGameListEntry> Entry = EntryOfLine(Decoded(Bytes), Number, Folder))
+            Result.Entries.push_back(std::move(*Entry));
+    for (auto& [Number, Bytes] : OptionLines)
+        Result.OptionLines.emplace_back(Number, Decoded(Bytes));
+    return Result;
+}
+
 std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile) {
-    return GameListEntries(ReadGameList(ListFile), ListFile);
+    return ReadGameListFile(ListFile).Entries;
 }
 
 std::string GameListLine(const std::string& FileName, bool HasName, const std::string& Name) {

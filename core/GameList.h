@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Game list files: one game file path per line.
@@ -40,6 +42,20 @@ struct TGameListEntry {
 // written, so loading it reports the file that is missing.
 std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Lines,
                                             const std::filesystem::path& ListFile);
+
+// A list file read as a stream, decoded as ParseGameList decodes: its rows,
+// no more than MaxEntries (the rest are still read for their encoding and
+// their faults), and its options lines ("; romloom-options: ...") with their
+// numbers. A line that holds a zero byte or is longer than MaxListLine bytes
+// fails with "LIST:LINE: REASON".
+constexpr size_t MaxListLine = 65536;
+struct TGameListFile {
+    std::vector<TGameListEntry> Entries;
+    std::vector<std::pair<uint32_t, std::string>> OptionLines;
+};
+TGameListFile ReadGameListFile(const std::filesystem::path& ListFile,
+                               size_t MaxEntries = SIZE_MAX);
+// Its rows, all of them.
 std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile);
 
 // The line that stands for a row: the bare path, or "PATH|NAME" when the row

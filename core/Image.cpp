@@ -118,6 +118,12 @@ void CheckLength(const std::string& Name, const TChunkLocation& Location, const 
 }
 } // namespace
 
+void TRomloom::NoteInputs(const TChunkLocation& Location) const {
+    if (!Location.IsBuiltIn())
+        FInputFiles.push_back(Location.File);
+    FInputFiles.insert(FInputFiles.end(), Location.Manifests.begin(), Location.Manifests.end());
+}
+
 void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
     auto NotFound = [this](const std::string& Missing) {
         const TMachineInfo* Machine = FindMachine(FMachine);
@@ -138,8 +144,7 @@ void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
     if (!FOpenMenuChunk.empty() && !FFirmwareFolderChunk.empty())
         throw NotFound(FOpenMenuChunk);
     CheckLength(Name, *Location, "firmware chunk");
-    if (!Location->IsBuiltIn())
-        FInputFiles.push_back(Location->File);
+    NoteInputs(*Location);
     TChunkStore::Read(*Location, At(Offset, Location->Size, "chunk"));
 }
 
@@ -148,7 +153,6 @@ std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
     if (!Location)
         Fail("data chunk %s not found", Name.c_str());
     CheckLength(Name, *Location, "data chunk");
-    if (!Location->IsBuiltIn())
-        FInputFiles.push_back(Location->File);
+    NoteInputs(*Location);
     return TChunkStore::Read(*Location);
 }

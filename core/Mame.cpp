@@ -12,8 +12,14 @@
 #include <memory>
 #include <random>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -52,6 +58,40 @@ void WritePadded(const std::filesystem::path& File, std::span<const uint8_t> Dat
         FailCreate(File, Error);
 }
 
+// The file in each of our folders that marks it as ours; while a Test runs,
+// it is held locked by Romloom and then by the MAME it started, which
+// inherits it.
+constexpr const char* MarkerName = ".romloom-mame";
+
+// True when nobody holds the folder's marker locked: no session uses it.
+bool Unused(const std::filesystem::path& Marker) {
+#ifdef _WIN32
+    // The creating program keeps the marker open without sharing deletion.
+    std::error_code Error;
+    return std::filesystem::is_regular_file(Marker, Error);
+#else
+    int Fd = ::open(Marker.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd < 0)
+        return false;
+    bool Free = ::flock(Fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(Fd);
+    return Free;
+#endif
+}
+
+// Whether the folder is one this user made: on POSIX owned by this user.
+bool OwnFolder([[maybe_unused]] const std::filesystem::path& Folder) {
+#ifdef _WIN32
+    return true;
+#else
+    struct stat Info {};
+    return ::lstat(Folder.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode) &&
+           Info.st_uid == ::geteuid();
+#endif
+}
+
+// Removes our folders of earlier Tests: older than StaleAfter, made by this
+// user, marked as ours and used by no running session.
 void RemoveStaleFolders(const std::filesystem::path& Temp, std::chrono::minutes StaleAfter) {
     std::error_code Error;
     auto Now = std::filesystem::file_time_type::clock::now();
@@ -62,12 +102,40 @@ void RemoveStaleFolders(const std::filesystem::path& Temp, std::chrono::minutes 
             continue;
         std::error_code Ignored;
         // A link is never followed: only real folders of this name go.
-        if (!std::filesystem::is_directory(It->symlink_status(Ignored)))
+        if (!std::filesystem::is_directory(It->symlink_status(Ignored)) || !OwnFolder(It->path()))
             continue;
         auto Written = std::filesystem::last_write_time(It->path(), Ignored);
-        if (!Ignored && Now - Written > StaleAfter)
+        if (Ignored || Now - Written <= StaleAfter)
+            continue;
+        std::filesystem::path Marker = It->path() / MarkerName;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(Marker, Ignored)) &&
+            Unused(Marker))
             std::filesystem::remove_all(It->path(), Ignored);
     }
+}
+
+// Marks a new folder as ours and holds the mark locked for as long as this
+// program and the programs it starts run.
+void MarkAsOurs(const std::filesystem::path& Folder) {
+    std::filesystem::path Marker = Folder / MarkerName;
+#ifdef _WIN32
+    HANDLE File = CreateFileW(Marker.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (File == INVALID_HANDLE_VALUE)
+        Fail("Cannot create file \"%s\". %s", Utf8FromPath(Marker).c_str(),
+             SystemReason(EACCES).c_str());
+    // Left open on purpose: the folder's lock until the program ends.
+#else
+    // Not closed on exec: MAME inherits the lock and holds it while it runs.
+    int Fd = ::open(Marker.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (Fd < 0 || ::flock(Fd, LOCK_SH) != 0) {
+        int Error = errno;
+        if (Fd >= 0)
+            ::close(Fd);
+        FailCreate(Marker, Error);
+    }
+    // Left open on purpose: the folder's lock until the program and its MAME end.
+#endif
 }
 
 } // namespace
@@ -91,8 +159,10 @@ std::filesystem::path CreateMameRomFolder(std::chrono::minutes StaleAfter) {
         std::filesystem::path Folder =
             Temp / Format("%s%08llx", FolderPrefix,
                           static_cast<unsigned long long>(Random() & 0xFFFFFFFF));
-        if (std::filesystem::create_directory(Folder, Error))
+        if (std::filesystem::create_directory(Folder, Error)) {
+            MarkAsOurs(Folder);
             return Folder;
+        }
         if (Error)
             break;
     }
@@ -104,6 +174,7 @@ std::filesystem::path CreateMameRomFolder(std::chrono::minutes StaleAfter) {
     if (!::mkdtemp(Template.data()))
         Fail("Cannot create a temporary folder in \"%s\". %s", Utf8FromPath(Temp).c_str(),
              SystemReason(errno).c_str());
+    MarkAsOurs(Template);
     return Template;
 #endif
 }

@@ -16,10 +16,12 @@ struct TMameDriver;
 bool IsMame(const std::string& Program);
 
 // A fresh, private folder for one MAME start, named "romloom-mame-XXXXXX" in
-// the system's temporary folder. MAME reads its ROM files when it starts, so
-// the folder is not removed when the start is over; instead each call first
-// removes such folders that are older than StaleAfter (their MAME has long
-// read them), so old runs never pile up.
+// the system's temporary folder, with a marker file of ours that this
+// program, and the MAME it starts, hold locked while they run. MAME reads its
+// ROM files when it starts, so the folder is not removed when the start is
+// over; instead each call first removes the earlier such folders that are
+// older than StaleAfter, belong to this user, hold our marker and are locked
+// by no running session, so old runs never pile up and nobody else's go.
 std::filesystem::path
 CreateMameRomFolder(std::chrono::minutes StaleAfter = std::chrono::minutes(10));
 

@@ -115,13 +115,22 @@ bool TListOptions::Sets(const std::string& Option) const {
 }
 
 TListOptions ListOptions(const std::vector<std::string>& Lines) {
+    std::vector<std::pair<uint32_t, std::string>> Numbered;
+    for (size_t i = 0; i < Lines.size(); ++i)
+        if (Lines[i].starts_with(OptionsLinePrefix))
+            Numbered.emplace_back(uint32_t(i + 1), Lines[i]);
+    return NumberedListOptions(Numbered);
+}
+
+TListOptions
+NumberedListOptions(const std::vector<std::pair<uint32_t, std::string>>& NumberedLines) {
     TListOptions Result;
     const std::string Prefix = OptionsLinePrefix;
-    for (size_t i = 0; i < Lines.size(); ++i) {
-        if (!Lines[i].starts_with(Prefix))
+    for (const auto& [Number, Line] : NumberedLines) {
+        if (!Line.starts_with(Prefix))
             continue;
         Result.Found = true;
-        ReadLine(Lines[i].substr(Prefix.size()), uint32_t(i + 1), Result);
+        ReadLine(Line.substr(Prefix.size()), Number, Result);
     }
     return Result;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TRomloom;
@@ -37,6 +38,9 @@ struct TListOptions {
 
 // Reads every options line of a list file's lines (a later line wins).
 TListOptions ListOptions(const std::vector<std::string>& Lines);
+// The same from lines given with their numbers.
+TListOptions
+NumberedListOptions(const std::vector<std::pair<uint32_t, std::string>>& NumberedLines);
 
 // Puts Options into the builder.
 void ApplyMenuOptions(TRomloom& Rom, const TMenuOptions& Options);

@@ -34,6 +34,12 @@ void TNesGame::ParseHeader() {
         throw TRomloomError("trainer not supported");
     bool Nes20 = (H[7] & 0x0C) == 0x08;
     if (Nes20) {
+        // A most significant nibble of 0xF gives the size as 2^E x M: a form
+        // of tiny and odd sizes no menu record can hold.
+        if ((H[9] & 0x0F) == 0x0F)
+            throw TRomloomError("PRG size in NES 2.0 exponent-multiplier form not supported");
+        if ((H[9] >> 4) == 0x0F)
+            throw TRomloomError("CHR size in NES 2.0 exponent-multiplier form not supported");
         FPrgSize = (((H[9] & 0x0Fu) << 8) | H[4]) * 16384u;
         FChrSize = (((H[9] >> 4u) << 8) | H[5]) * 8192u;
         FMapper = static_cast<uint16_t>(((H[8] & 0x0F) << 8) | (H[7] & 0xF0) | (H[6] >> 4));

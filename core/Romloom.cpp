@@ -87,6 +87,7 @@ void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Num
     Info.Mirroring = Game.Mirroring() != 0;
     Info.ResetAddr = Game.ResetAddr();
     Info.Mapper = static_cast<uint8_t>(Game.Mapper() & 0xFF);
+    Info.FileMapper = Game.Mapper();
     Info.Visible = Visible;
     // The loaded bytes themselves, not a copy: what the header announces,
     // and the room of a much longer file given back.

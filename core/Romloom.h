@@ -29,6 +29,7 @@ struct TGameInfo {
     bool Mirroring = false; // vertical mirroring
     uint16_t ResetAddr = 0;
     uint8_t Mapper = 0;   // low 8 bits of the mapper number
+    uint16_t FileMapper = 0; // the whole number the file holds (12 bits in NES 2.0)
     bool Visible = false; // false for built-in programs
     std::string FileName; // empty for built-in programs
 };
@@ -154,6 +155,8 @@ public:
     void PutOptionByte(uint32_t Offset, int32_t Option);
 
     void LoadChunk(const std::string& Name, uint32_t Offset);
+    // Counts a located chunk's file and the manifests read to find it as inputs.
+    void NoteInputs(const TChunkLocation& Location) const;
     // True when the last Make took its firmware chunks from Romloom's own open
     // menu (no folder held the machine's firmware).
     bool UsedOpenMenu() const { return !FOpenMenuChunk.empty(); }

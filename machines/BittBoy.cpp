@@ -84,7 +84,7 @@ void WriteGameRecords11(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, u
         ForGame(i, [&] {
             PrgCode = PrgSizeCode(Game.PrgSize);
             ChrCode = ChrSizeCode(Game.ChrSize);
-            Mode = MapperMode(Game.Mapper);
+            Mode = MapperMode(Game.FileMapper);
         });
         Rom.PutWord(r, PrgCode);
         Rom.PutWord(r + 2, ChrCode);

@@ -49,7 +49,7 @@ const TBuildLimits* FindBuildLimits(uint32_t Machine) {
 }
 
 std::vector<std::string> RecordProblems(TRecordFamily Records, uint32_t PrgSize, uint32_t ChrSize,
-                                        uint8_t Mapper) {
+                                        uint16_t Mapper) {
     std::vector<std::string> Problems;
     switch (Records) {
     case TRecordFamily::TwelveByte:

@@ -26,6 +26,6 @@ struct TBuildLimits {
 const TBuildLimits* FindBuildLimits(uint32_t Machine);
 
 // The messages the game records would fail with for a game of these sizes
-// and (8-bit) mapper, in the order the build meets them; empty when none.
+// and mapper, in the order the build meets them; empty when none.
 std::vector<std::string> RecordProblems(TRecordFamily Records, uint32_t PrgSize, uint32_t ChrSize,
-                                        uint8_t Mapper);
+                                        uint16_t Mapper);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <memory>
 #include <set>
 #include <string_view>
 
@@ -131,26 +132,31 @@ std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
 std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
                                          std::span<const uint8_t> Image,
                                          const std::filesystem::path& Folder,
-                                         const std::filesystem::path& InputFile) {
+                                         const std::filesystem::path& InputFile, bool Replace) {
     std::error_code Error;
     if (std::filesystem::exists(Folder, Error) && !std::filesystem::is_directory(Folder, Error))
-        Fail("Cannot create folder \"%s\". It is a file", Utf8FromPath(Folder).c_str());
-    std::filesystem::create_directories(Folder, Error);
-    if (Error)
-        Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
-             Error.message().c_str());
+        Fail("Cannot create folder \"%s\". It is a file", Quoted(Utf8FromPath(Folder)).c_str());
     std::vector<TExtractedGame> Plan = PlanExtraction(Contents, Folder);
     std::vector<std::filesystem::path> Targets;
     for (const TExtractedGame& Entry : Plan)
         Targets.push_back(Entry.File);
     Targets.push_back(std::filesystem::absolute(Folder) / ExtractListName);
-    if (!InputFile.empty())
-        for (const auto& Target : Targets)
-            if (std::filesystem::equivalent(Target, InputFile, Error))
-                Fail("Cannot create file \"%s\". It is the image being read",
-                     Utf8FromPath(Target).c_str());
+    for (const auto& Target : Targets) {
+        if (!InputFile.empty() && std::filesystem::equivalent(Target, InputFile, Error))
+            Fail("Cannot create file \"%s\". It is the image being read",
+                 Quoted(Utf8FromPath(Target)).c_str());
+        if (!Replace && std::filesystem::exists(std::filesystem::symlink_status(Target, Error)))
+            Fail("Cannot create file \"%s\". A file of that name is there already; --force "
+                 "replaces it",
+                 Quoted(Utf8FromPath(Target)).c_str());
+    }
+    std::filesystem::create_directories(Folder, Error);
+    if (Error)
+        Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
+             Error.message().c_str());
     std::span<const uint8_t> Rom = RomBytes(Contents, Image);
     std::vector<std::string> Lines;
+    std::vector<std::unique_ptr<TPendingFile>> Files;
     TMenuOptions Options = MenuOptionsOf(Contents.Options);
     // A title of the user's own on our open menu goes with the options.
     if (auto Title = ReadOpenMenuTitle(Contents.Machine, Rom); Title && *Title != "ROMLOOM")
@@ -158,9 +164,11 @@ std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
     if (OptionsLine(Options) != OptionsLinePrefix)
         Lines.push_back(OptionsLine(Options));
     for (const TExtractedGame& Entry : Plan) {
-        WriteFileAtomic(Entry.File, GameFile(*Entry.Game, Rom));
+        Files.push_back(std::make_unique<TPendingFile>(Entry.File, GameFile(*Entry.Game, Rom)));
         Lines.push_back(Entry.ListLine);
     }
-    WriteGameList(Targets.back(), Lines);
+    Files.push_back(std::make_unique<TPendingFile>(Targets.back(), FormatGameList(Lines)));
+    for (auto& File : Files)
+        File->Commit();
     return Plan;
 }

@@ -41,12 +41,15 @@ std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
 // Writes every user game of the image into Folder (created when missing) as
 // NAME.nes and the list file games.txt of them in menu order, led by the
 // line of the menu options the image shows (MenuOptionsOf), each file
-// written whole or not at all. Built-in programs are left out: the machine
-// adds its own again. InputFile (the image) is never written over.
+// written whole or not at all: every file is prepared before any is put in
+// place. Built-in programs are left out: the machine adds its own again.
+// InputFile (the image) is never written over, whatever name reaches it; a
+// file of the same name already in Folder is refused unless Replace.
 std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
                                          std::span<const uint8_t> Image,
                                          const std::filesystem::path& Folder,
-                                         const std::filesystem::path& InputFile = {});
+                                         const std::filesystem::path& InputFile = {},
+                                         bool Replace = false);
 
 // The name of the list file ExtractGames writes.
 constexpr const char* ExtractListName = "games.txt";

@@ -33,8 +33,9 @@ uint8_t SizeCombinationCode(uint32_t PrgSize, uint32_t ChrSize) {
     Fail("prg/chr size combination %d/%d not supported", int(PrgSize), int(ChrSize));
 }
 
-void RequireLaunchMapper(uint8_t Mapper) {
-    if (Mapper == 251 || Mapper == 255)
+void RequireLaunchMapper(uint16_t Mapper) {
+    // The record holds the low 8 bits; the message names the file's number.
+    if ((Mapper & 0xFF) == 251 || (Mapper & 0xFF) == 255)
         Fail("mapper %d not supported", int(Mapper));
 }
 
@@ -48,7 +49,7 @@ void WriteLaunchRecords(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, u
         Rom.PutWord(r + 1, Game.ResetAddr);
         uint8_t Code = 0;
         ForGame(i, [&] {
-            RequireLaunchMapper(Game.Mapper);
+            RequireLaunchMapper(Game.FileMapper);
             Code = SizeCombinationCode(Game.PrgSize, Game.ChrSize);
         });
         Rom.PutByte(r + 3, Code);

@@ -15,7 +15,7 @@ uint8_t SizeCombinationCode(uint32_t PrgSize, uint32_t ChrSize);
 
 // Fails with "mapper %d not supported" for the two mappers (251 and 255) the
 // launch records cannot start.
-void RequireLaunchMapper(uint8_t Mapper);
+void RequireLaunchMapper(uint16_t Mapper);
 
 // Writes pointer i at TableBase + TableAddr + 2i and the 9-byte launch record
 // i at RecordBase + RecordAddr + 9i for every registered game.

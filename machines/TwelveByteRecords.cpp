@@ -58,9 +58,10 @@ uint8_t ChrSizeCode(uint32_t ChrSize) {
     Fail("chr size %d not supported", int(ChrSize));
 }
 
-uint8_t MapperMode(uint8_t Mapper) {
+uint8_t MapperMode(uint16_t Mapper) {
+    // The record holds the low 8 bits; the message names the file's number.
     for (const TMapperMode& Row : MapperModes)
-        if (Row.Mapper == Mapper)
+        if (Row.Mapper == (Mapper & 0xFF))
             return Row.Mode;
     Fail("mapper %d not supported", int(Mapper));
 }
@@ -94,7 +95,7 @@ void WriteGameRecords12(TRomloom& Rom, int32_t FirstGame, int32_t Count, int32_t
         ForGame(uint32_t(FirstGame + k), [&] {
             PrgCode = PrgSizeCode(Game.PrgSize);
             ChrCode = ChrSizeCode(Game.ChrSize);
-            Mode = MapperMode(Game.Mapper);
+            Mode = MapperMode(Game.FileMapper);
         });
         Rom.PutByte(r, PrgCode);
         Rom.PutByte(r + 1, 0);

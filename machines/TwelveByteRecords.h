@@ -19,7 +19,7 @@ void CopyBankHeads(TRomloom& Rom, int32_t HeadsBase, int32_t HeadsAddr);
 // Record codes; each fails with its message for a value not in its table.
 uint8_t PrgSizeCode(uint32_t PrgSize);
 uint8_t ChrSizeCode(uint32_t ChrSize);
-uint8_t MapperMode(uint8_t Mapper);
+uint8_t MapperMode(uint16_t Mapper);
 
 // The sizes of the record codes and the mapper modes a record may hold; each
 // fails with what it found for a code not in its table. Game is 0-based.

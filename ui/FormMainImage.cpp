@@ -42,7 +42,7 @@ void TFormMain::OpenImage(const QString& ImageFile, const QString& Folder) {
         std::filesystem::path ImagePath = PathFromUtf8(ImageFile.toStdString());
         std::vector<uint8_t> Bytes = ReadWholeFile(ImagePath);
         TImageContents Contents = ReadImage(uint32_t(FMachine), Bytes);
-        ExtractGames(Contents, Bytes, PathFromUtf8(Folder.toStdString()), ImagePath);
+        ExtractGames(Contents, Bytes, PathFromUtf8(Folder.toStdString()), ImagePath, true);
         LoadGameList(QString::fromStdString(
             Utf8FromPath(PathFromUtf8(Folder.toStdString()) / ExtractListName)));
     });

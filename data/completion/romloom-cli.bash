@@ -85,7 +85,7 @@ _romloom_cli() {
     test) options+=" $_romloom_cli_build -o --output --emulator --json --tidy-names --sort" ;;
     check) options+=" $_romloom_cli_build --tidy-names --sort --json" ;;
     inspect) options+=" --machine --json" ;;
-    extract) options+=" --machine -o --output" ;;
+    extract) options+=" --machine -o --output --force" ;;
     dump) options+=" --machine --programmer --chip" ;;
     flash) options+=" --machine --programmer --chip" ;;
     firmware)

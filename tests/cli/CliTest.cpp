@@ -779,3 +779,123 @@ TEST_F(Cli, InfoNamesTheMenuOptionsItSupports) {
 }
 
 } // namespace
+
+#ifndef _WIN32
+namespace {
+
+// What a terminal would take as a control sequence: any C0 control but the
+// line feed, DEL, or a C1 control.
+bool HoldsControls(const std::string& Text) {
+    for (size_t i = 0; i < Text.size(); ++i) {
+        auto b = static_cast<unsigned char>(Text[i]);
+        if ((b < 0x20 && b != '\n') || b == 0x7F ||
+            (b == 0xC2 && i + 1 < Text.size() && static_cast<unsigned char>(Text[i + 1]) < 0xA0))
+            return true;
+    }
+    return false;
+}
+
+// A name that clears the screen and sets the window title when printed raw.
+const std::string Hostile = "x\x1B]0;owned\x07\x1B[2J";
+const std::string Shown = "x?]0;owned??[2J";
+
+} // namespace
+
+// Every path the program shows a person reaches the terminal printable: in
+// errors, list-line messages, check listings, extract's lines, firmware
+// status, the emulator message and usage errors.
+TEST_F(Cli, PathsAreShownPrintable) {
+    std::filesystem::create_directories(Dir / Hostile);
+    std::string Folder = (Dir / Hostile).string();
+    TBytes Trainer = MakeNesFile({});
+    Trainer[6] |= 0x04;
+    WriteBytes(Dir / Hostile / "t.nes", Trainer);
+    std::string Good = Game("good.nes");
+    WriteBytes(Dir / Hostile / "list.txt", {'t', '.', 'n', 'e', 's', '\r', '\n'});
+    TRomloom Rom = MakeBuilder(0, Dir / "fw");
+    Rom.AddGame(Good, "GOOD");
+    WriteBytes(Dir / "image.bin", Build(Rom));
+    TSyntheticFirmware(0).WriteTo(Dir / Hostile / "fw");
+    const std::string Fw = (Dir / "fw").string();
+    struct TCase {
+        const char* Name;
+        TArgs Args;
+    };
+    const TCase Cases[] = {
+        {"error", {"make", "--machine", "0", "--firmware", Fw, "-o", Out(), Folder + "/t.nes"}},
+        {"list line", {"make", "--machine", "0", "--firmware", Fw, "-o", Out(), "--game-list",
+                       Folder + "/list.txt"}},
+        {"check listing", {"check", "--machine", "0", "--firmware", Fw, Folder + "/t.nes", Good}},
+        {"extract", {"extract", "--machine", "0", (Dir / "image.bin").string(), "-o",
+                     Folder + "/games"}},
+        {"firmware status", {"firmware", "status", "--firmware", Folder + "/fw"}},
+        {"emulator", {"test", "--machine", "0", "--firmware", Fw, "-o", Out(), "--emulator",
+                      Folder + "/emu", Good}},
+        {"usage error", {"make", "--machine", "0", "-o", Out(), "--firmware", Folder + "/none"}},
+        {"usage error of a machine", {"info", Hostile}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TChildResult Result = Run(Case.Args);
+        std::string Both = Result.Stdout + Result.Stderr;
+        EXPECT_FALSE(HoldsControls(Both)) << Both;
+        EXPECT_NE(Both.find(Shown), std::string::npos) << Both;
+    }
+}
+
+// Under --json every command gives a file name that is not UTF-8 with the
+// replacement character, as inspect does, and stays exact otherwise.
+TEST_F(Cli, JsonOfEveryCommandTakesNamesThatAreNotUtf8) {
+    const std::string Latin1 = "caf\xE9";
+    const std::string Replaced = "caf\xEF\xBF\xBD";
+    std::string Good = Game(Latin1 + ".nes");
+    WriteBytes(Dir / "dump.bin", WholeFlash(0, MakePassingFirmware(0)));
+    const std::string Fw = (Dir / "fw").string();
+    struct TCase {
+        const char* Name;
+        TArgs Args;
+    };
+    const TCase Cases[] = {
+        {"make", {"make", "--machine", "0", "--firmware", Fw, "-o", Out(Latin1), "--json", Good}},
+        {"test", {"test", "--machine", "0", "--firmware", Fw, "-o", Out(Latin1), "--json", Good}},
+        {"check", {"check", "--machine", "0", "--firmware", Fw, "--json", Good}},
+        {"firmware import", {"firmware", "import", "--machine", "0", (Dir / "dump.bin").string(),
+                             "--into", (Dir / Latin1).string(), "--json"}},
+        {"firmware status", {"firmware", "status", "--firmware", (Dir / Latin1).string(), "--json"}},
+        {"failure", {"make", "--machine", "0", "--firmware", Fw, "-o", Out(), "--json",
+                     (Dir / (Latin1 + "-gone.nes")).string()}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TChildResult Result = Run(Case.Args);
+        EXPECT_NE(Result.ExitCode, -1);
+        json Report = json::parse(Result.Stdout, nullptr, false);
+        ASSERT_FALSE(Report.is_discarded()) << Result.Stdout << Result.Stderr;
+        EXPECT_NE(Report.dump().find(Replaced), std::string::npos) << Report.dump();
+    }
+}
+#endif
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// Under a memory limit a game too large to read gives one line naming it, not
+// the library's "std::bad_alloc".
+TEST_F(Cli, RunningOutOfMemoryNamesTheFileBeingRead) {
+    if (!std::filesystem::exists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "prlimit is missing";
+    // 200 MiB, sparse: a header, then nothing written.
+    std::filesystem::path Big = Dir / "big.nes";
+    TBytes Header = MakeNesFile({});
+    Header.resize(16);
+    WriteBytes(Big, Header);
+    std::filesystem::resize_file(Big, 200u << 20);
+    TChildResult Child =
+        RunChild("/usr/bin/prlimit",
+                 {"--as=" + std::to_string(160u << 20), "--", ROMLOOM_CLI_PATH, "make", "--machine",
+                  "0", "--firmware", (Dir / "fw").string(), "-o", Out(), Big.string()},
+                 Dir.Path());
+    EXPECT_EQ(Child.ExitCode, 1);
+    EXPECT_EQ(Child.Stderr, Big.string() + ": Cannot open file \"" + Big.string() +
+                                "\". Cannot allocate memory\n");
+    EXPECT_FALSE(std::filesystem::exists(Out()));
+}
+#endif

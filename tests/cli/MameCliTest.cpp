@@ -1,5 +1,6 @@
 // romloom-cli with MAME: the driver in info, test --emulator mame, a failed
 // emulator start, and the split-halves warning of make.
+#include "core/Mame.h"
 #include "core/MenuName.h"
 #include "core/Romloom.h"
 #include "support/CliFixture.h"
@@ -107,6 +108,33 @@ TEST_F(MameCli, InfoNamesTheDriverInTextAndJson) {
 }
 
 #ifndef _WIN32
+// The rom folder of a Test stays while its MAME runs, whoever cleans up
+// meanwhile: MAME holds the folder's lock, which it got from romloom-cli; once
+// MAME has ended, the next clean-up removes the folder.
+TEST_F(MameCli, RomFolderStaysWhileItsMameRuns) {
+    std::filesystem::path Mame = Dir / "bin" / "mame";
+    std::string Script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n"
+                         "while [ ! -e \"$0.stop\" ]; do sleep 0.05; done\n: > \"$0.done\"\n";
+    WriteBytes(Mame, TBytes(Script.begin(), Script.end()));
+    std::filesystem::permissions(Mame, std::filesystem::perms::owner_all);
+    std::string Game = WriteNesFile(Dir.Path(), "hero.nes", {}).string();
+    TChildResult Result = Run(Test(0, Mame, {Game}));
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    std::filesystem::path Folder = Arguments(Mame).at(2);
+    ASSERT_TRUE(std::filesystem::is_directory(Folder));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // romloom-cli has ended; its MAME still runs.
+    std::filesystem::path Other = CreateMameRomFolder(std::chrono::minutes(0));
+    EXPECT_TRUE(std::filesystem::exists(Folder / "tup240" / "mini_arcade240.bin"));
+    WriteBytes(Mame.string() + ".stop", {});
+    for (int Wait = 0; Wait < 200 && !std::filesystem::exists(Mame.string() + ".done"); ++Wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CreateMameRomFolder(std::chrono::minutes(0));
+    EXPECT_FALSE(std::filesystem::exists(Folder));
+    EXPECT_TRUE(std::filesystem::exists(Other)) << "this program's own folder is still in use";
+}
+
 TEST_F(MameCli, TestWithMameRunsTheDriverOnTheFlatImage) {
     std::filesystem::path Mame = FakeMame("Mame64");
     std::string Game = WriteNesFile(Dir.Path(), "hero.nes", {}).string();

@@ -9,13 +9,17 @@
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/Firmware.h"
+#include "core/Mame.h"
 #include "core/Paths.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -400,15 +404,30 @@ const TCase Cases[] = {
      [](TBadInput& B) { return B.Make({B.Game("cut.nes", Cut(GoodBytes(), 16 + 20000))}); }},
     {"nes20-near-maximum", false,
      [](TBadInput& B) {
-         std::vector<uint8_t> File = Nes20Header(0xFFF, 0xFFF);
+         std::vector<uint8_t> File = Nes20Header(0xEFF, 0xEFF);
          File.resize(16 + 0x8000, 0xEA);
          return B.Make({B.Game("huge.nes", File)});
      }},
     {"nes20-maximum-complete", false,
      [](TBadInput& B) {
-         std::vector<uint8_t> File = Nes20Header(0xFFF, 0);
-         File.resize(16 + 0xFFFu * 0x4000, 0xEA);
+         std::vector<uint8_t> File = Nes20Header(0xEFF, 0);
+         File.resize(16 + 0xEFFu * 0x4000, 0xEA);
          return B.Make({B.Game("huge.nes", File)});
+     }},
+    {"nes20-exponent-size", false,
+     [](TBadInput& B) {
+         std::vector<uint8_t> File = GoodBytes();
+         File[7] |= 0x08; // NES 2.0
+         File[9] = 0x0F;  // PRG size as exponent and multiplier
+         return B.Make({B.Game("exponent.nes", File)});
+     }},
+    {"nes20-mapper-4095", false,
+     [](TBadInput& B) {
+         std::vector<uint8_t> File = GoodBytes();
+         File[6] = uint8_t((File[6] & 0x0F) | 0xF0);
+         File[7] = 0xF8; // NES 2.0, mapper bits 4-7
+         File[8] = 0x0F; // mapper bits 8-11
+         return B.Make({B.Game("plane15.nes", File)});
      }},
     {"directory", false,
      [](TBadInput& B) {
@@ -456,6 +475,16 @@ const TCase Cases[] = {
      }},
     {"list-10000-character-line", false,
      [](TBadInput& B) { return MakeWithList(B, ListBytes({std::string(9996, 'a') + ".nes"})); }},
+    {"list-with-a-zero-byte", false,
+     [](TBadInput& B) {
+         std::vector<uint8_t> List = ListBytes({B.GoodGame(), B.GoodGame()});
+         List.insert(List.begin() + long(List.size()) - 4, 0);
+         return MakeWithList(B, List);
+     }},
+    {"list-line-over-the-limit", false,
+     [](TBadInput& B) {
+         return MakeWithList(B, ListBytes({B.GoodGame(), std::string(70000, 'a') + ".nes"}));
+     }},
     {"dump-wrong-size", false,
      [](TBadInput& B) {
          B.Watch("fw");
@@ -552,6 +581,17 @@ const TCase Cases[] = {
          return B.RunCli(
              {"extract", "--machine", "0", B.Path("image.bin"), "-o", B.Path("out/games")});
      }},
+    {"extract-over-a-list-of-the-user", false,
+     [](TBadInput& B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "GOOD");
+         WriteBytes(B / "image.bin", Build(Rom));
+         fs::create_directories(B / "mine");
+         WriteBytes(B / "mine/games.txt", {'m', 'i', 'n', 'e'});
+         B.Watch("mine");
+         return B.RunCli(
+             {"extract", "--machine", "0", B.Path("image.bin"), "-o", B.Path("mine")});
+     }},
     {"extract-over-the-image", false,
      [](TBadInput& B) {
          TRomloom Rom = MakeBuilder(0, B / "fw");
@@ -578,6 +618,18 @@ const TCase Cases[] = {
      [](TBadInput& B) {
          B.Watch("fw");
          return B.Command({"make", "-o", B.Path("fw/M01_00060000.bin"), B.GoodGame()});
+     }},
+    {"output-is-a-manifest", false,
+     [](TBadInput& B) {
+         B.ImportOther();
+         B.Watch("fw");
+         return B.Command({"make", "-o", B.Path("fw/M01.manifest"), B.GoodGame()});
+     }},
+    {"report-over-a-manifest", false,
+     [](TBadInput& B) {
+         B.ImportOther();
+         B.Watch("fw");
+         return B.Make({"--report", B.Path("fw/M01.manifest"), B.GoodGame()});
      }},
     {"output-links-to-a-game", true,
      [](TBadInput& B) {
@@ -674,6 +726,38 @@ const TCase Cases[] = {
          return B.Command({"make", "-o", B.Path("out/rom.bin"), "--json", B.GoodGame()}, false,
                           "/dev/full");
      }},
+    {"report-to-a-missing-folder", false,
+     [](TBadInput& B) {
+         return B.Make({"--report", B.Path("nodir/r.txt"), B.GoodGame()});
+     }},
+    {"report-is-a-folder", false,
+     [](TBadInput& B) {
+         fs::create_directories(B / "report");
+         return B.Make({"--report", B.Path("report"), B.GoodGame()});
+     }},
+    {"report-is-a-named-pipe", true,
+     [](TBadInput& B) {
+#ifndef _WIN32
+         ::mkfifo((B / "out/pipe").c_str(), 0644);
+#endif
+         B.Rewatch("out");
+         return B.Make({"--report", B.Path("out/pipe"), B.GoodGame()});
+     }},
+    {"json-with-a-name-not-utf8", true,
+     [](TBadInput& B) {
+         std::string Game = B.Game("caf\xE9.nes", GoodBytes());
+         TRow Row = B.Command({"make", "-o", B.Path("out/rom.bin"), "--json", Game});
+         nlohmann::json Report = nlohmann::json::parse(B.LastStdout);
+         EXPECT_EQ(Report["games"][0]["file"], B.Path("games/caf\xEF\xBF\xBD.nes"));
+         return Row;
+     }},
+    {"escape-sequences-in-a-name", true,
+     [](TBadInput& B) {
+         std::vector<uint8_t> File = GoodBytes();
+         File[6] |= 0x04; // trainer flag
+         File.insert(File.begin() + 16, 512, 0x00);
+         return B.Make({B.Game("x\x1B]0;owned\x07\x1B[2J.nes", File)});
+     }},
     // --- Firmware import as one unit ---
     {"dump-of-one-byte-value-forced", false,
      [](TBadInput& B) {
@@ -694,6 +778,57 @@ const TCase Cases[] = {
      }},
     // POSIX only: under wine one of the two imports failed once in about ten
     // runs, and not when run alone; the Linux run keeps the real race.
+    {"import-over-links", true,
+     [](TBadInput& B) {
+         // The chunks in fw/ are links to the files of another folder.
+         fs::create_directories(B / "elsewhere");
+         for (const char* Chunk : {"M01_00060000.bin", "M01_007FA000.bin"}) {
+             fs::rename(B / "fw" / Chunk, B / "elsewhere" / Chunk);
+             fs::create_symlink(fs::path("../elsewhere") / Chunk, B / "fw" / Chunk);
+         }
+         B.Watch("elsewhere");
+         B.Watch("fw");
+         WriteBytes(B / "dump.bin", TBadInput::OtherDump());
+         TRow Row = B.RunCli(
+             {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
+         // The earlier bytes are kept as files, not as links to what changed.
+         EXPECT_EQ(KeptChunks(B / "fw"), (std::vector<std::vector<uint8_t>>{
+                                             MakePassingFirmware(0).Chunks().at("M01_00060000")}));
+         for (const auto& Entry : fs::recursive_directory_iterator(B / "fw"))
+             EXPECT_FALSE(Entry.is_symlink()) << Entry.path();
+         return Row;
+     }},
+    {"import-with-the-dated-names-taken", false,
+     [](TBadInput& B) {
+         // Every dated name of this second and the next few is taken by a
+         // folder of the user's own.
+         std::vector<fs::path> Taken;
+         for (int Second = 0; Second < 4; ++Second) {
+             std::time_t At = std::time(nullptr) + Second;
+             std::tm Parts{};
+#ifdef _WIN32
+             localtime_s(&Parts, &At);
+#else
+             localtime_r(&At, &Parts);
+#endif
+             char Date[32];
+             std::strftime(Date, sizeof Date, "%Y-%m-%d-%H%M%S", &Parts);
+             for (int Attempt = 1; Attempt < 100; ++Attempt) {
+                 std::string Name = std::string("M01-replaced-") + Date +
+                                    (Attempt == 1 ? "" : "-" + std::to_string(Attempt));
+                 Taken.push_back(B / "fw" / Name);
+                 fs::create_directories(Taken.back());
+                 WriteBytes(Taken.back() / "mine.txt", {'m'});
+             }
+         }
+         B.Watch("fw");
+         WriteBytes(B / "dump.bin", TBadInput::OtherDump());
+         TRow Row = B.RunCli(
+             {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
+         for (const fs::path& Folder : Taken)
+             EXPECT_EQ(ReadBytes(Folder / "mine.txt"), std::vector<uint8_t>{'m'}) << Folder;
+         return Row;
+     }},
     {"two-imports-at-once", true,
      [](TBadInput& B) {
          B.Watch("fw");
@@ -731,6 +866,25 @@ const TCase Cases[] = {
          ::flock(Held, LOCK_EX);
          TRow Row = B.RunCli(
              {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});
+         ::close(Held);
+         return Row;
+#endif
+     }},
+    {"build-during-an-import", true,
+     [](TBadInput& B) {
+         B.ImportOther();
+         std::vector<uint8_t> Manifest = ReadBytes(B / "fw/M01.manifest");
+         std::string Text(Manifest.begin(), Manifest.end());
+         Text.replace(Text.find("state complete"), 14, "state importing");
+         WriteBytes(B / "fw/M01.manifest", {Text.begin(), Text.end()});
+         B.Watch("fw");
+#ifdef _WIN32
+         return TRow{};
+#else
+         // This process holds the folder as the running import does.
+         int Held = ::open((B / "fw").c_str(), O_RDONLY | O_DIRECTORY);
+         ::flock(Held, LOCK_EX);
+         TRow Row = B.Make({B.GoodGame()});
          ::close(Held);
          return Row;
 #endif
@@ -801,8 +955,8 @@ const TCase Cases[] = {
     // --- Bounded memory ---
     {"twenty-64-mib-games", true,
      [](TBadInput& B) {
-         std::vector<uint8_t> File = Nes20Header(0xFFF, 0);
-         File.resize(16 + 0xFFFu * 0x4000, 0xEA);
+         std::vector<uint8_t> File = Nes20Header(0xEFF, 0);
+         File.resize(16 + 0xEFFu * 0x4000, 0xEA);
          std::string Game = B.Game("huge.nes", File);
          TRow Row = B.Make(std::vector<std::string>(20, Game));
     // Without the bound twenty copies of 64 MiB were kept (1.3 GB); under
@@ -813,6 +967,62 @@ const TCase Cases[] = {
          EXPECT_LT(B.LastMaxRssMiB, 400) << "MiB at most";
 #endif
          return Row;
+     }},
+    {"list-of-64-mib", true,
+     [](TBadInput& B) {
+         // Short lines, each the good game by a relative path: 9.6 million rows.
+         fs::copy_file(B / "games/good.nes", B / "g.nes");
+         {
+             std::vector<uint8_t> List;
+             List.reserve(64u << 20);
+             while (List.size() < (64u << 20))
+                 List.insert(List.end(), {'g', '.', 'n', 'e', 's', '\r', '\n'});
+             WriteBytes(B / "list.txt", List);
+         } // freed before the command starts, so its memory is the command's own
+         // A child's peak counts what it shared with this process before it
+         // started the command, so the measure is against a command that
+         // reads nothing.
+         B.RunCli({"machines"});
+         long Base = B.LastMaxRssMiB;
+         TRow Row = B.Make({"--game-list", B.Path("list.txt")});
+         EXPECT_LT(B.LastMaxRssMiB - Base, 50) << "MiB more than reading nothing, at most";
+         return Row;
+     }},
+    {"list-x-with-a-leading-zero", false,
+     [](TBadInput& B) {
+         TRow Row =
+             B.Command({"make", "-o", B.Path("out/rom.bin"), "--list-x", "010", B.GoodGame()});
+         B.RunCli({"inspect", "--machine", "0", B.Path("out/rom.bin"), "--json"});
+         EXPECT_EQ(nlohmann::json::parse(B.LastStdout)["options"]["list_x"], 10);
+         return Row;
+     }},
+    {"mame-folders-of-others-kept", true,
+     [](TBadInput& B) {
+#ifdef _WIN32
+         return TRow{};
+#else
+         // Rom folders of earlier Tests, an hour old, in the temporary folder.
+         auto Old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+         for (const char* Name : {"romloom-mame-ours", "romloom-mame-unmarked", "romloom-mame-in-use"}) {
+             fs::create_directories(B / "temp" / Name);
+             if (std::string(Name) != "romloom-mame-unmarked")
+                 WriteBytes(B / "temp" / Name / ".romloom-mame", {});
+             fs::last_write_time(B / "temp" / Name, Old);
+         }
+         int Held = ::open((B / "temp/romloom-mame-in-use/.romloom-mame").c_str(), O_RDONLY);
+         ::flock(Held, LOCK_SH);
+         std::string Previous = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+         setenv("TMPDIR", (B / "temp").c_str(), 1);
+         fs::path Fresh = CreateMameRomFolder();
+         Previous.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", Previous.c_str(), 1);
+         ::close(Held);
+         std::string Left;
+         for (const char* Name : {"romloom-mame-ours", "romloom-mame-unmarked", "romloom-mame-in-use"})
+             Left += std::string(Left.empty() ? "" : ", ") + Name +
+                     (fs::exists(B / "temp" / Name) ? " kept" : " removed");
+         fs::remove_all(Fresh);
+         return B.Observed(Left, "core");
+#endif
      }},
 };
 

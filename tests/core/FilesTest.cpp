@@ -172,6 +172,39 @@ TEST(Files, FaultAtEveryCallOfTheWriter) {
     }
 }
 
+// The order of the writer's steps is what makes a power cut safe: every byte
+// written and flushed to the disk before the file is closed and renamed over
+// the target, so no name ever leads to an empty or partly written file.
+TEST(Files, WriterFlushesBeforeItClosesAndRenames) {
+    const TBytes Data = Pattern((3 << 20) + 17, 7);
+    TTempDir Dir;
+    WriteBytes(Dir / "rom.bin", Pattern(100, 1));
+    std::string Steps;
+    size_t Handed = 0, HandedAtSync = 0;
+    TBytes AtRename;
+    SetFaultHook([&](TFileCall Call, size_t& Count) {
+        const char* Names[] = {"create", "write", "sync", "close", "rename"};
+        if (Steps.empty() || !Steps.ends_with(std::string(Names[int(Call)]) + " ") ||
+            Call != TFileCall::Write)
+            Steps += std::string(Names[int(Call)]) + " ";
+        if (Call == TFileCall::Write)
+            Handed += Count;
+        if (Call == TFileCall::Sync)
+            HandedAtSync = Handed;
+        if (Call == TFileCall::Rename)
+            for (const std::string& Name : FolderNames(Dir.Path()))
+                if (Name.ends_with(".tmp"))
+                    AtRename = ReadBytes(Dir / Name);
+        return 0;
+    });
+    WriteFileAtomic(Dir / "rom.bin", Data);
+    SetFaultHook(nullptr);
+    EXPECT_EQ(Steps, "create write sync close rename ");
+    EXPECT_EQ(HandedAtSync, Data.size()) << "flushed only once every byte was written";
+    EXPECT_TRUE(AtRename == Data) << "the temporary file was complete when it was renamed";
+    EXPECT_EQ(ReadBytes(Dir / "rom.bin"), Data);
+}
+
 // A short write of one byte at a time goes on until every byte is written.
 TEST(Files, OneByteWritesStillWriteEverything) {
     TTempDir Dir;

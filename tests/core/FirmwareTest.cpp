@@ -331,43 +331,51 @@ TEST(FirmwareImport, ASetThatDoesNotMatchItsManifestIsIncomplete) {
 #ifndef _WIN32
 // An import killed outright at any system call of its writer leaves either
 // the earlier set or the new one whole, or a set that refuses to build; never
-// a mix. The next import then completes and leaves no temporary file.
+// a mix. That holds over an imported set and over chunks put there by hand,
+// with no manifest: there the manifest that says an import is under way must
+// be in place before the first chunk is. The next import then completes and
+// leaves no temporary file.
 TEST(FirmwareImport, KilledAtAnyPointNeverLeavesAMixThatBuilds) {
     TTempDir Dir;
     TBytes First = Dump(0x800000), Second = OtherDump();
-    std::set<std::string> Seen;
-    ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "first");
-    for (int KillAt = 0;; ++KillAt) {
-        SCOPED_TRACE(KillAt);
-        std::filesystem::remove_all(Dir / "fw");
-        std::filesystem::copy(Dir / "first", Dir / "fw");
-        std::string Ended = RunForked([&](const TReady&) {
-            int Calls = 0;
-            SetFaultHook([&](TFileCall, size_t&) {
-                if (Calls++ == KillAt)
-                    ::raise(SIGKILL);
-                return 0;
+    ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "imported");
+    std::filesystem::copy(Dir / "imported", Dir / "by-hand");
+    std::filesystem::remove(Dir / "by-hand" / "M01.manifest");
+    for (const char* Earlier : {"imported", "by-hand"}) {
+        SCOPED_TRACE(Earlier);
+        std::set<std::string> Seen;
+        for (int KillAt = 0;; ++KillAt) {
+            SCOPED_TRACE(KillAt);
+            std::filesystem::remove_all(Dir / "fw");
+            std::filesystem::copy(Dir / Earlier, Dir / "fw");
+            std::string Ended = RunForked([&](const TReady&) {
+                int Calls = 0;
+                SetFaultHook([&](TFileCall, size_t&) {
+                    if (Calls++ == KillAt)
+                        ::raise(SIGKILL);
+                    return 0;
+                });
+                ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw");
             });
+            std::string State = BuiltFrom(Dir / "fw", First, Second);
+            Seen.insert(State.starts_with("the firmware of") ? "incomplete" : State);
+            if (Ended == "exit 0") {
+                EXPECT_EQ(State, "second");
+                break;
+            }
+            EXPECT_EQ(Ended, "killed by SIGKILL");
+            EXPECT_TRUE(State == "first" || State == "second" ||
+                        State.find("is incomplete") != std::string::npos)
+                << State;
             ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw");
-        });
-        std::string State = BuiltFrom(Dir / "fw", First, Second);
-        Seen.insert(State.starts_with("the firmware of") ? "incomplete" : State);
-        if (Ended == "exit 0") {
-            EXPECT_EQ(State, "second");
-            break;
+            EXPECT_EQ(BuiltFrom(Dir / "fw", First, Second), "second");
+            for (const std::string& Name : Names(Dir / "fw"))
+                EXPECT_FALSE(Name.ends_with(".tmp")) << Name;
+            ASSERT_LT(KillAt, 100);
         }
-        EXPECT_EQ(Ended, "killed by SIGKILL");
-        EXPECT_TRUE(State == "first" || State == "second" ||
-                    State.find("is incomplete") != std::string::npos)
-            << State;
-        ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw");
-        EXPECT_EQ(BuiltFrom(Dir / "fw", First, Second), "second");
-        for (const std::string& Name : Names(Dir / "fw"))
-            EXPECT_FALSE(Name.ends_with(".tmp")) << Name;
-        ASSERT_LT(KillAt, 100);
+        // Every kind of outcome happened somewhere along the way.
+        EXPECT_EQ(Seen, (std::set<std::string>{"first", "incomplete", "second"}));
     }
-    // Every kind of outcome happened somewhere along the way.
-    EXPECT_EQ(Seen, (std::set<std::string>{"first", "incomplete", "second"}));
 }
 
 // While another import holds the folder, an import waits for it; past its

@@ -10,6 +10,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using TBytes = std::vector<uint8_t>;
@@ -159,15 +165,30 @@ TEST(Mame, EachStartGetsAFreshPrivateFolderAndOldOnesAreRemoved) {
     TTempDir Dir;
     std::filesystem::create_directories(Dir / "temp");
     auto Old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    auto MakeFolder = [&](const std::string& Name, bool Stale) {
+    auto MakeFolder = [&](const std::string& Name, bool Stale, bool Marked = true) {
         std::filesystem::create_directories(Dir / "temp" / Name / "bittboy");
         WriteBytes(Dir / "temp" / Name / "bittboy" / "rom.bin", {1, 2});
+        if (Marked)
+            WriteBytes(Dir / "temp" / Name / ".romloom-mame", {});
         if (Stale)
             std::filesystem::last_write_time(Dir / "temp" / Name, Old);
     };
     MakeFolder("romloom-mame-stale1", true);
     MakeFolder("romloom-mame-recent", false);
     MakeFolder("other-stale", true);
+    // Not ours: no marker of ours in it.
+    MakeFolder("romloom-mame-unmarked", true, false);
+    // A running session holds its marker locked.
+    MakeFolder("romloom-mame-in-use", true);
+    int Held = ::open((Dir / "temp" / "romloom-mame-in-use" / ".romloom-mame").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(Held, LOCK_SH), 0);
+    std::filesystem::last_write_time(Dir / "temp" / "romloom-mame-in-use", Old);
+    // Another user's folder, where the test may make one (as root).
+    bool Root = ::geteuid() == 0;
+    if (Root) {
+        MakeFolder("romloom-mame-of-nobody", true);
+        ASSERT_EQ(::chown((Dir / "temp" / "romloom-mame-of-nobody").c_str(), 65534, 65534), 0);
+    }
     // A link of that name is never followed, however old.
     std::filesystem::create_directories(Dir / "keep");
     WriteBytes(Dir / "keep" / "mine.txt", {7});
@@ -180,12 +201,21 @@ TEST(Mame, EachStartGetsAFreshPrivateFolderAndOldOnesAreRemoved) {
     for (const auto& Folder : {First, Second}) {
         EXPECT_EQ(Folder.parent_path(), Dir / "temp");
         EXPECT_EQ(Folder.filename().string().rfind("romloom-mame-", 0), 0u);
-        EXPECT_TRUE(std::filesystem::is_empty(Folder));
+        // Only our marker, held locked by this program.
+        EXPECT_EQ(Names(Folder), std::vector<std::string>{".romloom-mame"});
         EXPECT_EQ(std::filesystem::status(Folder).permissions(), std::filesystem::perms::owner_all);
     }
     std::vector<std::string> Left = Names(Dir / "temp");
-    std::vector<std::string> Expected = {First.filename().string(), Second.filename().string(),
-                                         "other-stale", "romloom-mame-link", "romloom-mame-recent"};
+    ::close(Held);
+    std::vector<std::string> Expected = {First.filename().string(),
+                                         Second.filename().string(),
+                                         "other-stale",
+                                         "romloom-mame-in-use",
+                                         "romloom-mame-link",
+                                         "romloom-mame-recent",
+                                         "romloom-mame-unmarked"};
+    if (Root)
+        Expected.push_back("romloom-mame-of-nobody");
     std::sort(Expected.begin(), Expected.end());
     EXPECT_EQ(Left, Expected);
     EXPECT_EQ(ReadBytes(Dir / "keep" / "mine.txt"), TBytes{7});

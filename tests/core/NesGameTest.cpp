@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 0, 0},
         THeaderCase{"Nes20MapperAndSubMapper", Header(2, 1, 0x41, 0x18, 0x31, 0), 0x8000, 0x2000,
                     0x114, 3, 1},
-        // A size nibble of 0xF is bits 8 to 11 of the count, not an exponent.
-        THeaderCase{"Nes20NoExponentForm", Header(0x00, 0x00, 0, 0x08, 0, 0xFF), 0xF00 * 16384,
-                    0xF00 * 8192, 0, 0, 0},
+        // A size nibble up to 0xE is bits 8 to 11 of the count.
+        THeaderCase{"Nes20LargestCounts", Header(0xFF, 0xFF, 0, 0x08, 0, 0xEE), 0xEFF * 16384,
+                    0xEFF * 8192, 0, 0, 0},
         THeaderCase{"ByteThreeNot1A", Header(1, 1, 0, 0, 0, 0, {}, 0x00), 0x4000, 0x2000, 0, 0, 0},
         // Ripper text in bytes 7-15 ("DiskDude!"): byte 7's "D" is no mapper bits.
         THeaderCase{"RipperTextTakesMapperFromByte6",
@@ -125,6 +125,21 @@ TEST(NesGame, RefusesAGameWithATrainer) {
     for (uint8_t b7 : {0x00, 0x08}) {
         WriteBytes(Dir / "trainer.nes", Header(1, 1, 0x05, b7, 0, 0, TBytes(512 + 0x6000)));
         EXPECT_EQ(LoadError(Dir / "trainer.nes"), "trainer not supported") << int(b7);
+    }
+}
+
+// A size nibble of 0xF gives the size as an exponent and a multiplier, a form
+// the menus cannot hold: the message says so instead of a failed read.
+TEST(NesGame, RefusesTheExponentSizeForm) {
+    TTempDir Dir;
+    const std::pair<uint8_t, const char*> Cases[] = {
+        {0x0F, "PRG size in NES 2.0 exponent-multiplier form not supported"},
+        {0xF0, "CHR size in NES 2.0 exponent-multiplier form not supported"},
+        {0xFF, "PRG size in NES 2.0 exponent-multiplier form not supported"},
+    };
+    for (const auto& [Nibbles, Message] : Cases) {
+        WriteBytes(Dir / "exponent.nes", Header(0x38, 0x0D, 0, 0x08, 0, Nibbles, TBytes(0x8000)));
+        EXPECT_EQ(LoadError(Dir / "exponent.nes"), Message) << int(Nibbles);
     }
 }
 

@@ -456,6 +456,50 @@ TEST(ImageExtractFiles, NeverWriteOverTheImage) {
 #endif
 }
 
+
+// However the image and the folder are named (a relative path, a link, a
+// path through ".."), the game that would take the image's place is refused,
+// with --force too.
+TEST(ImageExtractFiles, NeverWriteOverTheImageByAnyName) {
+    TTempDir Dir;
+    TSyntheticFirmware(0).WriteTo(Dir / "fw");
+    TRomloom Rom = MakeBuilder(0, Dir / "fw");
+    Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "ALPHA");
+    TBytes Image = Build(Rom);
+    std::filesystem::create_directories(Dir / "out" / "sub");
+    WriteBytes(Dir / "out" / "ALPHA.nes", Image);
+    TImageContents Contents = ReadImage(0, Image);
+    struct TCase {
+        const char* Name;
+        std::filesystem::path ImageFile, Folder;
+    };
+    const TCase Cases[] = {
+        {"relative paths", "out/ALPHA.nes", "out"},
+        {"through ..", Dir / "out" / "sub" / ".." / "ALPHA.nes", Dir / "out" / "sub" / ".."},
+#ifndef _WIN32
+        {"the image through a link", Dir / "image-link.nes", Dir / "out"},
+        {"the folder through a link", Dir / "out" / "ALPHA.nes", Dir / "folder-link"},
+        {"the game's name a link to the image", Dir / "out" / "ALPHA.nes", Dir / "other"},
+#endif
+    };
+#ifndef _WIN32
+    std::filesystem::create_symlink(Dir / "out" / "ALPHA.nes", Dir / "image-link.nes");
+    std::filesystem::create_directory_symlink(Dir / "out", Dir / "folder-link");
+    std::filesystem::create_directories(Dir / "other");
+    std::filesystem::create_symlink("../out/ALPHA.nes", Dir / "other" / "ALPHA.nes");
+#endif
+    std::filesystem::path Before = std::filesystem::current_path();
+    std::filesystem::current_path(Dir.Path());
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::string Message = MessageOf(
+            [&] { ExtractGames(Contents, Image, Case.Folder, Case.ImageFile, true); });
+        EXPECT_TRUE(Message.ends_with("ALPHA.nes\". It is the image being read")) << Message;
+        EXPECT_EQ(ReadBytes(Dir / "out" / "ALPHA.nes"), Image);
+        EXPECT_FALSE(std::filesystem::exists(Dir / "out" / ExtractListName));
+    }
+    std::filesystem::current_path(Before);
+}
 } // namespace
 
 namespace {

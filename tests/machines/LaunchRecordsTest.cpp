@@ -176,7 +176,8 @@ TEST(LaunchRecord, Mappers251And255AreRefused) {
     for (uint16_t Mapper : {251, 255, 0x1FF}) {
         TRomloom Rom = ImageBuilder();
         AddProgram(Rom, {.PrgSize = 128 * KiB, .ChrSize = 128 * KiB, .Mapper = Mapper});
-        std::string Expected = "mapper " + std::to_string(Mapper & 0xFF) + " not supported";
+        // The message names the number the file holds, not its low 8 bits.
+        std::string Expected = "mapper " + std::to_string(Mapper) + " not supported";
         EXPECT_EQ(MessageOf([&] { WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr); }),
                   Expected);
     }
