@@ -999,6 +999,7 @@ const TCase Cases[] = {
     {"mame-folders-of-others-kept", true,
      [](TBadInput& B) {
 #ifdef _WIN32
+         (void)B;
          return TRow{};
 #else
          // Rom folders of earlier Tests, an hour old, in the temporary folder.
