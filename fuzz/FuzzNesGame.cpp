@@ -78,11 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         Game.LoadFromBytes(std::vector<uint8_t>(Data, Data + Size));
     } catch (const TRomloomError& Error) {
-        if (std::string(Error.what()) == "trainer not supported") {
+        const std::string Message = Error.what();
+        if (Message == "trainer not supported") {
             Require(StartsWithHeader(Data, Size) && (Data[6] & 0x04), "only a trainer is refused");
             return 0;
         }
-        Require(std::string(Error.what()) == "nes header missing", "loader message");
+        if (Message.find("exponent-multiplier form not supported") != std::string::npos) {
+            const bool Nes20 = StartsWithHeader(Data, Size) && (Data[7] & 0x0C) == 0x08;
+            Require(Nes20 && ((Data[9] & 0x0F) == 0x0F || (Data[9] >> 4) == 0x0F),
+                    "only an exponent size nibble is refused");
+            return 0;
+        }
+        Require(Message == "nes header missing", "loader message");
         Require(!StartsWithHeader(Data, Size), "only a missing header is refused");
         return 0;
     }
