@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 
 #ifdef _WIN32
@@ -114,6 +116,22 @@ void RemoveStaleFolders(const std::filesystem::path& Temp, std::chrono::minutes 
     }
 }
 
+// The markers this program holds open, by folder, until it releases them.
+#ifdef _WIN32
+using THeldMarker = HANDLE;
+void CloseMarker(THeldMarker Marker) { CloseHandle(Marker); }
+#else
+using THeldMarker = int;
+void CloseMarker(THeldMarker Marker) { ::close(Marker); }
+#endif
+std::mutex HeldMutex;
+std::map<std::filesystem::path, THeldMarker> Held;
+
+void Hold(const std::filesystem::path& Folder, THeldMarker Marker) {
+    std::lock_guard<std::mutex> Lock(HeldMutex);
+    Held[Folder] = Marker;
+}
+
 // Marks a new folder as ours and holds the mark locked for as long as this
 // program and the programs it starts run.
 void MarkAsOurs(const std::filesystem::path& Folder) {
@@ -124,7 +142,8 @@ void MarkAsOurs(const std::filesystem::path& Folder) {
     if (File == INVALID_HANDLE_VALUE)
         Fail("Cannot create file \"%s\". %s", Utf8FromPath(Marker).c_str(),
              SystemReason(EACCES).c_str());
-    // Left open on purpose: the folder's lock until the program ends.
+    // Left open on purpose: the folder's lock until it is released.
+    Hold(Folder, File);
 #else
     // Not closed on exec: MAME inherits the lock and holds it while it runs.
     int Fd = ::open(Marker.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
@@ -134,7 +153,8 @@ void MarkAsOurs(const std::filesystem::path& Folder) {
             ::close(Fd);
         FailCreate(Marker, Error);
     }
-    // Left open on purpose: the folder's lock until the program and its MAME end.
+    // Left open on purpose: the folder's lock until it is released and its MAME ends.
+    Hold(Folder, Fd);
 #endif
 }
 
@@ -177,6 +197,15 @@ std::filesystem::path CreateMameRomFolder(std::chrono::minutes StaleAfter) {
     MarkAsOurs(Template);
     return Template;
 #endif
+}
+
+void ReleaseMameRomFolder(const std::filesystem::path& RomFolder) {
+    std::lock_guard<std::mutex> Lock(HeldMutex);
+    auto It = Held.find(RomFolder);
+    if (It == Held.end())
+        return;
+    CloseMarker(It->second);
+    Held.erase(It);
 }
 
 std::vector<std::string> WriteMameRomFolder(const std::filesystem::path& RomFolder,

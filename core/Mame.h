@@ -25,6 +25,10 @@ bool IsMame(const std::string& Program);
 std::filesystem::path
 CreateMameRomFolder(std::chrono::minutes StaleAfter = std::chrono::minutes(10));
 
+// Lets go of the marker this program holds in RomFolder, so that the folder
+// can be removed; a MAME started on it keeps its own hold while it runs.
+void ReleaseMameRomFolder(const std::filesystem::path& RomFolder);
+
 // Writes what Driver loads into RomFolder: DRIVER/ROMFILE holding Image (the
 // flat image without header), zero-padded to the driver's file size, and each
 // extra file. An extra file is copied from DRIVER/NAME in one of Store's

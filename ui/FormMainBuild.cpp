@@ -151,6 +151,7 @@ void TFormMain::TestInMame(const TMameDriver& Driver) {
 void TFormMain::RemoveMameFolder() {
     if (FMameFolder.empty())
         return;
+    ReleaseMameRomFolder(FMameFolder);
     std::error_code Ignored;
     std::filesystem::remove_all(FMameFolder, Ignored);
     FMameFolder.clear();
