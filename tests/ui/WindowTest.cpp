@@ -5,7 +5,22 @@
 #include "machines/Catalog.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QSettings>
+
+TScopedEnv::TScopedEnv(const char* Name, const QByteArray& Value)
+    : FName(Name),
+      FOld(qEnvironmentVariableIsSet(Name) ? std::optional<QByteArray>(qgetenv(Name))
+                                           : std::nullopt) {
+    qputenv(Name, Value);
+}
+
+TScopedEnv::~TScopedEnv() {
+    if (FOld)
+        qputenv(FName, *FOld);
+    else
+        qunsetenv(FName);
+}
 
 QStringList TFakeDesktop::NextAnswer(TDialogKind Kind, const TFileDialogSetup& Setup) {
     Dialogs.push_back({Kind, Setup});
@@ -103,6 +118,11 @@ TWindowTest::TWindowTest() : Firmware(Dir / "firmware") {
 TWindowTest::~TWindowTest() {
     Form.reset();
     ClearSettings();
+}
+
+void TWindowTest::TearDown() {
+    EXPECT_EQ(int(QGuiApplication::keyboardModifiers()), int(Qt::NoModifier))
+        << "a modifier key is still held";
 }
 
 void TWindowTest::Open() {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -25,6 +26,20 @@
 inline void PrintTo(const QString& Text, std::ostream* Out) {
     *Out << '"' << Text.toStdString() << '"';
 }
+
+// Sets an environment variable for the life of the object, then restores it
+// (or unsets it again): the tests share one process when run as one program.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* Name, const QByteArray& Value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    std::optional<QByteArray> FOld;
+};
 
 enum class TDialogKind { OpenFiles, OpenFile, SaveFile, Folder };
 
@@ -93,6 +108,9 @@ class TWindowTest : public ::testing::Test {
 public:
     TWindowTest();
     ~TWindowTest() override;
+    // Fails a test that leaves a modifier key held: the next test of the same
+    // process would click and select with it.
+    void TearDown() override;
 
     // Opens the window on chunk folder Folder (default: Dir/firmware, which
     // holds synthetic firmware of machines 0 and 1).
