@@ -56,7 +56,7 @@ TEST_F(DesktopProgramTest, OutputGoesBesideAPortableProgramElseIntoTheDocumentsF
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Program.string() + " " + Case.Home.string());
-        TScopedEnv Home("HOME", QByteArray::fromStdString(Case.Home.string()));
+        TScopedEnv Home("HOME", Case.Home.string());
         Desktop.ProgramFolderPath = ToQt(Case.Program);
         Open();
         EXPECT_EQ(Text("EditFileOutput"), Native(Case.Output));

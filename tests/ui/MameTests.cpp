@@ -60,7 +60,7 @@ public:
 
     std::filesystem::path Temp = Dir / "tmp";
     std::filesystem::path Out = Dir / "out";
-    TScopedEnv TempFolder{TempVariable, QByteArray::fromStdString(Temp.string())};
+    TScopedEnv TempFolder{TempVariable, Temp.string()};
 };
 
 TEST_F(MameWindowTest, TestWithMameRunsTheDriverOnTheFlatImageInAFreshRomFolder) {

@@ -8,20 +8,6 @@
 #include <QGuiApplication>
 #include <QSettings>
 
-TScopedEnv::TScopedEnv(const char* Name, const QByteArray& Value)
-    : FName(Name),
-      FOld(qEnvironmentVariableIsSet(Name) ? std::optional<QByteArray>(qgetenv(Name))
-                                           : std::nullopt) {
-    qputenv(Name, Value);
-}
-
-TScopedEnv::~TScopedEnv() {
-    if (FOld)
-        qputenv(FName, *FOld);
-    else
-        qunsetenv(FName);
-}
-
 QStringList TFakeDesktop::NextAnswer(TDialogKind Kind, const TFileDialogSetup& Setup) {
     Dialogs.push_back({Kind, Setup});
     if (FileAnswers.empty())

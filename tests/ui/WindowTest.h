@@ -18,7 +18,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -26,20 +25,6 @@
 inline void PrintTo(const QString& Text, std::ostream* Out) {
     *Out << '"' << Text.toStdString() << '"';
 }
-
-// Sets an environment variable for the life of the object, then restores it
-// (or unsets it again): the tests share one process when run as one program.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* Name, const QByteArray& Value);
-    ~TScopedEnv();
-    TScopedEnv(const TScopedEnv&) = delete;
-    TScopedEnv& operator=(const TScopedEnv&) = delete;
-
-private:
-    const char* FName;
-    std::optional<QByteArray> FOld;
-};
 
 enum class TDialogKind { OpenFiles, OpenFile, SaveFile, Folder };
 
