@@ -250,6 +250,8 @@ void TFormMain::ToolButtonGameListClearClick() {
         throw;
     }
     UpdateControls();
+    // The gauges and the screen drawing show the empty list.
+    UpdateGameNames();
 }
 
 void TFormMain::SelectAllClick() {

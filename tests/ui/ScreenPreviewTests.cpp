@@ -77,6 +77,9 @@ TEST_F(ScreenPreviewTest, FollowsTheListOptionsAndTheNames) {
     EXPECT_EQ(Shown().Place.W, 20);
     EXPECT_EQ(Shown().Lines.size(), 3u);
     EXPECT_TRUE(Shown().Guessed);
+
+    Button("ToolButtonGameListClear")->click();
+    EXPECT_TRUE(Shown().Lines.empty());
 }
 
 TEST_F(ScreenPreviewTest, ShowsALargerDrawingWithItsPlaceWhileThePointerRestsOnIt) {
