@@ -29,7 +29,8 @@ constexpr int ExitUsage = 2;
 
 constexpr const char* MenuOptionNames[] = {"--list-x",     "--list-y",   "--list-w",
                                            "--list-h",     "--no-music", "--no-background",
-                                           "--no-numbers", "--no-title", "--title"};
+                                           "--no-numbers", "--no-title", "--title",
+                                           "--same-half"};
 
 // Menu positions are decimal: "010" is ten, not eight as a leading zero would
 // make it in C.

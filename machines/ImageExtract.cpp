@@ -8,6 +8,8 @@
 #include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
+#include "core/SplitHalves.h"
+#include "machines/BuildLimits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,7 +71,57 @@ std::string Upper(std::string Text) {
     return Text;
 }
 
+// The games a list of the image names, in menu order: the order a rebuild
+// registers them in.
+std::vector<const TImageGame*> ListedGames(const TImageContents& Contents) {
+    std::vector<const TImageGame*> Games;
+    for (const TImageGame& Game : Contents.Games)
+        if (Game.Visible)
+            Games.push_back(&Game);
+    std::stable_sort(Games.begin(), Games.end(), [](const TImageGame* a, const TImageGame* b) {
+        return a->Number < b->Number;
+    });
+    return Games;
+}
+
+// Whether the builder, placing blocks of the image's sizes in the order a
+// rebuild registers them, puts every block where the image holds it.
+bool PlacementGives(const TImageContents& Contents, bool SameHalf) {
+    const TBuildLimits* Limits = FindBuildLimits(Contents.Machine);
+    if (!Limits)
+        return false;
+    std::vector<const TImageGame*> Games = ListedGames(Contents);
+    for (const TImageGame& Game : Contents.Games)
+        if (!Game.Visible)
+            Games.push_back(&Game);
+    TRomloom Rom(Contents.Machine);
+    Rom.SetSameHalf(SameHalf);
+    Rom.CreateImage(Contents.RomSize);
+    Rom.SetWriteWindows(Limits->Windows[0], Limits->Windows[1], Limits->Windows[2]);
+    try {
+        for (const TImageGame* Game : Games)
+            Rom.AddResourceGame(std::vector<uint8_t>(uint64_t{Game->PrgSize} + Game->ChrSize),
+                                Game->Name, Game->Number, Game->Visible, Game->PrgSize,
+                                Game->ChrSize, Game->Mirroring, Game->Mapper);
+        Rom.StoreGameData();
+    } catch (const TRomloomError&) {
+        return false; // these blocks do not fit this way: not how the image was built
+    }
+    for (uint32_t i = 0; i < Games.size(); ++i) {
+        const TGameInfo& Placed = Rom.GameInfo(i);
+        if ((Games[i]->PrgSize && Placed.PrgAddr != Games[i]->PrgAddr) ||
+            (Games[i]->ChrSize && Placed.ChrAddr != Games[i]->ChrAddr))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool PlacedInHalves(const TImageContents& Contents) {
+    return SharedLineHalf(Contents.Machine) != 0 && !PlacementGives(Contents, false) &&
+           PlacementGives(Contents, true);
+}
 
 TMenuOptions MenuOptionsOf(const TImageOptions& Image) {
     TMenuOptions Options;
@@ -105,13 +157,7 @@ std::vector<uint8_t> GameFile(const TImageGame& Game, std::span<const uint8_t> R
 
 std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
                                            const std::filesystem::path& Folder) {
-    std::vector<const TImageGame*> Games;
-    for (const TImageGame& Game : Contents.Games)
-        if (Game.Visible)
-            Games.push_back(&Game);
-    std::stable_sort(Games.begin(), Games.end(), [](const TImageGame* a, const TImageGame* b) {
-        return a->Number < b->Number;
-    });
+    std::vector<const TImageGame*> Games = ListedGames(Contents);
     std::string NameChars = TRomloom(Contents.Machine).GetGameNameChars();
     std::set<std::string> Taken = {Upper(ExtractListName)};
     std::vector<TExtractedGame> Plan;
@@ -158,9 +204,11 @@ std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
     std::vector<std::string> Lines;
     std::vector<std::unique_ptr<TPendingFile>> Files;
     TMenuOptions Options = MenuOptionsOf(Contents.Options);
-    // A title of the user's own on our open menu goes with the options.
+    // A title of the user's own on our open menu goes with the options, as
+    // the menu shows it (a crafted image's control bytes never end the line).
     if (auto Title = ReadOpenMenuTitle(Contents.Machine, Rom); Title && *Title != "ROMLOOM")
-        Options.Title = *Title;
+        Options.Title = OpenMenuTitleText(*Title);
+    Options.SameHalf = PlacedInHalves(Contents);
     if (OptionsLine(Options) != OptionsLinePrefix)
         Lines.push_back(OptionsLine(Options));
     for (const TExtractedGame& Entry : Plan) {

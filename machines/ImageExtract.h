@@ -19,6 +19,11 @@ std::vector<uint8_t> GameFile(const TImageGame& Game, std::span<const uint8_t> R
 // switches that are on.
 TMenuOptions MenuOptionsOf(const TImageOptions& Image);
 
+// Whether the image's games lie where --same-half places them and not where
+// the default placement would: only then does its list need the option to
+// build the same image (where both place alike, the bytes cannot tell).
+bool PlacedInHalves(const TImageContents& Contents);
+
 // One extracted game: the file written and the line of the list file.
 struct TExtractedGame {
     const TImageGame* Game;
@@ -40,7 +45,8 @@ std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
 
 // Writes every user game of the image into Folder (created when missing) as
 // NAME.nes and the list file games.txt of them in menu order, led by the
-// line of the menu options the image shows (MenuOptionsOf), each file
+// line of the menu options the image shows (MenuOptionsOf, the title of
+// our open menu, --same-half where PlacedInHalves), each file
 // written whole or not at all: every file is prepared before any is put in
 // place. Built-in programs are left out: the machine adds its own again.
 // InputFile (the image) is never written over, whatever name reaches it; a

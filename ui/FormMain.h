@@ -111,6 +111,12 @@ private:
 
     // Options and commands
     void ApplyOptions();
+    // Pushes every menu option control (not the machine) into the builder.
+    void ApplyMenuOptionControls();
+    // Sets the option controls from a list file's options lines; what cannot
+    // be used is added to Problems as "LIST:LINE: ..." texts.
+    void TakeListOptions(const std::vector<std::pair<uint32_t, std::string>>& OptionLines,
+                         const std::string& List, QStringList& Problems);
     void UpdateControls();
     void EnableOptionControls(uint32_t SupportFlags);
     void ShowMachinePicture();
