@@ -175,10 +175,54 @@ std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
     return Plan;
 }
 
-std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
-                                         std::span<const uint8_t> Image,
-                                         const std::filesystem::path& Folder,
-                                         const std::filesystem::path& InputFile, bool Replace) {
+namespace {
+
+void WriteExtraction(const TImageContents& Contents, std::span<const uint8_t> Image,
+                     const std::vector<TExtractedGame>& Plan, const std::filesystem::path& ListFile,
+                     const std::function<void(const std::vector<TExtractedGame>&)>& BeforeCommit) {
+    std::span<const uint8_t> Rom = RomBytes(Contents, Image);
+    std::vector<std::string> Lines;
+    std::vector<std::unique_ptr<TPendingFile>> Files;
+    TMenuOptions Options = MenuOptionsOf(Contents.Options);
+    // A title of the user's own on our open menu goes with the options, as
+    // the menu shows it (a crafted image's control bytes never end the line).
+    if (auto Title = ReadOpenMenuTitle(Contents.Machine, Rom); Title && *Title != "ROMLOOM")
+        Options.Title = OpenMenuTitleText(*Title);
+    Options.SameHalf = PlacedInHalves(Contents);
+    if (OptionsLine(Options) != OptionsLinePrefix)
+        Lines.push_back(OptionsLine(Options));
+    for (const TExtractedGame& Entry : Plan) {
+        Files.push_back(std::make_unique<TPendingFile>(Entry.File, GameFile(*Entry.Game, Rom)));
+        Lines.push_back(Entry.ListLine);
+    }
+    Files.push_back(std::make_unique<TPendingFile>(ListFile, FormatGameList(Lines)));
+    if (BeforeCommit)
+        BeforeCommit(Plan);
+    for (auto& File : Files)
+        File->Commit();
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> FilesExtractionReplaces(const TImageContents& Contents,
+                                                           const std::filesystem::path& Folder) {
+    std::vector<std::filesystem::path> Targets;
+    for (const TExtractedGame& Entry : PlanExtraction(Contents, Folder))
+        Targets.push_back(Entry.File);
+    Targets.push_back(std::filesystem::absolute(Folder) / ExtractListName);
+    std::vector<std::filesystem::path> There;
+    std::error_code Error;
+    for (const auto& Target : Targets)
+        if (std::filesystem::exists(std::filesystem::symlink_status(Target, Error)))
+            There.push_back(Target);
+    return There;
+}
+
+std::vector<TExtractedGame>
+ExtractGames(const TImageContents& Contents, std::span<const uint8_t> Image,
+             const std::filesystem::path& Folder, const std::filesystem::path& InputFile,
+             bool Replace,
+             const std::function<void(const std::vector<TExtractedGame>&)>& BeforeCommit) {
     std::error_code Error;
     if (std::filesystem::exists(Folder, Error) && !std::filesystem::is_directory(Folder, Error))
         Fail("Cannot create folder \"%s\". It is a file", Quoted(Utf8FromPath(Folder)).c_str());
@@ -196,27 +240,18 @@ std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
                  "replaces it",
                  Quoted(Utf8FromPath(Target)).c_str());
     }
+    bool Created = !std::filesystem::exists(std::filesystem::symlink_status(Folder, Error));
     std::filesystem::create_directories(Folder, Error);
     if (Error)
         Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
              Error.message().c_str());
-    std::span<const uint8_t> Rom = RomBytes(Contents, Image);
-    std::vector<std::string> Lines;
-    std::vector<std::unique_ptr<TPendingFile>> Files;
-    TMenuOptions Options = MenuOptionsOf(Contents.Options);
-    // A title of the user's own on our open menu goes with the options, as
-    // the menu shows it (a crafted image's control bytes never end the line).
-    if (auto Title = ReadOpenMenuTitle(Contents.Machine, Rom); Title && *Title != "ROMLOOM")
-        Options.Title = OpenMenuTitleText(*Title);
-    Options.SameHalf = PlacedInHalves(Contents);
-    if (OptionsLine(Options) != OptionsLinePrefix)
-        Lines.push_back(OptionsLine(Options));
-    for (const TExtractedGame& Entry : Plan) {
-        Files.push_back(std::make_unique<TPendingFile>(Entry.File, GameFile(*Entry.Game, Rom)));
-        Lines.push_back(Entry.ListLine);
+    try {
+        WriteExtraction(Contents, Image, Plan, Targets.back(), BeforeCommit);
+    } catch (...) {
+        // A folder this run created goes again, if nothing else came into it.
+        if (Created)
+            std::filesystem::remove(Folder, Error);
+        throw;
     }
-    Files.push_back(std::make_unique<TPendingFile>(Targets.back(), FormatGameList(Lines)));
-    for (auto& File : Files)
-        File->Commit();
     return Plan;
 }

@@ -7,6 +7,7 @@
 #include "machines/ImageReader.h"
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,11 +52,18 @@ std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
 // place. Built-in programs are left out: the machine adds its own again.
 // InputFile (the image) is never written over, whatever name reaches it; a
 // file of the same name already in Folder is refused unless Replace.
-std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
-                                         std::span<const uint8_t> Image,
-                                         const std::filesystem::path& Folder,
-                                         const std::filesystem::path& InputFile = {},
-                                         bool Replace = false);
+// BeforeCommit, when given, is called with the plan once every file is ready
+// and before the first is put in place; when it throws, nothing is written.
+std::vector<TExtractedGame>
+ExtractGames(const TImageContents& Contents, std::span<const uint8_t> Image,
+             const std::filesystem::path& Folder, const std::filesystem::path& InputFile = {},
+             bool Replace = false,
+             const std::function<void(const std::vector<TExtractedGame>&)>& BeforeCommit = {});
+
+// The files ExtractGames would write into Folder (the games', then the list
+// file) that are there already.
+std::vector<std::filesystem::path> FilesExtractionReplaces(const TImageContents& Contents,
+                                                           const std::filesystem::path& Folder);
 
 // The name of the list file ExtractGames writes.
 constexpr const char* ExtractListName = "games.txt";
