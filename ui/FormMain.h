@@ -2,6 +2,7 @@
 
 #include "core/Check.h"
 #include "core/ChunkStore.h"
+#include "core/MenuPreview.h"
 #include "ui/Anchors.h"
 
 #include <QFont>
@@ -25,6 +26,7 @@ class QToolButton;
 class TDesktop;
 class TGameListView;
 class TRomloom;
+class TScreenPreview;
 struct TDumpReport;
 struct TFileDialogSetup;
 struct TQuestion;
@@ -119,6 +121,8 @@ private:
                          const std::string& List, QStringList& Problems);
     void UpdateControls();
     void EnableOptionControls(uint32_t SupportFlags);
+    // Draws the list's place and first names as the options put them.
+    void RefreshScreenPreview();
     void ShowMachinePicture();
     uint32_t MachineOfEntry(int Entry) const;
     int EntryOfMachine(int Machine) const;
@@ -204,6 +208,7 @@ private:
     std::unique_ptr<TRomloom> FRomloom;
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
+    TListPlace FOwnListPlace; // the selected machine's own list place
 
     QLabel* Label1 = nullptr;
     QComboBox* ComboBoxMachine = nullptr;
@@ -229,6 +234,7 @@ private:
     QCheckBox* CheckBoxHackNoMenuGameNumbers = nullptr;
     QCheckBox* CheckBoxHackNoMenuTitle = nullptr;
     QCheckBox* CheckBoxSameHalf = nullptr;
+    TScreenPreview* PaintBoxGameList = nullptr;
     QLabel* LabelMenuTitle = nullptr;
     QLineEdit* EditMenuTitle = nullptr;
     TGameListView* ListViewGames = nullptr;

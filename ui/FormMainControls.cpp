@@ -4,6 +4,7 @@
 #include "core/OpenMenu.h"
 #include "ui/GameListView.h"
 #include "ui/Icons.h"
+#include "ui/ScreenPreview.h"
 #include "ui/TypedPath.h"
 
 #include <QCheckBox>
@@ -124,19 +125,23 @@ void TFormMain::CreateControls() {
                  FitText(CheckBoxHackNoMenuGameNumbers, {275, 143, 107, 21}));
     CheckBoxHackNoMenuTitle = MakeCheckBox(this, "CheckBoxHackNoMenuTitle", "No Title Text");
     FAnchors.Add(CheckBoxHackNoMenuTitle, FitText(CheckBoxHackNoMenuTitle, {275, 170, 107, 21}));
+    // The screen under the list options, with the title and the half choice beside it.
+    PaintBoxGameList = new TScreenPreview(this);
+    PaintBoxGameList->setObjectName("PaintBoxGameList");
+    FAnchors.Add(PaintBoxGameList, {8, 141, 75, 70});
     LabelMenuTitle = MakeLabel(this, "LabelMenuTitle", "Title");
-    FAnchors.Add(LabelMenuTitle, FitText(LabelMenuTitle, {8, 143, 50, 21}));
+    FAnchors.Add(LabelMenuTitle, FitText(LabelMenuTitle, {92, 143, 30, 21}));
     EditMenuTitle = new QLineEdit(this);
     EditMenuTitle->setObjectName("EditMenuTitle");
     EditMenuTitle->setMaxLength(int(OpenMenuTitleMax));
     EditMenuTitle->setToolTip("A title of your own, shown by Romloom's open menu (stock firmware "
                               "shows its own)");
-    FAnchors.Add(EditMenuTitle, {64, 143, 181, 21});
+    FAnchors.Add(EditMenuTitle, {124, 143, 121, 21});
     CheckBoxSameHalf = MakeCheckBox(this, "CheckBoxSameHalf", "PRG and CHR in One Half");
     CheckBoxSameHalf->setToolTip("Keep each game's PRG and CHR in the same half of the image, "
                                  "which one address line selects for both (BittBoy: 16 MiB, "
                                  "FC Pocket: 32 MiB)");
-    FAnchors.Add(CheckBoxSameHalf, FitText(CheckBoxSameHalf, {64, 170, 181, 21}));
+    FAnchors.Add(CheckBoxSameHalf, FitText(CheckBoxSameHalf, {92, 170, 153, 21}));
 
     SetListOptionTips();
     CreateGameList();

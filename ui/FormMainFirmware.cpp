@@ -154,6 +154,9 @@ void TFormMain::ImportFirmware(uint32_t Machine, const char* Command) {
                         "%1.")
                     .arg(Native(Import.Backup));
     RefreshMachineEntries();
+    // Imported firmware may keep its list elsewhere than the open menu.
+    FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkStore());
+    RefreshScreenPreview();
     QString Next = Command ? QString("\n\nPress %1 again to build the image.").arg(Command)
                            : QString();
     FDesktop.ShowInformation(this, QString("The firmware of %1 has been imported into %2.%3%4")

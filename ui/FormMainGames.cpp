@@ -94,6 +94,7 @@ void TFormMain::UpdateGameNames() {
         Row->setText(ColumnName, QString::fromStdString(Row->Data.Name2));
     }
     RefreshCheck();
+    RefreshScreenPreview();
 }
 
 void TFormMain::AfterListChange(const std::function<void()>& Command) {

@@ -9,6 +9,7 @@
 #include "ui/FormMachineInfo.h"
 #include "ui/GameListView.h"
 #include "ui/MachinePicture.h"
+#include "ui/ScreenPreview.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -80,10 +81,12 @@ void TFormMain::TakeListOptions(const std::vector<std::pair<uint32_t, std::strin
 
 void TFormMain::ComboBoxHackMenuGameListXChange() {
     FRomloom->SetHackMenuGameListX(ComboBoxHackMenuGameListX->currentIndex() - 1);
+    RefreshScreenPreview();
 }
 
 void TFormMain::ComboBoxHackMenuGameListYChange() {
     FRomloom->SetHackMenuGameListY(ComboBoxHackMenuGameListY->currentIndex() - 1);
+    RefreshScreenPreview();
 }
 
 void TFormMain::ComboBoxHackMenuGameListWChange() {
@@ -95,6 +98,7 @@ void TFormMain::ComboBoxHackMenuGameListWChange() {
 void TFormMain::ComboBoxHackMenuGameListHChange() {
     int Entry = ComboBoxHackMenuGameListH->currentIndex();
     FRomloom->SetHackMenuGameListH(Entry != 0 ? Entry : -1);
+    RefreshScreenPreview();
 }
 
 void TFormMain::CheckBoxHackNoMenuMusicClick() {
@@ -175,6 +179,7 @@ void TFormMain::ComboBoxMachineChange() {
     ShowMachineEntryTip();
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->SetMachine(uint32_t(FMachine));
+    FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkStore());
     EnableOptionControls(FRomloom->GetSupportFlags());
     // A picture that cannot be shown is reported, but the machine change
     // still finishes, so the window and the builder never disagree.
@@ -198,6 +203,16 @@ void TFormMain::EnableOptionControls(uint32_t SupportFlags) {
     for (size_t Bit = 0; Bit < std::size(ByBit); ++Bit)
         ByBit[Bit]->setEnabled((SupportFlags >> Bit) & 1);
     CheckBoxSameHalf->setEnabled(SharedLineHalf(uint32_t(FMachine)) != 0);
+}
+
+void TFormMain::RefreshScreenPreview() {
+    std::vector<TPreviewGame> Games;
+    Games.reserve(size_t(ListViewGames->RowCount()));
+    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
+        const TListItemData& Data = ListViewGames->Row(i)->Data;
+        Games.push_back({Data.SourceName(), Data.HasName});
+    }
+    PaintBoxGameList->SetPreview(MenuPreview(*FRomloom, FOwnListPlace, Games));
 }
 
 void TFormMain::ShowMachinePicture() {

@@ -1,26 +1,21 @@
 // Our open menu on MAME's BittBoy driver, end to end: images the builder makes
 // with the built-in menu run headless, a Lua script presses buttons and dumps
-// the PPU's name table and the CPU's RAM, and the tests read the screen from
+// the PPU's name tables and the CPU's RAM, and the tests read the screen from
 // those bytes (pinned to MAME 0.251).
-#include "core/Mame.h"
 #include "core/MenuName.h"
 #include "core/Paths.h"
 #include "core/SplitHalves.h"
-#include "machines/MameDrivers.h"
 #include "support/Fixtures.h"
 #include "support/MameRun.h"
+#include "support/MenuScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <functional>
 
 namespace {
-
-using TBytes = std::vector<uint8_t>;
 
 const std::filesystem::path Samples = std::filesystem::path(ROMLOOM_SOURCE_DIR) / "data/samples";
 
@@ -41,153 +36,11 @@ const TSample SampleGames[] = {{"Loom Runner.nes", 1, "LOOM RUNNER"},
                                {"Pixel Garden.nes", 2, "PIXEL GARDEN"},
                                {"Star Weaver.nes", 3, "STAR WEAVER"}};
 
-// What one dump holds: name tables $2000-$23FF, CPU RAM $0000-$07FF and the
-// PPU's pattern tables $0000-$1FFF as the game's CHR banks show them.
-struct TScreen {
-    TBytes NameTable, Ram, Patterns;
-    uint8_t Tile(int Row, int Col) const { return NameTable.at(size_t(Row * 32 + Col)); }
-    uint16_t Word(uint16_t At) const { return uint16_t(Ram.at(At) | Ram.at(At + 1) << 8); }
-};
-
-// A run: buttons pressed and released on given frames, dumps on others.
-class TMenuRun {
-public:
-    void Press(int Frame, const std::string& Button, int Frames = 2) {
-        Steps << "  {" << Frame << ", 'press', '" << Button << "'},\n";
-        Steps << "  {" << Frame + Frames << ", 'release', '" << Button << "'},\n";
-        Last = std::max(Last, Frame + Frames);
-    }
-    // Taps Button Count times, every Every frames from Frame on; returns the
-    // frame after the last release.
-    int Tap(int Frame, const std::string& Button, int Count, int Every = 4) {
-        for (int i = 0; i < Count; ++i)
-            Press(Frame + i * Every, Button);
-        return Frame + Count * Every;
-    }
-    void Dump(int Frame, const std::string& Label) {
-        Steps << "  {" << Frame << ", 'dump', '" << Label << "'},\n";
-        Last = std::max(Last, Frame);
-    }
-
-    // Runs Image under the bittboy driver; false (with a reason in Failure)
-    // when MAME did not run to the end of the script.
-    bool Run(const std::filesystem::path& Dir, const TBytes& Image, std::string& Failure) {
-        const TMameDriver& Driver = *FindMameDriver(8);
-        std::filesystem::create_directories(Dir / "roms");
-        WriteMameRomFolder(Dir / "roms", Driver, Image, TChunkStore());
-        std::filesystem::path Out = Dir / "dump.txt", Script = Dir / "run.lua";
-        std::ofstream(Script) << LuaScript(Out);
-        TMameRunOptions Options;
-        Options.Driver = "bittboy";
-        Options.RomFolder = Dir / "roms";
-        Options.Work = Dir / "work";
-        Options.Script = Script;
-        Options.Seconds = Last / 60 + 3; // the script ends the run before this
-        Options.KillAfter = 120;
-        TMameRunResult Result = RunMameHeadless(Options);
-        if (!ReadDumps(Out) || !Screens.count("end")) {
-            Failure = "MAME exit " + std::to_string(Result.ExitCode) +
-                      (Result.Killed ? " (killed)" : "") + ":\n" + Result.Stdout + Result.Stderr;
-            return false;
-        }
-        return true;
-    }
-
-    const TScreen& Screen(const std::string& Label) const { return Screens.at(Label); }
-
-private:
-    std::string LuaScript(const std::filesystem::path& Out) const {
-        std::ostringstream Lua;
-        Lua << "local steps = {\n"
-            << Steps.str() << "  {" << Last + 1 << ", 'dump', 'end'},\n}\n"
-            << "local last = " << Last + 1 << "\n"
-            << "local out = io.open([[" << Out.string() << "]], 'w')\n"
-            << R"(local ppu = manager.machine.devices[':soc:ppu'].spaces['videoram']
-local cpu = manager.machine.devices[':soc:maincpu'].spaces['program']
-local pad = manager.machine.ioport.ports[':IO0'].fields
-local frame = 0
-local function hex(space, from, to)
-  local t = {}
-  for a = from, to do t[#t + 1] = string.format('%02x', space:read_u8(a)) end
-  return table.concat(t)
-end
-emu.register_frame_done(function()
-  frame = frame + 1
-  for _, s in ipairs(steps) do
-    if s[1] == frame then
-      if s[2] == 'press' then pad[s[3]]:set_value(1)
-      elseif s[2] == 'release' then pad[s[3]]:clear_value()
-      else
-        out:write(s[3], ' ', hex(ppu, 0x2000, 0x23ff), ' ', hex(cpu, 0x0000, 0x07ff), ' ',
-                  hex(ppu, 0x0000, 0x1fff), '\n')
-        out:flush()
-      end
-    end
-  end
-  if frame >= last then out:close() os.exit(0) end
-end)
-)";
-        return Lua.str();
-    }
-
-    bool ReadDumps(const std::filesystem::path& Out) {
-        std::ifstream In(Out);
-        std::string Label, Nt, Ram, Patterns;
-        while (In >> Label >> Nt >> Ram >> Patterns)
-            Screens[Label] = {Bytes(Nt), Bytes(Ram), Bytes(Patterns)};
-        return !Screens.empty();
-    }
-
-    static TBytes Bytes(const std::string& Hex) {
-        TBytes Result;
-        for (size_t i = 0; i + 1 < Hex.size(); i += 2)
-            Result.push_back(uint8_t(std::stoi(Hex.substr(i, 2), nullptr, 16)));
-        return Result;
-    }
-
-    std::ostringstream Steps;
-    int Last = 1;
-    std::map<std::string, TScreen> Screens;
-};
-
-// Reads text back through the built image's character map: a character's
-// upper tile (its map entry c - 0x20) or lower tile (entry c - 0x20 + 0x40);
-// '~' for the background's tiles, '?' for anything else.
-class TReader {
-public:
-    explicit TReader(const TBytes& Image) {
-        for (int Char = 0x20; Char < 0x60; ++Char) {
-            Upper.emplace(Image[CharMap + Char - 0x20], char(Char));
-            Lower.emplace(Image[CharMap + Char - 0x20 + 0x40], char(Char));
-        }
-    }
-    std::string Text(const TScreen& Screen, int Row, int Col, int Len, bool LowerHalf = false) {
-        std::string Result;
-        for (int i = 0; i < Len && Col + i < 32; ++i) {
-            uint8_t Tile = Screen.Tile(Row, Col + i);
-            const auto& Map = LowerHalf ? Lower : Upper;
-            auto Found = Map.find(Tile);
-            Result += Tile == TileEmpty    ? ' '
-                      : Found != Map.end() ? Found->second
-                      : Tile < 0x10        ? '~'
-                                           : '?';
-        }
-        return Result;
-    }
-    // A list line: both halves must read the same.
-    std::string Line(const TScreen& Screen, int Row, int Col, int Len) {
-        std::string Up = Text(Screen, Row, Col, Len), Low = Text(Screen, Row + 1, Col, Len, true);
-        return Up == Low ? Trimmed(Up) : "upper '" + Up + "', lower '" + Low + "'";
-    }
-    static std::string Trimmed(std::string Text) {
-        while (!Text.empty() && Text.back() == ' ')
-            Text.pop_back();
-        return Text;
-    }
-
-private:
-    std::map<uint8_t, char> Upper, Lower;
-};
+// Reads the menu's text through the built image's character map: a
+// character's lower tile is 0x40 entries after its upper one.
+TMenuText Reader(const TBytes& Image) {
+    return TMenuText(Image, CharMap, 0x40);
+}
 
 class OpenMenuMame : public testing::Test {
 protected:
@@ -251,12 +104,12 @@ TEST_F(OpenMenuMame, ListsTheFittedNamesInOrder) {
         Files.push_back(WriteNesFile(Dir.Path(), Name, {}));
     AddFitted(Rom, Files);
     TBytes Image = Build(Rom);
-    TMenuRun Menu;
+    TMenuRun Menu(8);
     Menu.Dump(40, "menu");
     ASSERT_TRUE(Run(Menu, Image));
 
     const TScreen& Screen = Menu.Screen("menu");
-    TReader Read(Image);
+    TMenuText Read = Reader(Image);
     // Numbers are right-aligned to the twelve's two digits, so the names
     // stand in one column; a name fitted for a one-digit number loses the
     // cell the alignment takes.
@@ -264,7 +117,7 @@ TEST_F(OpenMenuMame, ListsTheFittedNamesInOrder) {
         std::string Number = std::to_string(i + 1);
         std::string Expected =
             (std::string(2 - Number.size(), ' ') + Number + " " + Rom.GameInfo(i).Name).substr(0, 20);
-        EXPECT_EQ(Read.Line(Screen, DefaultY + 2 * i, DefaultX, 20), TReader::Trimmed(Expected))
+        EXPECT_EQ(Read.Line(Screen, DefaultY + 2 * i, DefaultX, 20), TMenuText::Trimmed(Expected))
             << "line " << i;
     }
     // The eleventh and twelfth games wait below the list.
@@ -279,7 +132,7 @@ TEST_F(OpenMenuMame, ListsTheFittedNamesInOrder) {
 struct TOptionCase {
     const char* Name;
     std::function<void(TRomloom&)> Set;
-    std::function<void(const TScreen&, TReader&)> Check;
+    std::function<void(const TScreen&, const TMenuText&)> Check;
 };
 
 void PrintTo(const TOptionCase& Case, std::ostream* Out) {
@@ -294,10 +147,10 @@ TEST_P(OpenMenuOption, ChangesTheScreen) {
     GetParam().Set(Rom);
     AddFitted(Rom, {Sample(SampleGames[0]), Sample(SampleGames[1]), Sample(SampleGames[2])});
     TBytes Image = Build(Rom);
-    TMenuRun Menu;
+    TMenuRun Menu(8);
     Menu.Dump(40, "menu");
     ASSERT_TRUE(Run(Menu, Image));
-    TReader Read(Image);
+    TMenuText Read = Reader(Image);
     GetParam().Check(Menu.Screen("menu"), Read);
 }
 
@@ -307,7 +160,7 @@ const TOptionCase OptionCases[] = {
          Rom.SetHackMenuGameListX(3);
          Rom.SetHackMenuGameListY(12);
      },
-     [](const TScreen& Screen, TReader& Read) {
+     [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, 12, 3, 20), "1 LOOM RUNNER");
          EXPECT_EQ(Read.Line(Screen, 16, 3, 20), "3 STAR WEAVER");
          EXPECT_EQ(Read.Text(Screen, DefaultY, DefaultX, 4), "~~~~"); // the old place
@@ -317,41 +170,41 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 4);
      }},
     {"ListWidth", [](TRomloom& Rom) { Rom.SetHackMenuGameListW(9); },
-     [](const TScreen& Screen, TReader& Read) {
+     [](const TScreen& Screen, const TMenuText& Read) {
          // Names are fitted to 9 - 2 cells, and nothing is drawn past the ninth.
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 9), "1 LOOM RU");
          EXPECT_EQ(Read.Text(Screen, DefaultY, DefaultX + 9, 3), "~~~");
          EXPECT_EQ(Read.Text(Screen, DefaultY + 1, DefaultX + 9, 3, true), "~~~");
      }},
     {"ListHeight", [](TRomloom& Rom) { Rom.SetHackMenuGameListH(2); },
-     [](const TScreen& Screen, TReader& Read) {
+     [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, DefaultY + 2, DefaultX, 20), "2 PIXEL GARDEN");
          EXPECT_EQ(Read.Text(Screen, DefaultY + 4, DefaultX, 20), std::string(20, '~'));
      }},
     {"NoGameNumbers", [](TRomloom& Rom) { Rom.SetHackNoMenuGameNumbers(true); },
-     [](const TScreen& Screen, TReader& Read) {
+     [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "LOOM RUNNER");
          EXPECT_EQ(Read.Line(Screen, DefaultY + 4, DefaultX, 20), "STAR WEAVER");
          EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), "~~~~~~~");
      }},
     {"NoMusic", [](TRomloom& Rom) { Rom.SetHackNoMenuMusic(true); },
-     [](const TScreen& Screen, TReader& Read) {
+     [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Screen.Word(MusicTicks), 0);
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "1 LOOM RUNNER");
      }},
     {"NoBackground", [](TRomloom& Rom) { Rom.SetHackNoMenuBackground(true); },
-     [](const TScreen& Screen, TReader& Read) {
+     [](const TScreen& Screen, const TMenuText& Read) {
          for (int Row : {0, 1, 12, 28, 29})
              for (int Col : {0, 1, 16, 30, 31})
                  EXPECT_EQ(Screen.Tile(Row, Col), TileEmpty) << Row << "," << Col;
-         EXPECT_TRUE(AllOf(Screen.NameTable, 0x3C0, 0x400, 0x00)); // attributes
+         EXPECT_TRUE(AllOf(Screen.NameTables, 0x3C0, 0x400, 0x00)); // attributes
          EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "1 LOOM RUNNER");
      }},
     // The BittBoy has no No Title option; the builder ignores it and the
     // title stays.
     {"NoTitleIsNotAnOptionOfThisMachine", [](TRomloom& Rom) { Rom.SetHackNoMenuTitle(true); },
-     [](const TScreen& Screen, TReader& Read) {
+     [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
          EXPECT_EQ(Screen.Tile(0, 0), TileDots);
      }},
@@ -370,7 +223,7 @@ TEST_F(OpenMenuMame, ThreeHundredGamesScrollToTheLastAndStartIt) {
         Rom.AddGame(Sample(SampleGames[1]), "GAME " + std::to_string(i));
     Rom.AddGame(Sample(SampleGames[2]), "LAST ONE");
     TBytes Image = Build(Rom);
-    TMenuRun Menu;
+    TMenuRun Menu(8);
     int Frame = Menu.Tap(20, "P1 Right", 30);
     Menu.Dump(Frame + 20, "last");
     Menu.Press(Frame + 24, "P1 Left");
@@ -382,7 +235,7 @@ TEST_F(OpenMenuMame, ThreeHundredGamesScrollToTheLastAndStartIt) {
     Menu.Press(Frame + 104, "A");
     Menu.Dump(Frame + 184, "game");
     ASSERT_TRUE(Run(Menu, Image));
-    TReader Read(Image);
+    TMenuText Read = Reader(Image);
 
     const TScreen& Last = Menu.Screen("last");
     EXPECT_EQ(Last.Word(ShownSel), 299);
@@ -413,14 +266,14 @@ TEST_F(OpenMenuMame, ThreeHundredGamesScrollToTheLastAndStartIt) {
 TEST_F(OpenMenuMame, EmptyMenuSaysSo) {
     TRomloom Rom = Builder();
     TBytes Image = Build(Rom);
-    TMenuRun Menu;
+    TMenuRun Menu(8);
     Menu.Press(20, "A");
     Menu.Press(30, "P1 Start");
     Menu.Press(40, "P1 Down");
     Menu.Dump(60, "menu");
     ASSERT_TRUE(Run(Menu, Image));
     const TScreen& Screen = Menu.Screen("menu");
-    TReader Read(Image);
+    TMenuText Read = Reader(Image);
     EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "NO GAMES");
     EXPECT_EQ(Read.Line(Screen, DefaultY + 2, DefaultX, 20), "");
     EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), "       ");
@@ -453,7 +306,7 @@ TEST_P(OpenMenuStart, SampleRunsFromTheMenu) {
     const TGameInfo& Info = Rom.GameInfo(First + uint32_t(GetParam().Sample));
     EXPECT_EQ(Info.PrgAddr >= 0x1000000, GetParam().UpperHalf);
 
-    TMenuRun Menu;
+    TMenuRun Menu(8);
     int Frame = Menu.Tap(20, "P1 Down", int(First + GetParam().Sample));
     Menu.Dump(Frame + 20, "menu");
     Menu.Press(Frame + 24, "A");
@@ -467,9 +320,7 @@ TEST_P(OpenMenuStart, SampleRunsFromTheMenu) {
     EXPECT_EQ(Screen.Ram[0xF0], 0x52);
     EXPECT_EQ(Screen.Ram[0xF1], Game.Id);
     EXPECT_EQ(uint8_t(Screen.Ram[0xF2] - Early.Ram[0xF2]), 30); // one NMI per frame
-    EXPECT_EQ(std::string(Screen.NameTable.begin() + 4 * 32 + 4,
-                          Screen.NameTable.begin() + 4 * 32 + 4 + strlen(Game.Shown)),
-              Game.Shown);
+    EXPECT_EQ(Screen.Tiles(4, 4, int(strlen(Game.Shown))), Game.Shown);
     if (Info.ChrSize == 0) {
         // MAME's bittboy has no CHR RAM: the game's CHR writes go to the
         // flash and are lost, so its read-back check fails.
@@ -511,7 +362,7 @@ TEST_F(OpenMenuMame, GameSplitAcrossTheHalvesRunsWithTheWrongTiles) {
     // The warning the build gives names exactly this game.
     EXPECT_EQ(SplitHalfGames(Rom), std::vector<uint32_t>{Index});
 
-    TMenuRun Menu;
+    TMenuRun Menu(8);
     int Frame = Menu.Tap(20, "P1 Down", int(Index));
     Menu.Press(Frame + 20, "A");
     Menu.Dump(Frame + 100, "game");
@@ -520,9 +371,7 @@ TEST_F(OpenMenuMame, GameSplitAcrossTheHalvesRunsWithTheWrongTiles) {
     EXPECT_EQ(Screen.Ram[0xF0], 0x52);
     EXPECT_EQ(Screen.Ram[0xF1], Game.Id);
     EXPECT_EQ(Screen.Ram[0xF3], 1);
-    EXPECT_EQ(
-        std::string(Screen.NameTable.begin() + 4 * 32 + 4, Screen.NameTable.begin() + 4 * 32 + 16),
-        "PIXEL GARDEN");
+    EXPECT_EQ(Screen.Tiles(4, 4, 12), "PIXEL GARDEN");
     // What the PPU reads is the lower half at the CHR's offset: our menu's
     // own tiles at flash 0x0, not the game's.
     EXPECT_EQ(Screen.Patterns, Slice(Image, Info.ChrAddr & 0xFFFFFF, 0x2000));
@@ -543,7 +392,7 @@ TEST_F(OpenMenuMame, SameHalfStartsTheSameListWithTheRightTiles) {
     ASSERT_EQ(Info.PrgAddr >> 24, Info.ChrAddr >> 24);
     EXPECT_TRUE(SplitHalfGames(Rom).empty());
 
-    TMenuRun Menu;
+    TMenuRun Menu(8);
     int Frame = Menu.Tap(20, "P1 Down", int(Index));
     Menu.Press(Frame + 20, "A");
     Menu.Dump(Frame + 100, "game");

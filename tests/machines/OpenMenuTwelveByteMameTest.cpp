@@ -4,25 +4,19 @@
 // pattern tables and the CPU's RAM, and the tests read the screen from those
 // bytes (pinned to MAME 0.251).
 #include "core/MenuName.h"
-#include "core/Mame.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
-#include "machines/MameDrivers.h"
 #include "support/Fixtures.h"
 #include "support/MameRun.h"
+#include "support/MenuScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 
 namespace {
-
-using TBytes = std::vector<uint8_t>;
 
 const std::filesystem::path Samples = std::filesystem::path(ROMLOOM_SOURCE_DIR) / "data/samples";
 
@@ -73,159 +67,16 @@ std::filesystem::path Sample(const TSample& Game) {
     return Samples / Game.File;
 }
 
-// What one dump holds: the name tables $2000-$2FFF as the mirroring shows
-// them, CPU RAM $0000-$07FF and the pattern tables $0000-$1FFF.
-struct TScreen {
-    TBytes NameTables, Ram, Patterns;
-    uint8_t Tile(int Row, int Col) const { return NameTables.at(size_t(Row * 32 + Col)); }
-    uint16_t Word(uint16_t At) const { return uint16_t(Ram.at(At) | Ram.at(At + 1) << 8); }
-    // Text of the game's own screen at row 4, column 4 of the name table at Base.
-    std::string GameText(uint32_t Base, size_t Len) const {
-        auto From = NameTables.begin() + (Base - 0x2000) + 4 * 32 + 4;
-        return std::string(From, From + std::ptrdiff_t(Len));
-    }
-};
+// Text of the game's own screen at row 4, column 4 of the name table at Base.
+std::string GameText(const TScreen& Screen, uint32_t Base, size_t Len) {
+    return Screen.Tiles(4, 4, int(Len), int(Base - 0x2000) / 0x400);
+}
 
-// A run: buttons pressed and released on given frames, dumps on others.
-class TMenuRun {
-public:
-    void Press(int Frame, const std::string& Button, int Frames = 2) {
-        Steps << "  {" << Frame << ", 'press', '" << Button << "'},\n";
-        Steps << "  {" << Frame + Frames << ", 'release', '" << Button << "'},\n";
-        Last = std::max(Last, Frame + Frames);
-    }
-    int Tap(int Frame, const std::string& Button, int Count, int Every = 4) {
-        for (int i = 0; i < Count; ++i)
-            Press(Frame + i * Every, Button);
-        return Frame + Count * Every;
-    }
-    void Dump(int Frame, const std::string& Label) {
-        Steps << "  {" << Frame << ", 'dump', '" << Label << "'},\n";
-        Last = std::max(Last, Frame);
-    }
-
-    bool Run(uint32_t Machine, const std::filesystem::path& Dir, const TBytes& Image,
-             std::string& Failure) {
-        const TMameDriver& Driver = *FindMameDriver(Machine);
-        std::filesystem::create_directories(Dir / "roms");
-        WriteMameRomFolder(Dir / "roms", Driver, Image, TChunkStore());
-        std::filesystem::path Out = Dir / "dump.txt", Script = Dir / "run.lua";
-        std::ofstream(Script) << LuaScript(Out);
-        TMameRunOptions Options;
-        Options.Driver = Driver.Driver;
-        Options.RomFolder = Dir / "roms";
-        Options.Work = Dir / "work";
-        Options.Script = Script;
-        Options.Seconds = Last / 60 + 3; // the script ends the run before this
-        Options.KillAfter = 120;
-        TMameRunResult Result = RunMameHeadless(Options);
-        if (!ReadDumps(Out) || !Screens.count("end")) {
-            Failure = "MAME exit " + std::to_string(Result.ExitCode) +
-                      (Result.Killed ? " (killed)" : "") + ":\n" + Result.Stdout + Result.Stderr;
-            return false;
-        }
-        return true;
-    }
-
-    const TScreen& Screen(const std::string& Label) const { return Screens.at(Label); }
-
-private:
-    std::string LuaScript(const std::filesystem::path& Out) const {
-        std::ostringstream Lua;
-        Lua << "local steps = {\n"
-            << Steps.str() << "  {" << Last + 1 << ", 'dump', 'end'},\n}\n"
-            << "local last = " << Last + 1 << "\n"
-            << "local out = io.open([[" << Out.string() << "]], 'w')\n"
-            << R"(local ppu = manager.machine.devices[':soc:ppu'].spaces['videoram']
-local cpu = manager.machine.devices[':soc:maincpu'].spaces['program']
-local pad = manager.machine.ioport.ports[':IO0'].fields
-local frame = 0
-local function hex(space, from, to)
-  local t = {}
-  for a = from, to do t[#t + 1] = string.format('%02x', space:read_u8(a)) end
-  return table.concat(t)
-end
-emu.register_frame_done(function()
-  frame = frame + 1
-  for _, s in ipairs(steps) do
-    if s[1] == frame then
-      if s[2] == 'press' then pad[s[3]]:set_value(1)
-      elseif s[2] == 'release' then pad[s[3]]:clear_value()
-      else
-        out:write(s[3], ' ', hex(ppu, 0x2000, 0x2fff), ' ', hex(cpu, 0x0000, 0x07ff), ' ',
-                  hex(ppu, 0x0000, 0x1fff), '\n')
-        out:flush()
-      end
-    end
-  end
-  if frame >= last then out:close() os.exit(0) end
-end)
-)";
-        return Lua.str();
-    }
-
-    bool ReadDumps(const std::filesystem::path& Out) {
-        std::ifstream In(Out);
-        std::string Label, Nt, Ram, Patterns;
-        while (In >> Label >> Nt >> Ram >> Patterns)
-            Screens[Label] = {Bytes(Nt), Bytes(Ram), Bytes(Patterns)};
-        return !Screens.empty();
-    }
-
-    static TBytes Bytes(const std::string& Hex) {
-        TBytes Result;
-        for (size_t i = 0; i + 1 < Hex.size(); i += 2)
-            Result.push_back(uint8_t(std::stoi(Hex.substr(i, 2), nullptr, 16)));
-        return Result;
-    }
-
-    std::ostringstream Steps;
-    int Last = 1;
-    std::map<std::string, TScreen> Screens;
-};
-
-// Reads text back through the built image's character map: a character's
-// upper tile (entry c - 0x20) or lower tile (entry c - 0x20 + 0x40); ' ' for
-// an empty cell, '~' for the background's tiles, '?' for anything else.
-class TReader {
-public:
-    TReader(const TBytes& Image, const TMenuMachine& M) {
-        auto TileOf = [&](uint32_t Entry) {
-            uint8_t T = Image.at(M.CharMap + Entry);
-            return M.Wide ? uint8_t(T * 2 + 1) : T;
-        };
-        for (int Char = 0x5F; Char >= 0x20; --Char) { // the blank wins a shared tile
-            Upper[TileOf(uint32_t(Char - 0x20))] = char(Char);
-            Lower[TileOf(uint32_t(Char - 0x20 + 0x40))] = char(Char);
-        }
-    }
-    std::string Text(const TScreen& Screen, int Row, int Col, int Len, bool LowerHalf = false) {
-        std::string Result;
-        for (int i = 0; i < Len && Col + i < 32; ++i) {
-            uint8_t Tile = Screen.Tile(Row, Col + i);
-            const auto& Map = LowerHalf ? Lower : Upper;
-            auto Found = Map.find(Tile);
-            Result += Found != Map.end() ? Found->second
-                      : Tile == 0        ? ' '
-                      : Tile < 0x10      ? '~'
-                                         : '?';
-        }
-        return Result;
-    }
-    // A list line: both halves must read the same.
-    std::string Line(const TScreen& Screen, int Row, int Col, int Len) {
-        std::string Up = Text(Screen, Row, Col, Len), Low = Text(Screen, Row + 1, Col, Len, true);
-        return Up == Low ? Trimmed(Up) : "upper '" + Up + "', lower '" + Low + "'";
-    }
-    static std::string Trimmed(std::string Text) {
-        while (!Text.empty() && Text.back() == ' ')
-            Text.pop_back();
-        return Text;
-    }
-
-private:
-    std::map<uint8_t, char> Upper, Lower;
-};
+// Reads the menu's text through the built image's character map: a
+// character's lower tile is 0x40 entries after its upper one.
+TMenuText Reader(const TBytes& Image, const TMenuMachine& M) {
+    return TMenuText(Image, M.CharMap, 0x40, M.Wide);
+}
 
 class TwelveByteMenu : public testing::Test {
 protected:
@@ -249,9 +100,9 @@ protected:
         AddFitted(Rom, {Sample(SampleGames[0]), Sample(SampleGames[1]), Sample(SampleGames[2])});
     }
 
-    bool Run(const TMenuMachine& M, TMenuRun& Menu, const TBytes& Image) {
+    bool Run(TMenuRun& Menu, const TBytes& Image) {
         std::string Failure;
-        bool Ok = Menu.Run(M.Machine, Dir / "run", Image, Failure);
+        bool Ok = Menu.Run(Dir / "run", Image, Failure);
         if (!Ok)
             ADD_FAILURE() << Failure;
         return Ok;
@@ -332,18 +183,18 @@ TEST_P(TwelveByteMenuMachine, ListsTheFittedNamesInOrder) {
         Files.push_back(WriteNesFile(Dir.Path(), Name, {}));
     AddFitted(Rom, Files);
     TBytes Image = Build(Rom);
-    TMenuRun Menu;
+    TMenuRun Menu(M.Machine);
     Menu.Dump(40, "menu");
-    ASSERT_TRUE(Run(M, Menu, Image));
+    ASSERT_TRUE(Run(Menu, Image));
 
     const TScreen& Screen = Menu.Screen("menu");
-    TReader Read(Image, M);
+    TMenuText Read = Reader(Image, M);
     for (int i = 0; i < M.H; ++i) {
         std::string Number = std::to_string(i + 1);
         std::string Expected = (std::string(2 - Number.size(), ' ') + Number + " " +
                                 Rom.GameInfo(uint32_t(i)).Name)
                                    .substr(0, size_t(M.W));
-        EXPECT_EQ(Read.Line(Screen, M.Y + 2 * i, M.X, M.W), TReader::Trimmed(Expected))
+        EXPECT_EQ(Read.Line(Screen, M.Y + 2 * i, M.X, M.W), TMenuText::Trimmed(Expected))
             << "line " << i;
     }
     EXPECT_EQ(Read.Text(Screen, M.Y + 2 * M.H, M.X, 4), "~~~~"); // the rest wait below
@@ -377,10 +228,10 @@ TEST_P(TwelveByteMenuMachine, ShowsTheTitleBlock) {
     Image[M.TitleBlock + 1] = 20;
     std::memcpy(&Image[M.TitleBlock + 2], Title, 28);
     Image[M.TitleBlock + 30] = 0xFF;
-    TMenuRun Menu;
+    TMenuRun Menu(M.Machine);
     Menu.Dump(40, "menu");
-    ASSERT_TRUE(Run(M, Menu, Image));
-    TReader Read(Image, M);
+    ASSERT_TRUE(Run(Menu, Image));
+    TMenuText Read = Reader(Image, M);
     EXPECT_EQ(Read.Line(Menu.Screen("menu"), 26, 20, 12), "MY OWN 30 GA");
     EXPECT_EQ(Read.Text(Menu.Screen("menu"), TitleRow, TitleCol, 7), "~~~~~~~"); // not at 2, 2
 }
@@ -400,7 +251,7 @@ TEST_P(TwelveByteMenuMachine, GameLimitScrollsToTheLastAndStartsIt) {
     Rom.AddGame(Sample(SampleGames[0]), "LAST ONE");
     TBytes Image = Build(Rom);
     int Pages = int(Count + uint32_t(M.H) - 1) / M.H;
-    TMenuRun Menu;
+    TMenuRun Menu(M.Machine);
     int Frame = Menu.Tap(20, "P1 Right", Pages);
     Menu.Dump(Frame + 20, "last");
     Menu.Press(Frame + 24, "P1 Left");
@@ -408,8 +259,8 @@ TEST_P(TwelveByteMenuMachine, GameLimitScrollsToTheLastAndStartsIt) {
     Menu.Press(Frame + 48, "P1 Right");
     Menu.Press(Frame + 68, "A");
     Menu.Dump(Frame + 150, "game");
-    ASSERT_TRUE(Run(M, Menu, Image));
-    TReader Read(Image, M);
+    ASSERT_TRUE(Run(Menu, Image));
+    TMenuText Read = Reader(Image, M);
 
     std::string Shown = std::to_string(Count);
     const TScreen& Last = Menu.Screen("last");
@@ -440,20 +291,20 @@ TEST_P(TwelveByteMenuMachine, GameInTheLastRegionStarts) {
     EXPECT_GE(Info.ChrAddr, Last.End - 0x60000);
     EXPECT_LE(Info.ChrAddr + Info.ChrSize, Last.End);
 
-    TMenuRun Menu;
+    TMenuRun Menu(M.Machine);
     int Frame = 20;
     if (Index > 0) {
         Frame = Menu.Tap(Frame, "P1 Right", int(Index) / M.H + 1); // to the last game
     }
     Menu.Press(Frame + 20, "A");
     Menu.Dump(Frame + 120, "game");
-    ASSERT_TRUE(Run(M, Menu, Image));
+    ASSERT_TRUE(Run(Menu, Image));
     const TScreen& Game = Menu.Screen("game");
     EXPECT_EQ(Game.Ram[0xF0], 0x52);
     EXPECT_EQ(Game.Ram[0xF1], 3);
     EXPECT_EQ(Game.Ram[0xF3], 1);
     EXPECT_GT(Game.Ram[0xF4], 0); // scanline IRQs
-    EXPECT_EQ(Game.GameText(0x2000, 11), "STAR WEAVER");
+    EXPECT_EQ(GameText(Game, 0x2000, 11), "STAR WEAVER");
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, TwelveByteMenuMachine, testing::ValuesIn(MenuMachines),
@@ -492,12 +343,12 @@ TEST_P(TwelveByteMenuStart, SampleRunsFromTheMenu) {
         ASSERT_EQ(Info.ChrAddr / 0x2000 % 2, 1u) << std::hex << Info.ChrAddr;
     }
 
-    TMenuRun Menu;
+    TMenuRun Menu(M.Machine);
     int Frame = Menu.Tap(20, "P1 Down", int(Index));
     Menu.Press(Frame + 10, "A");
     Menu.Dump(Frame + 80, "early");
     Menu.Dump(Frame + 110, "game");
-    ASSERT_TRUE(Run(M, Menu, Image));
+    ASSERT_TRUE(Run(Menu, Image));
     const TScreen& Early = Menu.Screen("early");
     const TScreen& Screen = Menu.Screen("game");
     EXPECT_EQ(Screen.Ram[0xF0], 0x52);
@@ -505,14 +356,14 @@ TEST_P(TwelveByteMenuStart, SampleRunsFromTheMenu) {
     EXPECT_EQ(Screen.Ram[0xF3], 1); // the game's own check
     EXPECT_EQ(uint8_t(Screen.Ram[0xF2] - Early.Ram[0xF2]), 30); // one NMI per frame
     size_t Len = strlen(Game.Shown);
-    EXPECT_EQ(Screen.GameText(0x2000, Len), Game.Shown);
+    EXPECT_EQ(GameText(Screen, 0x2000, Len), Game.Shown);
     if (Game.Mirroring == 'H') { // $2400 shows $2000, $2800 is the other table
-        EXPECT_EQ(Screen.GameText(0x2400, Len), Game.Shown);
-        EXPECT_NE(Screen.GameText(0x2800, Len), Game.Shown);
+        EXPECT_EQ(GameText(Screen, 0x2400, Len), Game.Shown);
+        EXPECT_NE(GameText(Screen, 0x2800, Len), Game.Shown);
     }
     if (Game.Mirroring == 'V') { // $2800 shows $2000
-        EXPECT_EQ(Screen.GameText(0x2800, Len), Game.Shown);
-        EXPECT_NE(Screen.GameText(0x2400, Len), Game.Shown);
+        EXPECT_EQ(GameText(Screen, 0x2800, Len), Game.Shown);
+        EXPECT_NE(GameText(Screen, 0x2400, Len), Game.Shown);
     }
     if (Game.Id == 2) {
         EXPECT_TRUE(Screen.Patterns == Slice(Image, Info.ChrAddr, 0x2000));
@@ -547,7 +398,7 @@ struct TOptionCase {
     const char* Name;
     bool TMenuMachine::*Has;
     std::function<void(TRomloom&)> Set;
-    std::function<void(const TMenuMachine&, const TScreen&, TReader&)> Check;
+    std::function<void(const TMenuMachine&, const TScreen&, const TMenuText&)> Check;
 };
 
 const TOptionCase OptionCases[] = {
@@ -556,7 +407,7 @@ const TOptionCase OptionCases[] = {
          Rom.SetHackMenuGameListX(3);
          Rom.SetHackMenuGameListY(12);
      },
-     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+     [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, 12, 3, 20), "1 LOOM RUNNER");
          EXPECT_EQ(Read.Line(Screen, 16, 3, 20), "3 STAR WEAVER");
          EXPECT_EQ(Read.Text(Screen, M.Y, M.X + 2, 4), "~~~~"); // the old place
@@ -565,31 +416,31 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 4);
      }},
     {"ListWidth", &TMenuMachine::ListOptions, [](TRomloom& Rom) { Rom.SetHackMenuGameListW(9); },
-     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+     [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 9), "1 LOOM RU");
          EXPECT_EQ(Read.Text(Screen, M.Y, M.X + 9, 3), "~~~");
          EXPECT_EQ(Read.Text(Screen, M.Y + 1, M.X + 9, 3, true), "~~~");
      }},
     {"ListHeight", &TMenuMachine::ListOptions, [](TRomloom& Rom) { Rom.SetHackMenuGameListH(2); },
-     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+     [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, M.Y + 2, M.X, 20), "2 PIXEL GARDEN");
          EXPECT_EQ(Read.Text(Screen, M.Y + 4, M.X, 20), std::string(20, '~'));
      }},
     {"NoGameNumbers", &TMenuMachine::Numbers,
      [](TRomloom& Rom) { Rom.SetHackNoMenuGameNumbers(true); },
-     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+     [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "LOOM RUNNER");
          EXPECT_EQ(Read.Line(Screen, M.Y + 4, M.X, 20), "STAR WEAVER");
          EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), "~~~~~~~");
      }},
     {"NoMusic", &TMenuMachine::Music, [](TRomloom& Rom) { Rom.SetHackNoMenuMusic(true); },
-     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+     [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Screen.Word(MusicTicks), 0);
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");
      }},
     {"NoBackground", &TMenuMachine::Background,
      [](TRomloom& Rom) { Rom.SetHackNoMenuBackground(true); },
-     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+     [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          for (int Row : {0, 1, 12, 28, 29})
              for (int Col : {0, 1, 16, 30, 31})
                  EXPECT_EQ(Read.Text(Screen, Row, Col, 1), " ") << Row << "," << Col;
@@ -598,7 +449,7 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");
      }},
     {"NoTitle", &TMenuMachine::Title, [](TRomloom& Rom) { Rom.SetHackNoMenuTitle(true); },
-     [](const TMenuMachine& M, const TScreen& Screen, TReader& Read) {
+     [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Text(Screen, TitleRow, TitleCol, 7), "~~~~~~~");
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");
      }},
@@ -621,10 +472,10 @@ TEST_P(TwelveByteMenuOption, ChangesTheScreen) {
     GetParam().Option->Set(Rom);
     AddSamples(Rom);
     TBytes Image = Build(Rom);
-    TMenuRun Menu;
+    TMenuRun Menu(M.Machine);
     Menu.Dump(40, "menu");
-    ASSERT_TRUE(Run(M, Menu, Image));
-    TReader Read(Image, M);
+    ASSERT_TRUE(Run(Menu, Image));
+    TMenuText Read = Reader(Image, M);
     GetParam().Option->Check(M, Menu.Screen("menu"), Read);
 }
 

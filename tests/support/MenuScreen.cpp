@@ -111,10 +111,14 @@ bool TMenuRun::ReadDumps(const std::filesystem::path& Out) {
     return !FScreens.empty();
 }
 
-TMenuText::TMenuText(const TBytes& Image, uint32_t CharMap, uint32_t LowerOffset) {
+TMenuText::TMenuText(const TBytes& Image, uint32_t CharMap, uint32_t LowerOffset, bool Wide) {
+    auto TileOf = [&](uint32_t Entry) {
+        uint8_t Tile = Image.at(CharMap + Entry);
+        return Wide ? uint8_t(Tile * 2 + 1) : Tile;
+    };
     for (int Char = 0x20; Char < 0x60; ++Char) {
-        FUpper.emplace(Image.at(CharMap + Char - 0x20), char(Char));
-        FLower.emplace(Image.at(CharMap + Char - 0x20 + LowerOffset), char(Char));
+        FUpper.emplace(TileOf(uint32_t(Char - 0x20)), char(Char));
+        FLower.emplace(TileOf(uint32_t(Char - 0x20) + LowerOffset), char(Char));
     }
 }
 
@@ -137,7 +141,11 @@ std::string TMenuText::Line(const TScreen& Screen, int Row, int Col, int Len) co
     std::string Up = Text(Screen, Row, Col, Len), Low = Text(Screen, Row + 1, Col, Len, true);
     if (Up != Low)
         return "upper '" + Up + "', lower '" + Low + "'";
-    while (!Up.empty() && Up.back() == ' ')
-        Up.pop_back();
-    return Up;
+    return Trimmed(Up);
+}
+
+std::string TMenuText::Trimmed(std::string Text) {
+    while (!Text.empty() && Text.back() == ' ')
+        Text.pop_back();
+    return Text;
 }

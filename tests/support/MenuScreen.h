@@ -53,14 +53,17 @@ private:
 
 // Reads menu text back through the image's character map: entry c - 0x20
 // holds the upper tile of character c, entry c - 0x20 + LowerOffset its lower
-// tile. ' ' for tile 0, '~' for the background's tiles (below 0x10), '?' for
-// anything else.
+// tile (on a Wide map entry T stands for tile 2T + 1); where characters share
+// a tile the lowest, the blank, wins. ' ' for tile 0, '~' for the
+// background's tiles (below 0x10), '?' for anything else.
 class TMenuText {
 public:
-    TMenuText(const TBytes& Image, uint32_t CharMap, uint32_t LowerOffset);
+    TMenuText(const TBytes& Image, uint32_t CharMap, uint32_t LowerOffset, bool Wide = false);
     std::string Text(const TScreen& Screen, int Row, int Col, int Len, bool LowerHalf = false) const;
     // A list line, trimmed: both halves must read the same.
     std::string Line(const TScreen& Screen, int Row, int Col, int Len) const;
+    // Text without its trailing blanks.
+    static std::string Trimmed(std::string Text);
 
 private:
     std::map<uint8_t, char> FUpper, FLower;

@@ -136,3 +136,23 @@ TEST_F(LayoutTest, LabelsAreCentredVerticallyAndUseTheWindowFont) {
     EXPECT_EQ(Font.pointSize(), 8);
     EXPECT_EQ(Find<QCheckBox>("CheckBoxHackNoMenuMusic")->font().pointSize(), 8);
 }
+
+// The screen drawing and the two controls beside it share the option rows
+// with the list boxes and check boxes: none of them may cover another control.
+TEST_F(LayoutTest, ScreenDrawingTitleAndHalfChoiceCoverNoOtherControl) {
+    Open();
+    Form->show();
+    for (QSize Size : {Client(604, 461), Client(804, 561)}) {
+        Form->resize(Size);
+        for (const char* Name :
+             {"PaintBoxGameList", "LabelMenuTitle", "EditMenuTitle", "CheckBoxSameHalf"}) {
+            QWidget* Placed = Find<QWidget>(Name);
+            for (QWidget* Other : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (Other != Placed && Other->isVisibleTo(Form.get()) && !Other->isWindow()) {
+                    EXPECT_FALSE(Placed->geometry().intersects(Other->geometry()))
+                        << Name << " and " << Other->objectName().toStdString();
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,98 @@
+// The drawing of the machine's screen beside the list options: it follows
+// the options, the machine and the names.
+#include "WindowTest.h"
+
+#include "ui/ScreenPreview.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+
+namespace {
+
+std::vector<std::string> Texts(const TMenuPreview& Preview) {
+    std::vector<std::string> Lines;
+    for (const TPreviewLine& Line : Preview.Lines)
+        Lines.push_back(Line.Text);
+    return Lines;
+}
+
+} // namespace
+
+class ScreenPreviewTest : public TWindowTest {
+protected:
+    TScreenPreview* Screen() const { return Find<TScreenPreview>("PaintBoxGameList"); }
+    const TMenuPreview& Shown() const { return Screen()->Preview(); }
+
+    // Whether the drawing shows the list's colour in the middle of tile
+    // (Column, Row): the list's fill is warm, the screen around it blue.
+    bool ListColourAt(int Column, int Row) const {
+        QImage Picture = Screen()->grab().toImage();
+        double Tile = std::min(Picture.width() / 32.0, Picture.height() / 30.0);
+        QColor Pixel = Picture.pixelColor(int((Column + 0.5) * Tile), int((Row + 0.5) * Tile));
+        return Pixel.red() > Pixel.blue();
+    }
+};
+
+TEST_F(ScreenPreviewTest, FollowsTheListOptionsAndTheNames) {
+    Open();
+    Form->show();
+    ChooseMachine(8); // the BittBoy's open menu: X 6, Y 6, W 20, H 10
+    AddGames(Games({"Comet Courier", "Harbor Havoc (U)", "Pixel Pilots"}));
+    EXPECT_EQ(Shown().Place.X, 6);
+    EXPECT_EQ(Shown().Place.H, 10);
+    EXPECT_EQ(Texts(Shown()), (std::vector<std::string>{"1 COMET COURIER", "2 HARBOR HAVOC (U)",
+                                                        "3 PIXEL PILOTS"}));
+    // Row 20 lies below the three lines, inside the list's ten.
+    EXPECT_TRUE(ListColourAt(24, 20));
+    EXPECT_FALSE(ListColourAt(3, 20));
+
+    Choose("ComboBoxHackMenuGameListX", 3); // "2"
+    EXPECT_EQ(Shown().Place.X, 2);
+    EXPECT_TRUE(ListColourAt(3, 20));
+    EXPECT_FALSE(ListColourAt(24, 20));
+    Choose("ComboBoxHackMenuGameListH", 2); // two lines
+    EXPECT_EQ(Shown().Lines.size(), 2u);
+    EXPECT_FALSE(ListColourAt(3, 20));
+    Choose("ComboBoxHackMenuGameListW", 12);
+    EXPECT_EQ(Texts(Shown()), (std::vector<std::string>{"1 COMET COUR", "2 HARBOR HAV"}));
+
+    Form->SetChosenName(1, "Zebra Zone");
+    EXPECT_EQ(Shown().Lines.at(1).Text, "2 ZEBRA ZONE");
+    Toggle("CheckBoxHackNoMenuGameNumbers");
+    EXPECT_EQ(Shown().Lines.at(1).Text, "ZEBRA ZONE");
+    // Each line's name is the one the list shows for its row.
+    EXPECT_EQ(QString::fromStdString(Shown().Lines.at(0).Name), List()->Row(0)->text(ColumnName));
+
+    // Another machine brings its own place: the Coolboy honours no list option.
+    ChooseMachine(6);
+    EXPECT_EQ(Shown().Place.X, 6);
+    EXPECT_EQ(Shown().Place.W, 20);
+    EXPECT_EQ(Shown().Lines.size(), 3u);
+    EXPECT_TRUE(Shown().Guessed);
+}
+
+TEST_F(ScreenPreviewTest, ShowsALargerDrawingWithItsPlaceWhileThePointerRestsOnIt) {
+    Open();
+    Form->show();
+    ChooseMachine(8);
+    EXPECT_EQ(Screen()->Magnified(), nullptr);
+    QEnterEvent Enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(Screen(), &Enter);
+    ASSERT_NE(Screen()->Magnified(), nullptr);
+    EXPECT_TRUE(Screen()->Magnified()->isVisible());
+    QStringList Captions;
+    for (QLabel* Label : Screen()->Magnified()->findChildren<QLabel*>())
+        Captions << Label->text();
+    EXPECT_TRUE(Captions.contains("Game list at column 6, row 6: 20 characters wide, 10 lines"))
+        << Captions.join(" | ").toStdString();
+    Choose("ComboBoxHackMenuGameListY", 5); // "4"
+    Captions.clear();
+    for (QLabel* Label : Screen()->Magnified()->findChildren<QLabel*>())
+        Captions << Label->text();
+    EXPECT_TRUE(Captions.contains("Game list at column 6, row 4: 20 characters wide, 10 lines"));
+
+    QEvent Leave(QEvent::Leave);
+    QApplication::sendEvent(Screen(), &Leave);
+    EXPECT_FALSE(Screen()->Magnified()->isVisible());
+}
