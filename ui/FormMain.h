@@ -72,7 +72,8 @@ public:
     const TCheckResult& LastCheck() const { return FLastCheck; }
     // Writes the games of an image of the selected machine into Folder and
     // replaces the list with them, as Open image does once its dialogs have
-    // returned the image and the folder.
+    // returned the image and the folder; files of the same names in Folder
+    // are replaced only when the user says so.
     void OpenImage(const QString& ImageFile, const QString& Folder);
 
     // The error box's text: Message with a full stop appended when its last

@@ -160,3 +160,43 @@ TEST_F(OpenImageTest, TheImagesOptionsAndTitleComeWithItsGames) {
     Button("ButtonMake")->click();
     EXPECT_TRUE(ReadBytes(Dir / "again.bin") == Image);
 }
+
+// Files of the names the image's games and list get are replaced only when
+// the user says so: the question names them, No is the default, and No
+// writes nothing and keeps the list.
+TEST_F(OpenImageTest, FilesOfTheSameNamesAreReplacedOnlyWhenTheUserSaysSo) {
+    std::vector<uint8_t> Image = BuildImage(Dir / "rom.bin");
+    const std::vector<uint8_t> Mine = {'m', 'i', 'n', 'e'};
+    std::filesystem::create_directory(Dir / "games");
+    WriteBytes(Dir / "games" / "games.txt", Mine);
+    Open();
+    QString Folder = QDir::toNativeSeparators(ToQt(Dir / "games"));
+    auto Native = [&](const char* Name) {
+        return QDir::toNativeSeparators(ToQt(std::filesystem::absolute(Dir / "games") / Name));
+    };
+
+    OpenImage({ToQt(Dir / "rom.bin")}, {ToQt(Dir / "games")}, false);
+    ASSERT_EQ(Desktop.Asked.size(), 1u);
+    EXPECT_EQ(Desktop.Asked[0].Text, Folder + " already holds a file named games.txt. Replace it?");
+    EXPECT_EQ(Desktop.Asked[0].Details, Native("games.txt"));
+    EXPECT_TRUE(Desktop.Asked[0].DefaultNo);
+    EXPECT_EQ(List()->RowCount(), 0);
+    EXPECT_EQ(ReadBytes(Dir / "games" / "games.txt"), Mine);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "games" / "ONE.nes"));
+
+    WriteBytes(Dir / "games" / "ONE.nes", Mine);
+    OpenImage({ToQt(Dir / "rom.bin")}, {ToQt(Dir / "games")}, true);
+    ASSERT_EQ(Desktop.Asked.size(), 2u);
+    EXPECT_EQ(Desktop.Asked[1].Text, Folder + " already holds 2 files of the same names: "
+                                              "ONE.nes, games.txt. Replace them?");
+    EXPECT_EQ(Desktop.Asked[1].Details, Native("ONE.nes") + "\n" + Native("games.txt"));
+    // Only the note on the synthetic firmware's list values (see above).
+    ASSERT_EQ(Desktop.Errors.size(), 1) << Desktop.Errors.join("\n").toStdString();
+    EXPECT_TRUE(Desktop.Errors[0].startsWith("4 options of the game list"))
+        << Desktop.Errors[0].toStdString();
+    EXPECT_EQ(Column(ColumnName), QStringList({"ONE", "TWO", "ONE"}));
+    EXPECT_NE(ReadBytes(Dir / "games" / "ONE.nes"), Mine);
+    SetOutput(ToQt(Dir / "again.bin"));
+    Button("ButtonMake")->click();
+    EXPECT_TRUE(ReadBytes(Dir / "again.bin") == Image);
+}
