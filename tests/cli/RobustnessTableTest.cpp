@@ -25,6 +25,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <thread>
 
 #ifndef _WIN32
 #include <csignal>
@@ -825,11 +826,11 @@ const TCase Cases[] = {
      }},
     {"import-with-the-dated-names-taken", false,
      [](TBadInput& B) {
-         // Every dated name of this second and the next few is taken by a
-         // folder of the user's own.
+         // Every dated name of four seconds is taken by a folder of the user's
+         // own, and the import runs inside them: where taking them is slow
+         // (wine), the seconds move further ahead and the test waits for them.
          std::vector<fs::path> Taken;
-         for (int Second = 0; Second < 4; ++Second) {
-             std::time_t At = std::time(nullptr) + Second;
+         auto TakeSecond = [&](std::time_t At) {
              std::tm Parts{};
 #ifdef _WIN32
              localtime_s(&Parts, &At);
@@ -845,8 +846,19 @@ const TCase Cases[] = {
                  fs::create_directories(Taken.back());
                  WriteBytes(Taken.back() / "mine.txt", {'m'});
              }
+         };
+         const int Seconds = 4;
+         std::time_t From = 0;
+         for (int Lead = 0; Lead <= 64; Lead = Lead * 2 + 2) {
+             From = std::time(nullptr) + Lead;
+             for (int Second = 0; Second < Seconds; ++Second)
+                 TakeSecond(From + Second);
+             Lead == 0 ? B.Watch("fw") : B.Rewatch("fw");
+             if (std::time(nullptr) + 2 < From + Seconds)
+                 break;
          }
-         B.Watch("fw");
+         while (std::time(nullptr) < From)
+             std::this_thread::sleep_for(std::chrono::milliseconds(50));
          WriteBytes(B / "dump.bin", TBadInput::OtherDump());
          TRow Row = B.RunCli(
              {"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into", B.Path("fw")});

@@ -29,28 +29,39 @@ HANDLE InheritableFile(const std::filesystem::path& File) {
 }
 
 // Starts Program with its output going to Out and Err; the process handle, or
-// nullptr.
+// nullptr with the reason in StartError. Wine's CreateProcessW fails now and
+// then on a busy machine, so a failed start is tried again a few times.
 HANDLE Start(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
-             const std::filesystem::path& Out, const std::filesystem::path& Err) {
+             const std::filesystem::path& Out, const std::filesystem::path& Err,
+             std::string* StartError = nullptr) {
     std::wstring CommandLine = WindowsCommandLine(Program, Arguments);
-    HANDLE OutFile = InheritableFile(Out);
-    HANDLE ErrFile = InheritableFile(Err);
-    STARTUPINFOW Startup{};
-    Startup.cb = sizeof Startup;
-    Startup.dwFlags = STARTF_USESTDHANDLES;
-    Startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    Startup.hStdOutput = OutFile;
-    Startup.hStdError = ErrFile;
-    PROCESS_INFORMATION Process{};
-    HANDLE Result = nullptr;
-    if (CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       nullptr, &Startup, &Process)) {
-        CloseHandle(Process.hThread);
-        Result = Process.hProcess;
+    DWORD Error = 0;
+    for (int Attempt = 0; Attempt < 4; ++Attempt) {
+        if (Attempt > 0)
+            Sleep(250 * Attempt);
+        HANDLE OutFile = InheritableFile(Out);
+        HANDLE ErrFile = InheritableFile(Err);
+        STARTUPINFOW Startup{};
+        Startup.cb = sizeof Startup;
+        Startup.dwFlags = STARTF_USESTDHANDLES;
+        Startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        Startup.hStdOutput = OutFile;
+        Startup.hStdError = ErrFile;
+        PROCESS_INFORMATION Process{};
+        bool Started = OutFile != INVALID_HANDLE_VALUE && ErrFile != INVALID_HANDLE_VALUE &&
+                       CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, TRUE,
+                                      0, nullptr, nullptr, &Startup, &Process);
+        Error = Started ? 0 : GetLastError();
+        CloseHandle(OutFile);
+        CloseHandle(ErrFile);
+        if (Started) {
+            CloseHandle(Process.hThread);
+            return Process.hProcess;
+        }
     }
-    CloseHandle(OutFile);
-    CloseHandle(ErrFile);
-    return Result;
+    if (StartError)
+        *StartError = "Windows error " + std::to_string(Error);
+    return nullptr;
 }
 
 int Finish(HANDLE Process) {
@@ -66,8 +77,9 @@ int Finish(HANDLE Process) {
 }
 
 int Spawn(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
-          const std::filesystem::path& Out, const std::filesystem::path& Err) {
-    return Finish(Start(Program, Arguments, Out, Err));
+          const std::filesystem::path& Out, const std::filesystem::path& Err,
+          std::string* StartError) {
+    return Finish(Start(Program, Arguments, Out, Err, StartError));
 }
 #else
 pid_t Start(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
@@ -119,7 +131,7 @@ TChildResult RunChild(const std::filesystem::path& Program,
     std::filesystem::path Err = Scratch / "child-stderr.txt";
     TChildResult Result;
 #ifdef _WIN32
-    Result.ExitCode = Spawn(Program, Arguments, Out, Err);
+    Result.ExitCode = Spawn(Program, Arguments, Out, Err, &Result.StartError);
 #else
     Result.ExitCode = Spawn(Program, Arguments, Out, Err, &Result.MaxRssKiB);
 #endif

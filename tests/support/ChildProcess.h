@@ -11,6 +11,7 @@ struct TChildResult {
     std::string Stdout;
     std::string Stderr;
     long MaxRssKiB = -1; // the child's peak memory (POSIX), -1 where unknown
+    std::string StartError; // why it could not be started (Windows), empty otherwise
 };
 
 // Starts Program with Arguments as an argument list (never through a shell),

@@ -19,8 +19,11 @@ TChildResult TCliTest::Run(const TArgs& Args) const {
         for (size_t At; (At = Text->find("\r\n")) != std::string::npos;)
             Text->erase(At, 1);
 #endif
-    if (Result.ExitCode < 0)
-        ADD_FAILURE() << "cannot start " << ROMLOOM_CLI_PATH;
+    if (!Result.StartError.empty())
+        ADD_FAILURE() << "cannot start " << ROMLOOM_CLI_PATH << ": " << Result.StartError;
+    else if (Result.ExitCode < 0)
+        ADD_FAILURE() << ROMLOOM_CLI_PATH << " did not end normally (exit code " << Result.ExitCode
+                      << ")";
     return Result;
 }
 
