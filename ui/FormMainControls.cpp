@@ -130,13 +130,16 @@ void TFormMain::CreateControls() {
     PaintBoxGameList->setObjectName("PaintBoxGameList");
     FAnchors.Add(PaintBoxGameList, {8, 141, 75, 70});
     LabelMenuTitle = MakeLabel(this, "LabelMenuTitle", "Title");
-    FAnchors.Add(LabelMenuTitle, FitText(LabelMenuTitle, {92, 143, 30, 21}));
+    QRect TitlePlace = FitText(LabelMenuTitle, {92, 143, 30, 21});
+    FAnchors.Add(LabelMenuTitle, TitlePlace);
     EditMenuTitle = new QLineEdit(this);
     EditMenuTitle->setObjectName("EditMenuTitle");
     EditMenuTitle->setMaxLength(int(OpenMenuTitleMax));
     EditMenuTitle->setToolTip("A title of your own, shown by Romloom's open menu (stock firmware "
                               "shows its own)");
-    FAnchors.Add(EditMenuTitle, {124, 143, 121, 21});
+    // The box starts after the label, however wide the font sets it.
+    int EditLeft = std::max(124, TitlePlace.right() + 3);
+    FAnchors.Add(EditMenuTitle, {EditLeft, 143, 245 - EditLeft, 21});
     CheckBoxSameHalf = MakeCheckBox(this, "CheckBoxSameHalf", "PRG and CHR in One Half");
     CheckBoxSameHalf->setToolTip("Keep each game's PRG and CHR in the same half of the image, "
                                  "which one address line selects for both (BittBoy: 16 MiB, "

@@ -84,7 +84,7 @@ QString TScreenPreview::Caption(const TMenuPreview& Preview) {
                        .arg(Place.W)
                        .arg(Place.H);
     if (Preview.Guessed)
-        Text += "\nThe machine's own place is not known without its firmware: the usual "
+        Text += "\nWhere this machine's own menu puts its list is not known here: the usual "
                 "place is drawn";
     return Text;
 }
@@ -104,9 +104,12 @@ void TScreenPreview::Paint(QPainter& Painter, const QRectF& Area, const TMenuPre
     const TListPlace& Place = Preview.Place;
     QRectF List(Origin.x() + Place.X * Tile, Origin.y() + Place.Y * Tile, Place.W * Tile,
                 2 * Place.H * Tile);
-    Painter.fillRect(List, ListFill);
-    Painter.setPen(QPen(ListEdge, 0));
-    Painter.drawRect(List.intersected(Screen).adjusted(0, 0, -0.5, -0.5));
+    QRectF Shown = List.intersected(Screen);
+    if (!Shown.isEmpty()) {
+        Painter.fillRect(Shown, ListFill);
+        Painter.setPen(QPen(ListEdge, 0));
+        Painter.drawRect(Shown.adjusted(0, 0, -0.5, -0.5));
+    }
     PaintLines(Painter, Origin, Tile, Preview);
     Painter.restore();
 }

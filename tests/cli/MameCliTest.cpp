@@ -20,17 +20,15 @@ using nlohmann::json;
 
 class MameCli : public TCliTest {
 protected:
+    // MAME's rom folders go to a temporary folder of the test's own, here and
+    // in romloom-cli.
+    TScopedEnv Temp{"TMPDIR", (Dir / "tmp").string()};
+
     MameCli() {
         for (const char* Sub : {"xdg", "home", "out", "tmp", "bin"})
             std::filesystem::create_directories(Dir / Sub);
         for (uint32_t Machine : {0u, 1u, 8u})
             MakePassingFirmware(Machine).WriteTo(Dir / "fw");
-    }
-
-    // MAME's rom folders go to a temporary folder of the test's own.
-    TChildResult Run(const TArgs& Args) const {
-        SetEnv("TMPDIR", (Dir / "tmp").string());
-        return TCliTest::Run(Args);
     }
 
     // A stand-in named like MAME: it records its arguments and copies the rom

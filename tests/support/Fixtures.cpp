@@ -3,9 +3,43 @@
 #include "core/Error.h"
 #include "machines/Catalog.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+
+namespace {
+
+void SetVariable(const char* Name, const std::string& Value) {
+#ifdef _WIN32
+    _putenv_s(Name, Value.c_str());
+#else
+    setenv(Name, Value.c_str(), 1);
+#endif
+}
+
+void UnsetVariable(const char* Name) {
+#ifdef _WIN32
+    _putenv_s(Name, ""); // an empty value removes it
+#else
+    unsetenv(Name);
+#endif
+}
+
+} // namespace
+
+TScopedEnv::TScopedEnv(const char* Name, const std::string& Value) : FName(Name) {
+    if (const char* Old = std::getenv(Name))
+        FOld = Old;
+    SetVariable(Name, Value);
+}
+
+TScopedEnv::~TScopedEnv() {
+    if (FOld)
+        SetVariable(FName, *FOld);
+    else
+        UnsetVariable(FName);
+}
 
 TTempDir::TTempDir() {
     std::random_device Random;

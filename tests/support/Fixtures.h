@@ -9,8 +9,23 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+// Sets an environment variable for the life of the object, then restores it
+// or unsets it again: tests that share one process must not leave it behind.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* Name, const std::string& Value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
 
 // A fresh folder that is removed with everything in it at scope exit.
 class TTempDir {

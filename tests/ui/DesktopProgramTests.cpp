@@ -1,6 +1,7 @@
 // The window as an installed desktop program: the first run's output file,
 // its icon, typed paths, tool tips, mnemonics, the Name column, the game list
 // kept between runs and the firmware state in the machine information.
+#include "KeyChord.h"
 #include "WindowTest.h"
 
 #include "core/ChunkStore.h"
@@ -12,30 +13,8 @@
 #include <QLabel>
 #include <QTest>
 #include <numeric>
-#include <optional>
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* Name, const QByteArray& Value)
-        : FName(Name),
-          FOld(qEnvironmentVariableIsSet(Name) ? std::optional<QByteArray>(qgetenv(Name))
-                                               : std::nullopt) {
-        qputenv(Name, Value);
-    }
-    ~TScopedEnv() {
-        if (FOld)
-            qputenv(FName, *FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<QByteArray> FOld;
-};
 
 QString Native(const std::filesystem::path& Path) {
     return QDir::toNativeSeparators(ToQt(Path));
@@ -77,7 +56,7 @@ TEST_F(DesktopProgramTest, OutputGoesBesideAPortableProgramElseIntoTheDocumentsF
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Program.string() + " " + Case.Home.string());
-        TScopedEnv Home("HOME", QByteArray::fromStdString(Case.Home.string()));
+        TScopedEnv Home("HOME", Case.Home.string());
         Desktop.ProgramFolderPath = ToQt(Case.Program);
         Open();
         EXPECT_EQ(Text("EditFileOutput"), Native(Case.Output));
@@ -208,7 +187,7 @@ TEST_F(DesktopProgramTest, MakeTestAndAboutAnswerTheirMnemonics) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     // A mnemonic clicks its button a moment later, as a click that is seen.
     auto Press = [](Qt::Key Key, const std::function<bool()>& Done) {
-        QTest::keyClick(QApplication::focusWidget(), Key, Qt::AltModifier);
+        KeyChord(QApplication::focusWidget(), Key, Qt::AltModifier);
         return QTest::qWaitFor(Done, 2000);
     };
     ASSERT_TRUE(Press(Qt::Key_M, [&] { return Desktop.Informations.size() == 1; }));

@@ -1,6 +1,7 @@
 // The game list: rows and cells, Add, Remove, Move Up / Down, Clear, Select
 // All, the pop-up menu and its shortcuts, double click, dropped files, and
 // which commands are enabled.
+#include "KeyChord.h"
 #include "WindowTest.h"
 
 #include "core/Error.h"
@@ -410,7 +411,7 @@ TEST_F(GameListTest, ShortcutsActWhileTheListHasTheFocus) {
     EXPECT_EQ(Order(), QStringList({"A", "B", "C"}));
     QTest::keyClick(List(), Qt::Key_Delete);
     EXPECT_EQ(Order(), QStringList({"A", "B"}));
-    QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
+    KeyChord(List(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(SelectedRows(), std::vector<int>({0, 1}));
 }
 

@@ -37,10 +37,7 @@ public:
     MameWindowTest() {
         std::filesystem::create_directories(Temp);
         std::filesystem::create_directories(Out);
-        OldTemp = qgetenv(TempVariable);
-        qputenv(TempVariable, QByteArray::fromStdString(Temp.string()));
     }
-    ~MameWindowTest() override { qputenv(TempVariable, OldTemp); }
 
     // Opens the window on machine Machine with Files listed and the output in Out.
     void OpenWith(uint32_t Machine, const QStringList& Files, const QString& Emulator) {
@@ -63,7 +60,7 @@ public:
 
     std::filesystem::path Temp = Dir / "tmp";
     std::filesystem::path Out = Dir / "out";
-    QByteArray OldTemp;
+    TScopedEnv TempFolder{TempVariable, Temp.string()};
 };
 
 TEST_F(MameWindowTest, TestWithMameRunsTheDriverOnTheFlatImageInAFreshRomFolder) {

@@ -1,4 +1,5 @@
 // The window's menu bar: its menus, their commands' enabling and Quit.
+#include "KeyChord.h"
 #include "WindowTest.h"
 
 #include <QApplication>
@@ -76,6 +77,6 @@ TEST_F(MenuBarTest, CtrlQClosesTheWindow) {
     Form->show();
     QApplication::setActiveWindow(Form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    QTest::keyClick(Form.get(), Qt::Key_Q, Qt::ControlModifier);
+    KeyChord(Form.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->isVisible(); }, 2000));
 }

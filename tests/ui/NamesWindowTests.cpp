@@ -7,10 +7,10 @@
 #include "core/Paths.h"
 
 #include <cerrno>
+#include <ctime>
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -18,6 +18,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// CPU time the calling thread has used, in ms.
+double ThreadCpuMs() {
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) * 1e3 + double(Now.tv_nsec) / 1e6;
+}
 
 class NamesWindowTest : public TWindowTest {
 protected:
@@ -174,15 +181,14 @@ TEST_F(NamesWindowTest, SixHundredRowsAreCheckedQuickly) {
                      {.PrgSize = 0x4000, .ChrSize = 0x2000, .Seed = uint8_t(i)});
     AddGames(Many);
     ASSERT_EQ(List()->RowCount(), 600);
-    // The quickest of a few rounds: other work on a busy machine does not count.
-    qint64 Quickest = 1000000;
+    // CPU time of this thread, which runs the check: a loaded machine's other work does not count.
+    double Quickest = 1e9;
     for (int Round = 0; Round < 6; ++Round) {
-        QElapsedTimer Timer;
-        Timer.start();
+        double Start = ThreadCpuMs();
         Toggle("CheckBoxHackNoMenuGameNumbers"); // refits every name and checks again
-        Quickest = std::min(Quickest, Timer.elapsed());
+        Quickest = std::min(Quickest, ThreadCpuMs() - Start);
     }
-    EXPECT_LT(Quickest, 50) << "ms for one refit and check of 600 rows";
+    EXPECT_LT(Quickest, 50) << "ms of CPU time for one refit and check of 600 rows";
     EXPECT_TRUE(Gauges().startsWith("Games: 600 of 600"));
 }
 

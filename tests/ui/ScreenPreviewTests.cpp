@@ -23,6 +23,13 @@ class ScreenPreviewTest : public TWindowTest {
 protected:
     TScreenPreview* Screen() const { return Find<TScreenPreview>("PaintBoxGameList"); }
     const TMenuPreview& Shown() const { return Screen()->Preview(); }
+    // The texts of the larger drawing.
+    QStringList Captions() const {
+        QStringList Texts;
+        for (QLabel* Label : Screen()->Magnified()->findChildren<QLabel*>())
+            Texts << Label->text();
+        return Texts;
+    }
 
     // Whether the drawing shows the list's colour in the middle of tile
     // (Column, Row): the list's fill is warm, the screen around it blue.
@@ -81,16 +88,15 @@ TEST_F(ScreenPreviewTest, ShowsALargerDrawingWithItsPlaceWhileThePointerRestsOnI
     QApplication::sendEvent(Screen(), &Enter);
     ASSERT_NE(Screen()->Magnified(), nullptr);
     EXPECT_TRUE(Screen()->Magnified()->isVisible());
-    QStringList Captions;
-    for (QLabel* Label : Screen()->Magnified()->findChildren<QLabel*>())
-        Captions << Label->text();
-    EXPECT_TRUE(Captions.contains("Game list at column 6, row 6: 20 characters wide, 10 lines"))
-        << Captions.join(" | ").toStdString();
+    EXPECT_TRUE(Captions().contains("Game list at column 6, row 6: 20 characters wide, 10 lines"))
+        << Captions().join(" | ").toStdString();
     Choose("ComboBoxHackMenuGameListY", 5); // "4"
-    Captions.clear();
-    for (QLabel* Label : Screen()->Magnified()->findChildren<QLabel*>())
-        Captions << Label->text();
-    EXPECT_TRUE(Captions.contains("Game list at column 6, row 4: 20 characters wide, 10 lines"));
+    EXPECT_TRUE(Captions().contains("Game list at column 6, row 4: 20 characters wide, 10 lines"));
+    ChooseMachine(6); // the Coolboy: no list bytes the builder knows
+    EXPECT_TRUE(Captions().contains("Game list at column 6, row 6: 20 characters wide, 10 lines\n"
+                                    "Where this machine's own menu puts its list is not known "
+                                    "here: the usual place is drawn"))
+        << Captions().join(" | ").toStdString();
 
     QEvent Leave(QEvent::Leave);
     QApplication::sendEvent(Screen(), &Leave);

@@ -5,6 +5,7 @@
 #include "machines/Catalog.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QSettings>
 
 QStringList TFakeDesktop::NextAnswer(TDialogKind Kind, const TFileDialogSetup& Setup) {
@@ -103,6 +104,11 @@ TWindowTest::TWindowTest() : Firmware(Dir / "firmware") {
 TWindowTest::~TWindowTest() {
     Form.reset();
     ClearSettings();
+}
+
+void TWindowTest::TearDown() {
+    EXPECT_EQ(int(QGuiApplication::keyboardModifiers()), int(Qt::NoModifier))
+        << "a modifier key is still held";
 }
 
 void TWindowTest::Open() {

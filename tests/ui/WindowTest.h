@@ -93,6 +93,9 @@ class TWindowTest : public ::testing::Test {
 public:
     TWindowTest();
     ~TWindowTest() override;
+    // Fails a test that leaves a modifier key held: the next test of the same
+    // process would click and select with it.
+    void TearDown() override;
 
     // Opens the window on chunk folder Folder (default: Dir/firmware, which
     // holds synthetic firmware of machines 0 and 1).
