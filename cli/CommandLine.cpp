@@ -29,7 +29,8 @@ constexpr int ExitUsage = 2;
 
 constexpr const char* MenuOptionNames[] = {"--list-x",     "--list-y",   "--list-w",
                                            "--list-h",     "--no-music", "--no-background",
-                                           "--no-numbers", "--no-title", "--title"};
+                                           "--no-numbers", "--no-title", "--title",
+                                           "--same-half"};
 
 // Menu positions are decimal: "010" is ten, not eight as a leading zero would
 // make it in C.
@@ -44,6 +45,33 @@ const CLI::Validator Decimal(
         return std::string();
     },
     "", "decimal");
+
+// A switch ("--json") given a value ("--json=x"): "SWITCH takes no value
+// (given as ARG)", or empty when there is none. The parser itself would read
+// "--json=false" as off and reject "--json=x" in its own words; like most
+// command-line tools, every switch here refuses a value.
+bool IsSwitch(const CLI::App& Command, const std::string& Name) {
+    const CLI::Option* Option = Command.get_option_no_throw(Name);
+    if (Option && Option->get_expected_max() == 0)
+        return true;
+    for (const CLI::App* Sub : Command.get_subcommands([](const CLI::App*) { return true; }))
+        if (IsSwitch(*Sub, Name))
+            return true;
+    return false;
+}
+
+std::string SwitchWithValue(const CLI::App& App, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string Arg = argv[i];
+        if (Arg == "--")
+            break;
+        size_t Equals = Arg.find('=');
+        if (Arg.starts_with("--") && Equals != std::string::npos &&
+            IsSwitch(App, Arg.substr(0, Equals)))
+            return Arg.substr(0, Equals) + " takes no value (given as " + Arg + ")";
+    }
+    return {};
+}
 
 void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& Request,
                        bool WithOutput = true) {
@@ -170,6 +198,10 @@ int Run(int argc, char** argv) {
     ExtractCommand->add_option("-o,--output", Folder, "Folder to write the games to")->required();
     ExtractCommand->add_flag("--force", Force, "Replace files of the same names in the folder");
 
+    if (std::string Problem = SwitchWithValue(App, argc, argv); !Problem.empty()) {
+        ReportFailure("romloom-cli: ", Problem);
+        return ExitUsage;
+    }
     try {
         App.parse(argc, argv);
     } catch (const CLI::CallForHelp& Help) {

@@ -442,17 +442,10 @@ void RunTest(TBuildRequest Request) {
         std::cout << Json << "\n"; // the report only after a successful start, as above
 }
 
-void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into,
-                       bool Force, bool ByteSwap) {
-    std::filesystem::path Folder =
-        Into.empty() ? TChunkStore::UserFirmwareFolder() : PathFromUtf8(Into);
-    TCheckedDump Checked = CheckDumpForImport(Machine, Dump, Force, ByteSwap);
-    TFirmwareImport Import = ImportCheckedDump(Machine, Checked, Dump, Folder);
-    if (!Import.Backup.empty())
-        PrintWarning("the firmware of " + std::string(FindMachine(Machine)->DisplayName) +
-                     " already in \"" + Quoted(Utf8FromPath(Folder)) +
-                     "\" held other bytes; that earlier set is kept in \"" +
-                     Quoted(Utf8FromPath(Import.Backup)) + "\"");
+namespace {
+
+void PrintImport(uint32_t Machine, const std::filesystem::path& Folder, const TCheckedDump& Checked,
+                 const TFirmwareImport& Import) {
     if (JsonOutput()) {
         json Files = json::array();
         for (const auto& File : Import.Written)
@@ -473,6 +466,37 @@ void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::str
     for (const auto& File : Import.Written)
         std::printf("wrote %s\n", PrintableText(Utf8FromPath(File)).c_str());
     std::printf("wrote %s\n", PrintableText(Utf8FromPath(Import.Manifest)).c_str());
+}
+
+} // namespace
+
+void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into,
+                       bool Force, bool ByteSwap) {
+    std::filesystem::path Folder =
+        Into.empty() ? TChunkStore::UserFirmwareFolder() : PathFromUtf8(Into);
+    TCheckedDump Checked = CheckDumpForImport(Machine, Dump, Force, ByteSwap);
+    // The report is printed before the chunks are put in place: one that
+    // cannot be written leaves the firmware folder as it was.
+    TImportOptions Options;
+    Options.BeforeCommit = [&](const TFirmwareImport& Import) {
+        PrintImport(Machine, Folder, Checked, Import);
+        if (!FlushStdout()) {
+            NoteWritten("the firmware was not imported");
+            throw TStdoutFailed{};
+        }
+    };
+    TFirmwareImport Import;
+    try {
+        Import = ImportCheckedDump(Machine, Checked, Dump, Folder, Options);
+    } catch (const TStdoutFailed&) {
+        DiscardWarnings(); // "imported ... (--force)" would not be true
+        return;
+    }
+    if (!Import.Backup.empty())
+        PrintWarning("the firmware of " + std::string(FindMachine(Machine)->DisplayName) +
+                     " already in \"" + Quoted(Utf8FromPath(Folder)) +
+                     "\" held other bytes; that earlier set is kept in \"" +
+                     Quoted(Utf8FromPath(Import.Backup)) + "\"");
 }
 
 void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {

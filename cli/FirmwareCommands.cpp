@@ -101,8 +101,9 @@ TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool 
 }
 
 TFirmwareImport ImportCheckedDump(uint32_t Machine, const TCheckedDump& Checked,
-                                  const std::string& Dump, const std::filesystem::path& Folder) {
+                                  const std::string& Dump, const std::filesystem::path& Folder,
+                                  const TImportOptions& Options) {
     // The checked bytes (trimmed or swapped as asked) go in as they are, as
     // one unit; the dump itself is never written over.
-    return ImportFirmwareDump(Machine, Checked.Flash, PathFromUtf8(Dump), Folder);
+    return ImportFirmwareDump(Machine, Checked.Flash, PathFromUtf8(Dump), Folder, Options);
 }

@@ -26,6 +26,8 @@ struct TCheckedDump {
 TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool Force,
                                 bool ByteSwap);
 
-// Imports the checked flash of a dump named Dump into Folder.
+// Imports the checked flash of a dump named Dump into Folder; Options as
+// ImportFirmwareDump takes them.
 TFirmwareImport ImportCheckedDump(uint32_t Machine, const TCheckedDump& Checked,
-                                  const std::string& Dump, const std::filesystem::path& Folder);
+                                  const std::string& Dump, const std::filesystem::path& Folder,
+                                  const TImportOptions& Options = {});

@@ -36,6 +36,7 @@ void TakeListOptions(TBuildRequest& Request,
     Take("--no-numbers", Request.NoNumbers, true);
     Take("--no-title", Request.NoTitle, true);
     Take("--title", Request.Title, From.Title);
+    Take("--same-half", Request.SameHalf, true);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cli/Inspect.h"
 
 #include "cli/Output.h"
+#include "cli/Streams.h"
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/OpenMenu.h"
@@ -142,15 +143,26 @@ void RunExtract(uint32_t Machine, const std::string& Image, const std::string& F
     std::filesystem::path ImagePath = PathFromUtf8(Image);
     std::vector<uint8_t> Bytes = ReadWholeFile(ImagePath);
     TImageContents Contents = ReadImage(Machine, Bytes);
-    auto Extracted = ExtractGames(Contents, Bytes, PathFromUtf8(Folder), ImagePath, Force);
-    for (const TExtractedGame& Entry : Extracted)
-        std::printf("wrote %s\n", PrintableText(Utf8FromPath(Entry.File)).c_str());
-    for (const TImageGame& Game : Contents.Games)
-        if (!Game.Visible)
-            std::printf("left out %s, the machine's built-in program\n",
-                        Printable(Game.Name).c_str());
-    std::printf("wrote %s\n",
-                PrintableText(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder)) /
-                                           ExtractListName))
-                    .c_str());
+    // What it writes is printed before the files are put in place: a report
+    // that cannot be written leaves the folder as it was.
+    auto Report = [&](const std::vector<TExtractedGame>& Extracted) {
+        for (const TExtractedGame& Entry : Extracted)
+            std::printf("wrote %s\n", PrintableText(Utf8FromPath(Entry.File)).c_str());
+        for (const TImageGame& Game : Contents.Games)
+            if (!Game.Visible)
+                std::printf("left out %s, the machine's built-in program\n",
+                            Printable(Game.Name).c_str());
+        std::printf("wrote %s\n",
+                    PrintableText(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder)) /
+                                               ExtractListName))
+                        .c_str());
+        if (!FlushStdout()) {
+            NoteWritten("no file was extracted");
+            throw TStdoutFailed{};
+        }
+    };
+    try {
+        ExtractGames(Contents, Bytes, PathFromUtf8(Folder), ImagePath, Force, Report);
+    } catch (const TStdoutFailed&) {
+    }
 }

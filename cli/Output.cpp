@@ -47,6 +47,10 @@ void WarnLater(const std::string& Text) {
     Warnings.push_back(Text);
 }
 
+void DiscardWarnings() {
+    Warnings.clear();
+}
+
 void PrintWarnings() {
     for (const std::string& Text : Warnings)
         PrintWarning(Text);

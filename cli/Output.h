@@ -22,6 +22,8 @@ void ReportFailure(const std::string& Prefix, const std::string& Line);
 // with PrintWarning.
 void WarnLater(const std::string& Text);
 void PrintWarnings();
+// Forgets the waiting warnings, for a command that did not do what they say.
+void DiscardWarnings();
 
 // The JSON text of a result; file names that are not UTF-8 come out with the
 // replacement character U+FFFD, as inspect shows them.

@@ -11,6 +11,11 @@ void NoteWritten(const std::string& What);
 // files in place.
 bool FlushStdout();
 
+// Thrown by a command whose result could not be printed before it put its
+// files in place; caught by the command, which then ends with exit 1 as
+// FinishOutput says why.
+struct TStdoutFailed {};
+
 // Flushes stdout and stderr. When stdout could not be written (a full disk,
 // a closed pipe), says so on stderr, with what was written nonetheless, and
 // returns 1; otherwise ExitCode.

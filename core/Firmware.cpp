@@ -165,25 +165,12 @@ fs::path KeepEarlierSet(const fs::path& Folder, const std::string& Prefix,
     return Backup;
 }
 
-} // namespace
-
-TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Flash,
-                                   const fs::path& Dump, const fs::path& Folder,
-                                   const TImportOptions& Options) {
-    const TMachineInfo& Info = CatalogMachine(Machine);
-    if (Flash.size() != Info.RomSize)
-        Fail("the dump \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
-             Quoted(Utf8FromPath(Dump)).c_str(), Flash.size(), Info.DisplayName, Info.RomSize);
-    if (std::all_of(Flash.begin(), Flash.end(), [&](uint8_t Byte) { return Byte == Flash[0]; }))
-        Fail("the dump \"%s\" holds the byte 0x%02X and nothing else: that is a failed read, not "
-             "firmware; read the flash chip again",
-             Quoted(Utf8FromPath(Dump)).c_str(), Flash[0]);
+// Everything of an import after its folder is there: see ImportFirmwareDump.
+TFirmwareImport PutImportInPlace(const TMachineInfo& Info, std::span<const uint8_t> Flash,
+                                 const fs::path& Dump, const fs::path& Folder,
+                                 const TImportOptions& Options) {
     std::error_code Error;
-    fs::create_directories(Folder, Error);
-    if (Error)
-        Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
-             Error.message().c_str());
-
+    uint32_t Machine = Info.Number;
     TFirmwareImport Result;
     TFirmwareManifest Manifest;
     Manifest.Machine = Machine;
@@ -228,6 +215,17 @@ TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Fl
             Earlier.push_back(Result.Manifest);
         Result.Backup = KeepEarlierSet(Folder, Info.Prefix, Earlier);
     }
+    if (Options.BeforeCommit) {
+        try {
+            Options.BeforeCommit(Result);
+        } catch (...) {
+            // The kept copy is this run's own; the earlier set is still in place.
+            std::error_code Ignored;
+            if (!Result.Backup.empty())
+                fs::remove_all(Result.Backup, Ignored);
+            throw;
+        }
+    }
 
     // While the chunks are renamed one by one, the manifest in place says an
     // import is under way, so a half-replaced set is never built from; the
@@ -237,6 +235,36 @@ TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Fl
         Chunk->Commit();
     Complete.Commit();
     return Result;
+}
+
+} // namespace
+
+TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Flash,
+                                   const fs::path& Dump, const fs::path& Folder,
+                                   const TImportOptions& Options) {
+    const TMachineInfo& Info = CatalogMachine(Machine);
+    if (Flash.size() != Info.RomSize)
+        Fail("the dump \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
+             Quoted(Utf8FromPath(Dump)).c_str(), Flash.size(), Info.DisplayName, Info.RomSize);
+    if (std::all_of(Flash.begin(), Flash.end(), [&](uint8_t Byte) { return Byte == Flash[0]; }))
+        Fail("the dump \"%s\" holds the byte 0x%02X and nothing else: that is a failed read, not "
+             "firmware; read the flash chip again",
+             Quoted(Utf8FromPath(Dump)).c_str(), Flash[0]);
+    std::error_code Error;
+    bool Created = !fs::exists(fs::symlink_status(Folder, Error));
+    fs::create_directories(Folder, Error);
+    if (Error)
+        Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
+             Error.message().c_str());
+    try {
+        return PutImportInPlace(Info, Flash, Dump, Folder, Options);
+    } catch (...) {
+        // A folder this run created goes again, if nothing else came into it.
+        std::error_code Ignored;
+        if (Created)
+            fs::remove(Folder, Ignored);
+        throw;
+    }
 }
 
 TFirmwareImport ImportFirmware(uint32_t Machine, const fs::path& Dump, const fs::path& Folder,

@@ -5,13 +5,20 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+struct TFirmwareImport;
+
 struct TImportOptions {
     // How long an import waits for another one into the same folder to end.
     std::chrono::milliseconds LockWait{10000};
+    // Called with what the import will have done once every file is ready
+    // and before the first is put in place (a front end prints its report
+    // there); when it throws, the import ends with the folder as it was.
+    std::function<void(const TFirmwareImport&)> BeforeCommit = nullptr;
 };
 
 struct TFirmwareImport {

@@ -22,9 +22,12 @@ struct TSwitchOption {
 constexpr TSwitchOption SwitchOptions[] = {{"--no-music", &TMenuOptions::NoMusic},
                                            {"--no-background", &TMenuOptions::NoBackground},
                                            {"--no-numbers", &TMenuOptions::NoNumbers},
-                                           {"--no-title", &TMenuOptions::NoTitle}};
+                                           {"--no-title", &TMenuOptions::NoTitle},
+                                           {"--same-half", &TMenuOptions::SameHalf}};
 
-// The words of Text split at blanks; a word in double quotes may hold blanks.
+// The words of Text split at blanks. A word in double quotes may hold
+// blanks, and inside the quotes \" stands for " and \\ for \ (any other
+// backslash is itself).
 std::vector<std::string> Words(const std::string& Text) {
     std::vector<std::string> Result;
     for (size_t i = 0; i < Text.size();) {
@@ -37,12 +40,26 @@ std::vector<std::string> Words(const std::string& Text) {
         for (; i < Text.size() && (Quoted || (Text[i] != ' ' && Text[i] != '\t')); ++i) {
             if (Text[i] == '"')
                 Quoted = !Quoted;
+            else if (Quoted && Text[i] == '\\' && i + 1 < Text.size() &&
+                     (Text[i + 1] == '"' || Text[i + 1] == '\\'))
+                Word += Text[++i];
             else
                 Word += Text[i];
         }
         Result.push_back(Word);
     }
     return Result;
+}
+
+// Text in double quotes as Words reads it back.
+std::string QuotedWord(const std::string& Text) {
+    std::string Word = "\"";
+    for (char c : Text) {
+        if (c == '"' || c == '\\')
+            Word += '\\';
+        Word += c;
+    }
+    return Word + "\"";
 }
 
 // The value 0 to 255 (or -1) a word gives, or nothing.
@@ -105,8 +122,8 @@ std::string OptionsLine(const TMenuOptions& Options) {
     for (const TSwitchOption& Option : SwitchOptions)
         if (Options.*(Option.Field))
             Line += std::string(" ") + Option.Name;
-    if (!Options.Title.empty() && Options.Title.find('"') == std::string::npos)
-        Line += " --title \"" + Options.Title + "\"";
+    if (!Options.Title.empty())
+        Line += " --title " + QuotedWord(Options.Title);
     return Line;
 }
 
@@ -145,4 +162,5 @@ void ApplyMenuOptions(TRomloom& Rom, const TMenuOptions& Options) {
     Rom.SetHackNoMenuGameNumbers(Options.NoNumbers);
     Rom.SetHackNoMenuTitle(Options.NoTitle);
     Rom.SetMenuTitle(Options.Title);
+    Rom.SetSameHalf(Options.SameHalf);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A build's menu options and the list-file line that carries them, so that a
-// list can rebuild the image it was taken from:
+// A build's menu options (and --same-half) and the list-file line that
+// carries them, so that a list can rebuild the image it was taken from:
 //   ; romloom-options: --list-x 4 --no-music
 // Older readers skip it as a comment.
 
@@ -16,13 +16,14 @@ struct TMenuOptions {
     int32_t ListX = -1, ListY = -1, ListW = -1, ListH = -1; // -1 = the machine's own
     bool NoMusic = false, NoBackground = false, NoNumbers = false, NoTitle = false;
     std::string Title = ""; // the open menu's title; empty = the menu's own
+    bool SameHalf = false;  // each game's PRG and CHR in one half of the image
 };
 
 constexpr const char* OptionsLinePrefix = "; romloom-options:";
 
 // The line for Options: each list value that is not -1 and each switch that
-// is on, as make's options, in make's order; a title in double quotes (one
-// that holds a double quote cannot be carried and is left out).
+// is on, as make's options, in make's order; a title in double quotes, with
+// \" for each " and \\ for each \ in it, so every title reads back whole.
 std::string OptionsLine(const TMenuOptions& Options);
 
 // What the options lines of a list file set.

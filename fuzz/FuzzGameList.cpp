@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Require(Again.Problems.empty() && A.ListX == B.ListX && A.ListY == B.ListY &&
                     A.ListW == B.ListW && A.ListH == B.ListH && A.NoMusic == B.NoMusic &&
                     A.NoBackground == B.NoBackground && A.NoNumbers == B.NoNumbers &&
-                    A.NoTitle == B.NoTitle,
+                    A.NoTitle == B.NoTitle && A.SameHalf == B.SameHalf && A.Title == B.Title,
                 "an options line reads back the options it was written for");
     }
     if (AllUtf8)

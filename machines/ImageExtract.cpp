@@ -8,6 +8,8 @@
 #include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
+#include "core/SplitHalves.h"
+#include "machines/BuildLimits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,7 +71,57 @@ std::string Upper(std::string Text) {
     return Text;
 }
 
+// The games a list of the image names, in menu order: the order a rebuild
+// registers them in.
+std::vector<const TImageGame*> ListedGames(const TImageContents& Contents) {
+    std::vector<const TImageGame*> Games;
+    for (const TImageGame& Game : Contents.Games)
+        if (Game.Visible)
+            Games.push_back(&Game);
+    std::stable_sort(Games.begin(), Games.end(), [](const TImageGame* a, const TImageGame* b) {
+        return a->Number < b->Number;
+    });
+    return Games;
+}
+
+// Whether the builder, placing blocks of the image's sizes in the order a
+// rebuild registers them, puts every block where the image holds it.
+bool PlacementGives(const TImageContents& Contents, bool SameHalf) {
+    const TBuildLimits* Limits = FindBuildLimits(Contents.Machine);
+    if (!Limits)
+        return false;
+    std::vector<const TImageGame*> Games = ListedGames(Contents);
+    for (const TImageGame& Game : Contents.Games)
+        if (!Game.Visible)
+            Games.push_back(&Game);
+    TRomloom Rom(Contents.Machine);
+    Rom.SetSameHalf(SameHalf);
+    Rom.CreateImage(Contents.RomSize);
+    Rom.SetWriteWindows(Limits->Windows[0], Limits->Windows[1], Limits->Windows[2]);
+    try {
+        for (const TImageGame* Game : Games)
+            Rom.AddResourceGame(std::vector<uint8_t>(uint64_t{Game->PrgSize} + Game->ChrSize),
+                                Game->Name, Game->Number, Game->Visible, Game->PrgSize,
+                                Game->ChrSize, Game->Mirroring, Game->Mapper);
+        Rom.StoreGameData();
+    } catch (const TRomloomError&) {
+        return false; // these blocks do not fit this way: not how the image was built
+    }
+    for (uint32_t i = 0; i < Games.size(); ++i) {
+        const TGameInfo& Placed = Rom.GameInfo(i);
+        if ((Games[i]->PrgSize && Placed.PrgAddr != Games[i]->PrgAddr) ||
+            (Games[i]->ChrSize && Placed.ChrAddr != Games[i]->ChrAddr))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool PlacedInHalves(const TImageContents& Contents) {
+    return SharedLineHalf(Contents.Machine) != 0 && !PlacementGives(Contents, false) &&
+           PlacementGives(Contents, true);
+}
 
 TMenuOptions MenuOptionsOf(const TImageOptions& Image) {
     TMenuOptions Options;
@@ -105,13 +157,7 @@ std::vector<uint8_t> GameFile(const TImageGame& Game, std::span<const uint8_t> R
 
 std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
                                            const std::filesystem::path& Folder) {
-    std::vector<const TImageGame*> Games;
-    for (const TImageGame& Game : Contents.Games)
-        if (Game.Visible)
-            Games.push_back(&Game);
-    std::stable_sort(Games.begin(), Games.end(), [](const TImageGame* a, const TImageGame* b) {
-        return a->Number < b->Number;
-    });
+    std::vector<const TImageGame*> Games = ListedGames(Contents);
     std::string NameChars = TRomloom(Contents.Machine).GetGameNameChars();
     std::set<std::string> Taken = {Upper(ExtractListName)};
     std::vector<TExtractedGame> Plan;
@@ -129,10 +175,54 @@ std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
     return Plan;
 }
 
-std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
-                                         std::span<const uint8_t> Image,
-                                         const std::filesystem::path& Folder,
-                                         const std::filesystem::path& InputFile, bool Replace) {
+namespace {
+
+void WriteExtraction(const TImageContents& Contents, std::span<const uint8_t> Image,
+                     const std::vector<TExtractedGame>& Plan, const std::filesystem::path& ListFile,
+                     const std::function<void(const std::vector<TExtractedGame>&)>& BeforeCommit) {
+    std::span<const uint8_t> Rom = RomBytes(Contents, Image);
+    std::vector<std::string> Lines;
+    std::vector<std::unique_ptr<TPendingFile>> Files;
+    TMenuOptions Options = MenuOptionsOf(Contents.Options);
+    // A title of the user's own on our open menu goes with the options, as
+    // the menu shows it (a crafted image's control bytes never end the line).
+    if (auto Title = ReadOpenMenuTitle(Contents.Machine, Rom); Title && *Title != "ROMLOOM")
+        Options.Title = OpenMenuTitleText(*Title);
+    Options.SameHalf = PlacedInHalves(Contents);
+    if (OptionsLine(Options) != OptionsLinePrefix)
+        Lines.push_back(OptionsLine(Options));
+    for (const TExtractedGame& Entry : Plan) {
+        Files.push_back(std::make_unique<TPendingFile>(Entry.File, GameFile(*Entry.Game, Rom)));
+        Lines.push_back(Entry.ListLine);
+    }
+    Files.push_back(std::make_unique<TPendingFile>(ListFile, FormatGameList(Lines)));
+    if (BeforeCommit)
+        BeforeCommit(Plan);
+    for (auto& File : Files)
+        File->Commit();
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> FilesExtractionReplaces(const TImageContents& Contents,
+                                                           const std::filesystem::path& Folder) {
+    std::vector<std::filesystem::path> Targets;
+    for (const TExtractedGame& Entry : PlanExtraction(Contents, Folder))
+        Targets.push_back(Entry.File);
+    Targets.push_back(std::filesystem::absolute(Folder) / ExtractListName);
+    std::vector<std::filesystem::path> There;
+    std::error_code Error;
+    for (const auto& Target : Targets)
+        if (std::filesystem::exists(std::filesystem::symlink_status(Target, Error)))
+            There.push_back(Target);
+    return There;
+}
+
+std::vector<TExtractedGame>
+ExtractGames(const TImageContents& Contents, std::span<const uint8_t> Image,
+             const std::filesystem::path& Folder, const std::filesystem::path& InputFile,
+             bool Replace,
+             const std::function<void(const std::vector<TExtractedGame>&)>& BeforeCommit) {
     std::error_code Error;
     if (std::filesystem::exists(Folder, Error) && !std::filesystem::is_directory(Folder, Error))
         Fail("Cannot create folder \"%s\". It is a file", Quoted(Utf8FromPath(Folder)).c_str());
@@ -150,25 +240,18 @@ std::vector<TExtractedGame> ExtractGames(const TImageContents& Contents,
                  "replaces it",
                  Quoted(Utf8FromPath(Target)).c_str());
     }
+    bool Created = !std::filesystem::exists(std::filesystem::symlink_status(Folder, Error));
     std::filesystem::create_directories(Folder, Error);
     if (Error)
         Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
              Error.message().c_str());
-    std::span<const uint8_t> Rom = RomBytes(Contents, Image);
-    std::vector<std::string> Lines;
-    std::vector<std::unique_ptr<TPendingFile>> Files;
-    TMenuOptions Options = MenuOptionsOf(Contents.Options);
-    // A title of the user's own on our open menu goes with the options.
-    if (auto Title = ReadOpenMenuTitle(Contents.Machine, Rom); Title && *Title != "ROMLOOM")
-        Options.Title = *Title;
-    if (OptionsLine(Options) != OptionsLinePrefix)
-        Lines.push_back(OptionsLine(Options));
-    for (const TExtractedGame& Entry : Plan) {
-        Files.push_back(std::make_unique<TPendingFile>(Entry.File, GameFile(*Entry.Game, Rom)));
-        Lines.push_back(Entry.ListLine);
+    try {
+        WriteExtraction(Contents, Image, Plan, Targets.back(), BeforeCommit);
+    } catch (...) {
+        // A folder this run created goes again, if nothing else came into it.
+        if (Created)
+            std::filesystem::remove(Folder, Error);
+        throw;
     }
-    Files.push_back(std::make_unique<TPendingFile>(Targets.back(), FormatGameList(Lines)));
-    for (auto& File : Files)
-        File->Commit();
     return Plan;
 }

@@ -72,7 +72,8 @@ public:
     const TCheckResult& LastCheck() const { return FLastCheck; }
     // Writes the games of an image of the selected machine into Folder and
     // replaces the list with them, as Open image does once its dialogs have
-    // returned the image and the folder.
+    // returned the image and the folder; files of the same names in Folder
+    // are replaced only when the user says so.
     void OpenImage(const QString& ImageFile, const QString& Folder);
 
     // The error box's text: Message with a full stop appended when its last
@@ -113,6 +114,12 @@ private:
 
     // Options and commands
     void ApplyOptions();
+    // Pushes every menu option control (not the machine) into the builder.
+    void ApplyMenuOptionControls();
+    // Sets the option controls from a list file's options lines; what cannot
+    // be used is added to Problems as "LIST:LINE: ..." texts.
+    void TakeListOptions(const std::vector<std::pair<uint32_t, std::string>>& OptionLines,
+                         const std::string& List, QStringList& Problems);
     void UpdateControls();
     void EnableOptionControls(uint32_t SupportFlags);
     // Draws the list's place and first names as the options put them.

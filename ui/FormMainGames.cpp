@@ -299,16 +299,16 @@ void TFormMain::ToolButtonGameListLoadClick() {
 }
 
 void TFormMain::LoadGameList(const QString& FileName) {
-    QStringList Problems;
+    QStringList Problems, OptionProblems;
     Guarded([&] {
         AfterListChange([&] {
             // The list is replaced only once the whole file has been read.
-            std::vector<TGameListEntry> Entries =
-                ReadGameListEntries(PathFromUtf8(FileName.toStdString()));
+            TGameListFile Read = ReadGameListFile(PathFromUtf8(FileName.toStdString()));
             ListViewGames->clear();
             // Every game that loads is kept; each line that cannot be used is named.
             std::string List = QDir::toNativeSeparators(FileName).toStdString();
-            for (const TGameListEntry& Entry : Entries) {
+            TakeListOptions(Read.OptionLines, List, OptionProblems);
+            for (const TGameListEntry& Entry : Read.Entries) {
                 try {
                     AddGameToList(QString::fromStdString(Entry.FileName), Entry.HasName,
                                   Entry.Name);
@@ -319,6 +319,8 @@ void TFormMain::LoadGameList(const QString& FileName) {
             }
         });
     });
+    ShowProblems(OptionProblems, "1 option of the game list could not be used:",
+                 "%1 options of the game list could not be used:");
     ShowProblems(Problems, "1 line of the game list could not be used:",
                  "%1 lines of the game list could not be used:");
 }

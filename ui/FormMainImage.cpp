@@ -12,7 +12,37 @@
 #include <QFileInfo>
 
 namespace {
+
 const QStringList ImageFilters = {"ROM Images (*.bin *.nes)", "All Files (*)"};
+
+// The question before files of the folder are replaced: the folder and the
+// first few names in the text, every path behind "Show Details...", and No
+// as the answer Enter gives, as the command line refuses without --force.
+TQuestion ReplaceQuestion(const QString& Folder, const std::vector<std::filesystem::path>& Files) {
+    constexpr size_t NamedFiles = 5;
+    QStringList Names, Paths;
+    for (const std::filesystem::path& File : Files) {
+        QString Path = QString::fromStdString(Utf8FromPath(File));
+        if (size_t(Names.size()) < NamedFiles)
+            Names << QFileInfo(Path).fileName();
+        Paths << QDir::toNativeSeparators(Path);
+    }
+    QString Listed = Names.join(", ");
+    if (Files.size() > NamedFiles)
+        Listed += QString(" and %1 more").arg(Files.size() - NamedFiles);
+    QString Where = QDir::toNativeSeparators(Folder);
+    TQuestion Question;
+    Question.Caption = AppTitle;
+    Question.Text =
+        Files.size() == 1
+            ? QString("%1 already holds a file named %2. Replace it?").arg(Where, Listed)
+            : QString("%1 already holds %2 files of the same names: %3. Replace them?")
+                  .arg(Where, QString::number(Files.size()), Listed);
+    Question.Details = Paths.join('\n');
+    Question.DefaultNo = true;
+    return Question;
+}
+
 } // namespace
 
 void TFormMain::MenuItemOpenImageClick() {
@@ -42,7 +72,11 @@ void TFormMain::OpenImage(const QString& ImageFile, const QString& Folder) {
         std::filesystem::path ImagePath = PathFromUtf8(ImageFile.toStdString());
         std::vector<uint8_t> Bytes = ReadWholeFile(ImagePath);
         TImageContents Contents = ReadImage(uint32_t(FMachine), Bytes);
-        ExtractGames(Contents, Bytes, PathFromUtf8(Folder.toStdString()), ImagePath, true);
+        std::filesystem::path Target = PathFromUtf8(Folder.toStdString());
+        if (auto There = FilesExtractionReplaces(Contents, Target);
+            !There.empty() && !FDesktop.Ask(this, ReplaceQuestion(Folder, There)))
+            return;
+        ExtractGames(Contents, Bytes, Target, ImagePath, true);
         LoadGameList(QString::fromStdString(
             Utf8FromPath(PathFromUtf8(Folder.toStdString()) / ExtractListName)));
     });

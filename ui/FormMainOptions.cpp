@@ -1,6 +1,8 @@
 // Menu options, the commands' enabling, the machine box, machine information and About.
 #include "ui/FormMain.h"
 
+#include "core/Error.h"
+#include "core/MenuOptions.h"
 #include "core/Romloom.h"
 #include "core/SplitHalves.h"
 #include "ui/Desktop.h"
@@ -23,6 +25,10 @@ constexpr char CreditLine[] = "Made by Quillfen, 2026.";
 
 void TFormMain::ApplyOptions() {
     ComboBoxMachineChange();
+    ApplyMenuOptionControls();
+}
+
+void TFormMain::ApplyMenuOptionControls() {
     ComboBoxHackMenuGameListHChange();
     ComboBoxHackMenuGameListWChange();
     ComboBoxHackMenuGameListXChange();
@@ -33,6 +39,44 @@ void TFormMain::ApplyOptions() {
     CheckBoxHackNoMenuTitleClick();
     CheckBoxSameHalfClick();
     EditMenuTitleChange();
+}
+
+// An options line describes the whole build, as make reads it: every control
+// takes the line's value, and the machine's own where the line names none.
+void TFormMain::TakeListOptions(const std::vector<std::pair<uint32_t, std::string>>& OptionLines,
+                                const std::string& List, QStringList& Problems) {
+    TListOptions Listed = NumberedListOptions(OptionLines);
+    for (const auto& [Line, Problem] : Listed.Problems)
+        Problems << QString::fromStdString(ListLineMessage(List, Line, Problem));
+    if (!Listed.Found)
+        return;
+    const TMenuOptions& Options = Listed.Options;
+    // A value the box does not offer leaves it at the machine's own value,
+    // which a list extracted from a stock image often names.
+    auto Select = [&](QComboBox* Box, const char* Option, int32_t Value) {
+        int Entry = Value < 0 ? 0 : Box->findText(QString::number(Value));
+        if (Entry < 0) {
+            Problems << QString::fromStdString(ListLineMessage(
+                List, OptionLines.back().first,
+                Format("%s %d is beyond the window's choices (%s to %s); the box is left at "
+                       "default",
+                       Option, Value, Box->itemText(1).toStdString().c_str(),
+                       Box->itemText(Box->count() - 1).toStdString().c_str())));
+            Entry = 0;
+        }
+        Box->setCurrentIndex(Entry);
+    };
+    Select(ComboBoxHackMenuGameListX, "--list-x", Options.ListX);
+    Select(ComboBoxHackMenuGameListY, "--list-y", Options.ListY);
+    Select(ComboBoxHackMenuGameListW, "--list-w", Options.ListW);
+    Select(ComboBoxHackMenuGameListH, "--list-h", Options.ListH);
+    CheckBoxHackNoMenuMusic->setChecked(Options.NoMusic);
+    CheckBoxHackNoMenuBackground->setChecked(Options.NoBackground);
+    CheckBoxHackNoMenuGameNumbers->setChecked(Options.NoNumbers);
+    CheckBoxHackNoMenuTitle->setChecked(Options.NoTitle);
+    CheckBoxSameHalf->setChecked(Options.SameHalf);
+    EditMenuTitle->setText(QString::fromStdString(Options.Title));
+    ApplyMenuOptionControls();
 }
 
 void TFormMain::ComboBoxHackMenuGameListXChange() {
@@ -83,9 +127,9 @@ void TFormMain::EditMenuTitleChange() {
 }
 
 void TFormMain::ButtonDefaultClick() {
-    for (QCheckBox* Box : {CheckBoxHackNoMenuMusic, CheckBoxHackNoMenuBackground,
-                           CheckBoxHackNoMenuGameNumbers, CheckBoxHackNoMenuTitle,
-                           CheckBoxSameHalf})
+    for (QCheckBox* Box :
+         {CheckBoxHackNoMenuMusic, CheckBoxHackNoMenuBackground, CheckBoxHackNoMenuGameNumbers,
+          CheckBoxHackNoMenuTitle, CheckBoxSameHalf})
         Box->setChecked(false);
     EditMenuTitle->clear();
     for (QComboBox* Box : {ComboBoxHackMenuGameListX, ComboBoxHackMenuGameListY,
@@ -115,10 +159,10 @@ void TFormMain::UpdateControls() {
     ButtonTest->setEnabled(Rows > 0 && HasEmulator);
     // A disabled Test says what it waits for.
     ButtonTest->setToolTip(
-        Rows == 0       ? "Test needs games: add them to the list first"
-        : !HasEmulator  ? "Test needs an emulator: choose one with the \"...\" button beside "
-                          "Emulator (MAME runs the image on the machine itself)"
-                        : "Build the test image and open it in the emulator");
+        Rows == 0      ? "Test needs games: add them to the list first"
+        : !HasEmulator ? "Test needs an emulator: choose one with the \"...\" button beside "
+                         "Emulator (MAME runs the image on the machine itself)"
+                       : "Build the test image and open it in the emulator");
     MenuItemGameEditName->setEnabled(Selected > 0);
     MenuItemGameTidyNames->setEnabled(Selected > 0);
     MenuItemGameSortByName->setEnabled(Rows > 1);

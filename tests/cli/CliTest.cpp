@@ -154,6 +154,10 @@ TEST_F(Cli, BadOptionsAreUsageErrorsAndWriteNothing) {
         {},
         {"firmware"},
         {"firmware", "import", "--machine", "0"},
+        {"make", "--machine", "0", "-o", Out(), "--json=x", G},
+        {"make", "--machine", "0", "-o", Out(), "--json=false", G},
+        {"make", "--machine", "0", "-o", Out(), "--no-music=yes", G},
+        {"machines", "--json=1"},
     };
     for (const TArgs& Args : Cases) {
         TChildResult Result = Run(Args);
@@ -164,6 +168,12 @@ TEST_F(Cli, BadOptionsAreUsageErrorsAndWriteNothing) {
         EXPECT_EQ(Result.Stderr.back(), '\n');
     }
     EXPECT_TRUE(FolderNames(Dir / "out").empty());
+    // A switch given a value says so by name; after "--" it is a game's name.
+    EXPECT_EQ(Run({"machines", "--json=x"}).Stderr,
+              "romloom-cli: --json takes no value (given as --json=x)\n");
+    TChildResult AfterDashes = Run({"check", "--machine", "0", "--", "--json=x"});
+    EXPECT_EQ(AfterDashes.ExitCode, 1) << AfterDashes.Stderr;
+    EXPECT_NE(AfterDashes.Stdout.find("--json=x"), std::string::npos) << AfterDashes.Stdout;
 }
 
 TEST_F(Cli, MakeWritesTheImageWithoutHeaderAndPrintsTheSpaceUsed) {

@@ -244,6 +244,51 @@ TEST_F(InspectCli, CraftedNamesAreShownSafely) {
     EXPECT_EQ(json::parse(Json.Stdout)["games"][0]["name"], "A\x1B[2J\xEF\xBF\xBD");
 }
 
+class InspectSharedLine : public InspectCli, public testing::WithParamInterface<uint32_t> {};
+
+// Where PRG and CHR share one address line, a --same-half build of games that
+// the default placement splits lies where only --same-half places them: its
+// list carries the option and rebuilds it byte for byte; the default build's
+// list does not carry it and rebuilds the default image.
+TEST_P(InspectSharedLine, ASameHalfImageRebuildsFromItsList) {
+    uint32_t Machine = GetParam();
+    WriteRoundTripFirmware(Machine, Dir / "fw");
+    // 512 KiB PRG games with CHR RAM that fill the room up to the line.
+    uint32_t Fillers = Machine == 8 ? 30 : 61;
+    TArgs Games(
+        Fillers,
+        WriteNesFile(Dir.Path(), "filler.nes", {.PrgSize = 0x80000, .ChrSize = 0}).string());
+    Games.push_back(WriteNesFile(Dir.Path(), "split.nes",
+                                 {.PrgSize = 0x80000, .ChrSize = 0x40000, .Mapper = 4, .Seed = 7})
+                        .string());
+    Games.push_back(WriteNesFile(Dir.Path(), "small.nes", {.Seed = 3}).string());
+    std::vector<uint8_t> Images[2];
+    for (bool SameHalf : {false, true}) {
+        SCOPED_TRACE(SameHalf);
+        std::filesystem::remove_all(Dir / "out");
+        std::filesystem::create_directory(Dir / "out");
+        TArgs Args = {"-o", Path("out/rom.bin")};
+        if (SameHalf)
+            Args.push_back("--same-half");
+        Args.insert(Args.end(), Games.begin(), Games.end());
+        TChildResult Made = Make(Machine, {}, Args);
+        ASSERT_EQ(Made.ExitCode, 0) << Made.Stderr;
+        TChildResult Extracted = Run({"extract", "--machine", std::to_string(Machine),
+                                      Path("out/rom.bin"), "-o", Path("out/games")});
+        ASSERT_EQ(Extracted.ExitCode, 0) << Extracted.Stderr;
+        std::vector<std::string> Lines = ReadGameList(Dir / "out/games/games.txt");
+        ASSERT_FALSE(Lines.empty());
+        EXPECT_EQ(Lines[0].find("--same-half") != std::string::npos, SameHalf) << Lines[0];
+        TChildResult Again = Make(
+            Machine, {}, {"-o", Path("out/again.bin"), "--game-list", Path("out/games/games.txt")});
+        ASSERT_EQ(Again.ExitCode, 0) << Again.Stderr;
+        Images[SameHalf] = ReadBytes(Dir / "out/rom.bin");
+        EXPECT_TRUE(ReadBytes(Dir / "out/again.bin") == Images[SameHalf])
+            << "the image made from the extracted games differs";
+    }
+    EXPECT_FALSE(Images[0] == Images[1]) << "the two placements should differ";
+}
+
 std::string MachineName(const testing::TestParamInfo<uint32_t>& Info) {
     return FindMachine(Info.param)->Prefix;
 }
@@ -256,5 +301,6 @@ std::vector<uint32_t> AllMachines() {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, InspectEveryMachine, testing::ValuesIn(AllMachines()), MachineName);
+INSTANTIATE_TEST_SUITE_P(SharedLine, InspectSharedLine, testing::Values(7u, 8u), MachineName);
 
 } // namespace

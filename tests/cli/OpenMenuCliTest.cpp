@@ -117,14 +117,22 @@ TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndReadBack) {
         << Inspect.Stdout;
     TChildResult Json = Run({"inspect", "--json", "--machine", Number, Image});
     EXPECT_NE(Json.Stdout.find("\"title\": \"QUILT NIGHT\""), std::string::npos) << Json.Stdout;
-    // Extracted, its list carries the title and rebuilds the image byte for byte.
-    TChildResult Extract = Run({"extract", "--machine", Number, Image, "-o", (Dir / "x").string()});
-    ASSERT_EQ(Extract.ExitCode, 0) << Extract.Stderr;
-    std::string Again = (Dir / "again.bin").string();
-    TChildResult Rebuild = Run({"make", "--machine", Number, "--game-list",
-                                (Dir / "x" / "games.txt").string(), "-o", Again});
-    ASSERT_EQ(Rebuild.ExitCode, 0) << Rebuild.Stderr;
-    EXPECT_TRUE(ReadBytes(Again) == ReadBytes(Image));
+    // Extracted, its list carries the title and rebuilds the image byte for
+    // byte, also a title with quotes, a backslash, ";" and blanks at its ends.
+    for (const char* Title : {"Quilt Night", R"( Say "Hi"; a\b\ )"}) {
+        SCOPED_TRACE(Title);
+        std::string Titled = (Dir / "titled.bin").string(), Folder = (Dir / "x").string();
+        std::filesystem::remove_all(Folder);
+        ASSERT_EQ(Run({"make", "--machine", Number, "--title", Title, "-o", Titled, Game}).ExitCode,
+                  0);
+        TChildResult Extract = Run({"extract", "--machine", Number, Titled, "-o", Folder});
+        ASSERT_EQ(Extract.ExitCode, 0) << Extract.Stderr;
+        std::string Again = (Dir / "again.bin").string();
+        TChildResult Rebuild = Run({"make", "--machine", Number, "--game-list",
+                                    (Dir / "x" / "games.txt").string(), "-o", Again});
+        ASSERT_EQ(Rebuild.ExitCode, 0) << Rebuild.Stderr;
+        EXPECT_TRUE(ReadBytes(Again) == ReadBytes(Titled));
+    }
 }
 
 TEST_P(OpenMenuCliMachine, TitleIsIgnoredByStockFirmware) {

@@ -727,6 +727,31 @@ const TCase Cases[] = {
          return B.Command({"make", "-o", B.Path("out/rom.bin"), "--json", B.GoodGame()}, false,
                           "/dev/full");
      }},
+    {"import-json-to-a-full-disk", true,
+     [](TBadInput& B) {
+         WriteBytes(B / "dump.bin", TBadInput::OtherDump());
+         B.Watch("fw");
+         TRow Row = B.RunCli({"firmware", "import", "--machine", "0", B.Path("dump.bin"), "--into",
+                              B.Path("fw"), "--json"},
+                             false, "/dev/full");
+         for (const auto& Entry : fs::directory_iterator(B / "fw"))
+             EXPECT_FALSE(Entry.is_directory()) << "left behind: " << Entry.path();
+         return Row;
+     }},
+    {"extract-to-a-full-disk", true,
+     [](TBadInput& B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "GOOD");
+         WriteBytes(B / "image.bin", Build(Rom));
+         B.Watch("out/games");
+         return B.RunCli(
+             {"extract", "--machine", "0", B.Path("image.bin"), "-o", B.Path("out/games")}, false,
+             "/dev/full");
+     }},
+    {"json-switch-with-a-value", false,
+     [](TBadInput& B) {
+         return B.Command({"make", "-o", B.Path("out/rom.bin"), "--json=false", B.GoodGame()});
+     }},
     {"report-to-a-missing-folder", false,
      [](TBadInput& B) {
          return B.Make({"--report", B.Path("nodir/r.txt"), B.GoodGame()});

@@ -24,13 +24,38 @@ TEST(MenuOptions, TheLineCarriesWhatIsSetAndReadsBack) {
               (std::vector<std::string>{"--list-x", "--list-h", "--no-music", "--no-title",
                                         "--title"}));
     EXPECT_EQ(Read.Options.Title, "QUILT NIGHT");
-    // A title with a double quote cannot be carried.
-    EXPECT_EQ(OptionsLine({.NoMusic = true, .Title = "SAY \"HI\""}),
-              "; romloom-options: --no-music");
+    EXPECT_EQ(OptionsLine({.NoTitle = true, .SameHalf = true}),
+              "; romloom-options: --no-title --same-half");
+    EXPECT_TRUE(ListOptions({"; romloom-options: --same-half"}).Options.SameHalf);
     EXPECT_TRUE(Read.Sets("--list-x"));
     EXPECT_FALSE(Read.Sets("--list-y"));
     EXPECT_TRUE(Read.Problems.empty());
     EXPECT_FALSE(ListOptions({"a.nes", "; a comment"}).Found);
+}
+
+// Every title the menu can show comes back whole, whatever quotes,
+// backslashes, semicolons and blanks it holds.
+TEST(MenuOptions, AwkwardTitlesReadBackExactly) {
+    const std::pair<std::string, std::string> Cases[] = {
+        {"SAY \"HI\"", R"(--title "SAY \"HI\"")"},
+        {"A\\B", R"(--title "A\\B")"},
+        {"ENDS IN \\", R"(--title "ENDS IN \\")"},
+        {"\\\"", R"(--title "\\\"")"},
+        {"  SPACED  ", R"(--title "  SPACED  ")"},
+        {"ONE; TWO", R"(--title "ONE; TWO")"},
+        {"\"", R"(--title "\"")"},
+    };
+    for (const auto& [Title, Written] : Cases) {
+        std::string Line = OptionsLine({.NoMusic = true, .Title = Title});
+        EXPECT_EQ(Line, "; romloom-options: --no-music " + Written);
+        TListOptions Read = ListOptions({Line});
+        EXPECT_EQ(Read.Options.Title, Title) << Line;
+        EXPECT_TRUE(Read.Options.NoMusic) << Line;
+        EXPECT_TRUE(Read.Problems.empty()) << Line;
+    }
+    // A backslash before anything else is itself, as lines written by hand have it.
+    EXPECT_EQ(ListOptions({R"(; romloom-options: --title "C:\GAMES\N")"}).Options.Title,
+              R"(C:\GAMES\N)");
 }
 
 TEST(MenuOptions, WordsThatAreNoOptionArePassedOverAndNamed) {

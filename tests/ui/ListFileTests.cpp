@@ -116,6 +116,36 @@ TEST_F(ListFileTest, UnusableLinesAreNamedAndTheRestLoads) {
                                            MissingFileError(Path("Gone.nes")).chopped(1)}));
 }
 
+// An options line sets the option controls as make reads it; what the window
+// cannot take is named with its line, and the games load all the same.
+TEST_F(ListFileTest, TheOptionsLineSetsTheOptionControls) {
+    Open();
+    Games({"Good.nes"});
+    Toggle("CheckBoxHackNoMenuMusic");
+    WriteBytes(Dir / "options.txt",
+               Bytes(Path("Good.nes") + "\r\n; romloom-options: --list-y 7 --no-background "
+                                        "--list-x 40 --shiny --same-half --title \"A \\\"B\\\"\"\r\n"));
+    LoadList(ToQt(Dir / "options.txt"));
+    EXPECT_EQ(Column(ColumnName), QStringList({"GOOD"}));
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListY")->currentText(), "7");
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListX")->currentIndex(), 0);
+    EXPECT_TRUE(Check("CheckBoxHackNoMenuBackground")->isChecked());
+    EXPECT_FALSE(Check("CheckBoxHackNoMenuMusic")->isChecked());
+    EXPECT_TRUE(Check("CheckBoxSameHalf")->isChecked());
+    EXPECT_EQ(Text("EditMenuTitle"), "A \"B\"");
+    EXPECT_EQ(Form->Romloom().HackMenuGameListY(), 7);
+    EXPECT_TRUE(Form->Romloom().HackNoMenuBackground());
+    EXPECT_FALSE(Form->Romloom().HackNoMenuMusic());
+    EXPECT_TRUE(Form->Romloom().SameHalf());
+    EXPECT_EQ(Form->Romloom().MenuTitle(), "A \"B\"");
+    QString List = QString::fromStdString(Path("options.txt"));
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({"2 options of the game list could not be used:\n\n" + List +
+                           ":2: \"--shiny\" is not a menu option; it is ignored\n" + List +
+                           ":2: --list-x 40 is beyond the window's choices (0 to 31); the box is "
+                           "left at default"}));
+}
+
 // A list with names gives its rows those names, fitted to the machine; saving
 // writes them back.
 TEST_F(ListFileTest, NamesInTheListAreTheRowsNamesAndAreSavedBack) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "core/MenuOptions.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
 
@@ -51,7 +52,22 @@ TEST_F(OpenImageTest, ListsTheImagesGamesFromTheChosenFolder) {
     EXPECT_EQ(Desktop.Dialogs[2].Kind, TDialogKind::Folder);
     EXPECT_EQ(Desktop.Dialogs[2].Setup.Caption, "Folder for the image's games");
     EXPECT_EQ(Desktop.Dialogs[2].Setup.Folder, QDir::fromNativeSeparators(ToQt(Dir.Path())));
-    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    // The synthetic firmware's own list values lie beyond the boxes' choices:
+    // the boxes stay at default, which keeps them, and the window says so.
+    QString List = QDir::toNativeSeparators(ToQt(Dir / "games" / "games.txt"));
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({"4 options of the game list could not be used:\n\n" + List +
+                           ":1: --list-x 129 is beyond the window's choices (0 to 31); the box is "
+                           "left at default\n" +
+                           List +
+                           ":1: --list-y 32 is beyond the window's choices (0 to 31); the box is "
+                           "left at default\n" +
+                           List +
+                           ":1: --list-w 136 is beyond the window's choices (1 to 32); the box is "
+                           "left at default\n" +
+                           List +
+                           ":1: --list-h 69 is beyond the window's choices (1 to 15); the box is "
+                           "left at default"}));
     // The list held a game, so the window asked first.
     EXPECT_EQ(Desktop.Questions,
               QStringList({"The games of " + QDir::toNativeSeparators(ToQt(Dir / "rom.bin")) +
@@ -115,4 +131,72 @@ TEST_F(OpenImageTest, AnImageThatDoesNotReadIsReportedAndTheListStays) {
                            "(240-in-1) [white] are 8388608 bytes (8388624 with header)"}));
     EXPECT_EQ(Column(ColumnName), QStringList({"OLD"}));
     EXPECT_FALSE(std::filesystem::exists(Dir / "games"));
+}
+
+// The image's menu options and its open menu's title come with its games:
+// every option control takes them (one set otherwise before is reset), and
+// Make builds the image byte for byte, also with quotes and backslashes in
+// the title.
+TEST_F(OpenImageTest, TheImagesOptionsAndTitleComeWithItsGames) {
+    std::filesystem::create_directory(Dir / "no firmware");
+    TRomloom Builder = MakeBuilder(0, Dir / "no firmware");
+    ApplyMenuOptions(Builder, {.ListX = 3, .NoMusic = true, .Title = R"( Say "Hi"; a\b\ )"});
+    Builder.AddGame(Game("one.nes").toStdString(), "ONE");
+    std::vector<uint8_t> Image = Build(Builder);
+    ASSERT_TRUE(Builder.UsedOpenMenu());
+    WriteBytes(Dir / "rom.bin", Image);
+
+    Open(TChunkStore({Dir / "no firmware"}));
+    ChooseMachine(0);
+    Toggle("CheckBoxHackNoMenuGameNumbers");
+    OpenImage({ToQt(Dir / "rom.bin")}, {ToQt(Dir / "games")});
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListX")->currentText(), "3");
+    EXPECT_TRUE(Check("CheckBoxHackNoMenuMusic")->isChecked());
+    EXPECT_FALSE(Check("CheckBoxHackNoMenuGameNumbers")->isChecked());
+    EXPECT_EQ(Text("EditMenuTitle"), R"( SAY "HI"; A\B\ )");
+
+    SetOutput(ToQt(Dir / "again.bin"));
+    Button("ButtonMake")->click();
+    EXPECT_TRUE(ReadBytes(Dir / "again.bin") == Image);
+}
+
+// Files of the names the image's games and list get are replaced only when
+// the user says so: the question names them, No is the default, and No
+// writes nothing and keeps the list.
+TEST_F(OpenImageTest, FilesOfTheSameNamesAreReplacedOnlyWhenTheUserSaysSo) {
+    std::vector<uint8_t> Image = BuildImage(Dir / "rom.bin");
+    const std::vector<uint8_t> Mine = {'m', 'i', 'n', 'e'};
+    std::filesystem::create_directory(Dir / "games");
+    WriteBytes(Dir / "games" / "games.txt", Mine);
+    Open();
+    QString Folder = QDir::toNativeSeparators(ToQt(Dir / "games"));
+    auto Native = [&](const char* Name) {
+        return QDir::toNativeSeparators(ToQt(std::filesystem::absolute(Dir / "games") / Name));
+    };
+
+    OpenImage({ToQt(Dir / "rom.bin")}, {ToQt(Dir / "games")}, false);
+    ASSERT_EQ(Desktop.Asked.size(), 1u);
+    EXPECT_EQ(Desktop.Asked[0].Text, Folder + " already holds a file named games.txt. Replace it?");
+    EXPECT_EQ(Desktop.Asked[0].Details, Native("games.txt"));
+    EXPECT_TRUE(Desktop.Asked[0].DefaultNo);
+    EXPECT_EQ(List()->RowCount(), 0);
+    EXPECT_EQ(ReadBytes(Dir / "games" / "games.txt"), Mine);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "games" / "ONE.nes"));
+
+    WriteBytes(Dir / "games" / "ONE.nes", Mine);
+    OpenImage({ToQt(Dir / "rom.bin")}, {ToQt(Dir / "games")}, true);
+    ASSERT_EQ(Desktop.Asked.size(), 2u);
+    EXPECT_EQ(Desktop.Asked[1].Text, Folder + " already holds 2 files of the same names: "
+                                              "ONE.nes, games.txt. Replace them?");
+    EXPECT_EQ(Desktop.Asked[1].Details, Native("ONE.nes") + "\n" + Native("games.txt"));
+    // Only the note on the synthetic firmware's list values (see above).
+    ASSERT_EQ(Desktop.Errors.size(), 1) << Desktop.Errors.join("\n").toStdString();
+    EXPECT_TRUE(Desktop.Errors[0].startsWith("4 options of the game list"))
+        << Desktop.Errors[0].toStdString();
+    EXPECT_EQ(Column(ColumnName), QStringList({"ONE", "TWO", "ONE"}));
+    EXPECT_NE(ReadBytes(Dir / "games" / "ONE.nes"), Mine);
+    SetOutput(ToQt(Dir / "again.bin"));
+    Button("ButtonMake")->click();
+    EXPECT_TRUE(ReadBytes(Dir / "again.bin") == Image);
 }
