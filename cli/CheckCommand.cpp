@@ -5,6 +5,7 @@
 
 #include "core/Check.h"
 #include "core/Error.h"
+#include "core/MenuOptions.h"
 #include "core/Romloom.h"
 
 #include <nlohmann/json.hpp>
@@ -32,7 +33,7 @@ json Messages(const std::vector<TFinding>& Findings, TSeverity Severity) {
     return List;
 }
 
-void PrintJson(const TBuildRequest& Request, const std::vector<TRequestGame>& Games,
+void PrintJson(const TBuildRequest& Request, const std::vector<TBuildGame>& Games,
                const TCheckResult& Result) {
     json List = json::array();
     for (size_t i = 0; i < Games.size(); ++i) {
@@ -62,7 +63,7 @@ void PrintJson(const TBuildRequest& Request, const std::vector<TRequestGame>& Ga
     std::cout << JsonText(Out) << "\n";
 }
 
-void PrintText(const std::vector<TRequestGame>& Games, const TCheckResult& Result) {
+void PrintText(const std::vector<TBuildGame>& Games, const TCheckResult& Result) {
     for (size_t i = 0; i < Games.size(); ++i) {
         const TGameVerdict& Game = Result.Games[i];
         std::printf("%3zu  %-7s  %-30s  %s\n", i + 1, Verdict(Game),
@@ -85,11 +86,17 @@ void PrintText(const std::vector<TRequestGame>& Games, const TCheckResult& Resul
 } // namespace
 
 bool RunCheck(TBuildRequest Request) {
-    std::vector<TRequestGame> Games = RequestGames(Request);
+    TBuildInput Input = BuildInputOf(Request, false);
+    const std::vector<TBuildGame>& Games = Input.Games;
+    // The list's options lines are warned of as make warns of them.
+    for (const TNotice& Notice : Input.Notices)
+        WarnLater(Notice.Text);
     TRomloom Rom;
-    ConfigureBuilder(Rom, Request);
+    Rom.SetMachine(Request.Machine);
+    Rom.SetChunkStore(Input.Store);
+    ApplyMenuOptions(Rom, Input.Options);
     std::vector<TCheckGame> Checked;
-    for (const TRequestGame& Game : Games) {
+    for (const TBuildGame& Game : Games) {
         Checked.push_back(LoadForCheck(Game.FileName));
         Checked.back().Name = Game.Name;
         Checked.back().NameChosen = Game.Chosen;

@@ -7,6 +7,7 @@
 #include "cli/FlashCommands.h"
 #include "cli/Inspect.h"
 #include "cli/MachineArg.h"
+#include "cli/Notices.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
 
@@ -27,10 +28,9 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-constexpr const char* MenuOptionNames[] = {"--list-x",     "--list-y",   "--list-w",
-                                           "--list-h",     "--no-music", "--no-background",
-                                           "--no-numbers", "--no-title", "--title",
-                                           "--same-half"};
+constexpr const char* MenuOptionNames[] = {
+    "--list-x",        "--list-y",     "--list-w",   "--list-h", "--no-music",
+    "--no-background", "--no-numbers", "--no-title", "--title",  "--same-half"};
 
 // Menu positions are decimal: "010" is ten, not eight as a leading zero would
 // make it in C.
@@ -82,24 +82,27 @@ void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& R
         ->allow_extra_args(false)
         ->check(CLI::ExistingDirectory);
     Command.add_option("--game-list", Request.GameList, "Game list file; its games come first");
-    Command.add_option("--list-x", Request.ListX, "Menu list X (-1 = the machine's own)")
+    Command.add_option("--list-x", Request.Options.ListX, "Menu list X (-1 = the machine's own)")
         ->transform(Decimal)
         ->check(CLI::Range(-1, 255));
-    Command.add_option("--list-y", Request.ListY, "Menu list Y (-1 = the machine's own)")
+    Command.add_option("--list-y", Request.Options.ListY, "Menu list Y (-1 = the machine's own)")
         ->transform(Decimal)
         ->check(CLI::Range(-1, 255));
-    Command.add_option("--list-w", Request.ListW, "Menu list width (-1 = the machine's own)")
+    Command
+        .add_option("--list-w", Request.Options.ListW, "Menu list width (-1 = the machine's own)")
         ->transform(Decimal)
         ->check(CLI::Range(-1, 255));
-    Command.add_option("--list-h", Request.ListH, "Menu list height (-1 = the machine's own)")
+    Command
+        .add_option("--list-h", Request.Options.ListH, "Menu list height (-1 = the machine's own)")
         ->transform(Decimal)
         ->check(CLI::Range(-1, 255));
-    Command.add_flag("--no-music", Request.NoMusic, "Silence the menu music");
-    Command.add_flag("--no-background", Request.NoBackground, "Blank the menu background");
-    Command.add_flag("--no-numbers", Request.NoNumbers, "Hide the game numbers");
-    Command.add_flag("--no-title", Request.NoTitle, "Hide the menu title text");
-    Command.add_option("--title", Request.Title, "A title of your own for Romloom's open menu");
-    Command.add_flag("--same-half", Request.SameHalf,
+    Command.add_flag("--no-music", Request.Options.NoMusic, "Silence the menu music");
+    Command.add_flag("--no-background", Request.Options.NoBackground, "Blank the menu background");
+    Command.add_flag("--no-numbers", Request.Options.NoNumbers, "Hide the game numbers");
+    Command.add_flag("--no-title", Request.Options.NoTitle, "Hide the menu title text");
+    Command.add_option("--title", Request.Options.Title,
+                       "A title of your own for Romloom's open menu");
+    Command.add_flag("--same-half", Request.Options.SameHalf,
                      "Keep each game's PRG and CHR in one half of the image (BittBoy: 16 MiB, "
                      "FC Pocket: 32 MiB)");
     if (WithOutput)
@@ -271,9 +274,11 @@ int RunCommandLine(int argc, char** argv) {
         // A read that runs out of memory names its file; this is the rest.
         ReportFailure("", "not enough memory for the image");
         return FinishOutput(ExitFailure);
+    } catch (const TRomloomError& Error) {
+        ReportFailure("", FailureText(Error));
+        return FinishOutput(ExitFailure);
     } catch (const std::exception& Error) {
         ReportFailure("", Error.what());
         return FinishOutput(ExitFailure);
     }
 }
-

@@ -3,10 +3,11 @@
 #include "cli/FirmwareCommands.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
-#include "cli/Warnings.h"
 
+#include "app/Build.h"
 #include "cli/Games.h"
 #include "cli/MachineArg.h"
+#include "cli/Notices.h"
 #include "core/BuildReport.h"
 #include "core/Checksums.h"
 #include "core/ChunkStore.h"
@@ -51,51 +52,21 @@ std::string SupportedOptions(uint32_t Flags) {
     return Text.empty() ? "none" : Text;
 }
 
-TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware) {
-    std::vector<std::filesystem::path> Folders = Firmware;
-    for (auto& Folder : TChunkStore::DefaultFolders(ProgramFolder()))
-        Folders.push_back(Folder);
-    return TChunkStore(Folders);
-}
-
-void Configure(TRomloom& Rom, const TBuildRequest& Request) {
-    Rom.SetMachine(Request.Machine);
-    Rom.SetChunkStore(StoreWith(Request.Firmware));
-    Rom.SetHackMenuGameListX(Request.ListX);
-    Rom.SetHackMenuGameListY(Request.ListY);
-    Rom.SetHackMenuGameListW(Request.ListW);
-    Rom.SetHackMenuGameListH(Request.ListH);
-    Rom.SetHackNoMenuMusic(Request.NoMusic);
-    Rom.SetHackNoMenuBackground(Request.NoBackground);
-    Rom.SetHackNoMenuGameNumbers(Request.NoNumbers);
-    Rom.SetHackNoMenuTitle(Request.NoTitle);
-    Rom.SetSameHalf(Request.SameHalf);
-    Rom.SetMenuTitle(Request.Title);
-}
-
-// Registers the list file's games, then the positional ones, each with its
-// menu name fitted for its 1-based position as the window fits it, and
-// builds. A failure that concerns one game names it.
+// Builds the request's games, each with its menu name fitted for its 1-based
+// position as the window fits it. A failure that concerns one game names it.
 // The list file's options line fills in Request's options first.
-std::vector<uint8_t> BuildImage(TRomloom& Rom, TBuildRequest& Request, bool Header) {
-    std::vector<TRequestGame> Games = RequestGames(Request);
-    Configure(Rom, Request);
-    RegisterRequestGames(Rom, Games);
-    WarnAboutBuild(Rom, Request);
-    std::vector<uint8_t> Image;
+TBuildResult Build(const TBuildInput& Input) {
     try {
-        Rom.Make(Image, Header);
+        return BuildGames(Input);
     } catch (const TRomloomError& Error) {
-        if (Error.Game() == TRomloomError::NoGame)
-            throw;
-        throw TRomloomError(BuildFailureText(Error, Games), Error.MissingFirmwareOf());
+        throw TRomloomError(BuildFailureText(Error, Input.Games));
     }
-    return Image;
 }
 
 // Every file the build read: its games, its chunks and the list file.
-std::vector<std::filesystem::path> InputsOf(const TRomloom& Rom, const TBuildRequest& Request) {
-    std::vector<std::filesystem::path> Inputs = Rom.InputFiles();
+std::vector<std::filesystem::path> InputsOf(const TBuildResult& Result,
+                                            const TBuildRequest& Request) {
+    std::vector<std::filesystem::path> Inputs = Result.Inputs;
     if (!Request.GameList.empty())
         Inputs.push_back(PathFromUtf8(Request.GameList));
     return Inputs;
@@ -132,13 +103,6 @@ json GamesJson(const TRomloom& Rom) {
         Games.push_back(Entry);
     }
     return Games;
-}
-
-// One warning line for the games whose PRG and CHR the machine cannot reach
-// together (the report lists each).
-void WarnAboutSplitGames(const TRomloom& Rom) {
-    if (std::string Summary = SplitHalfSummary(Rom); !Summary.empty())
-        PrintWarning(Summary);
 }
 
 // The machine's MAME driver, or null when MAME has none.
@@ -216,36 +180,24 @@ json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vec
 
 // Test with MAME: the flat image, as the machine holds it, in a fresh rom
 // folder, and MAME started on the machine's driver.
-// One line when the build stood our own open menu in for the firmware.
-// Else one line when the firmware the build used fails the machine's checks.
-void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
-    if (Rom.UsedOpenMenu())
-        PrintWarning(OpenMenuNotice(Machine) + " (romloom-cli firmware import --machine " +
-                     std::to_string(Machine) + " DUMP)");
-    else if (std::string Warning = FirmwareInUseWarning(Machine, Rom.ChunkStore());
-             !Warning.empty())
-        PrintWarning(Warning);
-    if (std::string Title = MenuTitleWarning(Rom); !Title.empty())
-        PrintWarning(Title);
-}
-
 void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
-    TRomloom Rom;
-    std::vector<uint8_t> Image = BuildImage(Rom, Request, false);
-    WarnAboutOpenMenu(Rom, Request.Machine);
+    TBuildInput Input = BuildInputOf(Request, false);
+    TBuildResult Result = Build(Input);
+    const TRomloom& Rom = *Result.Builder;
     std::filesystem::path Folder = CreateMameRomFolder();
-    std::vector<std::string> Warnings = WriteMameRomFolder(Folder, Driver, Image, Rom.ChunkStore());
-    WarnAboutSplitGames(Rom);
+    std::vector<std::string> Warnings =
+        WriteMameRomFolder(Folder, Driver, Result.Image, Rom.ChunkStore());
+    PrintNotices(Result.Notices, Input.Games, Request.Machine);
     for (const std::string& Warning : Warnings)
         PrintWarning(Warning);
     // Under --json the report follows a successful start, so that a failed one
     // leaves only its error object on stdout.
     if (Request.Json) {
         StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
-        json Result = BuildJson(Rom, Request, Image, false);
-        Result["mame_driver"] = Driver.Driver;
-        Result["rom_folder"] = Utf8FromPath(Folder);
-        std::cout << JsonText(Result) << "\n";
+        json Json = BuildJson(Rom, Request, Result.Image, false);
+        Json["mame_driver"] = Driver.Driver;
+        Json["rom_folder"] = Utf8FromPath(Folder);
+        std::cout << JsonText(Json) << "\n";
         return;
     }
     std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
@@ -303,8 +255,11 @@ void PrintFirmwareStatusJson(const TChunkStore& Store) {
 
 } // namespace
 
-void ConfigureBuilder(TRomloom& Rom, const TBuildRequest& Request) {
-    Configure(Rom, Request);
+TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware) {
+    std::vector<std::filesystem::path> Folders = Firmware;
+    for (auto& Folder : TChunkStore::DefaultFolders(ProgramFolder()))
+        Folders.push_back(Folder);
+    return TChunkStore(Folders);
 }
 
 void PrintWarning(const std::string& Text) {
@@ -367,9 +322,11 @@ void RunMake(TBuildRequest Request) {
         if (Where(Request.Report) == Where(Request.Output))
             throw TUsageError("--report and -o name the same file");
     }
-    TRomloom Rom;
-    std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
-    std::vector<std::filesystem::path> Inputs = InputsOf(Rom, Request);
+    TBuildInput Input = BuildInputOf(Request, Request.Header);
+    TBuildResult Result = Build(Input);
+    const TRomloom& Rom = *Result.Builder;
+    const std::vector<uint8_t>& Image = Result.Image;
+    std::vector<std::filesystem::path> Inputs = InputsOf(Result, Request);
     RefuseWritingOverInputs(PathFromUtf8(Request.Output), Inputs);
     if (!Request.Report.empty())
         RefuseWritingOverInputs(PathFromUtf8(Request.Report), Inputs);
@@ -382,8 +339,7 @@ void RunMake(TBuildRequest Request) {
         ReportFile.emplace(PathFromUtf8(Request.Report),
                            ReportFileBytes(BuildReportText(Rom, Image)));
     std::string Json = Request.Json ? JsonText(BuildJson(Rom, Request, Image, Request.Header)) : "";
-    WarnAboutOpenMenu(Rom, Request.Machine);
-    WarnAboutSplitGames(Rom);
+    PrintNotices(Result.Notices, Input.Games, Request.Machine);
     if (Request.Json) {
         std::cout << Json << "\n";
     } else {
@@ -411,12 +367,13 @@ void RunTest(TBuildRequest Request) {
             return RunTestInMame(Request, *Driver);
         PrintWarning(NoMameDriverText(Request.Machine));
     }
-    TRomloom Rom;
-    std::vector<uint8_t> Image = BuildImage(Rom, Request, true);
-    WarnAboutOpenMenu(Rom, Request.Machine);
-    ApplyTestPatch(Request.Machine, Image);
+    TBuildInput Input = BuildInputOf(Request, true);
+    Input.TestPatch = true;
+    TBuildResult Result = Build(Input);
+    const TRomloom& Rom = *Result.Builder;
+    const std::vector<uint8_t>& Image = Result.Image;
     std::string TestFile = Request.Output + ".nes";
-    RefuseWritingOverInputs(PathFromUtf8(TestFile), InputsOf(Rom, Request));
+    RefuseWritingOverInputs(PathFromUtf8(TestFile), InputsOf(Result, Request));
     TPendingFile Pending(PathFromUtf8(TestFile), Image);
     std::string Json;
     if (Request.Json) {
@@ -424,7 +381,7 @@ void RunTest(TBuildRequest Request) {
         Result["test_file"] = TestFile;
         Json = JsonText(Result);
     }
-    WarnAboutSplitGames(Rom);
+    PrintNotices(Result.Notices, Input.Games, Request.Machine);
     if (!Request.Json) {
         std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
         std::printf("Test image: %s\n", PrintableText(TestFile).c_str());

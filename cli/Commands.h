@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/ChunkStore.h"
+#include "core/MenuOptions.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,10 +14,7 @@ struct TBuildRequest {
     std::vector<std::filesystem::path> Firmware;
     std::string GameList;
     std::vector<std::string> Games;
-    int ListX = -1, ListY = -1, ListW = -1, ListH = -1;
-    bool NoMusic = false, NoBackground = false, NoNumbers = false, NoTitle = false;
-    bool SameHalf = false; // each game's PRG and CHR in one half of the image
-    std::string Title;     // the open menu's title
+    TMenuOptions Options;
     std::string Output;
     bool Header = false;
     bool Json = false;
@@ -43,9 +43,8 @@ void RunTest(TBuildRequest Request);
 // when make would fail.
 bool RunCheck(TBuildRequest Request);
 
-class TRomloom;
-// Sets the machine, firmware folders and menu options of the request.
-void ConfigureBuilder(TRomloom& Rom, const TBuildRequest& Request);
+// The chunk store of the --firmware folders, then the default ones.
+TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware);
 // Checks the dump first and refuses one that fails, unless Force.
 void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into,
                        bool Force = false, bool ByteSwap = false);

@@ -2,121 +2,52 @@
 
 #include "cli/Output.h"
 
+#include "app/Games.h"
 #include "core/Error.h"
-#include "core/GameFolder.h"
-#include "core/GameList.h"
-#include "core/MenuName.h"
-#include "core/MenuOptions.h"
 #include "core/Paths.h"
-#include "core/Romloom.h"
-#include "core/TidyName.h"
 #include "machines/Catalog.h"
-
-#include <algorithm>
 
 namespace {
 
 // The list's options where the command line gave none of its own.
-void TakeListOptions(TBuildRequest& Request,
-                     const std::vector<std::pair<uint32_t, std::string>>& Lines) {
-    TListOptions Listed = NumberedListOptions(Lines);
-    for (const auto& [Line, Problem] : Listed.Problems)
-        WarnLater(ListLineMessage(Request.GameList, Line, Problem));
+void TakeListOptions(TBuildRequest& Request, const TListOptions& Listed) {
     auto Take = [&](const char* Option, auto& Field, auto Value) {
         if (Listed.Sets(Option) && !Request.Given(Option))
             Field = Value;
     };
     const TMenuOptions& From = Listed.Options;
-    Take("--list-x", Request.ListX, From.ListX);
-    Take("--list-y", Request.ListY, From.ListY);
-    Take("--list-w", Request.ListW, From.ListW);
-    Take("--list-h", Request.ListH, From.ListH);
-    Take("--no-music", Request.NoMusic, true);
-    Take("--no-background", Request.NoBackground, true);
-    Take("--no-numbers", Request.NoNumbers, true);
-    Take("--no-title", Request.NoTitle, true);
-    Take("--title", Request.Title, From.Title);
-    Take("--same-half", Request.SameHalf, true);
+    TMenuOptions& To = Request.Options;
+    Take("--list-x", To.ListX, From.ListX);
+    Take("--list-y", To.ListY, From.ListY);
+    Take("--list-w", To.ListW, From.ListW);
+    Take("--list-h", To.ListH, From.ListH);
+    Take("--no-music", To.NoMusic, true);
+    Take("--no-background", To.NoBackground, true);
+    Take("--no-numbers", To.NoNumbers, true);
+    Take("--no-title", To.NoTitle, true);
+    Take("--title", To.Title, From.Title);
+    Take("--same-half", To.SameHalf, true);
 }
 
 } // namespace
 
-std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
-    std::vector<TRequestGame> Games;
-    auto Add = [&](const std::string& File, bool HasName, const std::string& Name,
-                   const std::string& List, uint32_t Line) {
-        // Where a failure about this row points.
-        auto Where = [&](const std::string& Message) {
-            return List.empty() ? GameMessage(File, Message) : ListLineMessage(List, Line, Message);
-        };
-        if (!IsFolder(PathFromUtf8(File))) {
-            std::string Source = HasName             ? Name
-                                 : Request.TidyNames ? TidyName(BaseName(File))
-                                                     : BaseName(File);
-            Games.push_back({File, Source, HasName || Request.TidyNames, List, Line});
-            return;
-        }
-        std::vector<std::filesystem::path> Found;
-        try {
-            Found = GamesInFolder(PathFromUtf8(File), Request.Recursive);
-        } catch (const TRomloomError& Error) {
-            throw TRomloomError(Where(Error.what()));
-        }
-        // A build that silently left the folder out would not be what was asked for.
-        if (Found.empty())
-            throw TRomloomError(Where(Request.Recursive
-                                          ? "the folder holds no .nes file"
-                                          : "the folder holds no .nes file (--recursive looks "
-                                            "into its subfolders)"));
-        for (const auto& Game : Found) {
-            std::string Path = Utf8FromPath(Game);
-            std::string Base = BaseName(Path);
-            Games.push_back(
-                {Path, Request.TidyNames ? TidyName(Base) : Base, Request.TidyNames, List, Line});
-        }
-    };
-    if (!Request.GameList.empty()) {
-        // Rows past the machine's limit fail the build anyway: one more is
-        // kept, for the message that names its line.
-        const TMachineInfo* Machine = FindMachine(Request.Machine);
-        size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
-        TGameListFile List = ReadGameListFile(PathFromUtf8(Request.GameList), MaxRows);
-        TakeListOptions(Request, List.OptionLines);
-        for (const TGameListEntry& Entry : List.Entries)
-            Add(Entry.FileName, Entry.HasName, Entry.Name, Request.GameList, Entry.Line);
-    }
-    for (const std::string& File : Request.Games)
-        Add(File, false, {}, {}, 0);
-    if (Request.Sort) {
-        TRomloom Rom(Request.Machine);
-        std::stable_sort(
-            Games.begin(), Games.end(), [&](const TRequestGame& a, const TRequestGame& b) {
-                return MenuSortKey(Rom, a.Name, a.Chosen) < MenuSortKey(Rom, b.Name, b.Chosen);
-            });
-    }
-    return Games;
-}
-
-void RegisterRequestGames(TRomloom& Rom, const std::vector<TRequestGame>& Games) {
-    Rom.Clear();
-    for (size_t i = 0; i < Games.size(); ++i) {
-        const TRequestGame& Game = Games[i];
-        TMenuName Name = FitMenuName(Rom, Game.Name, Game.Chosen, uint32_t(i + 1));
-        try {
-            Rom.AddGame(PathFromUtf8(Game.FileName), Name.Text);
-        } catch (const TRomloomError& Error) {
-            // A game of the list file that cannot be added names its line.
-            throw TRomloomError(!Game.List.empty()
-                                    ? ListLineMessage(Game.List, Game.Line, Error.what())
-                                    : GameMessage(Game.FileName, Error.what()));
-        }
-        if (!Name.LeftOut.empty())
-            WarnLater(GameMessage(Game.FileName, LeftOutWarning(Name.LeftOut)));
-    }
-}
-
-std::string BuildFailureText(const TRomloomError& Error, const std::vector<TRequestGame>& Games) {
-    if (Error.Game() < Games.size())
-        return GameMessage(Games[Error.Game()].FileName, Error.what());
-    return Error.what();
+TBuildInput BuildInputOf(TBuildRequest& Request, bool Header) {
+    TGameSources Sources;
+    Sources.ListFile = Request.GameList;
+    Sources.Files = Request.Games;
+    Sources.Recursive = Request.Recursive;
+    Sources.TidyNames = Request.TidyNames;
+    Sources.Sort = Request.Sort;
+    const TMachineInfo* Machine = FindMachine(Request.Machine);
+    size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
+    TGatheredGames Gathered = GatherGames(Sources, Request.Machine, MaxRows);
+    TakeListOptions(Request, Gathered.ListOptions);
+    TBuildInput Input;
+    Input.Machine = Request.Machine;
+    Input.Store = StoreWith(Request.Firmware);
+    Input.Options = Request.Options;
+    Input.Games = std::move(Gathered.Games);
+    Input.Header = Header;
+    Input.Notices = ListOptionNotices(Request.GameList, Gathered.ListOptions);
+    return Input;
 }

@@ -1,37 +1,13 @@
 #pragma once
 
-// The games of a build request: the list file's rows, then the positional
-// games, with their names, tidied and sorted when asked; a folder stands for
-// the games in it.
+// The build input of a request: the list file's rows, then the positional
+// games, tidied and sorted when asked; the list's options lines fill in what
+// the command line did not set.
 
+#include "app/Build.h"
 #include "cli/Commands.h"
-#include "core/Error.h"
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-class TRomloom;
-
-struct TRequestGame {
-    std::string FileName;
-    std::string Name;    // what the menu name is fitted from
-    bool Chosen = false; // Name was chosen in the list or tidied, not the bare base name
-    std::string List;    // the list file it came from, empty for a positional game
-    uint32_t Line = 0;   // its line there
-};
-
-// Reads the list file once (failing with its reason) and gathers every game.
-// The menu options its options line sets go into Request where the command
-// line did not set them; what that line holds that is no option is warned of.
-std::vector<TRequestGame> RequestGames(TBuildRequest& Request);
-
-// Registers the games in Rom, each with its menu name for its position. A
-// game that cannot be added (not loaded, or past the game limit) fails with
-// "LIST:LINE: MESSAGE" when it came from the list file, else with
-// "FILE: MESSAGE". A name that leaves characters out is warned of.
-void RegisterRequestGames(TRomloom& Rom, const std::vector<TRequestGame>& Games);
-
-// The one-line message of a build failure: "FILE: MESSAGE" when it concerns
-// one of Games, the builder's message unchanged otherwise.
-std::string BuildFailureText(const TRomloomError& Error, const std::vector<TRequestGame>& Games);
+// Reads the list file once (failing with its reason) and gathers every game;
+// the list's rows past the machine's limit fail the build anyway, so one more
+// is kept, for the message that names its line.
+TBuildInput BuildInputOf(TBuildRequest& Request, bool Header);

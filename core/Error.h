@@ -4,18 +4,31 @@
 #include <stdexcept>
 #include <string>
 
-// The one failure type of Romloom: what() is the message the user sees.
-// A failure caused by a missing firmware chunk also names the machine, so a
-// front end can offer to import that machine's firmware.
+// What the user can do about a failure or a notice. The lower layers say
+// which applies; each front end words it in its own terms (a command for the
+// command line, a button or menu item for the window).
+enum class TRemedy {
+    None,
+    ImportFirmware, // import the machine's firmware from a dump of its flash
+    VerifyFirmware, // see which checks the firmware in use fails
+    SameHalf,       // keep each game's PRG and CHR in one half of the image
+};
+
+// The one failure type of Romloom: what() says what happened. A failure caused
+// by a missing firmware chunk also names the machine and carries the remedy,
+// so a front end can offer to import that machine's firmware.
 class TRomloomError : public std::runtime_error {
 public:
     static constexpr uint32_t NoMachine = 0xFFFFFFFF;
 
-    explicit TRomloomError(const std::string& Message, uint32_t MissingFirmwareOf = NoMachine)
-        : std::runtime_error(Message), FMissingFirmwareOf(MissingFirmwareOf) {}
+    explicit TRomloomError(const std::string& Message, uint32_t MissingFirmwareOf = NoMachine,
+                           TRemedy Remedy = TRemedy::None)
+        : std::runtime_error(Message), FMissingFirmwareOf(MissingFirmwareOf), FRemedy(Remedy) {}
 
     // The machine whose firmware chunk was not found, or NoMachine.
     uint32_t MissingFirmwareOf() const { return FMissingFirmwareOf; }
+    // What what() leaves to the front end to say; None when the message says it all.
+    TRemedy Remedy() const { return FRemedy; }
 
     // The builder's table position of the game the failure concerns, or
     // NoGame; what() stays the builder's message either way.
@@ -25,6 +38,7 @@ public:
 
 private:
     uint32_t FMissingFirmwareOf;
+    TRemedy FRemedy;
     uint32_t FGame = NoGame;
 };
 

@@ -7,11 +7,12 @@
 
 #include <algorithm>
 
-std::string FirmwareInUseWarning(uint32_t Machine, const TChunkStore& Store) {
+TFirmwareInUseWarning FirmwareInUseWarning(uint32_t Machine, const TChunkStore& Store) {
+    TFirmwareInUseWarning Warning;
     const TMachineInfo* Info = FindMachine(Machine);
     if (!Info)
         return {};
-    std::filesystem::path Folder;
+    std::filesystem::path& Folder = Warning.Folder;
     for (const TChunkSpec& Chunk : Info->Firmware)
         if (auto Location = Store.Locate(Chunk.Name); Location && !Location->IsBuiltIn()) {
             Folder = Location->File.parent_path();
@@ -24,9 +25,8 @@ std::string FirmwareInUseWarning(uint32_t Machine, const TChunkStore& Store) {
                                   [](const TFirmwareCheck& Check) { return !Check.Passed; });
     if (Failed == 0)
         return {};
-    return Format("the firmware of %s in use fails %zu of its %zu checks, so flash will refuse "
-                  "this image (romloom-cli firmware verify --machine %u --firmware \"%s\" shows "
-                  "them)",
-                  Info->DisplayName, Failed, Report.Checks.size(), Machine,
-                  Quoted(Utf8FromPath(Folder)).c_str());
+    Warning.Text = Format("the firmware of %s in use fails %zu of its %zu checks, so flash will "
+                          "refuse this image",
+                          Info->DisplayName, Failed, Report.Checks.size());
+    return Warning;
 }

@@ -281,17 +281,19 @@ TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t Max
     std::vector<uint8_t> Wide; // a UTF-16 list, decoded whole at the end
     std::vector<std::pair<uint32_t, std::string>> Kept, OptionLines;
     std::filesystem::path Folder = ListFile.parent_path();
-    size_t Rows = 0;
+    size_t Rows = 0, Skipped = 0;
     TLineSplitter Lines(ListFile, [&](uint32_t Number, std::string& Bytes) {
-        AllUtf8 = AllUtf8 && IsValidUtf8({reinterpret_cast<const uint8_t*>(Bytes.data()),
-                                          Bytes.size()});
+        AllUtf8 =
+            AllUtf8 && IsValidUtf8({reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()});
         if (Bytes.starts_with(OptionsLinePrefix))
             OptionLines.emplace_back(Number, Bytes);
-        if (Rows >= MaxEntries)
+        if (Rows >= MaxEntries) {
+            Skipped += MayBeRow(Bytes);
             return;
+        }
         bool Row = MayBeRow(Bytes);
-        if (!Row && !(Bytes.starts_with(";") && (FindListed(Bytes, Folder) ||
-                                                 FindListed(TrimSpaces(Bytes), Folder))))
+        if (!Row && !(Bytes.starts_with(";") &&
+                      (FindListed(Bytes, Folder) || FindListed(TrimSpaces(Bytes), Folder))))
             return;
         Rows += Row;
         Kept.emplace_back(Number, std::move(Bytes));
@@ -341,6 +343,7 @@ TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t Max
                     : DecodeCp1252({reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()});
     };
     TGameListFile Result;
+    Result.LeftOut = Skipped;
     for (auto& [Number, Bytes] : Kept)
         if (std::optional<TGameListEntry> Entry = EntryOfLine(Decoded(Bytes), Number, Folder))
             Result.Entries.push_back(std::move(*Entry));

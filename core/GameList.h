@@ -52,9 +52,9 @@ constexpr size_t MaxListLine = 65536;
 struct TGameListFile {
     std::vector<TGameListEntry> Entries;
     std::vector<std::pair<uint32_t, std::string>> OptionLines;
+    size_t LeftOut = 0; // the lines past MaxEntries that are no comment or blank
 };
-TGameListFile ReadGameListFile(const std::filesystem::path& ListFile,
-                               size_t MaxEntries = SIZE_MAX);
+TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries = SIZE_MAX);
 // Its rows, all of them.
 std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile);
 

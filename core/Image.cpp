@@ -34,7 +34,8 @@ void TRomloom::CreateImage(uint32_t RomSize) {
     // Filled in 2 MiB pages where the system allows it: a 64 MiB image then
     // takes 32 page faults instead of 16,384.
     constexpr uintptr_t HugePage = 2u << 20;
-    uintptr_t Start = (reinterpret_cast<uintptr_t>(FStream.data()) + HugePage - 1) & ~(HugePage - 1);
+    uintptr_t Start =
+        (reinterpret_cast<uintptr_t>(FStream.data()) + HugePage - 1) & ~(HugePage - 1);
     uintptr_t End = (reinterpret_cast<uintptr_t>(FStream.data()) + Size) & ~(HugePage - 1);
     if (End > Start)
         ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
@@ -126,12 +127,8 @@ void TRomloom::NoteInputs(const TChunkLocation& Location) const {
 
 void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
     auto NotFound = [this](const std::string& Missing) {
-        const TMachineInfo* Machine = FindMachine(FMachine);
-        return TRomloomError(
-            Format("firmware chunk %s not found: import the firmware of %s from a dump of "
-                   "its flash (romloom-cli firmware import --machine %u DUMP)",
-                   Missing.c_str(), Machine ? Machine->DisplayName : "this machine", FMachine),
-            FMachine);
+        return TRomloomError(Format("firmware chunk %s not found", Missing.c_str()), FMachine,
+                             TRemedy::ImportFirmware);
     };
     auto Location = FChunkStore.Locate(Name);
     if (!Location)

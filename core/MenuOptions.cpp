@@ -164,3 +164,18 @@ void ApplyMenuOptions(TRomloom& Rom, const TMenuOptions& Options) {
     Rom.SetMenuTitle(Options.Title);
     Rom.SetSameHalf(Options.SameHalf);
 }
+
+TMenuOptions MenuOptionsOf(const TRomloom& Rom) {
+    TMenuOptions Options;
+    Options.ListX = Rom.HackMenuGameListX();
+    Options.ListY = Rom.HackMenuGameListY();
+    Options.ListW = Rom.HackMenuGameListW();
+    Options.ListH = Rom.HackMenuGameListH();
+    Options.NoMusic = Rom.HackNoMenuMusic();
+    Options.NoBackground = Rom.HackNoMenuBackground();
+    Options.NoNumbers = Rom.HackNoMenuGameNumbers();
+    Options.NoTitle = Rom.HackNoMenuTitle();
+    Options.Title = Rom.MenuTitle();
+    Options.SameHalf = Rom.SameHalf();
+    return Options;
+}

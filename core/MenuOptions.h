@@ -45,3 +45,5 @@ NumberedListOptions(const std::vector<std::pair<uint32_t, std::string>>& Numbere
 
 // Puts Options into the builder.
 void ApplyMenuOptions(TRomloom& Rom, const TMenuOptions& Options);
+// The options the builder holds.
+TMenuOptions MenuOptionsOf(const TRomloom& Rom);

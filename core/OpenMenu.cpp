@@ -98,7 +98,11 @@ std::string OpenMenuTitleText(const std::string& Title, std::string* Dropped) {
     std::string Text;
     for (size_t i = 0; i < Title.size() && Text.size() < OpenMenuTitleMax;) {
         unsigned char Lead = static_cast<unsigned char>(Title[i]);
-        size_t Length = Lead < 0x80 ? 1 : Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC0 ? 2 : 1;
+        size_t Length = Lead < 0x80    ? 1
+                        : Lead >= 0xF0 ? 4
+                        : Lead >= 0xE0 ? 3
+                        : Lead >= 0xC0 ? 2
+                                       : 1;
         std::string Char = Title.substr(i, Length);
         i += Length;
         char Upper = Length == 1 ? char(std::toupper(Lead)) : '\0';
@@ -118,21 +122,23 @@ std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const u
     if (!Block || !HoldsOpenMenu(Machine, Flash))
         return std::nullopt;
     std::string Title;
-    for (uint32_t At = *Block + 2; At < Flash.size() && Flash[At] != 0xFF &&
-                                   Title.size() < OpenMenuTitleMax;
-         ++At)
+    for (uint32_t At = *Block + 2;
+         At < Flash.size() && Flash[At] != 0xFF && Title.size() < OpenMenuTitleMax; ++At)
         Title += char(Flash[At]);
     return Title;
 }
 
-std::string MenuTitleWarning(const TRomloom& Rom) {
-    if (Rom.MenuTitle().empty())
+std::string TitleIgnoredReason(const TRomloom& Rom) {
+    if (!Rom.TitleIgnored())
         return {};
-    if (Rom.TitleIgnored()) {
-        const TMachineInfo* Info = FindMachine(Rom.Machine());
-        return std::string("--title is ignored: the image carries the firmware of ") +
-               (Info ? Info->DisplayName : "the machine") + ", whose menu shows its own title";
-    }
+    const TMachineInfo* Info = FindMachine(Rom.Machine());
+    return std::string("the image carries the firmware of ") +
+           (Info ? Info->DisplayName : "the machine") + ", whose menu shows its own title";
+}
+
+std::string MenuTitleWarning(const TRomloom& Rom) {
+    if (Rom.MenuTitle().empty() || Rom.TitleIgnored())
+        return {};
     std::string Dropped;
     OpenMenuTitleText(Rom.MenuTitle(), &Dropped);
     return Dropped.empty() ? std::string()

@@ -52,8 +52,12 @@ std::string OpenMenuTitleText(const std::string& Title, std::string* Dropped = n
 std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const uint8_t> Flash);
 
 class TRomloom;
-// What the last Make of Rom has to say about its title: that stock firmware
-// ignored it, or which characters the menu cannot show; empty otherwise.
+// Why the last Make of Rom showed no title of the user's own: "the image
+// carries the firmware of NAME, whose menu shows its own title"; empty when
+// there was no title or the menu shows it.
+std::string TitleIgnoredReason(const TRomloom& Rom);
+// Which characters of the title the open menu of the last Make cannot show;
+// empty when it shows them all (or ignored the title).
 std::string MenuTitleWarning(const TRomloom& Rom);
 
 // What a build that used the open menu tells the user, once.

@@ -55,7 +55,7 @@ std::string SplitHalfSummary(const TRomloom& Rom) {
     bool One = Split.size() == 1;
     std::string Games = One ? "1 game has its" : Format("%zu games have their", Split.size());
     return Format("%s PRG and CHR data in different %u MiB halves of the image, so the machine "
-                  "may show %s without graphics (%s); --same-half keeps each game in one half",
+                  "may show %s without graphics (%s)",
                   Games.c_str(), SharedLineHalf(Rom.Machine()) >> 20, One ? "it" : "them",
                   Names.c_str());
 }

@@ -22,6 +22,6 @@ std::vector<uint32_t> SplitHalfGames(const TRomloom& Rom);
 // (the menu name in quotes for a built-in program).
 std::string SplitHalfWarning(const TRomloom& Rom, uint32_t Index);
 
-// One line for all such games of the last build: how many, the first few
-// named, and the option that avoids it. Empty when there are none.
+// One line for all such games of the last build: how many and the first few
+// named (TRemedy::SameHalf avoids it). Empty when there are none.
 std::string SplitHalfSummary(const TRomloom& Rom);

@@ -1,6 +1,7 @@
 #include "ui/FormMachineInfo.h"
 
 #include "core/Firmware.h"
+#include "core/OpenMenu.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
@@ -160,7 +161,9 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     bool Missing = false;
     if (Info)
         for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkStore()))
-            Missing = Missing || !Chunk.Present || !Chunk.Problem.empty();
+            // Imported firmware also replaces the open menu standing in for it.
+            Missing = Missing || !Chunk.Present || !Chunk.Problem.empty() ||
+                      Chunk.Origin == OpenMenuOrigin;
     FButtonImport->setVisible(Missing);
     const TMameDriver* Driver = FindMameDriver(Machine);
     SetText(11, Driver && Driver->Driver

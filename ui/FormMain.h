@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Build.h"
 #include "core/Check.h"
 #include "core/ChunkStore.h"
 #include "core/MenuPreview.h"
@@ -70,6 +71,8 @@ public:
     void SetChosenName(int Row, const QString& Name);
     // The verdict of the last check, per row, and the gauges under the list.
     const TCheckResult& LastCheck() const { return FLastCheck; }
+    // The notices of the last Make or Test that built its image.
+    const std::vector<TNotice>& LastBuildNotices() const { return FLastBuild; }
     // Writes the games of an image of the selected machine into Folder and
     // replaces the list with them, as Open image does once its dialogs have
     // returned the image and the folder; files of the same names in Folder
@@ -179,9 +182,13 @@ private:
 
     // Make and Test
     QString OutputFile();
-    std::vector<uint8_t> BuildImage(bool NesHeader);
+    TBuildInput BuildInput(bool NesHeader) const;
+    TBuildResult BuildImage(const TBuildInput& Input);
+    QString RowFile(uint32_t Row) const; // the row's file as the window shows it
+    QString NoticesText(const TBuildResult& Result, bool SplitHalves) const;
     void RunBuild(const char* Command, const std::function<void()>& Build);
-    void ShowSplitGames();
+    void ShowSplitGames(const TBuildResult& Result);
+    void ShowBuildNotices(const TBuildResult& Result);
     void TestInMame(const TMameDriver& Driver);
     void RemoveMameFolder();
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
@@ -203,8 +210,9 @@ private:
     QString FMachineName;
     QString FPathGameAdd;
     TCheckResult FLastCheck;
-    std::string FLastReport; // of the last Make that succeeded
-    QString FLastImage;      // the file that Make wrote
+    std::vector<TNotice> FLastBuild;
+    std::string FLastReport;                 // of the last Make that succeeded
+    QString FLastImage;                      // the file that Make wrote
     std::map<QString, uint32_t> FWrittenFor; // each file Make wrote, and for which machine
     std::unique_ptr<TRomloom> FRomloom;
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME

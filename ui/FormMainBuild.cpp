@@ -1,20 +1,22 @@
 // Make and Test and the two path boxes.
 #include "ui/FormMain.h"
 
+#include "app/Build.h"
 #include "core/BuildReport.h"
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/ImageFile.h"
 #include "core/Mame.h"
+#include "core/MenuOptions.h"
 #include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "core/Romloom.h"
 #include "core/SplitHalves.h"
-#include "core/TestPatch.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
+#include "ui/Notices.h"
 #include "ui/TypedPath.h"
 
 #include <QAction>
@@ -44,15 +46,29 @@ QStringList ProgramFilters() {
 
 } // namespace
 
-std::vector<uint8_t> TFormMain::BuildImage(bool NesHeader) {
-    std::vector<uint8_t> Image;
+TBuildInput TFormMain::BuildInput(bool NesHeader) const {
+    TBuildInput Input;
+    Input.Machine = uint32_t(FMachine);
+    Input.Store = FRomloom->ChunkStore();
+    Input.Options = MenuOptionsOf(*FRomloom);
+    Input.Header = NesHeader;
+    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
+        const TListItemData& Data = ListViewGames->Row(i)->Data;
+        Input.Games.push_back({Data.FileName, Data.SourceName(), Data.HasName, {}, 0});
+    }
+    return Input;
+}
+
+QString TFormMain::RowFile(uint32_t Row) const {
+    if (Row >= uint32_t(ListViewGames->RowCount()))
+        return {};
+    return QDir::toNativeSeparators(
+        QString::fromStdString(ListViewGames->Row(int(Row))->Data.FileName));
+}
+
+TBuildResult TFormMain::BuildImage(const TBuildInput& Input) {
     try {
-        FRomloom->Clear();
-        for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-            const TListItemData& Data = ListViewGames->Row(i)->Data;
-            FRomloom->AddGame(PathFromUtf8(Data.FileName), Data.Name2);
-        }
-        FRomloom->Make(Image, NesHeader);
+        return BuildGames(Input);
     } catch (const TRomloomError& Error) {
         // A failure that concerns one game selects its row and names its file.
         int Row = int(Error.Game());
@@ -63,9 +79,7 @@ std::vector<uint8_t> TFormMain::BuildImage(bool NesHeader) {
         ListViewGames->setCurrentItem(Item);
         Item->setSelected(true);
         ListViewGames->scrollToItem(Item);
-        QString File = QDir::toNativeSeparators(
-            QString::fromStdString(ListViewGames->Row(Row)->Data.FileName));
-        std::string Message = GameMessage(File.toStdString(), Error.what());
+        std::string Message = GameMessage(RowFile(uint32_t(Row)).toStdString(), Error.what());
         // Make stops at the first refused row; the others are counted.
         int Others = 0;
         for (size_t i = 0; i < FLastCheck.Games.size(); ++i)
@@ -74,9 +88,18 @@ std::vector<uint8_t> TFormMain::BuildImage(bool NesHeader) {
             Message += Format(".\n\nGame %d is the first refused row; %d more %s refused, marked "
                               "in red in the list",
                               Row + 1, Others, Others == 1 ? "is" : "are");
-        throw TRomloomError(Message);
+        throw TRomloomError(Message, Error.MissingFirmwareOf(), Error.Remedy());
     }
-    return Image;
+}
+
+// The build's notices as the window says them, one paragraph each; the split
+// games come in a message of their own (Save report lists each).
+QString TFormMain::NoticesText(const TBuildResult& Result, bool SplitHalves) const {
+    QStringList Paragraphs;
+    for (const TNotice& Notice : Result.Notices)
+        if ((Notice.Kind == TNoticeKind::SplitHalves) == SplitHalves)
+            Paragraphs << WindowNoticeText(Notice, RowFile(Notice.Game), uint32_t(FMachine));
+    return Paragraphs.join("\n\n");
 }
 
 void TFormMain::RunBuild(const char* Command, const std::function<void()>& Build) {
@@ -92,60 +115,58 @@ void TFormMain::RunBuild(const char* Command, const std::function<void()>& Build
 void TFormMain::ButtonMakeClick() {
     RunBuild("Make", [this] {
         QString Output = OutputFile();
-        std::vector<uint8_t> Image = BuildImage(false);
-        RefuseWritingOverInputs(PathOf(Output), FRomloom->InputFiles());
+        TBuildResult Result = BuildImage(BuildInput(false));
+        FLastBuild = Result.Notices;
+        RefuseWritingOverInputs(PathOf(Output), Result.Inputs);
         if (!MayReplaceOutput(Output))
             return;
-        WriteFileAtomic(PathOf(Output), Image);
+        WriteFileAtomic(PathOf(Output), Result.Image);
         RememberOutput(Output);
-        FLastReport = BuildReportText(*FRomloom, Image);
+        FLastReport = BuildReportText(*Result.Builder, Result.Image);
         FLastImage = Output;
         ButtonSaveReport->setEnabled(true);
         MenuItemSaveReport->setEnabled(true);
         ButtonSaveReport->setToolTip(QString::asprintf(
-            "Save the report of the last Make (ROM Space Used: %.2f%%)", FRomloom->RomSpaceUsed()));
-        QString Text = QString::asprintf("ROM Space Used: %.2f%%", FRomloom->RomSpaceUsed());
+            "Save the report of the last Make (ROM Space Used: %.2f%%)", Result.RomSpaceUsed));
+        QString Text = QString::asprintf("ROM Space Used: %.2f%%", Result.RomSpaceUsed);
         Text += "\n" + QString::fromStdString(WrittenText(DescribeWritten(
-                            QDir::toNativeSeparators(Output).toStdString(), Image)));
-        if (FRomloom->UsedOpenMenu())
-            Text += QString("\n\nThe image carries Romloom's own open menu, as no firmware of %1 "
-                            "was found. Importing the machine's firmware brings its stock menu "
-                            "back.")
-                        .arg(QString::fromUtf8(FindMachine(FRomloom->Machine())->DisplayName));
-        if (std::string Title = MenuTitleWarning(*FRomloom); !Title.empty()) {
-            QString Line = QString::fromStdString(Title).replace("--title", "the title");
-            Text += "\n\n" + Line.left(1).toUpper() + Line.mid(1) + ".";
-        }
+                           QDir::toNativeSeparators(Output).toStdString(), Result.Image)));
+        if (QString Notices = NoticesText(Result, false); !Notices.isEmpty())
+            Text += "\n\n" + Notices;
         FDesktop.ShowInformation(this, Text);
-        ShowSplitGames();
+        ShowSplitGames(Result);
     });
 }
 
-// One message for the games split across the halves; Save report lists each.
-void TFormMain::ShowSplitGames() {
-    std::string Summary = SplitHalfSummary(*FRomloom);
-    if (Summary.empty())
-        return;
-    QString Text = QString::fromStdString(Summary);
-    Text.replace("--same-half", "\"PRG and CHR in One Half\"");
-    FDesktop.ShowInformation(this, Text.left(1).toUpper() + Text.mid(1) + ".");
+void TFormMain::ShowSplitGames(const TBuildResult& Result) {
+    if (QString Text = NoticesText(Result, true); !Text.isEmpty())
+        FDesktop.ShowInformation(this, Text);
 }
 
 // The flat image, as the machine holds it, in a fresh rom folder, and MAME
 // started on the machine's driver. The previous Test's folder goes first: its
 // MAME read the files when it started.
 void TFormMain::TestInMame(const TMameDriver& Driver) {
-    std::vector<uint8_t> Image = BuildImage(false);
+    TBuildResult Result = BuildImage(BuildInput(false));
+    FLastBuild = Result.Notices;
     RemoveMameFolder();
     FMameFolder = CreateMameRomFolder();
     std::vector<std::string> Warnings =
-        WriteMameRomFolder(FMameFolder, Driver, Image, FRomloom->ChunkStore());
+        WriteMameRomFolder(FMameFolder, Driver, Result.Image, FRomloom->ChunkStore());
+    ShowBuildNotices(Result);
     for (const std::string& Warning : Warnings)
         FDesktop.ShowInformation(this, QString::fromStdString(Warning));
     QStringList Arguments;
     for (const std::string& Argument : MameArguments(Driver, FMameFolder))
         Arguments << QString::fromStdString(Argument);
     FDesktop.StartProgram(EditFileEmulator->text(), Arguments);
+}
+
+// Test shows no message of its own: the build's notices, when there are any.
+void TFormMain::ShowBuildNotices(const TBuildResult& Result) {
+    if (QString Text = NoticesText(Result, false); !Text.isEmpty())
+        FDesktop.ShowInformation(this, Text);
+    ShowSplitGames(Result);
 }
 
 void TFormMain::RemoveMameFolder() {
@@ -168,10 +189,13 @@ void TFormMain::ButtonTestClick() {
             FDesktop.ShowInformation(
                 this, QString::fromStdString(NoMameDriverText(uint32_t(FMachine))) + ".");
         }
-        std::vector<uint8_t> Image = BuildImage(true);
-        ApplyTestPatch(uint32_t(FMachine), Image);
-        RefuseWritingOverInputs(PathOf(TestFile), FRomloom->InputFiles());
-        WriteFileAtomic(PathOf(TestFile), Image);
+        TBuildInput Input = BuildInput(true);
+        Input.TestPatch = true;
+        TBuildResult Result = BuildImage(Input);
+        FLastBuild = Result.Notices;
+        RefuseWritingOverInputs(PathOf(TestFile), Result.Inputs);
+        WriteFileAtomic(PathOf(TestFile), Result.Image);
+        ShowBuildNotices(Result);
         if (!EditFileEmulator->text().isEmpty())
             FDesktop.StartProgram(EditFileEmulator->text(), {TestFile});
     });

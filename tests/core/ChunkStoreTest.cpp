@@ -82,7 +82,8 @@ TEST(ChunkStore, BuiltInPicturesComeLastAndFoldersOverrideThem) {
     TTempDir Dir;
     WriteBytes(Dir / "M01_IMAGE.jpg", TBytes{1, 2, 3});
     EXPECT_EQ(TChunkStore({Dir.Path()}).Locate("M01_IMAGE")->Size, 3u);
-    EXPECT_TRUE(BuiltInChunk("M02_00060000").empty()) << "a machine's own firmware is never built in";
+    EXPECT_TRUE(BuiltInChunk("M02_00060000").empty())
+        << "a machine's own firmware is never built in";
 }
 
 // Windows takes %APPDATA% instead (tests/cli/WindowsPathsTest.cpp).
@@ -137,11 +138,9 @@ TEST(LoadChunk, MissingChunkNamesItAndSaysHowToImport) {
         Rom.LoadChunk("M02_00060000", 0x60000);
         FAIL() << "no error";
     } catch (const TRomloomError& Error) {
-        EXPECT_STREQ(Error.what(),
-                     "firmware chunk M02_00060000 not found: import the firmware of Mini/Micro "
-                     "Arcade Machine (240-in-1) [black] from a dump of its flash (romloom-cli "
-                     "firmware import --machine 1 DUMP)");
+        EXPECT_STREQ(Error.what(), "firmware chunk M02_00060000 not found");
         EXPECT_EQ(Error.MissingFirmwareOf(), 1u);
+        EXPECT_EQ(Error.Remedy(), TRemedy::ImportFirmware);
     }
     EXPECT_EQ(Rom.Stream(), TBytes(0x800000, 0xFF));
 }
@@ -157,11 +156,9 @@ TEST(LoadChunk, MakeReportsWhichMachinesFirmwareIsMissing) {
         Rom.Make(Image, false);
         FAIL() << "no error";
     } catch (const TRomloomError& Error) {
-        EXPECT_STREQ(Error.what(),
-                     "firmware chunk M02_007FA000 not found: import the firmware of Mini/Micro "
-                     "Arcade Machine (240-in-1) [black] from a dump of its flash (romloom-cli "
-                     "firmware import --machine 1 DUMP)");
+        EXPECT_STREQ(Error.what(), "firmware chunk M02_007FA000 not found");
         EXPECT_EQ(Error.MissingFirmwareOf(), 1u);
+        EXPECT_EQ(Error.Remedy(), TRemedy::ImportFirmware);
     }
     EXPECT_TRUE(Image.empty());
 }

@@ -161,7 +161,13 @@ TEST(Romloom, MakeWithoutFirmwareNamesTheMachine) {
             EXPECT_EQ(Image.size(), Machine.RomSize);
             continue;
         }
-        EXPECT_NE(Message.find(Machine.DisplayName), std::string::npos) << Message;
+        // The error names the machine; the front end words the import.
+        try {
+            Rom.Make(Image, false);
+        } catch (const TRomloomError& Error) {
+            EXPECT_EQ(Error.MissingFirmwareOf(), Machine.Number) << Message;
+            EXPECT_EQ(Error.Remedy(), TRemedy::ImportFirmware) << Message;
+        }
         EXPECT_TRUE(Image.empty());
     }
 }

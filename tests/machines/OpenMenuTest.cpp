@@ -118,10 +118,7 @@ TEST_F(OpenMenuBuild, NeverFillsInForOneMissingChunkOfImportedFirmware) {
         std::string Missing =
             Present.Name == std::string("M09_00000000") ? "M09_01FD8000" : "M09_00000000";
         TRomloom Rom = MakeBuilder(8, Folder.Path());
-        EXPECT_EQ(MessageOf([&] { Build(Rom); }),
-                  "firmware chunk " + Missing +
-                      " not found: import the firmware of BittBoy (300-in-1) from a dump of its "
-                      "flash (romloom-cli firmware import --machine 8 DUMP)");
+        EXPECT_EQ(MessageOf([&] { Build(Rom); }), "firmware chunk " + Missing + " not found");
         // Firmware status says the same.
         for (const TChunkStatus& Chunk : FirmwareStatus(8, TChunkStore({Folder.Path()}))) {
             EXPECT_EQ(Chunk.Present, Chunk.Name != Missing) << Chunk.Name;
@@ -184,9 +181,9 @@ TEST_F(OpenMenuBuild, OptionSitesAreOffInTheChunk) {
         EXPECT_NE(Chunk[Site], 0xEA) << std::hex << Site;
     for (uint32_t Fixed : {0x7C7CDu, 0x7CB45u})
         EXPECT_EQ(Slice(Chunk, Fixed, 3), (TBytes{0xEA, 0xEA, 0xEA}));
-    EXPECT_EQ(Chunk[0x7CD79], 20);          // W
-    EXPECT_EQ(Chunk[0x7C227], 0x20 - 20);   // 0x20 - W
-    EXPECT_EQ(Chunk[0x7D501], 8 * 6 - 12);  // the cursor beside column X = 6
+    EXPECT_EQ(Chunk[0x7CD79], 20);         // W
+    EXPECT_EQ(Chunk[0x7C227], 0x20 - 20);  // 0x20 - W
+    EXPECT_EQ(Chunk[0x7D501], 8 * 6 - 12); // the cursor beside column X = 6
     EXPECT_EQ(Chunk[0x7D509], 8 * 6 - 4);
 }
 

@@ -1,7 +1,7 @@
 // Games whose PRG and CHR end up on both sides of the address line that the
 // BittBoy (16 MiB) and the FC Pocket (32 MiB) share between PRG and CHR.
-#include "core/BuildReport.h"
 #include "core/SplitHalves.h"
+#include "core/BuildReport.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST(SplitHalves, SameHalfKeepsEveryGameInOneHalf) {
                   "1 game has its PRG and CHR data in different " +
                       std::to_string(Case.Line >> 20) +
                       " MiB halves of the image, so the machine may show it without graphics (" +
-                      Split.string() + "); --same-half keeps each game in one half");
+                      Split.string() + ")");
         std::string Report = BuildReportText(Default, DefaultImage);
         EXPECT_NE(Report.find(SplitHalfWarning(Default, Case.Fillers)), std::string::npos)
             << Report;

@@ -25,8 +25,7 @@ const TMachineFacts Facts[] = {
      {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B, 0x01, 0x01, 0x07, 0x00, 0x00, 0x0A, 0x00,
       0x00},
      "M04_003FA000",
-     "firmware chunk M04_003FA000 not found: import the firmware of SY-888B (288-in-1) from a "
-     "dump of its flash (romloom-cli firmware import --machine 3 DUMP)",
+     "firmware chunk M04_003FA000 not found",
      0x6C91A,
      2495,
      6.8359375},
@@ -34,8 +33,7 @@ const TMachineFacts Facts[] = {
      {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B, 0x01, 0x02, 0x07, 0x00, 0x00, 0x0A, 0x00,
       0x00},
      "M05_007FA000",
-     "firmware chunk M05_007FA000 not found: import the firmware of SY-889 (300-in-1) from a "
-     "dump of its flash (romloom-cli firmware import --machine 4 DUMP)",
+     "firmware chunk M05_007FA000 not found",
      0x68847,
      2175,
      6.54296875},
@@ -43,8 +41,7 @@ const TMachineFacts Facts[] = {
      {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B, 0x01, 0x01, 0x07, 0x00, 0x00, 0x0A, 0x00,
       0x00},
      "M07_003FA000",
-     "firmware chunk M07_003FA000 not found: import the firmware of Coolboy RS-18 (280-in-1) "
-     "from a dump of its flash (romloom-cli firmware import --machine 6 DUMP)",
+     "firmware chunk M07_003FA000 not found",
      0x508B2,
      1077,
      25.5859375},
@@ -52,8 +49,7 @@ const TMachineFacts Facts[] = {
      {0x4E, 0x45, 0x53, 0x1A, 0x68, 0x00, 0x80, 0x2B, 0x01, 0x0F, 0x07, 0x00, 0x00, 0x09, 0x00,
       0x00},
      "M08_00080000",
-     "firmware chunk M08_00080000 not found: import the firmware of FC Pocket (600-in-1) from a "
-     "dump of its flash (romloom-cli firmware import --machine 7 DUMP)",
+     "firmware chunk M08_00080000 not found",
      0x6E000,
      8192,
      1.3671875},
@@ -61,9 +57,7 @@ const TMachineFacts Facts[] = {
      {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x80, 0x2B, 0x01, 0x08, 0x07, 0x00, 0x00, 0x09, 0x00,
       0x00},
      "M10_01FFA000",
-     "firmware chunk M10_01FFA000 not found: import the firmware of My Arcade Gamer V Portable "
-     "Handheld (220-in-1) from a dump of its flash (romloom-cli firmware import --machine 9 "
-     "DUMP)",
+     "firmware chunk M10_01FFA000 not found",
      0x70680,
      2757,
      26.5625},

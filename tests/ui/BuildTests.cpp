@@ -57,6 +57,8 @@ public:
 
 TEST_F(BuildTest, MakeWritesTheImageAndShowsTheSpaceUsed) {
     for (uint32_t Machine : {0u, 1u}) {
+        // Firmware that passes its checks: Make has nothing to warn of.
+        MakePassingFirmware(Machine).WriteTo(Firmware);
         Open();
         ChooseMachine(Machine);
         TNesSpec Large;
@@ -77,9 +79,10 @@ TEST_F(BuildTest, MakeWritesTheImageAndShowsTheSpaceUsed) {
         EXPECT_EQ(Lines[0], QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)));
         EXPECT_TRUE(Lines[0].contains(QRegularExpression("^ROM Space Used: [0-9]+\\.[0-9][0-9]%$")))
             << Lines[0].toStdString();
-        EXPECT_EQ(Lines[1], QString::fromStdString(Format("Wrote %s: 8,388,608 bytes, CRC32 %08X",
-                                                          QDir::toNativeSeparators(ToQt(Rom)).toUtf8().constData(),
-                                                          Crc32(ReadBytes(Rom)))));
+        EXPECT_EQ(Lines[1], QString::fromStdString(
+                                Format("Wrote %s: 8,388,608 bytes, CRC32 %08X",
+                                       QDir::toNativeSeparators(ToQt(Rom)).toUtf8().constData(),
+                                       Crc32(ReadBytes(Rom)))));
         EXPECT_EQ(ReadBytes(Rom).size(), 8u << 20); // no header
         EXPECT_EQ(FileCount(Out), 1u);
         Restart();
@@ -166,14 +169,16 @@ TEST_F(BuildTest, TooManyRowsForTheMachineFailsMake) {
     SetOutput(ToQt(Rom));
     Button("ButtonMake")->click();
     // The first game past the limit is selected and named.
-    EXPECT_EQ(Desktop.Errors, QStringList({File + ": maximum game count reached.\n\nGame 101 is the "
-                                                  "first refused row; 99 more are refused, "
-                                                  "marked in red in the list."}));
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({File + ": maximum game count reached.\n\nGame 101 is the "
+                                  "first refused row; 99 more are refused, "
+                                  "marked in red in the list."}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{100});
     EXPECT_EQ(ReadBytes(Rom), OldContent);
 }
 
 TEST_F(BuildTest, TestWritesTheHeaderedImageBesideTheOutputAndStartsTheEmulator) {
+    MakePassingFirmware(0).WriteTo(Firmware); // nothing to warn of
     Open();
     QStringList Files = Games({"Hero.nes", "Villain.nes"});
     AddGames(Files);
@@ -543,15 +548,17 @@ TEST_F(BuildTest, MakeOnTheOpenMenuSaysSoOnce) {
     ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
     double SpaceUsed = 0;
     EXPECT_EQ(ReadBytes(Rom), Expected(8, Files, false, &SpaceUsed));
-    EXPECT_EQ(Desktop.Informations,
-              QStringList({QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)) +
-                           "\n" +
-                           QString::fromStdString(Format("Wrote %s: 33,554,432 bytes, CRC32 %08X",
-                                                         QDir::toNativeSeparators(ToQt(Rom)).toUtf8().constData(),
-                                                         Crc32(ReadBytes(Rom)))) +
-                           "\n\nThe image carries Romloom's own open menu, as no firmware of "
-                           "BittBoy (300-in-1) was found. Importing the machine's firmware "
-                           "brings its stock menu back."}));
+    EXPECT_EQ(
+        Desktop.Informations,
+        QStringList(
+            {QString::fromStdString(Format("ROM Space Used: %.2f%%", SpaceUsed)) + "\n" +
+             QString::fromStdString(Format("Wrote %s: 33,554,432 bytes, CRC32 %08X",
+                                           QDir::toNativeSeparators(ToQt(Rom)).toUtf8().constData(),
+                                           Crc32(ReadBytes(Rom)))) +
+             "\n\nNo firmware of BittBoy (300-in-1) was found, so the image "
+             "carries Romloom's own open menu; importing the machine's firmware "
+             "brings its stock menu back. \"Import firmware...\" in the machine "
+             "information (\"?\") takes the dump."}));
     EXPECT_TRUE(Desktop.Questions.isEmpty());
 }
 
@@ -628,10 +635,9 @@ TEST_F(FirmwareImportTest, MachineInformationOffersTheImportOfMissingFirmware) {
     ASSERT_TRUE(Offered);
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
     ASSERT_EQ(Desktop.Informations.size(), 1);
-    EXPECT_TRUE(Desktop.Informations[0].endsWith("has been imported into " +
-                                                 QDir::toNativeSeparators(ToQt(
-                                                     TChunkStore::UserFirmwareFolder())) +
-                                                 "."))
+    EXPECT_TRUE(Desktop.Informations[0].endsWith(
+        "has been imported into " +
+        QDir::toNativeSeparators(ToQt(TChunkStore::UserFirmwareFolder())) + "."))
         << Desktop.Informations[0].toStdString();
     EXPECT_TRUE(Box("ComboBoxMachine")->itemText(1).endsWith("stock firmware imported"));
     // With the firmware there, the dialog offers no import.

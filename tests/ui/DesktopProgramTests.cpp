@@ -5,6 +5,7 @@
 #include "WindowTest.h"
 
 #include "core/ChunkStore.h"
+#include "support/PassingFirmware.h"
 #include "ui/TypedPath.h"
 
 #include <QDialog>
@@ -178,6 +179,7 @@ TEST_F(DesktopProgramTest, ListPlaceBoxesSayWhatTheyMoveAndInWhichUnit) {
 }
 
 TEST_F(DesktopProgramTest, MakeTestAndAboutAnswerTheirMnemonics) {
+    MakePassingFirmware(0).WriteTo(Firmware); // nothing to warn of
     Open();
     AddGames(Games({"Game.nes"}));
     SetOutput(ToQt(Dir / "rom.bin"));

@@ -7,6 +7,7 @@
 #include "core/MenuName.h"
 #include "core/Romloom.h"
 #include "machines/Catalog.h"
+#include "support/PassingFirmware.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -66,6 +67,7 @@ public:
 TEST_F(MameWindowTest, TestWithMameRunsTheDriverOnTheFlatImageInAFreshRomFolder) {
     QString Mame = ToQt(Dir / "bin" / "MAME.exe");
     QStringList Files = Games({"Hero.nes"});
+    MakePassingFirmware(0).WriteTo(Firmware); // nothing to warn of but MAME's file
     OpenWith(0, Files, Mame);
     Button("ButtonTest")->click();
     ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
@@ -103,6 +105,7 @@ TEST_F(MameWindowTest, TestWithMameRunsTheDriverOnTheFlatImageInAFreshRomFolder)
 
 TEST_F(MameWindowTest, MachineWithoutDriverSaysSoAndTestsTheHeaderedFile) {
     QString Mame = ToQt(Dir / "mame");
+    MakePassingFirmware(1).WriteTo(Firmware);
     OpenWith(1, Games({"Hero.nes"}), Mame);
     Button("ButtonTest")->click();
     ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
@@ -172,8 +175,7 @@ TEST_F(MameWindowTest, MakeWarnsAboutGamesSplitAcrossTheSharedLine) {
     EXPECT_EQ(Desktop.Informations[1],
               "1 game has its PRG and CHR data in different 16 MiB halves of the image, so the "
               "machine may show it without graphics (" +
-                  Split +
-                  "); \"PRG and CHR in One Half\" keeps each game in one half.");
+                  Split + "); \"PRG and CHR in One Half\" keeps each game in one half.");
 
     // Without the split game, Make says nothing more; nor with the check box.
     for (bool SameHalf : {false, true}) {

@@ -1,0 +1,155 @@
+#include "app/Build.h"
+
+#include "core/FirmwareInUse.h"
+#include "core/MenuName.h"
+#include "core/OpenMenu.h"
+#include "core/Paths.h"
+#include "core/Romloom.h"
+#include "core/SplitHalves.h"
+#include "core/TestPatch.h"
+#include "machines/Catalog.h"
+
+bool IsInputNotice(TNoticeKind Kind) {
+    switch (Kind) {
+    case TNoticeKind::ListOption:
+    case TNoticeKind::NameLeftOut:
+    case TNoticeKind::OptionUnsupported:
+    case TNoticeKind::SameHalfNoEffect:
+    case TNoticeKind::NoGames:
+    case TNoticeKind::NoNameRoom:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+std::shared_ptr<TRomloom> Builder(uint32_t Machine, const TMenuOptions& Options,
+                                  TChunkStore Store = {}) {
+    auto Rom = std::make_shared<TRomloom>();
+    Rom->SetMachine(Machine);
+    Rom->SetChunkStore(std::move(Store));
+    ApplyMenuOptions(*Rom, Options);
+    return Rom;
+}
+
+std::vector<TBuildRow> FitNames(const TRomloom& Rom, const std::vector<TBuildGame>& Games) {
+    std::vector<TBuildRow> Rows;
+    Rows.reserve(Games.size());
+    for (size_t i = 0; i < Games.size(); ++i) {
+        TMenuName Name = FitMenuName(Rom, Games[i].Name, Games[i].Chosen, uint32_t(i + 1));
+        Rows.push_back({std::move(Name.Text), std::move(Name.LeftOut)});
+    }
+    return Rows;
+}
+
+// What the finished build shows: the firmware it stood on, the title, the
+// games split across the halves.
+void AddBuildNotices(const TRomloom& Rom, std::vector<TNotice>& Notices) {
+    if (Rom.UsedOpenMenu())
+        Notices.push_back(TNotice{TNoticeKind::OpenMenuUsed, OpenMenuNotice(Rom.Machine()),
+                                  TNotice::NoGame, TRemedy::ImportFirmware});
+    else if (TFirmwareInUseWarning Warning = FirmwareInUseWarning(Rom.Machine(), Rom.ChunkStore());
+             !Warning.Text.empty()) {
+        Notices.emplace_back(TNoticeKind::FirmwareFailsChecks, Warning.Text, TNotice::NoGame,
+                             TRemedy::VerifyFirmware);
+        Notices.back().Folder = Warning.Folder;
+    }
+    if (std::string Reason = TitleIgnoredReason(Rom); !Reason.empty())
+        Notices.push_back(TNotice{TNoticeKind::TitleIgnored, Reason});
+    if (std::string Dropped = MenuTitleWarning(Rom); !Dropped.empty())
+        Notices.push_back(TNotice{TNoticeKind::TitleCharsDropped, Dropped});
+    if (std::string Summary = SplitHalfSummary(Rom); !Summary.empty())
+        Notices.push_back(
+            TNotice{TNoticeKind::SplitHalves, Summary, TNotice::NoGame, TRemedy::SameHalf});
+}
+
+} // namespace
+
+std::vector<TBuildRow> FitGameNames(uint32_t Machine, const TMenuOptions& Options,
+                                    const std::vector<TBuildGame>& Games) {
+    return FitNames(*Builder(Machine, Options), Games);
+}
+
+std::vector<TNotice> InputNotices(uint32_t Machine, const TMenuOptions& Options,
+                                  const std::vector<TBuildRow>& Rows) {
+    std::vector<TNotice> Notices;
+    for (uint32_t i = 0; i < Rows.size(); ++i)
+        if (!Rows[i].LeftOut.empty())
+            Notices.push_back(
+                TNotice{TNoticeKind::NameLeftOut, LeftOutWarning(Rows[i].LeftOut), i});
+    const TMachineInfo* Info = FindMachine(Machine);
+    if (!Info)
+        return Notices;
+    std::string Name = Info->DisplayName;
+    struct TOptionUse {
+        const char* Option;
+        uint32_t Flag;
+        bool Set;
+    };
+    const TOptionUse Uses[] = {
+        {"--list-x", SupportListX, Options.ListX != -1},
+        {"--list-y", SupportListY, Options.ListY != -1},
+        {"--list-w", SupportListW, Options.ListW != -1},
+        {"--list-h", SupportListH, Options.ListH != -1},
+        {"--no-music", SupportNoMusic, Options.NoMusic},
+        {"--no-background", SupportNoBackground, Options.NoBackground},
+        {"--no-numbers", SupportNoGameNumbers, Options.NoNumbers},
+        {"--no-title", SupportNoTitle, Options.NoTitle},
+    };
+    for (const TOptionUse& Use : Uses)
+        if (Use.Set && !(Info->SupportFlags & Use.Flag)) {
+            Notices.emplace_back(TNoticeKind::OptionUnsupported, Name + " does not support");
+            Notices.back().Option = Use.Option;
+        }
+    if (Options.SameHalf && SharedLineHalf(Machine) == 0)
+        Notices.emplace_back(TNoticeKind::SameHalfNoEffect,
+                             Name + " reaches PRG and CHR without a shared address line");
+    if (Rows.empty()) {
+        Notices.push_back(TNotice{TNoticeKind::NoGames, "no game given; the image for " + Name +
+                                                            " is built without games"});
+        return Notices;
+    }
+    if (Options.ListW == -1 || !(Info->SupportFlags & SupportListW))
+        return Notices;
+    auto Rom = Builder(Machine, Options);
+    for (uint32_t Number = 1; Number <= Rows.size(); ++Number)
+        if (Rom->GetGameNameMaxLen(Number) > 0)
+            return Notices;
+    Notices.emplace_back(TNoticeKind::NoNameRoom,
+                         "leaves no room for a name on " + Name + "; every game name is empty");
+    Notices.back().Option = "--list-w";
+    Notices.back().Value = Options.ListW;
+    return Notices;
+}
+
+TBuildResult BuildGames(const TBuildInput& Input) {
+    std::shared_ptr<TRomloom> Rom = Builder(Input.Machine, Input.Options, Input.Store);
+    TBuildResult Result;
+    Result.Rows = FitNames(*Rom, Input.Games);
+    Rom->Clear();
+    for (uint32_t i = 0; i < Input.Games.size(); ++i)
+        try {
+            Rom->AddGame(PathFromUtf8(Input.Games[i].FileName), Result.Rows[i].MenuName);
+        } catch (TRomloomError& Error) {
+            throw TBuildFailure(Error, i, true);
+        }
+    Result.Notices = Input.Notices;
+    for (TNotice& Notice : InputNotices(Input.Machine, Input.Options, Result.Rows))
+        Result.Notices.push_back(std::move(Notice));
+    try {
+        Rom->Make(Result.Image, Input.Header);
+    } catch (TRomloomError& Error) {
+        if (Error.Game() >= Input.Games.size())
+            throw;
+        throw TBuildFailure(Error, Error.Game(), false);
+    }
+    if (Input.TestPatch)
+        ApplyTestPatch(Input.Machine, Result.Image);
+    AddBuildNotices(*Rom, Result.Notices);
+    Result.Inputs = Rom->InputFiles();
+    Result.RomSpaceUsed = Rom->RomSpaceUsed();
+    Result.Builder = Rom;
+    return Result;
+}

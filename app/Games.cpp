@@ -1,0 +1,71 @@
+#include "app/Games.h"
+
+#include "core/Error.h"
+#include "core/GameFolder.h"
+#include "core/GameList.h"
+#include "core/MenuName.h"
+#include "core/Paths.h"
+#include "core/Romloom.h"
+#include "core/TidyName.h"
+
+#include <algorithm>
+
+std::vector<std::string> ExpandGameFile(const std::string& FileName, bool Recursive) {
+    if (!IsFolder(PathFromUtf8(FileName)))
+        return {FileName};
+    std::vector<std::string> Games;
+    for (const auto& Game : GamesInFolder(PathFromUtf8(FileName), Recursive))
+        Games.push_back(Utf8FromPath(Game));
+    // A build that silently left the folder out would not be what was asked for.
+    if (Games.empty())
+        Fail(Recursive ? "the folder holds no .nes file"
+                       : "the folder holds no .nes file (--recursive looks into its subfolders)");
+    return Games;
+}
+
+std::vector<TNotice> ListOptionNotices(const std::string& ListFile, const TListOptions& Options) {
+    std::vector<TNotice> Notices;
+    for (const auto& [Line, Problem] : Options.Problems)
+        Notices.emplace_back(TNoticeKind::ListOption, ListLineMessage(ListFile, Line, Problem));
+    return Notices;
+}
+
+TGatheredGames GatherGames(const TGameSources& Sources, uint32_t Machine, size_t MaxGames) {
+    TGatheredGames Result;
+    auto Add = [&](const std::string& File, bool HasName, const std::string& Name,
+                   const std::string& List, uint32_t Line) {
+        std::vector<std::string> Files;
+        try {
+            Files = ExpandGameFile(File, Sources.Recursive);
+        } catch (const TRomloomError& Error) {
+            throw TRomloomError(List.empty() ? GameMessage(File, Error.what())
+                                             : ListLineMessage(List, Line, Error.what()));
+        }
+        bool Folder = Files.size() != 1 || Files[0] != File;
+        for (const std::string& Game : Files) {
+            // A name chosen in the list names its file, not a folder's games.
+            bool Chosen = HasName && !Folder;
+            std::string Base = BaseName(Game);
+            std::string Source = Chosen ? Name : Sources.TidyNames ? TidyName(Base) : Base;
+            Result.Games.push_back({Game, Source, Chosen || Sources.TidyNames, List, Line});
+        }
+    };
+    if (!Sources.ListFile.empty()) {
+        TGameListFile List = ReadGameListFile(PathFromUtf8(Sources.ListFile), MaxGames);
+        Result.ListOptions = NumberedListOptions(List.OptionLines);
+        Result.LeftOut = List.LeftOut;
+        for (const TGameListEntry& Entry : List.Entries)
+            Add(Entry.FileName, Entry.HasName, Entry.Name, Sources.ListFile, Entry.Line);
+    }
+    for (const std::string& File : Sources.Files)
+        Add(File, false, {}, {}, 0);
+    if (Sources.Sort) {
+        TRomloom Rom(Machine);
+        std::stable_sort(Result.Games.begin(), Result.Games.end(),
+                         [&](const TBuildGame& a, const TBuildGame& b) {
+                             return MenuSortKey(Rom, a.Name, a.Chosen) <
+                                    MenuSortKey(Rom, b.Name, b.Chosen);
+                         });
+    }
+    return Result;
+}

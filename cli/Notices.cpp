@@ -1,0 +1,76 @@
+#include "cli/Notices.h"
+
+#include "cli/Commands.h"
+#include "cli/Output.h"
+
+#include "core/Paths.h"
+#include "machines/Catalog.h"
+
+namespace {
+
+std::string MachineName(uint32_t Machine) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    return Info ? Info->DisplayName : "this machine";
+}
+
+std::string ImportCommand(uint32_t Machine) {
+    return Format("romloom-cli firmware import --machine %u DUMP", Machine);
+}
+
+} // namespace
+
+std::string FailureText(const TRomloomError& Error) {
+    switch (Error.Remedy()) {
+    case TRemedy::ImportFirmware:
+        return std::string(Error.what()) + ": import the firmware of " +
+               MachineName(Error.MissingFirmwareOf()) + " from a dump of its flash (" +
+               ImportCommand(Error.MissingFirmwareOf()) + ")";
+    default:
+        return Error.what();
+    }
+}
+
+std::string BuildFailureText(const TRomloomError& Error, const std::vector<TBuildGame>& Games) {
+    if (Error.Game() >= Games.size())
+        return FailureText(Error);
+    const TBuildGame& Game = Games[Error.Game()];
+    auto* Failure = dynamic_cast<const TBuildFailure*>(&Error);
+    if (Failure && Failure->Adding() && !Game.List.empty())
+        return ListLineMessage(Game.List, Game.Line, FailureText(Error));
+    return GameMessage(Game.FileName, FailureText(Error));
+}
+
+std::string NoticeText(const TNotice& Notice, const std::vector<TBuildGame>& Games,
+                       uint32_t Machine) {
+    switch (Notice.Kind) {
+    case TNoticeKind::NameLeftOut:
+        return GameMessage(Games.at(Notice.Game).FileName, Notice.Text);
+    case TNoticeKind::OptionUnsupported:
+        return Notice.Text + " " + Notice.Option + "; it has no effect";
+    case TNoticeKind::SameHalfNoEffect:
+        return Notice.Text + "; --same-half has no effect";
+    case TNoticeKind::NoNameRoom:
+        return "--list-w " + std::to_string(Notice.Value) + " " + Notice.Text;
+    case TNoticeKind::OpenMenuUsed:
+        return Notice.Text + " (" + ImportCommand(Machine) + ")";
+    case TNoticeKind::FirmwareFailsChecks:
+        return Notice.Text + Format(" (romloom-cli firmware verify --machine %u --firmware \"%s\" "
+                                    "shows them)",
+                                    Machine, Quoted(Utf8FromPath(Notice.Folder)).c_str());
+    case TNoticeKind::TitleIgnored:
+        return "--title is ignored: " + Notice.Text;
+    case TNoticeKind::SplitHalves:
+        return Notice.Text + "; --same-half keeps each game in one half";
+    default:
+        return Notice.Text;
+    }
+}
+
+void PrintNotices(const std::vector<TNotice>& Notices, const std::vector<TBuildGame>& Games,
+                  uint32_t Machine) {
+    for (const TNotice& Notice : Notices)
+        if (IsInputNotice(Notice.Kind))
+            WarnLater(NoticeText(Notice, Games, Machine));
+        else
+            PrintWarning(NoticeText(Notice, Games, Machine));
+}

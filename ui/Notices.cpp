@@ -1,0 +1,65 @@
+#include "ui/Notices.h"
+
+#include "core/Paths.h"
+
+#include <QDir>
+
+namespace {
+
+// The window's names for the menu options, as their controls say them.
+QString ControlName(const std::string& Option) {
+    static const std::pair<const char*, const char*> Names[] = {
+        {"--list-x", "X"},
+        {"--list-y", "Y"},
+        {"--list-w", "W"},
+        {"--list-h", "H"},
+        {"--no-music", "No Music"},
+        {"--no-background", "No Background"},
+        {"--no-numbers", "No Game Numbers"},
+        {"--no-title", "No Title Text"},
+        {"--same-half", "PRG and CHR in One Half"}};
+    for (const auto& [Flag, Name] : Names)
+        if (Option == Flag)
+            return QString("\"%1\"").arg(Name);
+    return QString::fromStdString(Option);
+}
+
+QString Sentence(const QString& Text) {
+    return Text.left(1).toUpper() + Text.mid(1) + ".";
+}
+
+QString Sentence(const std::string& Text) {
+    return Sentence(QString::fromStdString(Text));
+}
+
+} // namespace
+
+QString WindowNoticeText(const TNotice& Notice, const QString& File, uint32_t) {
+    switch (Notice.Kind) {
+    case TNoticeKind::NameLeftOut:
+        return File + ": " + Sentence(Notice.Text);
+    case TNoticeKind::OptionUnsupported:
+        return Sentence(QString::fromStdString(Notice.Text) + " " + ControlName(Notice.Option) +
+                        "; it has no effect");
+    case TNoticeKind::SameHalfNoEffect:
+        return Sentence(QString::fromStdString(Notice.Text) + "; " + ControlName("--same-half") +
+                        " has no effect");
+    case TNoticeKind::NoNameRoom:
+        return Sentence(QString("%1 %2 ").arg(ControlName(Notice.Option)).arg(Notice.Value) +
+                        QString::fromStdString(Notice.Text));
+    case TNoticeKind::OpenMenuUsed:
+        return Sentence(Notice.Text) +
+               " \"Import firmware...\" in the machine information (\"?\") takes the dump.";
+    case TNoticeKind::FirmwareFailsChecks:
+        return Sentence(Notice.Text) + QString(" It was found in %1.")
+                                           .arg(QDir::toNativeSeparators(QString::fromStdString(
+                                               Utf8FromPath(Notice.Folder))));
+    case TNoticeKind::TitleIgnored:
+        return "The title is ignored: " + QString::fromStdString(Notice.Text) + ".";
+    case TNoticeKind::SplitHalves:
+        return Sentence(QString::fromStdString(Notice.Text) + "; " + ControlName("--same-half") +
+                        " keeps each game in one half");
+    default:
+        return Sentence(Notice.Text);
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// How the window words what a build says: each notice as a sentence, its
+// remedy in the window's own terms (a button or a check box).
+
+#include "app/Notices.h"
+
+#include <QString>
+#include <string>
+
+// Notice as a sentence; File is the game it concerns as the window shows it.
+QString WindowNoticeText(const TNotice& Notice, const QString& File, uint32_t Machine);
