@@ -1,10 +1,10 @@
 // The check and Make share one placement planner: for every kind of
 // placement the check's verdicts, addresses, ROM space and warnings are
 // those of the real build of the same games with the same options.
-#include "core/Check.h"
-#include "core/Error.h"
-#include "core/MenuName.h"
-#include "core/Romloom.h"
+#include "app/Check.h"
+#include "base/Error.h"
+#include "builder/MenuName.h"
+#include "builder/Romloom.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
