@@ -1,7 +1,7 @@
 #include "cli/Streams.h"
 
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <cstdio>

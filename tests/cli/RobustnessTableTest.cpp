@@ -6,11 +6,11 @@
 #include "support/Fixtures.h"
 #include "support/PassingFirmware.h"
 
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/Firmware.h"
-#include "core/Mame.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "firmware/Firmware.h"
+#include "app/Mame.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

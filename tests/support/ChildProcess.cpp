@@ -1,10 +1,10 @@
 #include "support/ChildProcess.h"
 
-#include "core/Paths.h"
+#include "platform/Paths.h"
 #include "support/Fixtures.h"
 
 #ifdef _WIN32
-#include "core/CommandLine.h"
+#include "platform/CommandLine.h"
 
 #include <windows.h>
 #else
