@@ -121,6 +121,8 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
     FStream.clear();
     FOpenMenuChunk.clear();
     FFirmwareFolderChunk.clear();
+    // Every chunk of this build comes from one firmware set, never two imports.
+    TChunkStore::TSetReading Reading = FChunkStore.ReadSets();
     try {
         FindProfile(FMachine)(*this);
         WriteMenuTitle();
