@@ -1,12 +1,12 @@
 #include "app/Build.h"
 
-#include "core/FirmwareInUse.h"
-#include "core/MenuName.h"
-#include "core/OpenMenu.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
-#include "core/SplitHalves.h"
-#include "core/TestPatch.h"
+#include "firmware/FirmwareInUse.h"
+#include "builder/MenuName.h"
+#include "firmware/OpenMenu.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
+#include "builder/SplitHalves.h"
+#include "machines/TestPatch.h"
 #include "machines/Catalog.h"
 
 bool IsInputNotice(TNoticeKind Kind) {

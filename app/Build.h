@@ -5,8 +5,8 @@
 // and the window show the same names, warnings and errors for the same input.
 
 #include "app/Notices.h"
-#include "core/ChunkStore.h"
-#include "core/MenuOptions.h"
+#include "firmware/ChunkStore.h"
+#include "builder/MenuOptions.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,12 +1,12 @@
 #include "app/Games.h"
 
-#include "core/Error.h"
-#include "core/GameFolder.h"
-#include "core/GameList.h"
-#include "core/MenuName.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
-#include "core/TidyName.h"
+#include "base/Error.h"
+#include "app/GameFolder.h"
+#include "app/GameList.h"
+#include "builder/MenuName.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
+#include "base/TidyName.h"
 
 #include <algorithm>
 
@@ -18,8 +18,8 @@ std::vector<std::string> ExpandGameFile(const std::string& FileName, bool Recurs
         Games.push_back(Utf8FromPath(Game));
     // A build that silently left the folder out would not be what was asked for.
     if (Games.empty())
-        Fail(Recursive ? "the folder holds no .nes file"
-                       : "the folder holds no .nes file (--recursive looks into its subfolders)");
+        throw TRomloomError("the folder holds no .nes file", TRomloomError::NoMachine,
+                            Recursive ? TRemedy::None : TRemedy::LookInSubfolders);
     return Games;
 }
 
@@ -39,7 +39,8 @@ TGatheredGames GatherGames(const TGameSources& Sources, uint32_t Machine, size_t
             Files = ExpandGameFile(File, Sources.Recursive);
         } catch (const TRomloomError& Error) {
             throw TRomloomError(List.empty() ? GameMessage(File, Error.what())
-                                             : ListLineMessage(List, Line, Error.what()));
+                                             : ListLineMessage(List, Line, Error.what()),
+                                TRomloomError::NoMachine, Error.Remedy());
         }
         bool Folder = Files.size() != 1 || Files[0] != File;
         for (const std::string& Game : Files) {

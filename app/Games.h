@@ -4,7 +4,7 @@
 // then games named on their own; a folder stands for the games in it.
 
 #include "app/Build.h"
-#include "core/MenuOptions.h"
+#include "builder/MenuOptions.h"
 
 #include <cstdint>
 #include <string>
@@ -30,8 +30,9 @@ struct TGatheredGames {
 TGatheredGames GatherGames(const TGameSources& Sources, uint32_t Machine,
                            size_t MaxGames = SIZE_MAX);
 
-// One game file, or for a folder its games ("the folder holds no .nes file"
-// when none is found); FileName is UTF-8 as given.
+// One game file, or for a folder its games (failing with "the folder holds no
+// .nes file" and, without Recursive, TRemedy::LookInSubfolders when none is
+// found); FileName is UTF-8 as given.
 std::vector<std::string> ExpandGameFile(const std::string& FileName, bool Recursive);
 
 // The notices for the options lines' words that are no option.

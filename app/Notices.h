@@ -3,7 +3,7 @@
 // What a build has to tell beside its image: a notice says what happened, to
 // which game, and which remedy applies; each front end words it.
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <cstdint>
 #include <filesystem>

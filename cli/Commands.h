@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ChunkStore.h"
-#include "core/MenuOptions.h"
+#include "firmware/ChunkStore.h"
+#include "builder/MenuOptions.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,8 +3,8 @@
 #include "cli/Output.h"
 
 #include "app/Games.h"
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 
 namespace {

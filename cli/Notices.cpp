@@ -3,10 +3,12 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 
-#include "core/Paths.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 
 namespace {
+
+constexpr const char* SameHalfRemedy = "; --same-half keeps each game in one half";
 
 std::string MachineName(uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
@@ -25,6 +27,8 @@ std::string FailureText(const TRomloomError& Error) {
         return std::string(Error.what()) + ": import the firmware of " +
                MachineName(Error.MissingFirmwareOf()) + " from a dump of its flash (" +
                ImportCommand(Error.MissingFirmwareOf()) + ")";
+    case TRemedy::LookInSubfolders:
+        return std::string(Error.what()) + " (--recursive looks into its subfolders)";
     default:
         return Error.what();
     }
@@ -38,6 +42,12 @@ std::string BuildFailureText(const TRomloomError& Error, const std::vector<TBuil
     if (Failure && Failure->Adding() && !Game.List.empty())
         return ListLineMessage(Game.List, Game.Line, FailureText(Error));
     return GameMessage(Game.FileName, FailureText(Error));
+}
+
+std::string FindingText(const TFinding& Finding) {
+    if (Finding.Kind == TFindingKind::SplitHalves && Finding.Game == TFinding::WholeList)
+        return Finding.Message + SameHalfRemedy;
+    return Finding.Message;
 }
 
 std::string NoticeText(const TNotice& Notice, const std::vector<TBuildGame>& Games,
@@ -60,7 +70,7 @@ std::string NoticeText(const TNotice& Notice, const std::vector<TBuildGame>& Gam
     case TNoticeKind::TitleIgnored:
         return "--title is ignored: " + Notice.Text;
     case TNoticeKind::SplitHalves:
-        return Notice.Text + "; --same-half keeps each game in one half";
+        return Notice.Text + SameHalfRemedy;
     default:
         return Notice.Text;
     }

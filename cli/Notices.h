@@ -4,6 +4,7 @@
 // command, every notice as one warning line.
 
 #include "app/Build.h"
+#include "app/Check.h"
 
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ std::string BuildFailureText(const TRomloomError& Error, const std::vector<TBuil
 
 // A failure's message with its remedy in the command line's words.
 std::string FailureText(const TRomloomError& Error);
+
+// A finding of check as the command line words it.
+std::string FindingText(const TFinding& Finding);
 
 // A notice as one warning line.
 std::string NoticeText(const TNotice& Notice, const std::vector<TBuildGame>& Games,

@@ -1,8 +1,8 @@
 #include "ui/FormMachineInfo.h"
 
-#include "core/Firmware.h"
-#include "core/OpenMenu.h"
-#include "core/Romloom.h"
+#include "firmware/Firmware.h"
+#include "firmware/OpenMenu.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
 #include "ui/FormMain.h"

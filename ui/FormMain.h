@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/Build.h"
-#include "core/Check.h"
-#include "core/ChunkStore.h"
-#include "core/MenuPreview.h"
+#include "app/Check.h"
+#include "firmware/ChunkStore.h"
+#include "app/MenuPreview.h"
 #include "ui/Anchors.h"
 
 #include <QFont>
@@ -29,6 +29,7 @@ class TGameListView;
 class TRomloom;
 class TScreenPreview;
 struct TDumpReport;
+struct TGameListEntry;
 struct TFileDialogSetup;
 struct TQuestion;
 struct TMameDriver;
@@ -168,10 +169,14 @@ private:
     void AddFolderClick();
 
     // Game list
-    QStringList ExpandFolders(const QStringList& Files, QStringList& Problems);
-    static QString GameProblem(const QString& File, const std::exception& Failure);
+    void AddGameFiles(const std::vector<std::string>& Files);
+    std::vector<std::string> ExpandFolders(const std::vector<std::string>& Files,
+                                           QStringList& Problems);
+    void LoadListEntry(const TGameListEntry& Entry, const std::string& List, size_t& LeftOut,
+                       QStringList& Problems);
+    static QString GameProblem(const std::string& File, const std::exception& Failure);
     void ShowProblems(const QStringList& Problems, const char* One, const char* Many);
-    void AddGameToList(const QString& FileName, bool HasName = false, const std::string& Name = {});
+    void AddGameToList(const std::string& File, bool HasName = false, const std::string& Name = {});
     // Checks the list for the machine and options: every row's verdict icon
     // and reasons, and the gauges.
     void RefreshCheck();
@@ -219,24 +224,24 @@ private:
     TAnchors FAnchors;
     TListPlace FOwnListPlace; // the selected machine's own list place
 
-    QLabel* Label1 = nullptr;
+    QLabel* LabelMachine = nullptr;
     QComboBox* ComboBoxMachine = nullptr;
     QPushButton* ButtonMachineInfo = nullptr;
     QLabel* ImageMachine = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* LabelOutput = nullptr;
     QLineEdit* EditFileOutput = nullptr;
     QPushButton* ButtonBrowseFileOutput = nullptr;
-    QLabel* Label3 = nullptr;
+    QLabel* LabelEmulator = nullptr;
     QLineEdit* EditFileEmulator = nullptr;
     QPushButton* ButtonBrowseFileEmulator = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label4 = nullptr;
+    QLabel* LabelGameList = nullptr;
+    QLabel* LabelListX = nullptr;
     QComboBox* ComboBoxHackMenuGameListX = nullptr;
-    QLabel* Label6 = nullptr;
+    QLabel* LabelListW = nullptr;
     QComboBox* ComboBoxHackMenuGameListW = nullptr;
-    QLabel* Label5 = nullptr;
+    QLabel* LabelListY = nullptr;
     QComboBox* ComboBoxHackMenuGameListY = nullptr;
-    QLabel* Label7 = nullptr;
+    QLabel* LabelListH = nullptr;
     QComboBox* ComboBoxHackMenuGameListH = nullptr;
     QCheckBox* CheckBoxHackNoMenuMusic = nullptr;
     QCheckBox* CheckBoxHackNoMenuBackground = nullptr;

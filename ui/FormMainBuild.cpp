@@ -2,16 +2,16 @@
 #include "ui/FormMain.h"
 
 #include "app/Build.h"
-#include "core/BuildReport.h"
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/ImageFile.h"
-#include "core/Mame.h"
-#include "core/MenuOptions.h"
-#include "core/OpenMenu.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
-#include "core/SplitHalves.h"
+#include "app/BuildReport.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "app/ImageFile.h"
+#include "app/Mame.h"
+#include "builder/MenuOptions.h"
+#include "firmware/OpenMenu.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
+#include "builder/SplitHalves.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
 #include "ui/Desktop.h"
@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,14 +82,18 @@ TBuildResult TFormMain::BuildImage(const TBuildInput& Input) {
         Item->setSelected(true);
         ListViewGames->scrollToItem(Item);
         std::string Message = GameMessage(RowFile(uint32_t(Row)).toStdString(), Error.what());
-        // Make stops at the first refused row; the others are counted.
-        int Others = 0;
-        for (size_t i = 0; i < FLastCheck.Games.size(); ++i)
-            Others += int(i) != Row && FLastCheck.Games[i].Refused() ? 1 : 0;
-        if (Others > 0)
+        // Make stops at the first game it cannot take, which need not be the
+        // first refused row; the first is named and the others counted.
+        int First = Row, Refused = 1;
+        for (int i = 0; i < int(FLastCheck.MenuNames.size()); ++i)
+            if (i != Row && FLastCheck.Refused(uint32_t(i))) {
+                First = std::min(First, i);
+                ++Refused;
+            }
+        if (Refused > 1)
             Message += Format(".\n\nGame %d is the first refused row; %d more %s refused, marked "
                               "in red in the list",
-                              Row + 1, Others, Others == 1 ? "is" : "are");
+                              First + 1, Refused - 1, Refused == 2 ? "is" : "are");
         throw TRomloomError(Message, Error.MissingFirmwareOf(), Error.Remedy());
     }
 }

@@ -1,7 +1,7 @@
 // The window's controls: their places, tips, tool strip and focus order.
 #include "ui/FormMain.h"
 
-#include "core/OpenMenu.h"
+#include "firmware/OpenMenu.h"
 #include "ui/GameListView.h"
 #include "ui/Icons.h"
 #include "ui/ScreenPreview.h"
@@ -68,8 +68,8 @@ QRect FitText(QWidget* Control, QRect Place) {
 
 void TFormMain::CreateControls() {
     CreateMenuBar();
-    Label1 = MakeLabel(this, "Label1", "Machine");
-    FAnchors.Add(Label1, FitText(Label1, {8, 8, 39, 21}));
+    LabelMachine = MakeLabel(this, "Label1", "Machine");
+    FAnchors.Add(LabelMachine, FitText(LabelMachine, {8, 8, 39, 21}));
     ComboBoxMachine = MakeChoiceBox(this, "ComboBoxMachine");
     ComboBoxMachine->setMaxVisibleItems(20);
     FAnchors.Add(ComboBoxMachine, {64, 8, 296, 21}, EdgeLeft | EdgeTop | EdgeRight);
@@ -80,36 +80,36 @@ void TFormMain::CreateControls() {
     ImageMachine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FAnchors.Add(ImageMachine, {396, 8, 200, 200}, EdgeTop | EdgeRight);
 
-    Label2 = MakeLabel(this, "Label2", "Output");
-    FAnchors.Add(Label2, FitText(Label2, {8, 35, 34, 21}));
+    LabelOutput = MakeLabel(this, "Label2", "Output");
+    FAnchors.Add(LabelOutput, FitText(LabelOutput, {8, 35, 34, 21}));
     EditFileOutput = MakePathBox(this, "EditFileOutput");
     FAnchors.Add(EditFileOutput, {64, 35, 296, 21}, EdgeLeft | EdgeTop | EdgeRight);
     ButtonBrowseFileOutput = MakeButton(this, "ButtonBrowseFileOutput", "...");
     FAnchors.Add(ButtonBrowseFileOutput, {366, 35, 24, 21}, EdgeTop | EdgeRight);
 
-    Label3 = MakeLabel(this, "Label3", "Emulator");
-    FAnchors.Add(Label3, FitText(Label3, {8, 62, 42, 21}));
+    LabelEmulator = MakeLabel(this, "Label3", "Emulator");
+    FAnchors.Add(LabelEmulator, FitText(LabelEmulator, {8, 62, 42, 21}));
     EditFileEmulator = MakePathBox(this, "EditFileEmulator");
     FAnchors.Add(EditFileEmulator, {64, 62, 296, 21}, EdgeLeft | EdgeTop | EdgeRight);
     ButtonBrowseFileEmulator = MakeButton(this, "ButtonBrowseFileEmulator", "...");
     FAnchors.Add(ButtonBrowseFileEmulator, {366, 62, 24, 21}, EdgeTop | EdgeRight);
 
-    Label8 = MakeLabel(this, "Label8", "Game List");
-    FAnchors.Add(Label8, FitText(Label8, {8, 89, 50, 21}));
-    Label4 = MakeLabel(this, "Label4", "X");
-    FAnchors.Add(Label4, FitText(Label4, {64, 89, 10, 21}));
+    LabelGameList = MakeLabel(this, "Label8", "Game List");
+    FAnchors.Add(LabelGameList, FitText(LabelGameList, {8, 89, 50, 21}));
+    LabelListX = MakeLabel(this, "Label4", "X");
+    FAnchors.Add(LabelListX, FitText(LabelListX, {64, 89, 10, 21}));
     ComboBoxHackMenuGameListX = MakeChoiceBox(this, "ComboBoxHackMenuGameListX");
     FAnchors.Add(ComboBoxHackMenuGameListX, {80, 89, 65, 21});
-    Label6 = MakeLabel(this, "Label6", "W");
-    FAnchors.Add(Label6, FitText(Label6, {164, 89, 10, 21}));
+    LabelListW = MakeLabel(this, "Label6", "W");
+    FAnchors.Add(LabelListW, FitText(LabelListW, {164, 89, 10, 21}));
     ComboBoxHackMenuGameListW = MakeChoiceBox(this, "ComboBoxHackMenuGameListW");
     FAnchors.Add(ComboBoxHackMenuGameListW, {180, 89, 65, 21});
-    Label5 = MakeLabel(this, "Label5", "Y");
-    FAnchors.Add(Label5, FitText(Label5, {64, 116, 10, 21}));
+    LabelListY = MakeLabel(this, "Label5", "Y");
+    FAnchors.Add(LabelListY, FitText(LabelListY, {64, 116, 10, 21}));
     ComboBoxHackMenuGameListY = MakeChoiceBox(this, "ComboBoxHackMenuGameListY");
     FAnchors.Add(ComboBoxHackMenuGameListY, {80, 116, 65, 21});
-    Label7 = MakeLabel(this, "Label7", "H");
-    FAnchors.Add(Label7, FitText(Label7, {164, 116, 10, 21}));
+    LabelListH = MakeLabel(this, "Label7", "H");
+    FAnchors.Add(LabelListH, FitText(LabelListH, {164, 116, 10, 21}));
     ComboBoxHackMenuGameListH = MakeChoiceBox(this, "ComboBoxHackMenuGameListH");
     FAnchors.Add(ComboBoxHackMenuGameListH, {180, 116, 65, 21});
 
@@ -209,7 +209,7 @@ void TFormMain::SetListOptionTips() {
          "Height of the menu's game list: how many games it shows at once, each 16 pixels "
          "(two character rows) high"},
     };
-    QLabel* Labels[] = {Label4, Label5, Label6, Label7};
+    QLabel* Labels[] = {LabelListX, LabelListY, LabelListW, LabelListH};
     for (size_t i = 0; i < std::size(Tips); ++i) {
         QString Tip =
             QString("%1.\n\"default\" keeps the machine's own value.").arg(Tips[i].second);

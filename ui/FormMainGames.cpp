@@ -2,16 +2,19 @@
 // menu names, and saving and loading list files.
 #include "ui/FormMain.h"
 
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/GameFolder.h"
-#include "core/GameList.h"
-#include "core/MenuName.h"
-#include "core/NesGame.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "app/GameFolder.h"
+#include "app/GameList.h"
+#include "builder/MenuName.h"
+#include "builder/NesGame.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
+#include "app/Games.h"
+#include "machines/Catalog.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
+#include "ui/Notices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,25 +56,23 @@ QString FolderOf(const QString& File) {
 
 } // namespace
 
-void TFormMain::AddGameToList(const QString& FileName, bool HasName, const std::string& Name) {
-    std::string File = FileName.toStdString();
+void TFormMain::AddGameToList(const std::string& File, bool HasName, const std::string& Name) {
     TNesGame Game;
     Game.LoadFromFile(PathFromUtf8(File));
     TListItemData Data;
     Data.FileName = File;
-    Data.Name1 = BaseName(File);
+    Data.BaseName = BaseName(File);
     Data.HasName = HasName;
     Data.Chosen = Name;
     Data.Check = DescribeGame(Game, File);
-    Data.Name2 =
-        FitMenuName(*FRomloom, Data.SourceName(), Data.HasName,
-                    uint32_t(ListViewGames->RowCount() + 1))
-            .Text;
+    Data.MenuName = FitMenuName(*FRomloom, Data.SourceName(), Data.HasName,
+                                uint32_t(ListViewGames->RowCount() + 1))
+                        .Text;
     auto* Item = new TGameItem(std::move(Data));
     // Named only on request (F2 or the pop-up menu).
     Item->setFlags(Item->flags() | Qt::ItemIsEditable);
     Item->setText(ColumnNumber, QString::number(ListViewGames->RowCount() + 1));
-    Item->setText(ColumnName, QString::fromStdString(Item->Data.Name2));
+    Item->setText(ColumnName, QString::fromStdString(Item->Data.MenuName));
     Item->setText(ColumnPrgSize, SizeCell(Game.PrgSize()));
     Item->setText(ColumnChrSize, SizeCell(Game.ChrSize()));
     Item->setData(ColumnPrgSize, SizeTipRole, SizeTip("PRG size", Game.PrgSize()));
@@ -79,7 +80,8 @@ void TFormMain::AddGameToList(const QString& FileName, bool HasName, const std::
     Item->setText(ColumnMapper, MapperCell(Game));
     Item->setText(ColumnMirror, Game.Mirroring() == 0 ? "H" : "V");
     // The row tells which file it is, wherever the pointer rests on it.
-    QString FullPath = QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath());
+    QString FullPath =
+        QDir::toNativeSeparators(QFileInfo(QString::fromStdString(File)).absoluteFilePath());
     Item->setData(ColumnNumber, PathRole, FullPath);
     Item->SetTips(FullPath);
     ListViewGames->addTopLevelItem(Item);
@@ -88,10 +90,10 @@ void TFormMain::AddGameToList(const QString& FileName, bool HasName, const std::
 void TFormMain::UpdateGameNames() {
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
         TGameItem* Row = ListViewGames->Row(i);
-        Row->Data.Name2 =
+        Row->Data.MenuName =
             FitMenuName(*FRomloom, Row->Data.SourceName(), Row->Data.HasName, uint32_t(i + 1)).Text;
         Row->setText(ColumnNumber, QString::number(i + 1));
-        Row->setText(ColumnName, QString::fromStdString(Row->Data.Name2));
+        Row->setText(ColumnName, QString::fromStdString(Row->Data.MenuName));
     }
     RefreshCheck();
     RefreshScreenPreview();
@@ -119,24 +121,13 @@ void TFormMain::ToolButtonGameAddClick() {
 
 // A folder among Files stands for its .nes files, sorted by name, and those
 // of its subfolders when Include Subfolders is checked.
-QStringList TFormMain::ExpandFolders(const QStringList& Files, QStringList& Problems) {
-    QStringList Games;
-    bool Recursive = MenuItemGameSubfolders->isChecked();
-    for (const QString& File : Files) {
-        std::filesystem::path Path = PathFromUtf8(File.toStdString());
-        if (!IsFolder(Path)) {
-            Games << File;
-            continue;
-        }
-        QString Native = QDir::toNativeSeparators(File);
+std::vector<std::string> TFormMain::ExpandFolders(const std::vector<std::string>& Files,
+                                                  QStringList& Problems) {
+    std::vector<std::string> Games;
+    for (const std::string& File : Files) {
         try {
-            std::vector<std::filesystem::path> Found = GamesInFolder(Path, Recursive);
-            if (Found.empty())
-                Problems << QString(Recursive ? "%1: no .nes files in the folder or its subfolders"
-                                              : "%1: no .nes files in the folder")
-                                .arg(Native);
-            for (const std::filesystem::path& Game : Found)
-                Games << QString::fromStdString(Utf8FromPath(Game));
+            for (std::string& Game : ExpandGameFile(File, MenuItemGameSubfolders->isChecked()))
+                Games.push_back(std::move(Game));
         } catch (const std::exception& Failure) {
             Problems << GameProblem(File, Failure);
         }
@@ -154,19 +145,26 @@ void TFormMain::AddFolderClick() {
 }
 
 // "FILE: REASON", unless the reason names the file already.
-QString TFormMain::GameProblem(const QString& File, const std::exception& Failure) {
-    QString Native = QDir::toNativeSeparators(File);
-    QString Reason = QString::fromUtf8(Failure.what());
-    if (Reason.contains(File) || Reason.contains(Native))
+QString TFormMain::GameProblem(const std::string& File, const std::exception& Failure) {
+    QString Native = QDir::toNativeSeparators(QString::fromStdString(File));
+    QString Reason = WindowFailureText(Failure);
+    if (Reason.contains(QString::fromStdString(File)) || Reason.contains(Native))
         return Reason;
-    return QString::fromStdString(GameMessage(Native.toStdString(), Failure.what()));
+    return Native + ": " + Reason;
 }
 
 void TFormMain::AddGames(const QStringList& Files) {
+    std::vector<std::string> Paths;
+    for (const QString& File : Files)
+        Paths.push_back(File.toStdString());
+    AddGameFiles(Paths);
+}
+
+void TFormMain::AddGameFiles(const std::vector<std::string>& Files) {
     QStringList Problems;
     Guarded([&] {
         AfterListChange([&] {
-            for (const QString& File : ExpandFolders(Files, Problems)) {
+            for (const std::string& File : ExpandFolders(Files, Problems)) {
                 if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount())
                     Fail("too many games for this machine");
                 try {
@@ -174,7 +172,7 @@ void TFormMain::AddGames(const QStringList& Files) {
                 } catch (const std::exception& Failure) {
                     Problems << GameProblem(File, Failure);
                 }
-                FPathGameAdd = FolderOf(File);
+                FPathGameAdd = FolderOf(QString::fromStdString(File));
             }
         });
     });
@@ -281,6 +279,11 @@ void TFormMain::ToolButtonGameListSaveClick() {
     std::vector<std::filesystem::path> Games;
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
         const TListItemData& Data = ListViewGames->Row(i)->Data;
+        // Its line would read back as two: the list is not written at all.
+        if (!FitsListLine(Data.FileName))
+            Fail("%s: a game list cannot name a file whose name holds a line break; the list "
+                 "was not saved",
+                 PrintableText(Data.FileName).c_str());
         Lines.push_back(GameListLine(Data.FileName, Data.HasName, Data.Chosen));
         Games.push_back(PathFromUtf8(Data.FileName));
     }
@@ -300,27 +303,59 @@ void TFormMain::ToolButtonGameListLoadClick() {
 
 void TFormMain::LoadGameList(const QString& FileName) {
     QStringList Problems, OptionProblems;
+    size_t LeftOut = 0;
+    uint32_t Limit = FRomloom->GetMaxGameCount();
     Guarded([&] {
         AfterListChange([&] {
-            // The list is replaced only once the whole file has been read.
-            TGameListFile Read = ReadGameListFile(PathFromUtf8(FileName.toStdString()));
+            // The list is replaced only once the whole file has been read, and
+            // read no further than the machine takes, as make reads it.
+            TGameListFile Read = ReadGameListFile(PathFromUtf8(FileName.toStdString()), Limit);
+            LeftOut = Read.LeftOut;
             ListViewGames->clear();
             // Every game that loads is kept; each line that cannot be used is named.
             std::string List = QDir::toNativeSeparators(FileName).toStdString();
             TakeListOptions(Read.OptionLines, List, OptionProblems);
-            for (const TGameListEntry& Entry : Read.Entries) {
-                try {
-                    AddGameToList(QString::fromStdString(Entry.FileName), Entry.HasName,
-                                  Entry.Name);
-                } catch (const std::exception& Failure) {
-                    Problems << QString::fromStdString(
-                        ListLineMessage(List, Entry.Line, Failure.what()));
-                }
-            }
+            for (const TGameListEntry& Entry : Read.Entries)
+                LoadListEntry(Entry, List, LeftOut, Problems);
         });
     });
     ShowProblems(OptionProblems, "1 option of the game list could not be used:",
                  "%1 options of the game list could not be used:");
     ShowProblems(Problems, "1 line of the game list could not be used:",
                  "%1 lines of the game list could not be used:");
+    if (LeftOut > 0)
+        FDesktop.ShowError(
+            this, AppTitle,
+            QString("%1 takes at most %2 games: the last %3 of the game list %4 left out.")
+                .arg(QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName))
+                .arg(Limit)
+                .arg(LeftOut == 1 ? QString("game") : QString("%1 games").arg(LeftOut))
+                .arg(LeftOut == 1 ? "was" : "were"));
+}
+
+// One row of a list file: its game, or the games of the folder it names, up
+// to the machine's limit; the games past it are counted in LeftOut.
+void TFormMain::LoadListEntry(const TGameListEntry& Entry, const std::string& List,
+                              size_t& LeftOut, QStringList& Problems) {
+    std::vector<std::string> Files;
+    try {
+        Files = ExpandGameFile(Entry.FileName, MenuItemGameSubfolders->isChecked());
+    } catch (const std::exception& Failure) {
+        Problems << QString::fromStdString(
+            ListLineMessage(List, Entry.Line, WindowFailureText(Failure).toStdString()));
+        return;
+    }
+    // A name chosen in the list names its file, not a folder's games.
+    bool Folder = Files.size() != 1 || Files[0] != Entry.FileName;
+    for (const std::string& File : Files) {
+        if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount()) {
+            ++LeftOut;
+            continue;
+        }
+        try {
+            AddGameToList(File, Entry.HasName && !Folder, Entry.Name);
+        } catch (const std::exception& Failure) {
+            Problems << QString::fromStdString(ListLineMessage(List, Entry.Line, Failure.what()));
+        }
+    }
 }

@@ -2,12 +2,13 @@
 // the output path check, and the game list kept from one run to the next.
 #include "ui/FormMain.h"
 
-#include "core/ChunkStore.h"
-#include "core/Error.h"
-#include "core/GameList.h"
-#include "core/Paths.h"
-#include "core/Files.h"
-#include "core/ImageFile.h"
+#include "firmware/ChunkStore.h"
+#include "base/Error.h"
+#include "app/GameList.h"
+#include "platform/Paths.h"
+#include "platform/Files.h"
+#include "app/ImageFile.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/ImageReader.h"
 #include "ui/Desktop.h"
@@ -166,9 +167,13 @@ void TFormMain::KeepGameList() {
     std::vector<std::string> Lines;
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
         const TListItemData& Data = ListViewGames->Row(i)->Data;
-        QString Game = QString::fromStdString(Data.FileName);
-        QString Full = QDir::toNativeSeparators(QFileInfo(Game).absoluteFilePath());
-        Lines.push_back(GameListLine(Full.toStdString(), Data.HasName, Data.Chosen));
+        // The path as the file system has it, whatever its bytes; a row that
+        // no list line can hold is not kept.
+        std::error_code Failed;
+        std::filesystem::path Full = std::filesystem::absolute(PathFromUtf8(Data.FileName), Failed);
+        if (Failed || !FitsListLine(Utf8FromPath(Full)))
+            continue;
+        Lines.push_back(GameListLine(Utf8FromPath(Full.make_preferred()), Data.HasName, Data.Chosen));
     }
     std::error_code Error;
     if (Lines.empty()) {
@@ -188,14 +193,17 @@ void TFormMain::RestoreGameList() {
         return;
     QStringList Missing;
     AfterListChange([&] {
-        for (const TGameListEntry& Entry : ReadGameListEntries(File)) {
+        // No more than the machine takes, as a loaded list.
+        TGameListFile Kept = ReadGameListFile(File, FRomloom->GetMaxGameCount());
+        for (const TGameListEntry& Entry : Kept.Entries) {
             QString Game = QString::fromStdString(Entry.FileName);
-            if (!QFileInfo(Game).isFile()) {
+            std::error_code Failed;
+            if (!std::filesystem::is_regular_file(PathFromUtf8(Entry.FileName), Failed)) {
                 Missing << QDir::toNativeSeparators(Game);
                 continue;
             }
             try {
-                AddGameToList(Game, Entry.HasName, Entry.Name);
+                AddGameToList(Entry.FileName, Entry.HasName, Entry.Name);
             } catch (const std::exception& Failure) {
                 Missing << QDir::toNativeSeparators(Game) + ": " +
                                QString::fromUtf8(Failure.what());

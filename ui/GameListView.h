@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "core/Check.h"
+#include "app/Check.h"
 
 // What a row of the game list knows about its game.
 struct TListItemData {
     std::string FileName; // the game's iNES file, exactly as chosen (UTF-8)
-    std::string Name1;    // base name: file name without folder and extension
-    std::string Name2;    // menu name fitted to the machine for the row's number
+    std::string BaseName; // file name without folder and extension
+    std::string MenuName; // fitted to the machine for the row's number
     bool HasName = false; // the user chose (typed or tidied) the menu name
     std::string Chosen;   // that name, before fitting
     TCheckGame Check;     // what loading the game found, for the check
 
     // What the menu name is fitted from.
-    const std::string& SourceName() const { return HasName ? Chosen : Name1; }
+    const std::string& SourceName() const { return HasName ? Chosen : BaseName; }
 };
 
 enum TGameColumn {

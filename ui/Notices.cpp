@@ -1,6 +1,6 @@
 #include "ui/Notices.h"
 
-#include "core/Paths.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 
@@ -33,6 +33,14 @@ QString Sentence(const std::string& Text) {
 }
 
 } // namespace
+
+QString WindowFailureText(const std::exception& Failure) {
+    QString Text = QString::fromUtf8(Failure.what());
+    auto* Error = dynamic_cast<const TRomloomError*>(&Failure);
+    if (Error && Error->Remedy() == TRemedy::LookInSubfolders)
+        Text += " (\"Include Subfolders\" in the Games menu looks into its subfolders)";
+    return Text;
+}
 
 QString WindowNoticeText(const TNotice& Notice, const QString& File, uint32_t) {
     switch (Notice.Kind) {

@@ -6,7 +6,11 @@
 #include "app/Notices.h"
 
 #include <QString>
+#include <exception>
 #include <string>
+
+// A failure's message with its remedy in the window's words.
+QString WindowFailureText(const std::exception& Failure);
 
 // Notice as a sentence; File is the game it concerns as the window shows it.
 QString WindowNoticeText(const TNotice& Notice, const QString& File, uint32_t Machine);

@@ -1,6 +1,6 @@
-#include "core/GameList.h"
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "app/GameList.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +239,23 @@ TEST(GameListEntries, FindUtf8NamesOfAListWithoutMark) {
     }
     EXPECT_EQ(Entries[1].Name, "Euro");
 }
+
+#ifndef _WIN32
+// A file name that is not UTF-8 is read byte for byte where those bytes name
+// a file; the rest of such a list is still read as Windows-1252, and the
+// rows past the limit are counted.
+TEST(GameListEntries, NamesThatAreNotUtf8AreTheFilesTheyName) {
+    TTempDir Dir;
+    const std::string Odd = "caf\xE9.nes";
+    WriteBytes(Dir / Odd, MakeNesFile({}));
+    WriteBytes(Dir / "games.txt", Raw(Odd + "\r\nna\xEFve.nes\r\nmore.nes\r\n;c\r\nlast.nes\r\n"));
+    TGameListFile List = ReadGameListFile(Dir / "games.txt", 2);
+    ASSERT_EQ(List.Entries.size(), 2u);
+    EXPECT_EQ(List.Entries[0].FileName, (Dir / Odd).string());
+    EXPECT_EQ(List.Entries[1].FileName, "na\xC3\xAFve.nes"); // no such file: decoded
+    EXPECT_EQ(List.LeftOut, 2u);
+}
+#endif
 
 // Lists as earlier versions wrote them: one full path per line, CR LF.
 TEST(GameListEntries, ReadEarlierListsUnchanged) {

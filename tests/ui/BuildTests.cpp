@@ -3,13 +3,13 @@
 // importing firmware when a build finds it missing.
 #include "WindowTest.h"
 
-#include "core/Checksums.h"
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/MenuName.h"
-#include "core/OpenMenu.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
+#include "base/Checksums.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "builder/MenuName.h"
+#include "firmware/OpenMenu.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "support/PassingFirmware.h"
 
@@ -168,11 +168,11 @@ TEST_F(BuildTest, TooManyRowsForTheMachineFailsMake) {
     WriteBytes(Rom, OldContent);
     SetOutput(ToQt(Rom));
     Button("ButtonMake")->click();
-    // The first game past the limit is selected and named.
-    EXPECT_EQ(Desktop.Errors,
-              QStringList({File + ": maximum game count reached.\n\nGame 101 is the "
-                                  "first refused row; 99 more are refused, "
-                                  "marked in red in the list."}));
+    // The first game past the limit is selected and named; the first refused
+    // row is row 2, whose CHR no longer fits the window.
+    EXPECT_EQ(Desktop.Errors, QStringList({File + ": maximum game count reached.\n\nGame 2 is the "
+                                                  "first refused row; 99 more are refused, "
+                                                  "marked in red in the list."}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{100});
     EXPECT_EQ(ReadBytes(Rom), OldContent);
 }

@@ -4,8 +4,8 @@
 #include "KeyChord.h"
 #include "WindowTest.h"
 
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,8 +71,8 @@ TEST_F(GameListTest, RowShowsNumberNameSizesMapperAndMirroring) {
     EXPECT_EQ(Column(ColumnMirror), QStringList({"H", "V", "V"}));
     const TListItemData& Data = List()->Row(1)->Data;
     EXPECT_EQ(Data.FileName, (Dir / "  Ram Game  .nes").string());
-    EXPECT_EQ(Data.Name1, "Ram Game");
-    EXPECT_EQ(Data.Name2, "RAM GAME");
+    EXPECT_EQ(Data.BaseName, "Ram Game");
+    EXPECT_EQ(Data.MenuName, "RAM GAME");
 }
 
 TEST_F(GameListTest, ColumnsHaveTheirCaptionsAndWidths) {
@@ -187,7 +187,7 @@ TEST_F(GameListTest, AddFolderAddsItsGamesSortedAndSubfoldersWhenAsked) {
     Action("MenuItemGameAddFolder")->trigger();
     EXPECT_EQ(Desktop.Errors,
               QStringList({QDir::toNativeSeparators(ToQt(Dir / "empty")) +
-                           ": no .nes files in the folder or its subfolders."}));
+                           ": the folder holds no .nes file."}));
 }
 
 TEST_F(GameListTest, RemoveSelectsTheRowAtTheOldPosition) {
@@ -243,7 +243,7 @@ TEST_F(GameListTest, MoveUpMovesEachSelectedBlock) {
         for (int i = 0; i < Case.Rows; ++i) {
             EXPECT_EQ(List()->Row(i)->text(ColumnNumber), QString::number(i + 1));
             // Each row still carries its own game.
-            EXPECT_EQ(QString::fromStdString(List()->Row(i)->Data.Name1), Case.Expected[i]);
+            EXPECT_EQ(QString::fromStdString(List()->Row(i)->Data.BaseName), Case.Expected[i]);
         }
         QStringList SelectedNames;
         for (int Row : SelectedRows())

@@ -1,8 +1,8 @@
 // Saving and loading game list files from the window.
 #include "WindowTest.h"
 
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 
@@ -187,19 +187,104 @@ TEST_F(ListFileTest, CancelledDialogsChangeNothing) {
               2); // the game and the firmware folder
 }
 
-TEST_F(ListFileTest, LongerListThanTheMachineTakesLoadsWhole) {
-    Open();
-    ChooseMachine(6); // 100 games
+// A list is read no further than the machine takes, as make reads it; the
+// rows left out are counted, a folder's games too.
+TEST_F(ListFileTest, LongerListThanTheMachineTakesStopsAtItsLimit) {
+    struct TCase {
+        int Rows;
+        bool FolderLast; // the last line names a folder of two games
+        int Loaded;
+        const char* Said;
+    };
+    const TCase Cases[] = {
+        {100, false, 100, nullptr},
+        {101, false, 100, "the last game of the game list was left out."},
+        {105, false, 100, "the last 5 games of the game list were left out."},
+        {99, true, 100, "the last game of the game list was left out."},
+    };
     QString File = Game("Same.nes");
-    std::string Text;
-    for (int i = 0; i < 105; ++i)
-        Text += File.toStdString() + "\r\n";
-    WriteBytes(Dir / "long.txt", Bytes(Text));
-    LoadList(ToQt(Dir / "long.txt"));
-    EXPECT_EQ(List()->RowCount(), 105);
-    EXPECT_FALSE(Button("ToolButtonGameAdd")->isEnabled());
-    EXPECT_TRUE(Desktop.Errors.isEmpty());
+    std::filesystem::create_directories(Dir / "pair");
+    WriteNesFile(Dir / "pair", "a.nes", {});
+    WriteNesFile(Dir / "pair", "b.nes", {});
+    for (const TCase& Case : Cases) {
+        Open();
+        ChooseMachine(6); // 100 games
+        std::string Text;
+        for (int i = 0; i < Case.Rows; ++i)
+            Text += File.toStdString() + "\r\n";
+        if (Case.FolderLast)
+            Text += (Dir / "pair").string() + "\r\n";
+        WriteBytes(Dir / "long.txt", Bytes(Text));
+        LoadList(ToQt(Dir / "long.txt"));
+        EXPECT_EQ(List()->RowCount(), Case.Loaded) << Case.Rows;
+        EXPECT_EQ(Desktop.Errors, Case.Said ? QStringList({QString("Coolboy RS-18 (280-in-1) "
+                                                                   "takes at most 100 games: ") +
+                                                           Case.Said})
+                                            : QStringList())
+            << Case.Rows;
+        Restart();
+    }
 }
+
+// A list line naming a folder stands for its games, as make reads it; a name
+// chosen on that line names no game of it.
+TEST_F(ListFileTest, LineNamingAFolderAddsItsGames) {
+    std::filesystem::create_directories(Dir / "lib" / "sub");
+    for (const char* Name : {"zeta.nes", "Alpha.nes"})
+        WriteNesFile(Dir / "lib", Name, {});
+    WriteNesFile(Dir / "lib" / "sub", "Deep.nes", {});
+    std::filesystem::create_directories(Dir / "empty");
+    WriteBytes(Dir / "folders.txt",
+               Bytes((Dir / "lib").string() + "|Chosen\r\n" + (Dir / "empty").string() + "\r\n"));
+    Open();
+    LoadList(ToQt(Dir / "folders.txt"));
+    EXPECT_EQ(Column(ColumnName), QStringList({"ALPHA", "ZETA"}));
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({"1 line of the game list could not be used:\n\n" +
+                           QString::fromStdString((Dir / "folders.txt").string()) +
+                           ":2: the folder holds no .nes file (\"Include Subfolders\" in the Games "
+                           "menu looks into its subfolders)"}));
+}
+
+#ifndef _WIN32
+// A file name whose bytes are not UTF-8 is kept as the file system has it:
+// added from a folder it builds, and the kept list names it again.
+TEST_F(ListFileTest, NamesThatAreNotUtf8AreKeptByteForByte) {
+    std::string Odd = "caf\xE9.nes";
+    std::filesystem::create_directories(Dir / "odd");
+    WriteNesFile(Dir / "odd", Odd, {});
+    Open();
+    Desktop.FileAnswers.push_back({ToQt(Dir / "odd")});
+    Action("MenuItemGameAddFolder")->trigger();
+    ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    ASSERT_EQ(RowFiles(), std::vector<std::string>({(Dir / "odd" / Odd).string()}));
+    EXPECT_EQ(Column(ColumnName), QStringList({"CAF"}));
+    SetOutput(ToQt(Dir / "rom.bin"));
+    Button("ButtonMake")->click();
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    Close();
+    Open();
+    EXPECT_EQ(RowFiles(), std::vector<std::string>({(Dir / "odd" / Odd).string()}));
+}
+
+// A line break in a file name would split its list line in two: Save refuses
+// the list, and the list kept for the next start leaves that row out.
+TEST_F(ListFileTest, NameWithALineBreakNeverCorruptsAList) {
+    QStringList Files = Games({"Plain.nes", "two\nlines.nes"});
+    Open();
+    AddGames(Files);
+    ASSERT_EQ(List()->RowCount(), 2);
+    SaveList(ToQt(Dir / "list.txt"));
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({QString::fromStdString((Dir / "two?lines.nes").string()) +
+                           ": a game list cannot name a file whose name holds a line break; the "
+                           "list was not saved."}));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "list.txt"));
+    Close();
+    Open();
+    EXPECT_EQ(RowFiles(), std::vector<std::string>({Files[0].toStdString()}));
+}
+#endif
 
 // Saving the list over one of its own games is refused; the game stays.
 TEST_F(ListFileTest, SaveNeverWritesOverAGameOfTheList) {

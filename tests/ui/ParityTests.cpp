@@ -3,7 +3,7 @@
 #include "WindowTest.h"
 
 #include "cli/Notices.h"
-#include "core/Paths.h"
+#include "platform/Paths.h"
 #include "support/ChildProcess.h"
 
 #include <QAction>
