@@ -58,9 +58,9 @@ TEST_F(FindingsCli, MakeAndTestWarnOfWhatTheMachineMayNotShowAsCheckDoes) {
 TEST_F(FindingsCli, CheckFindsTheSplitGamesAndTheRomSpaceOfMake) {
     std::vector<std::string> Games;
     for (int i = 0; i < 30; ++i)
-        Games.push_back(Game("big" + std::to_string(i + 10) + ".nes",
-                             {.PrgSize = 0x80000, .ChrSize = 0x20000, .Mapper = 4,
-                              .Seed = uint8_t(i)}));
+        Games.push_back(
+            Game("big" + std::to_string(i + 10) + ".nes",
+                 {.PrgSize = 0x80000, .ChrSize = 0x20000, .Mapper = 4, .Seed = uint8_t(i)}));
     const std::string Summary =
         "26 games have their PRG and CHR data in different 16 MiB halves of the image, so the "
         "machine may show them without graphics (" +
