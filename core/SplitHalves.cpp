@@ -2,15 +2,11 @@
 
 #include "core/Error.h"
 #include "core/Romloom.h"
+#include "machines/Catalog.h"
 
 uint32_t SharedLineHalf(uint32_t Machine) {
-    switch (Machine) {
-    case 7: // FC Pocket, 64 MiB: line A25
-        return 0x2000000;
-    case 8: // BittBoy, 32 MiB: line A24 ($412C bit 2)
-        return 0x1000000;
-    }
-    return 0;
+    const TMachine* Found = FindMachine(Machine);
+    return Found ? Found->SharedLineHalf : 0;
 }
 
 std::vector<uint32_t> SplitHalfGames(const TRomloom& Rom) {

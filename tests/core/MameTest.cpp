@@ -55,7 +55,7 @@ TEST(Mame, RecognisedByTheProgramsFileNameInAnyCase) {
 // A small driver of our own keeps the files tiny.
 constexpr TMameExtraFile TinyExtras[] = {{"internal.bin", 16, true},
                                          {"optional chip.bin", 8, false}};
-constexpr TMameDriver Tiny = {99, "tiny", "flash rom.bin", 64, TinyExtras, "good"};
+constexpr TMameDriver Tiny = {"tiny", "flash rom.bin", 64, TinyExtras, "good"};
 
 TBytes ReadAt(const std::filesystem::path& File, uint64_t Offset, size_t Count) {
     std::ifstream In(File, std::ios::binary);

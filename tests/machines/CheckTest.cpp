@@ -111,8 +111,9 @@ using TStrings = std::vector<std::string>;
 
 } // namespace
 
-// The limits the check works from are the ones each profile really sets.
-TEST(BuildLimits, MatchWhatEveryProfileSets) {
+// Every profile builds with the windows and name room of its descriptor,
+// which the check works from.
+TEST(BuildLimits, EveryProfileSetsItsDescriptorsWindowsAndNameRoom) {
     for (const TMachineInfo& Machine : Machines()) {
         SCOPED_TRACE(Machine.DisplayName);
         const TBuildLimits* Limits = FindBuildLimits(Machine.Number);
