@@ -167,9 +167,10 @@ void ReadM09(const TImageView& Rom, TImageContents& Contents) {
     Options.ListW = Rom.Byte(ListWidth, "list width");
 }
 
-constexpr TChunkSpec Chunks[] = {{"M09_00000000", 0x80000, 0x0}, {"M09_01FD8000", 0x8000, 0x1FD8000}};
-constexpr TMameDriver Mame = {"bittboy", "bittboy_flash_read_s29gl256n-tf-v2.bin", 32 * MiB, {},
-                              "good"};
+constexpr TChunkSpec Chunks[] = {{"M09_00000000", 0x80000, 0x0},
+                                 {"M09_01FD8000", 0x8000, 0x1FD8000}};
+constexpr TMameDriver Mame = {
+    "bittboy", "bittboy_flash_read_s29gl256n-tf-v2.bin", 32 * MiB, {}, "good"};
 constexpr TStockDumpFile Dumps[] = {
     DriverDump(Mame, 0x24c802d7, "c1300ff799b93b9b53060b94d3985db4389c5d3a")};
 

@@ -6,8 +6,8 @@
 
 // Each family's file defines its machines' descriptors.
 extern const TMachine MachineM01, MachineM02, MachineM03, MachineM04, MachineM05, MachineM06,
-    MachineM07, MachineM08, MachineM09, MachineM10, MachineM11, MachineM12, MachineM13,
-    MachineM14, MachineM18;
+    MachineM07, MachineM08, MachineM09, MachineM10, MachineM11, MachineM12, MachineM13, MachineM14,
+    MachineM18;
 
 namespace {
 

@@ -114,8 +114,8 @@ constexpr TChunkSpec Chunks[] = {{"M10_0006C000", 0x14000, 0x6C000},
                                  {"M10_000EC000", 0x4000, 0xEC000},
                                  {"M10_01880000", 0xD0000, 0x1880000},
                                  {"M10_01FFA000", 0x6000, 0x1FFA000}};
-constexpr TMameDriver Mame = {"dgun2573", "myarcadegamerportable_s29gl256p10tfi01_0001227e.bin",
-                              32 * MiB, {}, "good"};
+constexpr TMameDriver Mame = {
+    "dgun2573", "myarcadegamerportable_s29gl256p10tfi01_0001227e.bin", 32 * MiB, {}, "good"};
 // MAME knows a second set of this machine.
 constexpr TStockDumpFile Dumps[] = {
     DriverDump(Mame, 0x8f8c8da7, "76a18458922e39abe1982f05f184babb5e65acf2"),

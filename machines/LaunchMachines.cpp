@@ -210,11 +210,11 @@ constexpr TChunkSpec ChunksM13[] = {{"M13_00060000", 0x20000, 0x60000}};
 constexpr TChunkSpec ChunksM18[] = {{"M18_00070000", 0x10000, 0x70000}};
 
 // Machines 2 and 11 both run MAME's dgun2577 dump.
-constexpr TMameDriver MameDgun2577 = {"dgun2577", "blackarcade_dump_dreambook-my_arcade.bin",
-                                      8 * MiB, {}, "preliminary"};
+constexpr TMameDriver MameDgun2577 = {
+    "dgun2577", "blackarcade_dump_dreambook-my_arcade.bin", 8 * MiB, {}, "preliminary"};
 constexpr TMameDriver MameM06 = {"mc_tv200", "s29gl064n90.bin", 8 * MiB, {}, "good"};
-constexpr TMameDriver MameM11 = {"lxcyber", "lexibook_dump_correct.bin", 8 * MiB, {},
-                                 "preliminary"};
+constexpr TMameDriver MameM11 = {
+    "lxcyber", "lexibook_dump_correct.bin", 8 * MiB, {}, "preliminary"};
 constexpr TMameExtraFile Red5Chip[] = {{"mystery chip.bin", 256, false}};
 constexpr TMameDriver MameM13 = {"rd5_240", "red5.bin", 8 * MiB, Red5Chip,
                                  "preliminary, protected"};
@@ -234,10 +234,8 @@ constexpr TStockDumpFile DumpsM18[] = {
     DriverDump(MameM18, 0xa5b2b568, "79de79364fa731e421627ec68e3bfa9d311aa7fc")};
 
 // The test image of these two writes STA $2001 over these places.
-constexpr uint32_t TestPatchM13[] = {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E782,
-                                     0x7EDF9, 0x7EF19, 0x7F04D};
-constexpr uint32_t TestPatchM18[] = {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E782,
-                                     0x7EDF9, 0x7EF19, 0x7F527};
+constexpr uint32_t TestPatchM13[] = {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E782, 0x7EDF9, 0x7EF19, 0x7F04D};
+constexpr uint32_t TestPatchM18[] = {0x7DAD7, 0x7DB5A, 0x7DBBD, 0x7E782, 0x7EDF9, 0x7EF19, 0x7F527};
 
 } // namespace
 

@@ -67,8 +67,7 @@ constexpr TInstruction WhiteCodePatch[] = {
     {0x7F44D, 3, {0x4C, 0xA8, 0xD9}}, // JMP $D9A8
 };
 
-constexpr TMiniArcade White = {MachineM01,   0x6EDD3, SwapOpcodeBits,
-                               CommonGlyphs, 0x7F0EC, true};
+constexpr TMiniArcade White = {MachineM01, 0x6EDD3, SwapOpcodeBits, CommonGlyphs, 0x7F0EC, true};
 constexpr TMiniArcade Black = {MachineM02, 0x6EDE3, PlainOpcode, BlackGlyphs, 0x7F0E6, false};
 
 void ApplyHacks(TRomloom& Rom, const TMiniArcade& M) {

@@ -207,13 +207,10 @@ TEST(Mame, EachStartGetsAFreshPrivateFolderAndOldOnesAreRemoved) {
     }
     std::vector<std::string> Left = Names(Dir / "temp");
     ::close(Held);
-    std::vector<std::string> Expected = {First.filename().string(),
-                                         Second.filename().string(),
-                                         "other-stale",
-                                         "romloom-mame-in-use",
-                                         "romloom-mame-link",
-                                         "romloom-mame-recent",
-                                         "romloom-mame-unmarked"};
+    std::vector<std::string> Expected = {
+        First.filename().string(), Second.filename().string(), "other-stale",
+        "romloom-mame-in-use",     "romloom-mame-link",        "romloom-mame-recent",
+        "romloom-mame-unmarked"};
     if (Root)
         Expected.push_back("romloom-mame-of-nobody");
     std::sort(Expected.begin(), Expected.end());

@@ -275,18 +275,19 @@ TEST(Check, AListThatFillsAWindowToItsLastByteFits) {
     CheckFixture Fixture(6);
     std::vector<TListedGame> Games;
     for (uint32_t Chr : {0x40000u, 0x20000u, 0x10000u, 0x8000u, 0x2000u})
-        Games.push_back({Fixture.Game("g" + std::to_string(Chr) + ".nes",
-                                      {.PrgSize = 0x80000, .ChrSize = Chr, .Mapper = 4,
-                                       .Seed = uint8_t(Games.size())}),
-                         "G"});
+        Games.push_back(
+            {Fixture.Game(
+                 "g" + std::to_string(Chr) + ".nes",
+                 {.PrgSize = 0x80000, .ChrSize = Chr, .Mapper = 4, .Seed = uint8_t(Games.size())}),
+             "G"});
     TCheckResult Full = Fixture.CheckAgainstBuild(Games);
     EXPECT_TRUE(Full.BuildWouldSucceed());
     EXPECT_EQ(Full.RomFree, 0u);
     for (const TGameVerdict& Game : Full.Games)
         EXPECT_FALSE(Game.Refused()) << Game.MenuName;
 
-    Games.back().File = Fixture.Game("g16k.nes", {.PrgSize = 0x80000, .ChrSize = 0x4000,
-                                                  .Mapper = 4, .Seed = 9});
+    Games.back().File =
+        Fixture.Game("g16k.nes", {.PrgSize = 0x80000, .ChrSize = 0x4000, .Mapper = 4, .Seed = 9});
     TCheckResult Over = Fixture.CheckAgainstBuild(Games);
     EXPECT_FALSE(Over.BuildWouldSucceed());
 }
