@@ -4,7 +4,7 @@
 // windows and the name room its descriptor gives the profile, and the rules
 // of its game records. The check of a game list uses these.
 
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 #include "machines/Machine.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "machines/Profiles.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "machines/Catalog.h"
 
 TProfile FindProfile(uint32_t Machine) {

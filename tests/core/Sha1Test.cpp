@@ -1,4 +1,4 @@
-#include "core/Sha1.h"
+#include "base/Sha1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/Sha256.h"
-#include "core/Checksums.h"
+#include "base/Sha256.h"
+#include "base/Checksums.h"
 
 #include <gtest/gtest.h>
 
