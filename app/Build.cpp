@@ -1,5 +1,7 @@
 #include "app/Build.h"
 
+#include "app/Check.h"
+
 #include "firmware/FirmwareInUse.h"
 #include "builder/MenuName.h"
 #include "firmware/OpenMenu.h"
@@ -60,9 +62,15 @@ void AddBuildNotices(const TRomloom& Rom, std::vector<TNotice>& Notices) {
         Notices.push_back(TNotice{TNoticeKind::TitleIgnored, Reason});
     if (std::string Dropped = MenuTitleWarning(Rom); !Dropped.empty())
         Notices.push_back(TNotice{TNoticeKind::TitleCharsDropped, Dropped});
-    if (std::string Summary = SplitHalfSummary(Rom); !Summary.empty())
-        Notices.push_back(
-            TNotice{TNoticeKind::SplitHalves, Summary, TNotice::NoGame, TRemedy::SameHalf});
+    // The findings of check that a finished build can still show; the split
+    // games once, for the whole list (the report lists each).
+    for (const TFinding& Finding : BuildFindings(Rom))
+        if (Finding.Kind != TFindingKind::SplitHalves)
+            Notices.emplace_back(TNoticeKind::GameWarning, Finding.Message, Finding.Game,
+                                 Finding.Remedy);
+        else if (Finding.Game == TFinding::WholeList)
+            Notices.emplace_back(TNoticeKind::SplitHalves, Finding.Message, TNotice::NoGame,
+                                 TRemedy::SameHalf);
 }
 
 } // namespace

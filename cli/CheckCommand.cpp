@@ -97,13 +97,7 @@ bool RunCheck(TBuildRequest Request) {
     Rom.SetMachine(Request.Machine);
     Rom.SetChunkStore(Input.Store);
     ApplyMenuOptions(Rom, Input.Options);
-    std::vector<TCheckGame> Checked;
-    for (const TBuildGame& Game : Games) {
-        Checked.push_back(LoadForCheck(Game.FileName));
-        Checked.back().Name = Game.Name;
-        Checked.back().NameChosen = Game.Chosen;
-    }
-    TCheckResult Result = CheckGames(Rom, Checked);
+    TCheckResult Result = CheckGames(Rom, CheckedGames(Games));
     if (Request.Json)
         PrintJson(Request, Games, Result);
     else

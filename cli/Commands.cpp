@@ -6,6 +6,7 @@
 
 #include "app/Build.h"
 #include "cli/Games.h"
+#include "app/Check.h"
 #include "cli/MachineArg.h"
 #include "cli/Notices.h"
 #include "app/BuildReport.h"
@@ -37,6 +38,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -60,6 +62,8 @@ TBuildResult Build(const TBuildInput& Input) {
     try {
         return BuildGames(Input);
     } catch (const TRomloomError& Error) {
+        if (Error.Game() < Input.Games.size())
+            NameOtherRefusedGames(Input, Error.Game());
         throw TRomloomError(BuildFailureText(Error, Input.Games));
     }
 }

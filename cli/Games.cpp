@@ -4,8 +4,13 @@
 
 #include "app/Games.h"
 #include "base/Error.h"
+#include "builder/MenuOptions.h"
+#include "builder/Romloom.h"
 #include "platform/Paths.h"
 #include "machines/Catalog.h"
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -29,6 +34,12 @@ void TakeListOptions(TBuildRequest& Request, const TListOptions& Listed) {
     Take("--same-half", To.SameHalf, true);
 }
 
+// "LIST:LINE: MESSAGE" for a row of the list file, else "FILE: MESSAGE".
+std::string RowMessage(const TBuildGame& Game, const std::string& Message) {
+    return !Game.List.empty() ? ListLineMessage(Game.List, Game.Line, Message)
+                              : GameMessage(Game.FileName, Message);
+}
+
 } // namespace
 
 TBuildInput BuildInputOf(TBuildRequest& Request, bool Header) {
@@ -50,4 +61,39 @@ TBuildInput BuildInputOf(TBuildRequest& Request, bool Header) {
     Input.Header = Header;
     Input.Notices = ListOptionNotices(Request.GameList, Gathered.ListOptions);
     return Input;
+}
+
+std::vector<TCheckGame> CheckedGames(const std::vector<TBuildGame>& Games) {
+    std::vector<TCheckGame> Checked;
+    for (const TBuildGame& Game : Games) {
+        Checked.push_back(LoadForCheck(Game.FileName));
+        Checked.back().Name = Game.Name;
+        Checked.back().NameChosen = Game.Chosen;
+    }
+    return Checked;
+}
+
+void NameOtherRefusedGames(const TBuildInput& Input, uint32_t Failed) {
+    const std::vector<TBuildGame>& Games = Input.Games;
+    TRomloom Rom;
+    Rom.SetMachine(Input.Machine);
+    Rom.SetChunkStore(Input.Store);
+    ApplyMenuOptions(Rom, Input.Options);
+    TCheckResult Result = CheckGames(Rom, CheckedGames(Games));
+    std::set<std::string> Named = {Games[Failed].FileName};
+    for (uint32_t i = 0; i < Games.size(); ++i) {
+        // A game's own fault, once per file; room and the game limit concern
+        // the whole list, and Make's own line names where it ran out.
+        auto Own = [](const TFinding& F) {
+            return F.Kind == TFindingKind::LoadFailed || F.Kind == TFindingKind::RecordRefused;
+        };
+        std::vector<TFinding> Findings = Result.FindingsOf(i);
+        auto Fault = std::find_if(Findings.begin(), Findings.end(), Own);
+        if (Fault == Findings.end() || !Named.insert(Games[i].FileName).second)
+            continue;
+        // What adding the game fails with names its list line, as Make does.
+        AlsoRefused(Fault->Kind == TFindingKind::LoadFailed
+                        ? RowMessage(Games[i], Fault->Message)
+                        : GameMessage(Games[i].FileName, Fault->Message));
+    }
 }

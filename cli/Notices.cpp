@@ -6,6 +6,8 @@
 #include "platform/Paths.h"
 #include "machines/Catalog.h"
 
+#include <set>
+
 namespace {
 
 constexpr const char* SameHalfRemedy = "; --same-half keeps each game in one half";
@@ -54,6 +56,7 @@ std::string NoticeText(const TNotice& Notice, const std::vector<TBuildGame>& Gam
                        uint32_t Machine) {
     switch (Notice.Kind) {
     case TNoticeKind::NameLeftOut:
+    case TNoticeKind::GameWarning:
         return GameMessage(Games.at(Notice.Game).FileName, Notice.Text);
     case TNoticeKind::OptionUnsupported:
         return Notice.Text + " " + Notice.Option + "; it has no effect";
@@ -78,9 +81,11 @@ std::string NoticeText(const TNotice& Notice, const std::vector<TBuildGame>& Gam
 
 void PrintNotices(const std::vector<TNotice>& Notices, const std::vector<TBuildGame>& Games,
                   uint32_t Machine) {
+    // A game given twice is warned of once.
+    std::set<std::string> Printed;
     for (const TNotice& Notice : Notices)
         if (IsInputNotice(Notice.Kind))
             WarnLater(NoticeText(Notice, Games, Machine));
-        else
-            PrintWarning(NoticeText(Notice, Games, Machine));
+        else if (std::string Line = NoticeText(Notice, Games, Machine); Printed.insert(Line).second)
+            PrintWarning(Line);
 }

@@ -105,6 +105,7 @@ QString TFormMain::NoticesText(const TBuildResult& Result, bool SplitHalves) con
     for (const TNotice& Notice : Result.Notices)
         if ((Notice.Kind == TNoticeKind::SplitHalves) == SplitHalves)
             Paragraphs << WindowNoticeText(Notice, RowFile(Notice.Game), uint32_t(FMachine));
+    Paragraphs.removeDuplicates(); // a game given twice is told of once
     return Paragraphs.join("\n\n");
 }
 

@@ -45,6 +45,7 @@ QString WindowFailureText(const std::exception& Failure) {
 QString WindowNoticeText(const TNotice& Notice, const QString& File, uint32_t) {
     switch (Notice.Kind) {
     case TNoticeKind::NameLeftOut:
+    case TNoticeKind::GameWarning:
         return File + ": " + Sentence(Notice.Text);
     case TNoticeKind::OptionUnsupported:
         return Sentence(QString::fromStdString(Notice.Text) + " " + ControlName(Notice.Option) +
