@@ -38,7 +38,7 @@ uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
 }
 
 void TRomloom::StoreGameData() {
-    if (uint32_t Half = SharedLineHalf(FMachine); FSameHalf && Half != 0) {
+    if (uint32_t Half = SharedLineHalf(FMachine.Number); FSameHalf && Half != 0) {
         StoreGameDataInHalves(Half);
         return;
     }

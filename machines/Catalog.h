@@ -1,5 +1,7 @@
 #pragma once
 
+#include "builder/MachineFacts.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -28,21 +30,7 @@ struct TMachineInfo {
     bool HasTestProgram; // a built-in "_TEST" program of 40960 bytes
 };
 
-// Support flag bits: which menu options a machine honours.
-enum : uint32_t {
-    SupportListX = 0x01,
-    SupportListY = 0x02,
-    SupportListW = 0x04,
-    SupportListH = 0x08,
-    SupportNoMusic = 0x10,
-    SupportNoBackground = 0x20,
-    SupportNoGameNumbers = 0x40,
-    SupportNoTitle = 0x80,
-};
-
-constexpr uint32_t NoMachine = 0xFFFFFFFF;
 constexpr uint32_t TestProgramLength = 40960;
-constexpr const char* BaseNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
 
 // The fifteen machines in the order of the machine list.
 std::span<const TMachineInfo> Machines();

@@ -1,6 +1,9 @@
 #include "machines/Profiles.h"
 
 #include "base/Error.h"
+#include "machines/Catalog.h"
+#include "machines/GameRoom.h"
+#include "machines/OpenMenu.h"
 
 namespace {
 struct TProfileEntry {
@@ -20,4 +23,27 @@ TProfile FindProfile(uint32_t Machine) {
         if (Entry.Machine == Machine)
             return Entry.Make;
     Fail("machine %u is not one of the supported machines", Machine);
+}
+
+TMachineFacts MachineFacts(uint32_t Number) {
+    TMachineFacts Facts;
+    Facts.Number = Number;
+    Facts.ChunkLength = CatalogChunkLength;
+    Facts.BuiltIns = &BuiltInChunks();
+    const TMachineInfo* Machine = FindMachine(Number);
+    if (!Machine)
+        return Facts;
+    Facts.DisplayName = Machine->DisplayName;
+    Facts.MaxGames = Machine->MaxGames;
+    Facts.SupportFlags = Machine->SupportFlags;
+    Facts.NameChars = std::string(BaseNameChars) + Machine->ExtraChars;
+    Facts.DefaultWidth = Machine->DefaultWidth;
+    Facts.MinDigits = Machine->MinDigits;
+    Facts.RomSize = Machine->RomSize;
+    Facts.GameRoom = GameRoom(Number);
+    Facts.TitleBlock = OpenMenuTitleBlock(Number);
+    for (const TProfileEntry& Entry : ProfileTable)
+        if (Entry.Machine == Number)
+            Facts.Profile = Entry.Make;
+    return Facts;
 }

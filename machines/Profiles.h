@@ -1,14 +1,16 @@
 #pragma once
 
+#include "builder/MachineFacts.h"
+
 #include <cstdint>
-
-class TRomloom;
-
-// A machine's build procedure: lays out the whole image in the builder.
-using TProfile = void (*)(TRomloom& Rom);
 
 // The build procedure of a catalog machine.
 TProfile FindProfile(uint32_t Machine);
+
+// What the builder needs to know of machine Number, its profile included; for
+// a number outside the catalog, no machine's facts and no profile, so that
+// building fails with "machine N is not one of the supported machines".
+TMachineFacts MachineFacts(uint32_t Number);
 
 void MakeM01(TRomloom& Rom);
 void MakeM02(TRomloom& Rom);
