@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,12 +34,21 @@ struct TChunkLocation {
 // Where the builder finds firmware chunks and built-in programs by name. The
 // firmware layer's chunk store looks in folders first; the machines layer
 // serves the chunks compiled into the program.
+// What a source holds while a build reads from it; dropping it lets go.
+class TChunkReading {
+public:
+    virtual ~TChunkReading() = default;
+};
+
 class TChunkSource {
 public:
     virtual ~TChunkSource() = default;
     virtual std::optional<TChunkLocation> Locate(const std::string& Name) const = 0;
     // The folders searched before the built-in chunks, in order.
     virtual const std::vector<std::filesystem::path>& Folders() const = 0;
+    // Keeps what is located and read while the result lives to one firmware
+    // set (the chunk store locks its folders); nothing to hold by default.
+    virtual std::unique_ptr<TChunkReading> HoldForReading() const { return nullptr; }
 };
 
 // Copies a located chunk into Data, which holds Location.Size bytes. Fails

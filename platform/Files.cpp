@@ -638,6 +638,20 @@ void RefuseWritingOverInputs(const fs::path& Output, const std::vector<fs::path>
                  Quoted(Utf8FromPath(Output)).c_str(), Quoted(Utf8FromPath(Input)).c_str());
 }
 
+fs::path FinalTarget(const fs::path& Path) {
+    return FollowLinks(Path);
+}
+
+bool SameFinalTarget(const fs::path& A, const fs::path& B) {
+    fs::path FinalA = FollowLinks(A), FinalB = FollowLinks(B);
+    std::optional<TFileIdentity> IdA = FileIdentity(FinalA), IdB = FileIdentity(FinalB);
+    if (IdA && IdB)
+        return *IdA == *IdB;
+    std::error_code Error;
+    return fs::weakly_canonical(FinalA, Error).lexically_normal() ==
+           fs::weakly_canonical(FinalB, Error).lexically_normal();
+}
+
 std::string TemporaryPrefix(const fs::path& Target) {
     return Format(".%08x-", NameHash(Utf8FromPath(Target.filename())));
 }

@@ -74,6 +74,15 @@ struct TFileIdentity {
 // Empty when the file does not exist or cannot be looked at.
 std::optional<TFileIdentity> FileIdentity(const std::filesystem::path& File);
 
+// The file a write to Path replaces: Path with its symbolic links followed,
+// a link to a missing file leading to the file it would create. Fails with
+// "Cannot create file "PATH". REASON" on a loop of links.
+std::filesystem::path FinalTarget(const std::filesystem::path& Path);
+
+// True when writes to A and B would replace one file (links followed,
+// missing targets included).
+bool SameFinalTarget(const std::filesystem::path& A, const std::filesystem::path& B);
+
 // Fails with "Cannot create file "OUTPUT". It is the same file as the input
 // "INPUT"" when Output is (through any link) one of Inputs.
 void RefuseWritingOverInputs(const std::filesystem::path& Output,
