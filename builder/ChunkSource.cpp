@@ -11,6 +11,22 @@ std::string TChunkLocation::Origin() const {
     return IsBuiltIn() ? std::string("built-in") : Utf8FromPath(File);
 }
 
+namespace {
+class TNoChunks : public TChunkSource {
+public:
+    std::optional<TChunkLocation> Locate(const std::string&) const override { return {}; }
+    const std::vector<std::filesystem::path>& Folders() const override { return FNone; }
+
+private:
+    std::vector<std::filesystem::path> FNone;
+};
+} // namespace
+
+const TChunkSource& NoChunks() {
+    static const TNoChunks None;
+    return None;
+}
+
 void ReadChunkInto(const TChunkLocation& Location, uint8_t* Data) {
     if (!Location.Problem.empty())
         throw TRomloomError(Location.Problem, Location.IncompleteMachine);

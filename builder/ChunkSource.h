@@ -51,6 +51,9 @@ public:
     virtual std::unique_ptr<TChunkReading> HoldForReading() const { return nullptr; }
 };
 
+// A source that holds no chunk at all.
+const TChunkSource& NoChunks();
+
 // Copies a located chunk into Data, which holds Location.Size bytes. Fails
 // with Location.Problem, or when the bytes read do not match the set's
 // manifest.

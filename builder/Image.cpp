@@ -116,16 +116,6 @@ void CheckLength(const TMachineFacts& Machine, const std::string& Name,
         Fail("%s %s (%s) is %llu bytes long, expected %u bytes", Kind, Name.c_str(),
              Location.Origin().c_str(), static_cast<unsigned long long>(Location.Size), Expected);
 }
-
-// No machine, no chunks.
-class TNoChunks : public TChunkSource {
-public:
-    std::optional<TChunkLocation> Locate(const std::string&) const override { return {}; }
-    const std::vector<std::filesystem::path>& Folders() const override { return FNone; }
-
-private:
-    std::vector<std::filesystem::path> FNone;
-};
 } // namespace
 
 void TRomloom::NoteInputs(const TChunkLocation& Location) const {
@@ -168,8 +158,7 @@ std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
 }
 
 const TChunkSource& TRomloom::ChunkSource() const {
-    static const TNoChunks None;
     if (FChunks)
         return *FChunks;
-    return FMachine.BuiltIns ? *FMachine.BuiltIns : None;
+    return FMachine.BuiltIns ? *FMachine.BuiltIns : NoChunks();
 }
