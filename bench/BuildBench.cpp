@@ -128,7 +128,7 @@ double Seconds(std::chrono::steady_clock::time_point Start) {
 double TimeBuild(const TCase& Case, const TGameSet& Games, const fs::path& Firmware,
                  const fs::path& Output) {
     auto Start = std::chrono::steady_clock::now();
-    TRomloom Rom(MachineFacts(Case.Machine));
+    TRomloom Rom(BuildMachine(Case.Machine));
     Rom.SetChunkSource(std::make_shared<TChunkStore>(TChunkStore({Firmware})));
     Rom.Clear();
     for (size_t i = 0; i < Games.Files.size(); ++i) {

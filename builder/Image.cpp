@@ -107,7 +107,7 @@ void TRomloom::PutOptionByte(uint32_t Offset, int32_t Option) {
 namespace {
 // A chunk of another length than the catalog's is a wrong file, which must
 // never spill over its neighbours.
-void CheckLength(const TMachineFacts& Machine, const std::string& Name,
+void CheckLength(const TBuildMachine& Machine, const std::string& Name,
                  const TChunkLocation& Location, const char* Kind) {
     if (!Location.Problem.empty())
         throw TRomloomError(Location.Problem, Location.IncompleteMachine);

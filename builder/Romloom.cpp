@@ -18,7 +18,7 @@ uint32_t DecimalDigits(uint32_t Number) {
 
 TRomloom::TRomloom() : FGameInfo(MaxTableSize) {}
 
-TRomloom::TRomloom(TMachineFacts Machine) : TRomloom() {
+TRomloom::TRomloom(TBuildMachine Machine) : TRomloom() {
     FMachine = std::move(Machine);
 }
 
@@ -166,7 +166,7 @@ std::string TRomloom::GetGameNameChars() const {
 }
 
 uint32_t TRomloom::GetGameNameMaxLen(uint32_t GameNumber) const {
-    const TMachineFacts& Machine = FMachine;
+    const TBuildMachine& Machine = FMachine;
     uint32_t Digits = std::max(DecimalDigits(GameNumber), Machine.MinDigits);
     int32_t ListW = (Machine.SupportFlags & SupportListW) ? FHackMenuGameListW : -1;
     int32_t Width = ListW >= 0 ? std::min<int32_t>(ListW, 30) : int32_t(Machine.DefaultWidth);

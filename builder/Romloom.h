@@ -1,7 +1,7 @@
 #pragma once
 
 #include "builder/ChunkSource.h"
-#include "builder/MachineFacts.h"
+#include "builder/BuildMachine.h"
 #include "builder/Placement.h"
 
 #include <array>
@@ -53,7 +53,7 @@ public:
     static constexpr uint32_t MaxTableSize = 1000;
 
     TRomloom();
-    explicit TRomloom(TMachineFacts Machine);
+    explicit TRomloom(TBuildMachine Machine);
 
     // --- Front-end interface ---
 
@@ -78,7 +78,7 @@ public:
     void SetOnLog(TLogEvent Handler) { FOnLog = std::move(Handler); }
     uint32_t Machine() const { return FMachine.Number; }
     // The machine to build for, as the machines layer describes it.
-    void SetMachine(TMachineFacts Value) { FMachine = std::move(Value); }
+    void SetMachine(TBuildMachine Value) { FMachine = std::move(Value); }
     double RomSpaceUsed() const { return FRomSpaceUsed; }
     uint32_t SupportFlags() const { return GetSupportFlags(); }
 
@@ -197,7 +197,7 @@ private:
     uint32_t FHeaderSize = 0;
     uint32_t FGameCount = 0;
     std::vector<TGameInfo> FGameInfo;
-    TMachineFacts FMachine;
+    TBuildMachine FMachine;
     TLogEvent FOnLog;
     int32_t FHackMenuGameListH = -1;
     int32_t FHackMenuGameListW = -1;

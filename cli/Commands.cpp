@@ -62,7 +62,7 @@ TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware) {
 }
 
 void Configure(TRomloom& Rom, const TBuildRequest& Request) {
-    Rom.SetMachine(MachineFacts(Request.Machine));
+    Rom.SetMachine(BuildMachine(Request.Machine));
     Rom.SetChunkSource(std::make_shared<TChunkStore>(StoreWith(Request.Firmware)));
     Rom.SetHackMenuGameListX(Request.ListX);
     Rom.SetHackMenuGameListY(Request.ListY);
@@ -181,7 +181,7 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
         Chunks.push_back({{"name", TestChunkName(Machine.Number)},
                           {"length", TestProgramLength},
                           {"kind", "built_in"}});
-    TRomloom Rom(MachineFacts(Machine.Number));
+    TRomloom Rom(BuildMachine(Machine.Number));
     return {{"list_position", Position},
             {"number", Machine.Number},
             {"prefix", Machine.Prefix},
@@ -335,7 +335,7 @@ void RunInfo(uint32_t Number, bool Json) {
         std::cout << JsonText(MachineJson(Machine, ListPosition(Number))) << "\n";
         return;
     }
-    TRomloom Rom(MachineFacts(Number));
+    TRomloom Rom(BuildMachine(Number));
     std::printf("Machine:           %s\n", Machine.DisplayName);
     std::printf("Number / prefix:   %u / %s\n", Machine.Number, Machine.Prefix);
     std::printf("Max games:         %u\n", Machine.MaxGames);

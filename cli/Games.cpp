@@ -89,7 +89,7 @@ std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
     for (const std::string& File : Request.Games)
         Add(File, false, {}, {}, 0);
     if (Request.Sort) {
-        TRomloom Rom(MachineFacts(Request.Machine));
+        TRomloom Rom(BuildMachine(Request.Machine));
         std::stable_sort(
             Games.begin(), Games.end(), [&](const TRequestGame& a, const TRequestGame& b) {
                 return MenuSortKey(Rom, a.Name, a.Chosen) < MenuSortKey(Rom, b.Name, b.Chosen);

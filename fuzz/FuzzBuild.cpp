@@ -228,7 +228,7 @@ void Build(TFuzzInput& In, const TMachineInfo& Machine, bool Header) {
     fs::path Folder = WorkFolder();
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    TRomloom Rom(MachineFacts(Machine.Number));
+    TRomloom Rom(BuildMachine(Machine.Number));
     Configure(In, Rom, Folder);
     for (const TChunkSpec& Chunk : Machine.Firmware)
         WriteChunk(In, Folder, Chunk.Name, Chunk.Length);

@@ -116,7 +116,7 @@ bool SameChecks(const std::vector<TFirmwareCheck>& A, const std::vector<TFirmwar
 }
 
 bool Builds(uint32_t Machine, const fs::path& Store) {
-    TRomloom Rom(MachineFacts(Machine));
+    TRomloom Rom(BuildMachine(Machine));
     Rom.SetChunkSource(std::make_shared<TChunkStore>(TChunkStore({Store})));
     std::vector<uint8_t> Image;
     try {

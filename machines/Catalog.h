@@ -1,6 +1,6 @@
 #pragma once
 
-#include "builder/MachineFacts.h"
+#include "builder/BuildMachine.h"
 
 #include <cstdint>
 #include <span>

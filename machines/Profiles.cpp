@@ -25,8 +25,8 @@ TProfile FindProfile(uint32_t Machine) {
     Fail("machine %u is not one of the supported machines", Machine);
 }
 
-TMachineFacts MachineFacts(uint32_t Number) {
-    TMachineFacts Facts;
+TBuildMachine BuildMachine(uint32_t Number) {
+    TBuildMachine Facts;
     Facts.Number = Number;
     Facts.ChunkLength = CatalogChunkLength;
     Facts.BuiltIns = &BuiltInChunks();

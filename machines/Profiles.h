@@ -1,6 +1,6 @@
 #pragma once
 
-#include "builder/MachineFacts.h"
+#include "builder/BuildMachine.h"
 
 #include <cstdint>
 
@@ -10,7 +10,7 @@ TProfile FindProfile(uint32_t Machine);
 // What the builder needs to know of machine Number, its profile included; for
 // a number outside the catalog, no machine's facts and no profile, so that
 // building fails with "machine N is not one of the supported machines".
-TMachineFacts MachineFacts(uint32_t Number);
+TBuildMachine BuildMachine(uint32_t Number);
 
 void MakeM01(TRomloom& Rom);
 void MakeM02(TRomloom& Rom);

@@ -179,7 +179,7 @@ void TFormMain::ComboBoxMachineChange() {
     FollowMachineInOutput(Previous);
     ShowMachineEntryTip();
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
-    FRomloom->SetMachine(MachineFacts(uint32_t(FMachine)));
+    FRomloom->SetMachine(BuildMachine(uint32_t(FMachine)));
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
     EnableOptionControls(FRomloom->GetSupportFlags());
     // A picture that cannot be shown is reported, but the machine change

@@ -75,7 +75,7 @@ TEST(MenuOptions, WordsThatAreNoOptionArePassedOverAndNamed) {
 }
 
 TEST(MenuOptions, ApplyPutsThemIntoTheBuilder) {
-    TRomloom Rom(MachineFacts(0));
+    TRomloom Rom(BuildMachine(0));
     ApplyMenuOptions(
         Rom,
         {.ListX = 1,

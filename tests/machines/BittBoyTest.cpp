@@ -40,7 +40,7 @@ struct TRecordCase {
 };
 
 TRomloom RecordBuilder(const std::vector<TRecordCase>& Games) {
-    TRomloom Rom(MachineFacts(8));
+    TRomloom Rom(BuildMachine(8));
     Rom.CreateImage(RomSize);
     for (const TRecordCase& G : Games) {
         std::vector<uint8_t> Data(G.PrgSize + G.ChrSize, 0x33);

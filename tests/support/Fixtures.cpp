@@ -161,7 +161,7 @@ uint8_t TSyntheticFirmware::At(uint32_t ImageOffset) const {
 }
 
 TRomloom MakeBuilder(uint32_t Machine, const std::filesystem::path& Folder) {
-    TRomloom Rom(MachineFacts(Machine));
+    TRomloom Rom(BuildMachine(Machine));
     Rom.SetChunkSource(std::make_shared<TChunkStore>(TChunkStore({Folder})));
     return Rom;
 }

@@ -26,9 +26,9 @@ constexpr const char* BaseNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
 using TProfile = void (*)(TRomloom& Rom);
 
 // What the builder knows of the machine it builds for. The machines layer
-// fills it (MachineFacts in machines/Profiles.h); the builder looks nothing
+// fills it (BuildMachine in machines/Profiles.h); the builder looks nothing
 // up itself. The defaults describe no machine: no games, no profile.
-struct TMachineFacts {
+struct TBuildMachine {
     uint32_t Number = NoMachine;
     const char* DisplayName = ""; // "" outside the catalog
     uint32_t MaxGames = 0;
