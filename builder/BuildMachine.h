@@ -40,6 +40,9 @@ struct TBuildMachine {
     // The bytes the write windows hold for game data, all together: a list
     // whose games add up to more can never be placed.
     uint64_t GameRoom = 0;
+    // The size of the halves one address line selects for PRG and CHR alike
+    // (placement keeps a game in one with --same-half), or 0.
+    uint32_t SharedLineHalf = 0;
     // Where the open menu keeps its title block, for machines that have one.
     std::optional<uint32_t> TitleBlock;
     TProfile Profile = nullptr; // nullptr: not a machine Romloom builds for

@@ -5,23 +5,9 @@
 #include "machines/GameRoom.h"
 #include "machines/OpenMenu.h"
 
-namespace {
-struct TProfileEntry {
-    uint32_t Machine;
-    TProfile Make;
-};
-
-constexpr TProfileEntry ProfileTable[] = {
-    {0, MakeM01},  {1, MakeM02},  {2, MakeM03},  {3, MakeM04},  {4, MakeM05},
-    {5, MakeM06},  {6, MakeM07},  {7, MakeM08},  {8, MakeM09},  {9, MakeM10},
-    {10, MakeM11}, {11, MakeM12}, {12, MakeM13}, {13, MakeM14}, {17, MakeM18},
-};
-} // namespace
-
 TProfile FindProfile(uint32_t Machine) {
-    for (const TProfileEntry& Entry : ProfileTable)
-        if (Entry.Machine == Machine)
-            return Entry.Make;
+    if (const TMachine* Found = FindMachine(Machine))
+        return Found->Make;
     Fail("machine %u is not one of the supported machines", Machine);
 }
 
@@ -30,7 +16,7 @@ TBuildMachine BuildMachine(uint32_t Number) {
     Facts.Number = Number;
     Facts.ChunkLength = CatalogChunkLength;
     Facts.BuiltIns = &BuiltInChunks();
-    const TMachineInfo* Machine = FindMachine(Number);
+    const TMachine* Machine = FindMachine(Number);
     if (!Machine)
         return Facts;
     Facts.DisplayName = Machine->DisplayName;
@@ -41,9 +27,8 @@ TBuildMachine BuildMachine(uint32_t Number) {
     Facts.MinDigits = Machine->MinDigits;
     Facts.RomSize = Machine->RomSize;
     Facts.GameRoom = GameRoom(Number);
+    Facts.SharedLineHalf = Machine->SharedLineHalf;
     Facts.TitleBlock = OpenMenuTitleBlock(Number);
-    for (const TProfileEntry& Entry : ProfileTable)
-        if (Entry.Machine == Number)
-            Facts.Profile = Entry.Make;
+    Facts.Profile = Machine->Make;
     return Facts;
 }
