@@ -1,8 +1,8 @@
 #include "support/RoundTrip.h"
 
-#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "machines/OptionSites.h"
+#include "platform/Paths.h"
 
 // The run-length background No Background blanks, from the machine's option sites.
 std::optional<uint32_t> BackgroundOf(uint32_t Machine) {
