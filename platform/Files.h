@@ -40,8 +40,8 @@ void WriteFileAtomic(const std::filesystem::path& Target, std::span<const uint8_
 // prepared and then committed together (a firmware import). One that is
 // dropped without Commit removes its temporary file.
 // What a target that is a symbolic link gets: written through to the file it
-// names (the default), or replaced by a file of its own (the firmware store,
-// whose files must be its own).
+// names (the default), or replaced by a file of its own (the firmware store
+// and an extraction's folder, whose files must be their own).
 enum class TLinkTarget { WriteThrough, Replace };
 
 class TPendingFile {

@@ -637,6 +637,40 @@ const TCase Cases[] = {
          return B.RunCli(
              {"extract", "--machine", "0", B.Path("image/GOOD.nes"), "-o", B.Path("image")});
      }},
+    {"extract-force-over-a-link", true,
+     [](TBadInput& B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "GOOD");
+         WriteBytes(B / "image.bin", Build(Rom));
+         fs::create_directories(B / "outside");
+         fs::create_directories(B / "ex");
+         WriteBytes(B / "outside/keep.txt", {'k', 'e', 'e', 'p'});
+         fs::create_symlink("../outside/keep.txt", B / "ex/GOOD.nes");
+         B.Watch("outside");
+         B.Watch("ex");
+         return B.RunCli(
+             {"extract", "--machine", "0", B.Path("image.bin"), "-o", B.Path("ex"), "--force"});
+     }},
+    {"extract-force-over-two-links-to-one-file", true,
+     [](TBadInput& B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "A");
+         Rom.AddGame(B / "games/good.nes", "B");
+         WriteBytes(B / "image.bin", Build(Rom));
+         fs::create_directories(B / "outside");
+         fs::create_directories(B / "ex");
+         WriteBytes(B / "outside/keep.nes", {'k', 'e', 'e', 'p'});
+         fs::create_symlink("../outside/keep.nes", B / "ex/A.nes");
+         fs::create_symlink("../outside/keep.nes", B / "ex/B.nes");
+         B.Watch("outside");
+         B.Watch("ex");
+         TRow Row = B.RunCli(
+             {"extract", "--machine", "0", B.Path("image.bin"), "-o", B.Path("ex"), "--force"});
+         // Each game its own file, as the list says.
+         EXPECT_EQ(ReadBytes(B / "ex/A.nes"), ReadBytes(B / "ex/B.nes"));
+         EXPECT_EQ(ReadBytes(B / "ex/A.nes").size(), GoodBytes().size());
+         return Row;
+     }},
     // --- Never over an input ---
     {"output-is-a-game", false,
      [](TBadInput& B) {
