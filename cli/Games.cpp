@@ -57,11 +57,14 @@ std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
             return;
         }
         std::vector<std::filesystem::path> Found;
+        std::vector<std::string> Unreadable;
         try {
-            Found = GamesInFolder(PathFromUtf8(File), Request.Recursive);
+            Found = GamesInFolder(PathFromUtf8(File), Request.Recursive, &Unreadable);
         } catch (const TRomloomError& Error) {
             throw TRomloomError(Where(Error.what()));
         }
+        for (const std::string& Warning : Unreadable)
+            WarnLater(Where(Warning));
         // A build that silently left the folder out would not be what was asked for.
         if (Found.empty())
             throw TRomloomError(Where(Request.Recursive

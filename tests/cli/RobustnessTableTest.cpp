@@ -442,6 +442,17 @@ const TCase Cases[] = {
          fs::permissions(B / "games/locked.nes", fs::perms::none);
          return B.Make({Game}, true);
      }},
+    {"recursive-with-an-unreadable-subfolder", true,
+     [](TBadInput& B) {
+         fs::create_directories(B / "games/locked");
+         B.Game("locked/a.nes", GoodBytes());
+         fs::permissions(B / "games/locked", fs::perms::none);
+         fs::permissions(B / "out", fs::perms::all);
+         TRow Row = B.Command(
+             {"make", "-o", B.Path("out/new.bin"), "--recursive", B.Path("games")}, true);
+         fs::permissions(B / "games/locked", fs::perms::owner_all);
+         return Row;
+     }},
     {"read-error", true, [](TBadInput& B) { return B.Make({"/proc/self/mem"}); }},
 #ifndef _WIN32
     {"named-pipe", true,
@@ -1040,6 +1051,12 @@ const TCase Cases[] = {
 #ifndef _WIN32
          ::mkfifo((B / "fw/M01_00060000.bin").c_str(), 0644);
 #endif
+         return B.Make({B.GoodGame()});
+     }},
+    {"chunk-is-a-link-to-itself", true,
+     [](TBadInput& B) {
+         fs::remove(B / "fw/M01_00060000.bin");
+         fs::create_symlink("M01_00060000.bin", B / "fw/M01_00060000.bin");
          return B.Make({B.GoodGame()});
      }},
     {"chunk-is-a-dangling-link", true,
