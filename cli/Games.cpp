@@ -17,9 +17,7 @@
 namespace {
 
 // The list's options where the command line gave none of its own.
-void TakeListOptions(TBuildRequest& Request,
-                     const std::vector<std::pair<uint32_t, std::string>>& Lines) {
-    TListOptions Listed = NumberedListOptions(Lines);
+void TakeListOptions(TBuildRequest& Request, const TListOptions& Listed) {
     for (const auto& [Line, Problem] : Listed.Problems)
         WarnLater(ListLineMessage(Request.GameList, Line, Problem));
     auto Take = [&](const char* Option, auto& Field, auto Value) {
@@ -84,7 +82,7 @@ std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
         const TMachineInfo* Machine = FindMachine(Request.Machine);
         size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
         TGameListFile List = ReadGameListFile(PathFromUtf8(Request.GameList), MaxRows);
-        TakeListOptions(Request, List.OptionLines);
+        TakeListOptions(Request, List.Options);
         for (const TGameListEntry& Entry : List.Entries)
             Add(Entry.FileName, Entry.HasName, Entry.Name, Request.GameList, Entry.Line);
     }

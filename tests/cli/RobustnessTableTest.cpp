@@ -357,6 +357,32 @@ TRow MakeWithList(TBadInput& B, const std::vector<uint8_t>& List) {
     return B.Make({"--game-list", B.Path("list.txt")});
 }
 
+// make with Games; its peak memory must stay within 50 MiB of a command that
+// reads nothing. A child's peak counts what it shared with this process
+// before it started the command, hence the measure against one.
+TRow MakeMeasured(TBadInput& B, const std::vector<std::string>& Games) {
+    B.RunCli({"machines"});
+    long Base = B.LastMaxRssMiB;
+    TRow Row = B.Make(Games);
+    EXPECT_LT(B.LastMaxRssMiB - Base, 50) << "MiB more than reading nothing, at most";
+    std::cout << "peak memory: " << B.LastMaxRssMiB << " MiB, reading nothing " << Base
+              << " MiB\n";
+    return Row;
+}
+
+// make with a list of 32 MiB: Line over and over, then the good game.
+TRow MakeWithRepeatedLines(TBadInput& B, const std::string& Line) {
+    {
+        std::string List;
+        List.reserve((32u << 20) + 256);
+        while (List.size() < (32u << 20))
+            List += Line + "\r\n";
+        List += B.GoodGame() + "\r\n";
+        WriteBytes(B / "list.txt", std::vector<uint8_t>(List.begin(), List.end()));
+    } // freed before the command starts, so its memory is the command's own
+    return MakeMeasured(B, {"--game-list", B.Path("list.txt")});
+}
+
 void ResizeChunk(TBadInput& B, const std::string& Name, size_t Size) {
     fs::path File = B / ("fw/" + Name + ".bin");
     WriteBytes(File, Cut(ReadBytes(File), Size));
@@ -1116,6 +1142,31 @@ const TCase Cases[] = {
          long Base = B.LastMaxRssMiB;
          TRow Row = B.Make({"--game-list", B.Path("list.txt")});
          EXPECT_LT(B.LastMaxRssMiB - Base, 50) << "MiB more than reading nothing, at most";
+         return Row;
+     }},
+    {"options-lines-of-32-mib", true,
+     [](TBadInput& B) { return MakeWithRepeatedLines(B, "; romloom-options: --no-music"); }},
+    {"bad-options-lines-of-32-mib", true,
+     [](TBadInput& B) { return MakeWithRepeatedLines(B, "; romloom-options: --bogus"); }},
+    {"utf16-list-of-64-mib", true,
+     [](TBadInput& B) {
+         fs::copy_file(B / "games/good.nes", B / "g.nes");
+         {
+             std::vector<uint8_t> List = {0xFF, 0xFE};
+             List.reserve(64u << 20);
+             while (List.size() < (64u << 20))
+                 for (char c : std::string("g.nes\r\n"))
+                     List.insert(List.end(), {uint8_t(c), 0});
+             WriteBytes(B / "list.txt", List);
+         }
+         return MakeMeasured(B, {"--game-list", B.Path("list.txt")});
+     }},
+    {"options-line-with-an-open-quote", false,
+     [](TBadInput& B) {
+         TRow Row = MakeWithList(
+             B, ListBytes({"; romloom-options: --title \"x --no-music", B.GoodGame()}));
+         B.RunCli({"inspect", "--machine", "0", B.Path("out/rom.bin"), "--json"});
+         EXPECT_EQ(nlohmann::json::parse(B.LastStdout)["options"]["no_music"], false);
          return Row;
      }},
     {"list-x-with-a-leading-zero", false,
