@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -825,6 +826,62 @@ const TCase Cases[] = {
                             ? ", which left its temporary file; the next write removed it"
                             : ", which left no temporary file";
          return Row;
+     }},
+    // --- An image and its report put in place together ---
+    {"image-and-report-interrupted-between-renames", true,
+     [](TBadInput& B) {
+#ifdef _WIN32
+         return TRow{};
+#else
+         WriteBytes(B / "out/r.txt", {'o', 'l', 'd'});
+         B.Rewatch("out");
+         std::string Ended = RunForked(
+             [&](const TReady& Ready) {
+                 int Renames = 0;
+                 SetFaultHook([&](TFileCall Call, size_t&) {
+                     if (Call == TFileCall::Rename && Renames++ == 1)
+                         Ready(); // the image is in place, the report not yet
+                     return 0;
+                 });
+                 TPendingFile Image(B / "out/rom.bin", std::vector<uint8_t>{'n', 'e', 'w'});
+                 TPendingFile Report(B / "out/r.txt", std::vector<uint8_t>{'n', 'e', 'w'});
+                 CommitTogether({&Image, &Report});
+             },
+             [&](int Child) { ::kill(Child, SIGTERM); });
+         return B.Observed(Ended, "core");
+#endif
+     }},
+    {"two-commits-of-one-image-and-report", false,
+     [](TBadInput& B) {
+         // A stops between its image and its report; B commits both meanwhile.
+         std::atomic<bool> Between = false;
+         std::atomic<std::thread::id> First;
+         int Renames = 0; // A's alone
+         SetFaultHook([&](TFileCall Call, size_t&) {
+             if (Call == TFileCall::Rename && std::this_thread::get_id() == First.load() &&
+                 Renames++ == 1) {
+                 Between = true;
+                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
+             }
+             return 0;
+         });
+         auto Commit = [&](char Build) {
+             TPendingFile Image(B / "out/rom.bin", std::vector<uint8_t>{uint8_t(Build)});
+             TPendingFile Report(B / "out/r.txt", std::vector<uint8_t>{uint8_t(Build)});
+             CommitTogether({&Image, &Report});
+         };
+         std::thread A([&] {
+             First = std::this_thread::get_id();
+             Commit('A');
+         });
+         while (!Between)
+             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         Commit('B');
+         A.join();
+         SetFaultHook(nullptr);
+         return B.Observed(Format("image %c, report %c", char(ReadBytes(B / "out/rom.bin")[0]),
+                                  char(ReadBytes(B / "out/r.txt")[0])),
+                           "core");
      }},
     // --- Output that cannot be written ---
     {"make-json-to-a-full-disk", true,
