@@ -829,7 +829,7 @@ const TCase Cases[] = {
      }},
     // --- An image and its report put in place together ---
     {"image-and-report-interrupted-between-renames", true,
-     [](TBadInput& B) {
+     []([[maybe_unused]] TBadInput& B) {
 #ifdef _WIN32
          return TRow{};
 #else
