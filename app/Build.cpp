@@ -4,16 +4,18 @@
 
 #include "firmware/FirmwareInUse.h"
 #include "builder/MenuName.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
 #include "machines/TestPatch.h"
 #include "machines/Catalog.h"
+#include "machines/Profiles.h"
 
 bool IsInputNotice(TNoticeKind Kind) {
     switch (Kind) {
     case TNoticeKind::ListOption:
+    case TNoticeKind::FolderUnreadable:
     case TNoticeKind::NameLeftOut:
     case TNoticeKind::OptionUnsupported:
     case TNoticeKind::SameHalfNoEffect:
@@ -28,10 +30,10 @@ bool IsInputNotice(TNoticeKind Kind) {
 namespace {
 
 std::shared_ptr<TRomloom> Builder(uint32_t Machine, const TMenuOptions& Options,
-                                  TChunkStore Store = {}) {
+                                  std::shared_ptr<const TChunkSource> Chunks = {}) {
     auto Rom = std::make_shared<TRomloom>();
-    Rom->SetMachine(Machine);
-    Rom->SetChunkStore(std::move(Store));
+    Rom->SetMachine(BuildMachine(Machine));
+    Rom->SetChunkSource(std::move(Chunks));
     ApplyMenuOptions(*Rom, Options);
     return Rom;
 }
@@ -52,7 +54,7 @@ void AddBuildNotices(const TRomloom& Rom, std::vector<TNotice>& Notices) {
     if (Rom.UsedOpenMenu())
         Notices.push_back(TNotice{TNoticeKind::OpenMenuUsed, OpenMenuNotice(Rom.Machine()),
                                   TNotice::NoGame, TRemedy::ImportFirmware});
-    else if (TFirmwareInUseWarning Warning = FirmwareInUseWarning(Rom.Machine(), Rom.ChunkStore());
+    else if (TFirmwareInUseWarning Warning = FirmwareInUseWarning(Rom.Machine(), Rom.ChunkSource());
              !Warning.Text.empty()) {
         Notices.emplace_back(TNoticeKind::FirmwareFailsChecks, Warning.Text, TNotice::NoGame,
                              TRemedy::VerifyFirmware);
@@ -74,6 +76,10 @@ void AddBuildNotices(const TRomloom& Rom, std::vector<TNotice>& Notices) {
 }
 
 } // namespace
+
+std::shared_ptr<TRomloom> BuilderFor(const TBuildInput& Input) {
+    return Builder(Input.Machine, Input.Options, Input.Chunks);
+}
 
 std::vector<TBuildRow> FitGameNames(uint32_t Machine, const TMenuOptions& Options,
                                     const std::vector<TBuildGame>& Games) {
@@ -133,7 +139,7 @@ std::vector<TNotice> InputNotices(uint32_t Machine, const TMenuOptions& Options,
 }
 
 TBuildResult BuildGames(const TBuildInput& Input) {
-    std::shared_ptr<TRomloom> Rom = Builder(Input.Machine, Input.Options, Input.Store);
+    std::shared_ptr<TRomloom> Rom = Builder(Input.Machine, Input.Options, Input.Chunks);
     TBuildResult Result;
     Result.Rows = FitNames(*Rom, Input.Games);
     Rom->Clear();

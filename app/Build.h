@@ -27,7 +27,7 @@ struct TBuildGame {
 
 struct TBuildInput {
     uint32_t Machine = 0;
-    TChunkStore Store;
+    std::shared_ptr<const TChunkSource> Chunks; // where firmware is found; null: built in only
     TMenuOptions Options;
     std::vector<TBuildGame> Games;
     bool Header = false;          // the 16-byte header in front (test images)
@@ -49,6 +49,10 @@ struct TBuildResult {
     double RomSpaceUsed = 0.0;
     std::shared_ptr<const TRomloom> Builder; // the finished build, for the report and JSON
 };
+
+// A builder set to the input's machine, firmware and options, without games
+// (what check plans on).
+std::shared_ptr<TRomloom> BuilderFor(const TBuildInput& Input);
 
 // The menu name of every game, fitted for its 1-based position on Machine
 // with Options, as the build registers it.

@@ -7,14 +7,16 @@
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "base/TidyName.h"
+#include "machines/Profiles.h"
 
 #include <algorithm>
 
-std::vector<std::string> ExpandGameFile(const std::string& FileName, bool Recursive) {
+std::vector<std::string> ExpandGameFile(const std::string& FileName, bool Recursive,
+                                        std::vector<std::string>* Unreadable) {
     if (!IsFolder(PathFromUtf8(FileName)))
         return {FileName};
     std::vector<std::string> Games;
-    for (const auto& Game : GamesInFolder(PathFromUtf8(FileName), Recursive))
+    for (const auto& Game : GamesInFolder(PathFromUtf8(FileName), Recursive, Unreadable))
         Games.push_back(Utf8FromPath(Game));
     // A build that silently left the folder out would not be what was asked for.
     if (Games.empty())
@@ -34,14 +36,17 @@ TGatheredGames GatherGames(const TGameSources& Sources, uint32_t Machine, size_t
     TGatheredGames Result;
     auto Add = [&](const std::string& File, bool HasName, const std::string& Name,
                    const std::string& List, uint32_t Line) {
-        std::vector<std::string> Files;
+        auto Where = [&](const std::string& Message) {
+            return List.empty() ? GameMessage(File, Message) : ListLineMessage(List, Line, Message);
+        };
+        std::vector<std::string> Files, Unreadable;
         try {
-            Files = ExpandGameFile(File, Sources.Recursive);
+            Files = ExpandGameFile(File, Sources.Recursive, &Unreadable);
         } catch (const TRomloomError& Error) {
-            throw TRomloomError(List.empty() ? GameMessage(File, Error.what())
-                                             : ListLineMessage(List, Line, Error.what()),
-                                TRomloomError::NoMachine, Error.Remedy());
+            throw TRomloomError(Where(Error.what()), TRomloomError::NoMachine, Error.Remedy());
         }
+        for (const std::string& Warning : Unreadable)
+            Result.Notices.emplace_back(TNoticeKind::FolderUnreadable, Where(Warning));
         bool Folder = Files.size() != 1 || Files[0] != File;
         for (const std::string& Game : Files) {
             // A name chosen in the list names its file, not a folder's games.
@@ -53,7 +58,7 @@ TGatheredGames GatherGames(const TGameSources& Sources, uint32_t Machine, size_t
     };
     if (!Sources.ListFile.empty()) {
         TGameListFile List = ReadGameListFile(PathFromUtf8(Sources.ListFile), MaxGames);
-        Result.ListOptions = NumberedListOptions(List.OptionLines);
+        Result.ListOptions = List.Options;
         Result.LeftOut = List.LeftOut;
         for (const TGameListEntry& Entry : List.Entries)
             Add(Entry.FileName, Entry.HasName, Entry.Name, Sources.ListFile, Entry.Line);
@@ -61,7 +66,7 @@ TGatheredGames GatherGames(const TGameSources& Sources, uint32_t Machine, size_t
     for (const std::string& File : Sources.Files)
         Add(File, false, {}, {}, 0);
     if (Sources.Sort) {
-        TRomloom Rom(Machine);
+        TRomloom Rom(BuildMachine(Machine));
         std::stable_sort(Result.Games.begin(), Result.Games.end(),
                          [&](const TBuildGame& a, const TBuildGame& b) {
                              return MenuSortKey(Rom, a.Name, a.Chosen) <

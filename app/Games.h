@@ -22,6 +22,7 @@ struct TGatheredGames {
     std::vector<TBuildGame> Games;
     TListOptions ListOptions; // what the list's options lines set
     size_t LeftOut = 0;       // rows of the list past MaxGames, not gathered
+    std::vector<TNotice> Notices; // subfolders that could not be read
 };
 
 // Reads the list file once (failing with its reason) and gathers every game,
@@ -33,7 +34,9 @@ TGatheredGames GatherGames(const TGameSources& Sources, uint32_t Machine,
 // One game file, or for a folder its games (failing with "the folder holds no
 // .nes file" and, without Recursive, TRemedy::LookInSubfolders when none is
 // found); FileName is UTF-8 as given.
-std::vector<std::string> ExpandGameFile(const std::string& FileName, bool Recursive);
+// A subfolder that cannot be read is passed over and named in Unreadable.
+std::vector<std::string> ExpandGameFile(const std::string& FileName, bool Recursive,
+                                        std::vector<std::string>* Unreadable = nullptr);
 
 // The notices for the options lines' words that are no option.
 std::vector<TNotice> ListOptionNotices(const std::string& ListFile, const TListOptions& Options);

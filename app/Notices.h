@@ -13,6 +13,7 @@
 
 enum class TNoticeKind {
     ListOption,          // an options line of the list file holds what is no option
+    FolderUnreadable,    // a subfolder of a game folder could not be read; its games are left out
     NameLeftOut,         // a menu name lost characters the machine cannot show
     OptionUnsupported,   // a menu option the machine does not have (Option names it)
     SameHalfNoEffect,    // same-half asked on a machine without a shared line

@@ -93,10 +93,8 @@ bool RunCheck(TBuildRequest Request) {
     // The list's options lines are warned of as make warns of them.
     for (const TNotice& Notice : Input.Notices)
         WarnLater(Notice.Text);
-    TRomloom Rom;
-    Rom.SetMachine(Request.Machine);
-    Rom.SetChunkStore(Input.Store);
-    ApplyMenuOptions(Rom, Input.Options);
+    std::shared_ptr<TRomloom> Builder = BuilderFor(Input);
+    const TRomloom& Rom = *Builder;
     TCheckResult Result = CheckGames(Rom, CheckedGames(Games));
     if (Request.Json)
         PrintJson(Request, Games, Result);

@@ -11,6 +11,7 @@
 #include "cli/Notices.h"
 #include "app/BuildReport.h"
 #include "base/Checksums.h"
+#include "base/Sha256.h"
 #include "firmware/ChunkStore.h"
 #include "app/Emulator.h"
 #include "base/Error.h"
@@ -22,7 +23,7 @@
 #include "app/ImageFile.h"
 #include "app/Mame.h"
 #include "builder/MenuName.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
@@ -30,6 +31,7 @@
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "machines/MameDrivers.h"
+#include "machines/Profiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -147,7 +149,7 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
         Chunks.push_back({{"name", TestChunkName(Machine.Number)},
                           {"length", TestProgramLength},
                           {"kind", "built_in"}});
-    TRomloom Rom(Machine.Number);
+    TRomloom Rom(BuildMachine(Machine.Number));
     return {{"list_position", Position},
             {"number", Machine.Number},
             {"prefix", Machine.Prefix},
@@ -191,7 +193,7 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     const TRomloom& Rom = *Result.Builder;
     std::filesystem::path Folder = CreateMameRomFolder();
     std::vector<std::string> Warnings =
-        WriteMameRomFolder(Folder, Driver, Result.Image, Rom.ChunkStore());
+        WriteMameRomFolder(Folder, Driver, Result.Image, Rom.ChunkSource());
     PrintNotices(Result.Notices, Input.Games, Request.Machine);
     for (const std::string& Warning : Warnings)
         PrintWarning(Warning);
@@ -292,7 +294,7 @@ void RunInfo(uint32_t Number, bool Json) {
         std::cout << JsonText(MachineJson(Machine, ListPosition(Number))) << "\n";
         return;
     }
-    TRomloom Rom(Number);
+    TRomloom Rom(BuildMachine(Number));
     std::printf("Machine:           %s\n", Machine.DisplayName);
     std::printf("Number / prefix:   %u / %s\n", Machine.Number, Machine.Prefix);
     std::printf("Max games:         %u\n", Machine.MaxGames);
@@ -364,9 +366,8 @@ void RunMake(TBuildRequest Request) {
         NoteWritten("the image \"" + Request.Output + "\" was not written");
         return;
     }
-    ImageFile.Commit();
-    if (ReportFile)
-        ReportFile->Commit();
+    // The report names the image's CRC32: the two go in place as one step.
+    CommitTogether({&ImageFile, ReportFile ? &*ReportFile : nullptr});
 }
 
 void RunTest(TBuildRequest Request) {

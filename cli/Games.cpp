@@ -8,6 +8,7 @@
 #include "builder/Romloom.h"
 #include "platform/Paths.h"
 #include "machines/Catalog.h"
+#include "machines/Profiles.h"
 
 #include <algorithm>
 #include <set>
@@ -55,11 +56,12 @@ TBuildInput BuildInputOf(TBuildRequest& Request, bool Header) {
     TakeListOptions(Request, Gathered.ListOptions);
     TBuildInput Input;
     Input.Machine = Request.Machine;
-    Input.Store = StoreWith(Request.Firmware);
+    Input.Chunks = std::make_shared<TChunkStore>(StoreWith(Request.Firmware));
     Input.Options = Request.Options;
     Input.Games = std::move(Gathered.Games);
     Input.Header = Header;
     Input.Notices = ListOptionNotices(Request.GameList, Gathered.ListOptions);
+    Input.Notices.insert(Input.Notices.end(), Gathered.Notices.begin(), Gathered.Notices.end());
     return Input;
 }
 
@@ -75,10 +77,8 @@ std::vector<TCheckGame> CheckedGames(const std::vector<TBuildGame>& Games) {
 
 void NameOtherRefusedGames(const TBuildInput& Input, uint32_t Failed) {
     const std::vector<TBuildGame>& Games = Input.Games;
-    TRomloom Rom;
-    Rom.SetMachine(Input.Machine);
-    Rom.SetChunkStore(Input.Store);
-    ApplyMenuOptions(Rom, Input.Options);
+    std::shared_ptr<TRomloom> Builder = BuilderFor(Input);
+    const TRomloom& Rom = *Builder;
     TCheckResult Result = CheckGames(Rom, CheckedGames(Games));
     std::set<std::string> Named = {Games[Failed].FileName};
     for (uint32_t i = 0; i < Games.size(); ++i) {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-TFirmwareInUseWarning FirmwareInUseWarning(uint32_t Machine, const TChunkStore& Store) {
+TFirmwareInUseWarning FirmwareInUseWarning(uint32_t Machine, const TChunkSource& Store) {
     TFirmwareInUseWarning Warning;
     const TMachineInfo* Info = FindMachine(Machine);
     if (!Info)

@@ -19,4 +19,4 @@ struct TFirmwareInUseWarning {
     std::string Text;
     std::filesystem::path Folder;
 };
-TFirmwareInUseWarning FirmwareInUseWarning(uint32_t Machine, const TChunkStore& Store);
+TFirmwareInUseWarning FirmwareInUseWarning(uint32_t Machine, const TChunkSource& Store);

@@ -1,7 +1,7 @@
 #include "ui/FormMachineInfo.h"
 
 #include "firmware/Firmware.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
@@ -129,7 +129,7 @@ QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
     if (!FindMachine(Machine))
         return "none";
     QStringList Lines;
-    for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkStore())) {
+    for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkSource())) {
         QString Name = QString::fromStdString(Chunk.Name);
         QString Origin = QDir::toNativeSeparators(QString::fromStdString(Chunk.Origin));
         if (!Chunk.Present)
@@ -160,7 +160,7 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     FLimitReason->setText(GameLimitReason(Machine, uint32_t(Rom.GetMaxGameCount())));
     bool Missing = false;
     if (Info)
-        for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkStore()))
+        for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkSource()))
             // Imported firmware also replaces the open menu standing in for it.
             Missing = Missing || !Chunk.Present || !Chunk.Problem.empty() ||
                       Chunk.Origin == OpenMenuOrigin;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+struct TListOptions;
 class QAbstractButton;
 class QAction;
 class QCheckBox;
@@ -122,7 +123,7 @@ private:
     void ApplyMenuOptionControls();
     // Sets the option controls from a list file's options lines; what cannot
     // be used is added to Problems as "LIST:LINE: ..." texts.
-    void TakeListOptions(const std::vector<std::pair<uint32_t, std::string>>& OptionLines,
+    void TakeListOptions(const TListOptions& Listed,
                          const std::string& List, QStringList& Problems);
     void UpdateControls();
     void EnableOptionControls(uint32_t SupportFlags);
@@ -220,6 +221,7 @@ private:
     QString FLastImage;                      // the file that Make wrote
     std::map<QString, uint32_t> FWrittenFor; // each file Make wrote, and for which machine
     std::unique_ptr<TRomloom> FRomloom;
+    std::shared_ptr<const TChunkSource> FChunks; // the builder's, which every build uses
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
     TListPlace FOwnListPlace; // the selected machine's own list place

@@ -8,7 +8,7 @@
 #include "app/ImageFile.h"
 #include "app/Mame.h"
 #include "builder/MenuOptions.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
@@ -51,7 +51,7 @@ QStringList ProgramFilters() {
 TBuildInput TFormMain::BuildInput(bool NesHeader) const {
     TBuildInput Input;
     Input.Machine = uint32_t(FMachine);
-    Input.Store = FRomloom->ChunkStore();
+    Input.Chunks = FChunks;
     Input.Options = MenuOptionsOf(*FRomloom);
     Input.Header = NesHeader;
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
@@ -159,7 +159,7 @@ void TFormMain::TestInMame(const TMameDriver& Driver) {
     RemoveMameFolder();
     FMameFolder = CreateMameRomFolder();
     std::vector<std::string> Warnings =
-        WriteMameRomFolder(FMameFolder, Driver, Result.Image, FRomloom->ChunkStore());
+        WriteMameRomFolder(FMameFolder, Driver, Result.Image, FRomloom->ChunkSource());
     ShowBuildNotices(Result);
     for (const std::string& Warning : Warnings)
         FDesktop.ShowInformation(this, QString::fromStdString(Warning));
