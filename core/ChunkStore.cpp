@@ -1,11 +1,11 @@
 #include "core/ChunkStore.h"
 
+#include "core/Checksums.h"
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/FirmwareManifest.h"
 #include "core/OpenMenu.h"
 #include "core/Paths.h"
-#include "core/Sha256.h"
 #include "machines/Catalog.h"
 
 #include <algorithm>
@@ -214,8 +214,7 @@ std::string TChunkLocation::Origin() const {
 namespace {
 
 std::optional<TChunkLocation> LocateIn(const std::vector<fs::path>& Folders,
-                                        std::vector<fs::path>& Manifests,
-                                        const std::string& Name) {
+                                       std::vector<fs::path>& Manifests, const std::string& Name) {
     // Folder by folder; in each folder every ending before the next folder.
     for (const auto& Folder : Folders) {
         TFolderSet Set(Folder, Name);

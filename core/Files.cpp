@@ -12,6 +12,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -535,8 +536,41 @@ void ReadFileInto(const fs::path& FileName, uint8_t* Data, size_t Count) {
         FailOpen(FileName, std::ferror(File.get()) && errno ? errno : EIO);
 }
 
-TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data,
-                           TLinkTarget Links)
+TFileReader::TFileReader(const fs::path& FileName) : FName(FileName) {
+    TFilePtr File = OpenForReading(FileName);
+#ifdef _WIN32
+    struct _stat64 Info;
+    if (::_fstat64(_fileno(File.get()), &Info) != 0)
+#else
+    struct stat Info;
+    if (::fstat(fileno(File.get()), &Info) != 0)
+#endif
+        FailOpen(FileName, errno);
+    FSize = uint64_t(Info.st_size);
+    if (FSize > MaxReadSize)
+        FailOpen(FileName, EFBIG);
+    FFile = File.release();
+}
+
+TFileReader::~TFileReader() {
+    std::fclose(FFile);
+}
+
+size_t TFileReader::ReadAt(uint64_t Offset, uint8_t* Data, size_t Count) {
+#ifdef _WIN32
+    int Sought = _fseeki64(FFile, int64_t(Offset), SEEK_SET);
+#else
+    int Sought = ::fseeko(FFile, off_t(Offset), SEEK_SET);
+#endif
+    if (Sought != 0)
+        FailOpen(FName, errno ? errno : EIO);
+    size_t Read = std::fread(Data, 1, Count, FFile);
+    if (Read < Count && std::ferror(FFile))
+        FailOpen(FName, errno ? errno : EIO);
+    return Read;
+}
+
+TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data, TLinkTarget Links)
     : FTarget(Target), FFinal(Links == TLinkTarget::Replace ? Target : FollowLinks(Target)) {
     [[maybe_unused]] TExisting Existing = CheckTarget(FTarget, FFinal, Links);
     RemoveStaleTemporaries(FFinal);

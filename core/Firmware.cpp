@@ -1,11 +1,11 @@
 #include "core/Firmware.h"
 
+#include "core/Checksums.h"
 #include "core/Error.h"
 #include "core/Files.h"
 #include "core/FirmwareManifest.h"
 #include "core/OpenMenu.h"
 #include "core/Paths.h"
-#include "core/Sha256.h"
 #include "machines/Catalog.h"
 
 #include <algorithm>

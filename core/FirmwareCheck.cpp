@@ -1,9 +1,9 @@
 #include "core/FirmwareCheck.h"
 
+#include "core/Checksums.h"
 #include "core/Error.h"
 #include "core/OpenMenu.h"
 #include "core/Paths.h"
-#include "core/Sha1.h"
 #include "machines/Catalog.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/FlashChips.h"
@@ -29,18 +29,29 @@ const TMachineInfo& CatalogMachine(uint32_t Machine) {
     return *Info;
 }
 
-// The bytes of a flash image that lie inside a machine's firmware chunks.
+// The bytes of a machine's firmware chunks, each where the flash holds it:
+// cut from a whole flash image, or each chunk's bytes on their own.
 class TFirmwareView {
 public:
-    TFirmwareView(const TMachineInfo& Machine, std::span<const uint8_t> Flash)
-        : FMachine(Machine), FFlash(Flash) {}
+    TFirmwareView(const TMachineInfo& Machine, std::span<const uint8_t> Flash) {
+        for (const TChunkSpec& Chunk : Machine.Firmware) {
+            uint64_t Start = std::min<uint64_t>(Chunk.Offset, Flash.size());
+            uint64_t End = std::min<uint64_t>(uint64_t{Chunk.Offset} + Chunk.Length, Flash.size());
+            FPieces.push_back({Chunk.Offset, uint32_t(End - Start),
+                               Flash.subspan(size_t(Start), size_t(End - Start))});
+        }
+    }
+    // Bytes[i] holds the machine's i-th chunk; an empty one (not found)
+    // reads as erased flash, 0xFF.
+    TFirmwareView(const TMachineInfo& Machine, const std::vector<std::vector<uint8_t>>& Bytes) {
+        for (size_t i = 0; i < Machine.Firmware.size(); ++i)
+            FPieces.push_back({Machine.Firmware[i].Offset, Machine.Firmware[i].Length, Bytes[i]});
+    }
 
     // The end of the chunk that holds Offset, or nullopt outside every chunk.
     std::optional<uint32_t> ChunkEnd(uint32_t Offset) const {
-        for (const TChunkSpec& Chunk : FMachine.Firmware)
-            if (Offset >= Chunk.Offset && Offset - Chunk.Offset < Chunk.Length &&
-                Offset < FFlash.size())
-                return std::min<uint64_t>(uint64_t{Chunk.Offset} + Chunk.Length, FFlash.size());
+        if (const TPiece* Piece = Find(Offset))
+            return Piece->Offset + Piece->Length;
         return std::nullopt;
     }
     // True when Count bytes from Offset all lie in one chunk.
@@ -48,11 +59,23 @@ public:
         auto End = ChunkEnd(Offset);
         return End && uint64_t{Offset} + Count <= *End;
     }
-    uint8_t operator[](uint32_t Offset) const { return FFlash[Offset]; }
+    uint8_t operator[](uint32_t Offset) const {
+        const TPiece* Piece = Find(Offset);
+        return Piece && !Piece->Bytes.empty() ? Piece->Bytes[Offset - Piece->Offset] : 0xFF;
+    }
 
 private:
-    const TMachineInfo& FMachine;
-    std::span<const uint8_t> FFlash;
+    struct TPiece {
+        uint32_t Offset, Length;
+        std::span<const uint8_t> Bytes;
+    };
+    const TPiece* Find(uint32_t Offset) const {
+        for (const TPiece& Piece : FPieces)
+            if (Offset >= Piece.Offset && Offset - Piece.Offset < Piece.Length)
+                return &Piece;
+        return nullptr;
+    }
+    std::vector<TPiece> FPieces;
 };
 
 // "0x4B" on plain machines, "0x4B (0xEA decoded)" where opcodes are encoded.
@@ -294,10 +317,9 @@ void AddFindings(TDumpReport& Report, const TMachineInfo& Machine, bool ByteSwap
 
 } // namespace
 
-std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint8_t> Flash) {
-    const TMachineInfo& Info = CatalogMachine(Machine);
+namespace {
+std::vector<TFirmwareCheck> CheckView(uint32_t Machine, const TFirmwareView& View) {
     TFirmwareLayout Layout = FirmwareLayout(Machine);
-    TFirmwareView View(Info, Flash);
     std::vector<TFirmwareCheck> Checks;
     Checks.push_back(CheckResetVector(View, Layout));
     for (const TCodeSite& Site : Layout.Code)
@@ -306,6 +328,11 @@ std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint
         Checks.push_back(CheckRunLength(View, Site));
     CheckList(View, Layout.List, Checks);
     return Checks;
+}
+} // namespace
+
+std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint8_t> Flash) {
+    return CheckView(Machine, TFirmwareView(CatalogMachine(Machine), Flash));
 }
 
 std::optional<TFirmwareCheck> KnownDumpCheck(uint32_t Machine, const std::string& Sha1) {
@@ -409,9 +436,10 @@ TDumpReport ExamineChunks(uint32_t Machine, const TChunkStore& Store) {
     const TMachineInfo& Info = CatalogMachine(Machine);
     TDumpReport Report;
     Report.Machine = Machine;
-    Report.Flash.assign(Info.RomSize, 0xFF);
+    std::vector<std::vector<uint8_t>> Bytes(Info.Firmware.size());
     std::vector<TFirmwareCheck> ChunkChecks;
-    for (const TChunkSpec& Chunk : Info.Firmware) {
+    for (size_t i = 0; i < Info.Firmware.size(); ++i) {
+        const TChunkSpec& Chunk = Info.Firmware[i];
         TFirmwareCheck Check{Format("chunk %s", Chunk.Name), false, {}};
         auto Location = Store.Locate(Chunk.Name);
         if (!Location)
@@ -422,13 +450,13 @@ TDumpReport ExamineChunks(uint32_t Machine, const TChunkStore& Store) {
             Check.Detail = Format("%s is %llu bytes, not %u", Location->Origin().c_str(),
                                   static_cast<unsigned long long>(Location->Size), Chunk.Length);
         else {
-            TChunkStore::Read(*Location, Report.Flash.data() + Chunk.Offset);
+            Bytes[i] = TChunkStore::Read(*Location);
             Check.Passed = true;
             Check.Detail = Location->Origin();
         }
         ChunkChecks.push_back(Check);
     }
-    Report.Checks = CheckFirmware(Machine, Report.Flash);
+    Report.Checks = CheckView(Machine, TFirmwareView(Info, Bytes));
     Report.Checks.insert(Report.Checks.begin(), ChunkChecks.begin(), ChunkChecks.end());
     return Report;
 }

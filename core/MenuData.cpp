@@ -19,7 +19,7 @@ const std::array<TGlyph, 12> ExtraGlyphs = {{
 
 void TRomloom::WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t FirstName) {
     uint32_t p = FirstName;
-    for (uint32_t i = 0; i < FGameCount; ++i) {
+    for (uint32_t i = 0; i < GameCount(); ++i) {
         const TGameInfo& Game = FGameInfo[i];
         uint64_t Entry = uint64_t{TableOffset} + 4ull * Game.Number;
         if (Entry > 0xFFFFFFFF)

@@ -8,18 +8,14 @@
 #include <numeric>
 #include <optional>
 
-uint32_t TRomloom::StoreData(std::span<const uint8_t> Data, uint32_t Count) {
+uint32_t TRomloom::StoreData(uint32_t Count) {
     uint32_t* Write[] = {&FWriteAddr1, &FWriteAddr2, &FWriteAddr3};
     const uint32_t Max[] = {FMaxWriteAddr1, FMaxWriteAddr2, FMaxWriteAddr3};
     for (int N = 0; N < 3; ++N) {
         // Each block is aligned to a multiple of its own length.
         uint64_t Candidate = (uint64_t{*Write[N]} + Count - 1) / Count * Count;
         if (Candidate + Count <= Max[N]) {
-            // Without the data (dropped for room) the block is only placed,
-            // so the build fails at the block it would have failed at.
-            uint8_t* Target = At(uint32_t(Candidate), Count, "game data");
-            if (!FDropGameData)
-                std::copy_n(Data.begin(), Count, Target);
+            At(uint32_t(Candidate), Count, "game data");
             *Write[N] = uint32_t(Candidate + Count);
             return uint32_t(Candidate);
         }
@@ -29,7 +25,7 @@ uint32_t TRomloom::StoreData(std::span<const uint8_t> Data, uint32_t Count) {
 
 uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
     uint32_t Best = 0;
-    for (uint32_t i = 0; i < FGameCount; ++i) {
+    for (uint32_t i = 0; i < GameCount(); ++i) {
         for (uint32_t Size : {FGameInfo[i].PrgSize, FGameInfo[i].ChrSize})
             if (Size < Bound && Size > Best)
                 Best = Size;
@@ -40,23 +36,25 @@ uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
 void TRomloom::StoreGameData() {
     if (uint32_t Half = SharedLineHalf(FMachine); FSameHalf && Half != 0) {
         StoreGameDataInHalves(Half);
+        ReadGameData();
         return;
     }
     for (uint32_t Bound = NextSmallerSize(0xFFFFFFFF); Bound != 0; Bound = NextSmallerSize(Bound)) {
-        for (uint32_t i = 0; i < FGameCount; ++i) {
+        for (uint32_t i = 0; i < GameCount(); ++i) {
             TGameInfo& Game = FGameInfo[i];
             ForGame(i, [&] {
                 if (Game.PrgSize == Bound) {
-                    Game.PrgAddr = StoreData(Game.PrgData(), Bound);
+                    Game.PrgAddr = StoreData(Bound);
                     Log(Format("%.6X %.6X PRG ", Game.PrgAddr, Game.PrgSize) + Game.Name);
                 }
                 if (Game.ChrSize == Bound) {
-                    Game.ChrAddr = StoreData(Game.ChrData(), Bound);
+                    Game.ChrAddr = StoreData(Bound);
                     Log(Format("%.6X %.6X CHR ", Game.ChrAddr, Game.ChrSize) + Game.Name);
                 }
             });
         }
     }
+    ReadGameData();
 }
 
 namespace {
@@ -107,12 +105,12 @@ void TRomloom::StoreGameDataInHalves(uint32_t Half) {
                                     "%u MiB half of the image (--same-half)",
                                     Half >> 20));
     };
-    std::vector<uint32_t> Order(FGameCount);
+    std::vector<uint32_t> Order(GameCount());
     std::iota(Order.begin(), Order.end(), 0);
     auto Total = [&](uint32_t i) { return uint64_t{FGameInfo[i].PrgSize} + FGameInfo[i].ChrSize; };
     std::stable_sort(Order.begin(), Order.end(),
                      [&](uint32_t a, uint32_t b) { return Total(a) > Total(b); });
-    std::vector<uint32_t> HalfOf(FGameCount);
+    std::vector<uint32_t> HalfOf(GameCount());
     for (uint32_t i : Order) {
         auto Fits = std::find_if(Free.begin(), Free.end(),
                                  [&](const auto& Entry) { return Entry.second >= Total(i); });
@@ -123,23 +121,21 @@ void TRomloom::StoreGameDataInHalves(uint32_t Half) {
     }
 
     for (uint32_t Bound = NextSmallerSize(0xFFFFFFFF); Bound != 0; Bound = NextSmallerSize(Bound))
-        for (uint32_t i = 0; i < FGameCount; ++i) {
+        for (uint32_t i = 0; i < GameCount(); ++i) {
             TGameInfo& Game = FGameInfo[i];
             ForGame(i, [&] {
-                auto Place = [&](std::span<const uint8_t> Data, const char* Kind) {
+                auto Place = [&](const char* Kind) {
                     auto Offset = TakeFrom(Rooms, HalfOf[i], Bound);
                     if (!Offset)
                         throw Failure(i);
-                    uint8_t* Target = At(*Offset, Bound, "game data");
-                    if (!FDropGameData)
-                        std::copy_n(Data.begin(), Bound, Target);
+                    At(*Offset, Bound, "game data");
                     Log(Format("%.6X %.6X %s ", *Offset, Bound, Kind) + Game.Name);
                     return *Offset;
                 };
                 if (Game.PrgSize == Bound)
-                    Game.PrgAddr = Place(Game.PrgData(), "PRG");
+                    Game.PrgAddr = Place("PRG");
                 if (Game.ChrSize == Bound)
-                    Game.ChrAddr = Place(Game.ChrData(), "CHR");
+                    Game.ChrAddr = Place("CHR");
             });
         }
 }

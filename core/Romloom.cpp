@@ -5,7 +5,6 @@
 #include "core/OpenMenu.h"
 #include "core/Paths.h"
 #include "machines/Catalog.h"
-#include "machines/GameRoom.h"
 #include "machines/Profiles.h"
 
 #include <algorithm>
@@ -24,7 +23,7 @@ uint32_t DecimalDigits(uint32_t Number) {
 }
 } // namespace
 
-TRomloom::TRomloom() : FGameInfo(MaxTableSize) {}
+TRomloom::TRomloom() = default;
 
 TRomloom::TRomloom(uint32_t Machine) : TRomloom() {
     FMachine = Machine;
@@ -36,50 +35,31 @@ void TRomloom::Log(const std::string& Text) {
 }
 
 void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string& Name) {
-    if (FGameCount >= GetMaxGameCount()) {
+    uint32_t Index = GameCount();
+    if (Index >= GetMaxGameCount()) {
         TRomloomError Error("maximum game count reached");
-        Error.SetGame(FGameCount);
+        Error.SetGame(Index);
         throw Error;
     }
     FInputFiles.push_back(FileName);
-    ForGame(FGameCount, [&] {
+    ForGame(Index, [&] {
         TNesGame Game;
-        Game.LoadFromFile(FileName);
-        // Every game is still loaded and checked, so a later game's error
-        // reads as before; only their data is no longer kept once it cannot fit.
-        uint64_t Sum = FGameDataSum + Game.PrgSize() + Game.ChrSize();
-        if (!FDropGameData && Sum > GameRoom(FMachine) && Game.HoldsAnnouncedData()) {
-            FDropGameData = true;
-            for (uint32_t i = 0; i < FGameCount; ++i) {
-                std::vector<uint8_t>().swap(FGameInfo[i].Data);
-            }
-        }
-        RegisterGame(std::move(Game), Name, FGameCount, true);
-        FGameDataSum = Sum;
+        Game.LoadHeaderFromFile(FileName);
+        RegisterGame(std::move(Game), Name, Index, true);
     });
-    FGameInfo[FGameCount - 1].FileName = Utf8FromPath(FileName);
+    FGameInfo.back().FileName = Utf8FromPath(FileName);
 }
 
-std::span<const uint8_t> TGameInfo::PrgData() const {
-    return Data.empty() ? std::span<const uint8_t>() : std::span(Data).subspan(DataStart, PrgSize);
-}
-
-std::span<const uint8_t> TGameInfo::ChrData() const {
-    return Data.empty() ? std::span<const uint8_t>()
-                        : std::span(Data).subspan(DataStart + PrgSize, ChrSize);
-}
-
-void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Number,
-                            bool Visible) {
-    // The table never overflows through Clear, AddGame and Make; refuse rather
-    // than write past it if a caller gets that wrong.
-    if (FGameCount >= MaxTableSize)
+void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Number, bool Visible) {
+    // Clear, AddGame and Make never go past the largest machine's count;
+    // refuse rather than grow without bound if a caller gets that wrong.
+    if (GameCount() >= MaxTableSize)
         throw TRomloomError("maximum game count reached");
-    // A header may announce up to 96 MiB; a short file fails before that is allocated.
+    // A header may announce up to 96 MiB; a short file fails here, not when
+    // placement reads it.
     if (!Game.HoldsAnnouncedData())
         throw TRomloomError(Game.ShortDataMessage());
-    TGameInfo& Info = FGameInfo[FGameCount];
-    Info = TGameInfo{};
+    TGameInfo Info;
     Info.Number = Number;
     Info.Name = Name;
     Info.PrgSize = Game.PrgSize();
@@ -89,16 +69,8 @@ void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Num
     Info.Mapper = static_cast<uint8_t>(Game.Mapper() & 0xFF);
     Info.FileMapper = Game.Mapper();
     Info.Visible = Visible;
-    // The loaded bytes themselves, not a copy: what the header announces,
-    // and the room of a much longer file given back.
-    if (!FDropGameData) {
-        Info.DataStart = Game.DataStart();
-        Info.Data = Game.TakeData();
-        Info.Data.resize(uint64_t{Info.DataStart} + Info.PrgSize + Info.ChrSize);
-        if (Info.Data.capacity() - Info.Data.size() > (1u << 20))
-            Info.Data.shrink_to_fit();
-    }
-    ++FGameCount;
+    Info.Source = Game.TakeSource();
+    FGameInfo.push_back(std::move(Info));
 }
 
 void TRomloom::AddResourceGame(const std::vector<uint8_t>& Stream, const std::string& Name,
@@ -106,7 +78,21 @@ void TRomloom::AddResourceGame(const std::vector<uint8_t>& Stream, const std::st
                                uint8_t Mirroring, uint16_t Mapper) {
     TNesGame Game;
     Game.LoadFromStream(Stream, PrgSize, ChrSize, Mirroring, Mapper);
-    RegisterGame(Game, Name, Number, Visible);
+    RegisterGame(std::move(Game), Name, Number, Visible);
+}
+
+void TRomloom::ReadGameData() {
+    for (uint32_t i = 0; i < GameCount(); ++i) {
+        const TGameInfo& Game = FGameInfo[i];
+        ForGame(i, [&] {
+            std::span<uint8_t> Prg, Chr;
+            if (Game.PrgSize)
+                Prg = {At(Game.PrgAddr, Game.PrgSize, "game data"), Game.PrgSize};
+            if (Game.ChrSize)
+                Chr = {At(Game.ChrAddr, Game.ChrSize, "game data"), Game.ChrSize};
+            Game.Source.ReadData(Prg, Chr);
+        });
+    }
 }
 
 void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {

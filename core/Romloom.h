@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ChunkStore.h"
+#include "core/NesGame.h"
 
 #include <array>
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <string>
 #include <vector>
 
-class TNesGame;
-
 // One registered game inside the builder.
 struct TGameInfo {
     uint32_t Number = 0; // menu slot
@@ -20,18 +19,14 @@ struct TGameInfo {
     uint32_t ChrSize = 0;
     uint32_t PrgAddr = 0; // image offsets, set by placement
     uint32_t ChrAddr = 0;
-    // The game's bytes as loaded, kept without a copy: its PRG data from
-    // DataStart on, then its CHR data. Empty once dropped for room.
-    std::vector<uint8_t> Data;
-    uint32_t DataStart = 0;
-    std::span<const uint8_t> PrgData() const;
-    std::span<const uint8_t> ChrData() const;
+    // Where placement reads the PRG and CHR data from, straight into the image.
+    TGameSource Source;
     bool Mirroring = false; // vertical mirroring
     uint16_t ResetAddr = 0;
-    uint8_t Mapper = 0;   // low 8 bits of the mapper number
+    uint8_t Mapper = 0;      // low 8 bits of the mapper number
     uint16_t FileMapper = 0; // the whole number the file holds (12 bits in NES 2.0)
-    bool Visible = false; // false for built-in programs
-    std::string FileName; // empty for built-in programs
+    bool Visible = false;    // false for built-in programs
+    std::string FileName;    // empty for built-in programs
 };
 
 class TRomloom;
@@ -54,12 +49,11 @@ public:
     // --- Front-end interface ---
 
     void Clear() {
-        FGameCount = 0;
+        FGameInfo.clear();
         FInputFiles.clear();
-        FGameDataSum = 0;
-        FDropGameData = false;
     }
-    // Loads an iNES file and registers it as the next game.
+    // Reads an iNES file's header and registers it as the next game; its data
+    // is read when placement puts it into the image.
     void AddGame(const std::filesystem::path& FileName, const std::string& Name);
     // Builds the image for the selected machine and appends it to Stream
     // (moved in when Stream is empty, so a large image is never copied).
@@ -107,7 +101,7 @@ public:
     const TChunkStore& ChunkStore() const { return FChunkStore; }
     void SetChunkStore(TChunkStore Store) { FChunkStore = std::move(Store); }
 
-    uint32_t GameCount() const { return FGameCount; }
+    uint32_t GameCount() const { return uint32_t(FGameInfo.size()); }
     const TGameInfo& GameInfo(uint32_t Index) const { return FGameInfo.at(Index); }
 
     // Every file the last Clear, AddGame and Make calls read (games and
@@ -163,8 +157,11 @@ public:
     // Reads a built-in program chunk (e.g. "M03_TEST") whole.
     std::vector<uint8_t> ReadChunk(const std::string& Name) const;
 
-    uint32_t StoreData(std::span<const uint8_t> Data, uint32_t Count);
+    // Places a block of Count bytes in the first window with room for it,
+    // aligned to its length, and returns its offset.
+    uint32_t StoreData(uint32_t Count);
     uint32_t NextSmallerSize(uint32_t Bound) const;
+    // Places every game's PRG and CHR blocks, then reads them into place.
     void StoreGameData();
     void StoreGameDataInHalves(uint32_t Half);
 
@@ -182,6 +179,7 @@ private:
     const uint8_t* At(uint32_t Offset, uint64_t Count, const char* What) const;
     void RunProfile();
     void ComputeSpaceUsed();
+    void ReadGameData();
     void WriteMenuTitle();
 
     uint32_t FWriteAddr1 = 0, FMaxWriteAddr1 = 0;
@@ -191,7 +189,6 @@ private:
     std::vector<uint8_t> FStream;
     double FRomSpaceUsed = 0.0;
     uint32_t FHeaderSize = 0;
-    uint32_t FGameCount = 0;
     std::vector<TGameInfo> FGameInfo;
     uint32_t FMachine = 0xFFFFFFFF;
     TLogEvent FOnLog;
@@ -210,10 +207,5 @@ private:
     std::string FOpenMenuChunk;       // first firmware chunk of this Make that was ours
     std::string FFirmwareFolderChunk; // first one that came from a folder
     mutable std::vector<std::filesystem::path> FInputFiles; // mutable: ReadChunk is const
-    // The PRG and CHR bytes AddGame registered; once they exceed the room of
-    // the machine's windows, no game's data is kept any more: placement, which
-    // can only fail then, places the blocks without copying them.
-    uint64_t FGameDataSum = 0;
-    bool FDropGameData = false;
     uint64_t FWindowRoom = 0;
 };
