@@ -8,11 +8,11 @@
 //        temporary folder; RUNS: runs of each, default 7; MACHINE: 7 and/or 8, default both).
 // A case that runs after a larger one finds the memory it needs already mapped
 // and looks faster than it is, so scripts/bench gives each case a process of its own.
-#include "core/ChunkStore.h"
-#include "core/Files.h"
-#include "core/MenuName.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
+#include "firmware/ChunkStore.h"
+#include "platform/Files.h"
+#include "builder/MenuName.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 
 #include <algorithm>

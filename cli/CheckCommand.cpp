@@ -3,9 +3,9 @@
 #include "cli/Games.h"
 #include "cli/Output.h"
 
-#include "core/Check.h"
-#include "core/Error.h"
-#include "core/Romloom.h"
+#include "app/Check.h"
+#include "base/Error.h"
+#include "builder/Romloom.h"
 
 #include <nlohmann/json.hpp>
 

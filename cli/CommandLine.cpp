@@ -10,8 +10,8 @@
 #include "cli/Output.h"
 #include "cli/Streams.h"
 
-#include "core/Error.h"
-#include "core/ImageFile.h"
+#include "base/Error.h"
+#include "app/ImageFile.h"
 
 #include <CLI/CLI.hpp>
 

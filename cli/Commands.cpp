@@ -7,24 +7,24 @@
 
 #include "cli/Games.h"
 #include "cli/MachineArg.h"
-#include "core/BuildReport.h"
-#include "core/Checksums.h"
-#include "core/ChunkStore.h"
-#include "core/Emulator.h"
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/FindMame.h"
-#include "core/Firmware.h"
-#include "core/FirmwareInUse.h"
-#include "core/GameList.h"
-#include "core/ImageFile.h"
-#include "core/Mame.h"
-#include "core/MenuName.h"
-#include "core/OpenMenu.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
-#include "core/SplitHalves.h"
-#include "core/TestPatch.h"
+#include "app/BuildReport.h"
+#include "base/Checksums.h"
+#include "firmware/ChunkStore.h"
+#include "app/Emulator.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "app/FindMame.h"
+#include "firmware/Firmware.h"
+#include "firmware/FirmwareInUse.h"
+#include "app/GameList.h"
+#include "app/ImageFile.h"
+#include "app/Mame.h"
+#include "builder/MenuName.h"
+#include "firmware/OpenMenu.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
+#include "builder/SplitHalves.h"
+#include "machines/TestPatch.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "machines/MameDrivers.h"
@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -308,7 +309,8 @@ void ConfigureBuilder(TRomloom& Rom, const TBuildRequest& Request) {
 }
 
 void PrintWarning(const std::string& Text) {
-    std::fprintf(stderr, "romloom-cli: warning: %s\n", PrintableText(Text).c_str());
+    if (std::fprintf(stderr, "romloom-cli: warning: %s\n", PrintableText(Text).c_str()) < 0)
+        NoteStderrFailed(errno);
 }
 
 void RunMachines(bool Json) {
@@ -358,15 +360,11 @@ void RunInfo(uint32_t Number, bool Json) {
 }
 
 void RunMake(TBuildRequest Request) {
-    // The report written over the image would leave no image behind.
-    if (!Request.Report.empty()) {
-        std::error_code Error;
-        auto Where = [&](const std::string& File) {
-            return std::filesystem::weakly_canonical(PathFromUtf8(File), Error).lexically_normal();
-        };
-        if (Where(Request.Report) == Where(Request.Output))
-            throw TUsageError("--report and -o name the same file");
-    }
+    // The report written over the image would leave no image behind, also
+    // when links (or a link to a file not yet there) lead both to one file.
+    if (!Request.Report.empty() &&
+        SameFinalTarget(PathFromUtf8(Request.Report), PathFromUtf8(Request.Output)))
+        throw TUsageError("--report and -o name the same file");
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     std::vector<std::filesystem::path> Inputs = InputsOf(Rom, Request);
@@ -384,6 +382,18 @@ void RunMake(TBuildRequest Request) {
     std::string Json = Request.Json ? JsonText(BuildJson(Rom, Request, Image, Request.Header)) : "";
     WarnAboutOpenMenu(Rom, Request.Machine);
     WarnAboutSplitGames(Rom);
+    // A warning that cannot be shown stops the commit as a result that
+    // cannot be printed does; stdout still says so.
+    PrintWarnings();
+    if (!FlushStderr()) {
+        std::string Note = "the image \"" + Request.Output + "\" was not written";
+        std::string Line = "romloom-cli: cannot write to standard error: " + StderrReason() + "; " + Note;
+        if (Request.Json)
+            std::cout << JsonText(json{{"error", Line}}) << "\n";
+        else
+            std::printf("%s\n", PrintableText(Line).c_str());
+        return;
+    }
     if (Request.Json) {
         std::cout << Json << "\n";
     } else {

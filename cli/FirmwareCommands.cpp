@@ -2,11 +2,11 @@
 
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/FirmwareCheck.h"
-#include "core/OpenMenu.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "firmware/FirmwareCheck.h"
+#include "firmware/OpenMenu.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 
 #include <nlohmann/json.hpp>

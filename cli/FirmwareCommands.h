@@ -2,7 +2,7 @@
 
 // The firmware commands that read a dump through the firmware checks.
 
-#include "core/Firmware.h"
+#include "firmware/Firmware.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,12 +2,12 @@
 
 #include "cli/Output.h"
 #include "cli/RunProgram.h"
-#include "core/ChunkStore.h"
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/FirmwareCheck.h"
-#include "core/OpenMenu.h"
-#include "core/Paths.h"
+#include "firmware/ChunkStore.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "firmware/FirmwareCheck.h"
+#include "firmware/OpenMenu.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 

@@ -2,14 +2,14 @@
 
 #include "cli/Output.h"
 
-#include "core/Error.h"
-#include "core/GameFolder.h"
-#include "core/GameList.h"
-#include "core/MenuName.h"
-#include "core/MenuOptions.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
-#include "core/TidyName.h"
+#include "base/Error.h"
+#include "app/GameFolder.h"
+#include "app/GameList.h"
+#include "builder/MenuName.h"
+#include "builder/MenuOptions.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
+#include "base/TidyName.h"
 #include "machines/Catalog.h"
 
 #include <algorithm>

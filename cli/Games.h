@@ -5,7 +5,7 @@
 // the games in it.
 
 #include "cli/Commands.h"
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <cstdint>
 #include <string>

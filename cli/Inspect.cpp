@@ -2,12 +2,12 @@
 
 #include "cli/Output.h"
 #include "cli/Streams.h"
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/OpenMenu.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "firmware/OpenMenu.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
-#include "machines/ImageExtract.h"
+#include "app/ImageExtract.h"
 #include "machines/ImageReader.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "cli/Output.h"
 
 #include "cli/Commands.h"
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <nlohmann/json.hpp>
 

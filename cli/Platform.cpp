@@ -1,7 +1,7 @@
 // Where the program lives.
 #include "cli/Commands.h"
 
-#include "core/Paths.h"
+#include "platform/Paths.h"
 
 #ifdef _WIN32
 #include <windows.h>

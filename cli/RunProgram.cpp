@@ -1,12 +1,12 @@
 #include "cli/RunProgram.h"
 
-#include "core/Paths.h"
+#include "platform/Paths.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #ifdef _WIN32
-#include "core/CommandLine.h"
+#include "platform/CommandLine.h"
 
 #include <windows.h>
 #else

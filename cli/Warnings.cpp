@@ -2,8 +2,8 @@
 
 #include "cli/Output.h"
 
-#include "core/Romloom.h"
-#include "core/SplitHalves.h"
+#include "builder/Romloom.h"
+#include "builder/SplitHalves.h"
 #include "machines/Catalog.h"
 
 #include <string>

@@ -6,12 +6,12 @@
 // bytes changed it reads back or fails with a Romloom message.
 #include "FuzzInput.h"
 
-#include "core/ChunkStore.h"
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/MenuName.h"
-#include "core/NesGame.h"
-#include "core/Romloom.h"
+#include "firmware/ChunkStore.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "builder/MenuName.h"
+#include "builder/NesGame.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/ImageReader.h"
 

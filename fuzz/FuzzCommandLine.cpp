@@ -10,8 +10,8 @@
 #include "FuzzFiles.h"
 
 #include "cli/CommandLine.h"
-#include "core/GameList.h"
-#include "core/Paths.h"
+#include "app/GameList.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"
 

@@ -7,12 +7,12 @@
 // usable, and a chunk or manifest changed afterwards is never built from.
 #include "FuzzFiles.h"
 
-#include "core/ChunkStore.h"
-#include "core/Error.h"
-#include "core/Firmware.h"
-#include "core/FirmwareCheck.h"
-#include "core/FirmwareManifest.h"
-#include "core/Romloom.h"
+#include "firmware/ChunkStore.h"
+#include "base/Error.h"
+#include "firmware/Firmware.h"
+#include "firmware/FirmwareCheck.h"
+#include "firmware/FirmwareManifest.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/FlashChips.h"

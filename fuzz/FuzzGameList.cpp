@@ -5,10 +5,10 @@
 // folder or as written, and the rows written back as lines read the same.
 #include "FuzzFiles.h"
 
-#include "core/Error.h"
-#include "core/GameList.h"
-#include "core/MenuOptions.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "app/GameList.h"
+#include "builder/MenuOptions.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 

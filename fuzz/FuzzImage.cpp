@@ -6,10 +6,10 @@
 // per shown game, holding that game's bytes, and a list that names them all.
 #include "FuzzFiles.h"
 
-#include "core/Error.h"
-#include "core/GameList.h"
+#include "base/Error.h"
+#include "app/GameList.h"
 #include "machines/Catalog.h"
-#include "machines/ImageExtract.h"
+#include "app/ImageExtract.h"
 #include "machines/ImageReader.h"
 #include "support/Fixtures.h"
 

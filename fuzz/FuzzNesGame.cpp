@@ -2,9 +2,9 @@
 // messages or hands out exactly the bytes behind the header.
 #include "FuzzInput.h"
 
-#include "core/Error.h"
-#include "core/NesGame.h"
-#include "core/Romloom.h"
+#include "base/Error.h"
+#include "builder/NesGame.h"
+#include "builder/Romloom.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // BittBoy (300-in-1), machine 8.
 #include "machines/BittBoy.h"
 
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"

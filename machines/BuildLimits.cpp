@@ -1,6 +1,6 @@
 #include "machines/BuildLimits.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "machines/Hkb502.h"
 #include "machines/LaunchRecords.h"
 #include "machines/TwelveByteRecords.h"

@@ -5,7 +5,7 @@
 // records. The check of a game list uses these; a test holds them against
 // what each profile really sets.
 
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 
 #include <array>
 #include <cstdint>

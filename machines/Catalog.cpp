@@ -1,6 +1,6 @@
 #include "machines/Catalog.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <array>
 

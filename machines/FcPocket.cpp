@@ -1,7 +1,7 @@
 // FC Pocket (600-in-1), machine 7: a 64 MiB image whose menu reads the
 // records of games 0 to 298 from one bank and the rest from the next, through
 // one pointer table. Its CPU reads opcodes XORed with 0xA1.
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"

@@ -1,6 +1,6 @@
 // My Arcade Gamer V Portable Handheld (220-in-1), machine 9: a 32 MiB image
 // with one write window. Its CPU reads opcodes XORed with 0xA1.
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"

@@ -1,8 +1,8 @@
 // HKB-502 (268-in-1), machine 13.
 #include "machines/Hkb502.h"
 
-#include "core/Error.h"
-#include "core/Romloom.h"
+#include "base/Error.h"
+#include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"

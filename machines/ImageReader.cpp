@@ -1,6 +1,6 @@
 #include "machines/ImageReader.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "machines/Catalog.h"
 #include "machines/Readers.h"
 

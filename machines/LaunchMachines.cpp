@@ -1,6 +1,6 @@
 // The six launch-record machines: My Arcade Retro Machine v1 and v2, Retro TV
 // Games, Lexibook Cyber Arcade, RED5 Retro Mini Arcade and Gaming Tech CT-885.
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/LaunchRecords.h"

@@ -1,7 +1,7 @@
 #include "machines/LaunchRecords.h"
 
-#include "core/Error.h"
-#include "core/Romloom.h"
+#include "base/Error.h"
+#include "builder/Romloom.h"
 #include "machines/MenuTables.h"
 
 namespace {

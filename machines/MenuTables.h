@@ -2,8 +2,8 @@
 
 // Bounds checks shared by the record writers of the later machine families.
 
-#include "core/Error.h"
-#include "core/Romloom.h"
+#include "base/Error.h"
+#include "builder/Romloom.h"
 
 #include <cstdint>
 

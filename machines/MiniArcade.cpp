@@ -1,5 +1,5 @@
 // Mini/Micro Arcade Machine (240-in-1), white (machine 0) and black (machine 1).
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"

@@ -1,6 +1,6 @@
 #include "machines/Opcodes6502.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <array>
 

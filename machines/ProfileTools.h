@@ -2,7 +2,7 @@
 
 // Small table types the machine profiles share: code patches and glyph rows.
 
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 
 #include <cstdint>
 #include <span>

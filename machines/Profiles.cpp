@@ -1,6 +1,6 @@
 #include "machines/Profiles.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 namespace {
 struct TProfileEntry {

@@ -1,5 +1,5 @@
 // SY-888B (288-in-1), machine 3: a 4 MiB image with three write windows.
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"

@@ -1,6 +1,6 @@
 // SY-889 (300-in-1), machine 4, and Coolboy RS-18 (280-in-1), machine 6: one
 // write window between two firmware chunks, a fixed code patch, no options.
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
 #include "machines/Profiles.h"

@@ -1,8 +1,8 @@
 #include "ui/Desktop.h"
 
-#include "core/Emulator.h"
-#include "core/FindMame.h"
-#include "core/Paths.h"
+#include "app/Emulator.h"
+#include "app/FindMame.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDialog>

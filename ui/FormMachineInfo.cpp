@@ -1,7 +1,7 @@
 #include "ui/FormMachineInfo.h"
 
-#include "core/Firmware.h"
-#include "core/Romloom.h"
+#include "firmware/Firmware.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
 #include "ui/FormMain.h"

@@ -1,7 +1,7 @@
 #include "ui/FormMain.h"
 
-#include "core/Paths.h"
-#include "core/Romloom.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "ui/AppIcon.h"
 #include "ui/Desktop.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Check.h"
-#include "core/ChunkStore.h"
-#include "core/MenuPreview.h"
+#include "app/Check.h"
+#include "firmware/ChunkStore.h"
+#include "app/MenuPreview.h"
 #include "ui/Anchors.h"
 
 #include <QFont>

@@ -3,13 +3,13 @@
 // sorting, and the report of the last Make.
 #include "ui/FormMain.h"
 
-#include "core/BuildReport.h"
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/MenuName.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
-#include "core/TidyName.h"
+#include "app/BuildReport.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "builder/MenuName.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
+#include "base/TidyName.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 

@@ -2,13 +2,13 @@
 // a build finds the firmware missing and by the machine information.
 #include "ui/FormMain.h"
 
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/Firmware.h"
-#include "core/FirmwareCheck.h"
-#include "core/OpenMenu.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "firmware/Firmware.h"
+#include "firmware/FirmwareCheck.h"
+#include "firmware/OpenMenu.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "ui/Desktop.h"
 

@@ -2,14 +2,14 @@
 // menu names, and saving and loading list files.
 #include "ui/FormMain.h"
 
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/GameFolder.h"
-#include "core/GameList.h"
-#include "core/MenuName.h"
-#include "core/NesGame.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "app/GameFolder.h"
+#include "app/GameList.h"
+#include "builder/MenuName.h"
+#include "builder/NesGame.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 

@@ -1,9 +1,9 @@
 // Open image: the games of a built image, written out as files and listed.
 #include "ui/FormMain.h"
 
-#include "core/Files.h"
-#include "core/Paths.h"
-#include "machines/ImageExtract.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "app/ImageExtract.h"
 #include "machines/ImageReader.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"

@@ -1,10 +1,10 @@
 // Menu options, the commands' enabling, the machine box, machine information and About.
 #include "ui/FormMain.h"
 
-#include "core/Error.h"
-#include "core/MenuOptions.h"
-#include "core/Romloom.h"
-#include "core/SplitHalves.h"
+#include "base/Error.h"
+#include "builder/MenuOptions.h"
+#include "builder/Romloom.h"
+#include "builder/SplitHalves.h"
 #include "ui/Desktop.h"
 #include "ui/FormMachineInfo.h"
 #include "ui/GameListView.h"

@@ -2,12 +2,12 @@
 // the output path check, and the game list kept from one run to the next.
 #include "ui/FormMain.h"
 
-#include "core/ChunkStore.h"
-#include "core/Error.h"
-#include "core/GameList.h"
-#include "core/Paths.h"
-#include "core/Files.h"
-#include "core/ImageFile.h"
+#include "firmware/ChunkStore.h"
+#include "base/Error.h"
+#include "app/GameList.h"
+#include "platform/Paths.h"
+#include "platform/Files.h"
+#include "app/ImageFile.h"
 #include "machines/Catalog.h"
 #include "machines/ImageReader.h"
 #include "ui/Desktop.h"

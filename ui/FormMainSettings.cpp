@@ -2,7 +2,7 @@
 // QSettings (the registry on Windows, a settings file elsewhere).
 #include "ui/FormMain.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 

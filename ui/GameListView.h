@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Check.h"
+#include "app/Check.h"
 
 // What a row of the game list knows about its game.
 struct TListItemData {

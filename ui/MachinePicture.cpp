@@ -1,7 +1,7 @@
 #include "ui/MachinePicture.h"
 
-#include "core/ChunkStore.h"
-#include "core/Error.h"
+#include "firmware/ChunkStore.h"
+#include "base/Error.h"
 #include "machines/Catalog.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MenuPreview.h"
+#include "app/MenuPreview.h"
 
 #include <QWidget>
 

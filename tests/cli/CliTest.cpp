@@ -1,9 +1,9 @@
 // Runs romloom-cli as a subprocess, with its own XDG_DATA_HOME and HOME so
 // that the user's firmware is never used.
-#include "core/Checksums.h"
-#include "core/Error.h"
-#include "core/MenuName.h"
-#include "core/Romloom.h"
+#include "base/Checksums.h"
+#include "base/Error.h"
+#include "builder/MenuName.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "support/CliFixture.h"
 #include "support/PassingFirmware.h"

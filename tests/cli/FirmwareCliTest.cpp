@@ -1,6 +1,6 @@
 // romloom-cli's firmware verify and import, run as a subprocess with its
 // own user folders, on synthetic firmware built to pass the checks.
-#include "core/Error.h"
+#include "base/Error.h"
 #include "support/CliFixture.h"
 #include "support/PassingFirmware.h"
 

@@ -1,7 +1,7 @@
 // inspect and extract, run as a user runs them: every machine's image read
 // back against make's own report, and rebuilt from what extract wrote.
-#include "core/GameList.h"
-#include "core/Paths.h"
+#include "app/GameList.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "support/CliFixture.h"
 #include "support/RoundTrip.h"

@@ -1,7 +1,7 @@
 // What make and check do with chosen names, folders given as games, a list
 // file's options line and no -o.
-#include "core/GameList.h"
-#include "core/Paths.h"
+#include "app/GameList.h"
+#include "platform/Paths.h"
 #include "support/CliFixture.h"
 #include "support/PassingFirmware.h"
 

@@ -1,8 +1,8 @@
 // romloom-cli with MAME: the driver in info, test --emulator mame, a failed
 // emulator start, and the split-halves warning of make.
-#include "core/Mame.h"
-#include "core/MenuName.h"
-#include "core/Romloom.h"
+#include "app/Mame.h"
+#include "builder/MenuName.h"
+#include "builder/Romloom.h"
 #include "support/CliFixture.h"
 #include "support/PassingFirmware.h"
 

@@ -1,7 +1,7 @@
 // romloom-cli check, chosen and tidied names, sorting and the build report.
-#include "core/Checksums.h"
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "base/Checksums.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "support/CliFixture.h"
 

@@ -6,11 +6,11 @@
 #include "support/Fixtures.h"
 #include "support/PassingFirmware.h"
 
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/Firmware.h"
-#include "core/Mame.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "firmware/Firmware.h"
+#include "app/Mame.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -209,7 +209,7 @@ public:
     }
 
     TRow RunCli(std::vector<std::string> Arguments, [[maybe_unused]] bool Unprivileged = false,
-                const fs::path& StdoutTo = {}) {
+                const fs::path& StdoutTo = {}, const fs::path& StderrTo = {}) {
         fs::path Program = ROMLOOM_CLI_PATH;
 #ifndef _WIN32
         // Root reads and writes whatever the permission bits say, so the
@@ -224,7 +224,7 @@ public:
             Program = "/usr/bin/setpriv";
         }
 #endif
-        TChildResult Result = RunChild(Program, Arguments, Dir / "scratch", StdoutTo);
+        TChildResult Result = RunChild(Program, Arguments, Dir / "scratch", StdoutTo, StderrTo);
         LastStdout = Result.Stdout;
         LastMaxRssMiB = Result.MaxRssKiB / 1024;
         return Observed(Result.Stderr, std::to_string(Result.ExitCode));
@@ -469,6 +469,40 @@ const TCase Cases[] = {
     {"report-over-image", false,
      [](TBadInput& B) {
          return B.Make({"--report", B.Path("out/rom.bin"), B.GoodGame()});
+     }},
+    {"report-with-control-bytes-in-a-name", true,
+     [](TBadInput& B) {
+         std::string Game = B.Game("x\x1b[2J\x07\x9b\nz.nes", GoodBytes());
+         TRow Row = B.Make({"--report", B.Path("out/r.txt"), Game});
+         std::vector<uint8_t> Bytes = ReadBytes(B / "out/r.txt");
+         std::string Report(Bytes.begin(), Bytes.end());
+         EXPECT_FALSE(std::any_of(Report.begin(), Report.end(),
+                                  [](char c) { return (unsigned char)c < 0x20 && c != '\n'; }));
+         // The message is the report's row of the game.
+         size_t Start = Report.find("\n   1  ");
+         return B.Observed(Report.substr(Start, Report.find('\n', Start + 1) - Start), Row.Exit);
+     }},
+    {"report-links-to-the-new-image", true,
+     [](TBadInput& B) {
+         fs::create_symlink("new.bin", B / "out/dang");
+         B.Rewatch("out");
+         return B.Command({"make", "-o", B.Path("out/new.bin"), "--report", B.Path("out/dang"),
+                           B.GoodGame()});
+     }},
+    {"image-links-to-the-new-report", true,
+     [](TBadInput& B) {
+         fs::create_symlink("new.bin", B / "out/dang");
+         B.Rewatch("out");
+         return B.Command({"make", "-o", B.Path("out/dang"), "--report", B.Path("out/new.bin"),
+                           B.GoodGame()});
+     }},
+    {"image-and-report-link-to-one-missing-file", true,
+     [](TBadInput& B) {
+         fs::create_symlink("new.bin", B / "out/a");
+         fs::create_symlink("new.bin", B / "out/b");
+         B.Rewatch("out");
+         return B.Command(
+             {"make", "-o", B.Path("out/a"), "--report", B.Path("out/b"), B.GoodGame()});
      }},
     {"list-100000-lines", false,
      [](TBadInput& B) {
@@ -726,6 +760,14 @@ const TCase Cases[] = {
      [](TBadInput& B) {
          return B.Command({"make", "-o", B.Path("out/rom.bin"), "--json", B.GoodGame()}, false,
                           "/dev/full");
+     }},
+    {"make-warning-to-a-full-disk", true,
+     [](TBadInput& B) {
+         // --title is ignored with a warning on the stock firmware.
+         TRow Row = B.RunCli({"make", "--machine", "0", "--firmware", B.Path("fw"), "-o",
+                              B.Path("out/rom.bin"), "--title", "X", B.GoodGame()},
+                             false, {}, "/dev/full");
+         return B.Observed(B.LastStdout, Row.Exit);
      }},
     {"import-json-to-a-full-disk", true,
      [](TBadInput& B) {

@@ -6,9 +6,9 @@
 #include "support/Fixtures.h"
 #include "support/PassingFirmware.h"
 
-#include "core/ChunkStore.h"
-#include "core/GameList.h"
-#include "core/Paths.h"
+#include "firmware/ChunkStore.h"
+#include "app/GameList.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/Checksums.h"
+#include "base/Checksums.h"
 
 #include <gtest/gtest.h>
 

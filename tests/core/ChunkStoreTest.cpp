@@ -1,6 +1,6 @@
-#include "core/ChunkStore.h"
-#include "core/Error.h"
-#include "core/Romloom.h"
+#include "firmware/ChunkStore.h"
+#include "base/Error.h"
+#include "builder/Romloom.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Starting an emulator and noticing when it fails at once.
-#include "core/Emulator.h"
+#include "app/Emulator.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/Error.h"
-#include "core/FirmwareCheck.h"
+#include "base/Error.h"
+#include "firmware/FirmwareCheck.h"
 #include "machines/Catalog.h"
 #include "support/PassingFirmware.h"
 

@@ -1,6 +1,6 @@
-#include "core/Files.h"
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "platform/Files.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "core/FindMame.h"
+#include "app/FindMame.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/FirmwareCheck.h"
+#include "firmware/FirmwareCheck.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "machines/Catalog.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/TwelveByteRecords.h"

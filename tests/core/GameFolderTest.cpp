@@ -1,5 +1,5 @@
-#include "core/GameFolder.h"
-#include "core/Paths.h"
+#include "app/GameFolder.h"
+#include "platform/Paths.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/GameList.h"
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "app/GameList.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

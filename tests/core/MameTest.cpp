@@ -1,6 +1,6 @@
 // Recognising MAME, its rom folder and its argument list.
-#include "core/Mame.h"
-#include "core/Error.h"
+#include "app/Mame.h"
+#include "base/Error.h"
 #include "machines/MameDrivers.h"
 #include "support/Fixtures.h"
 

@@ -1,5 +1,5 @@
-#include "core/Error.h"
-#include "core/Romloom.h"
+#include "base/Error.h"
+#include "builder/Romloom.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

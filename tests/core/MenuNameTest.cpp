@@ -1,5 +1,5 @@
-#include "core/MenuName.h"
-#include "core/Romloom.h"
+#include "builder/MenuName.h"
+#include "builder/Romloom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/MenuOptions.h"
-#include "core/Error.h"
-#include "core/ImageFile.h"
-#include "core/Romloom.h"
+#include "builder/MenuOptions.h"
+#include "base/Error.h"
+#include "app/ImageFile.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 
 #include <gtest/gtest.h>

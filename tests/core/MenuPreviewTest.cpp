@@ -1,8 +1,8 @@
-#include "core/MenuPreview.h"
+#include "app/MenuPreview.h"
 
-#include "core/ChunkStore.h"
-#include "core/MenuName.h"
-#include "core/Romloom.h"
+#include "firmware/ChunkStore.h"
+#include "builder/MenuName.h"
+#include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "support/Fixtures.h"
 

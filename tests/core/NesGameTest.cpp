@@ -1,5 +1,5 @@
-#include "core/NesGame.h"
-#include "core/Error.h"
+#include "builder/NesGame.h"
+#include "base/Error.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

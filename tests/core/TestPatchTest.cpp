@@ -1,5 +1,5 @@
-#include "core/TestPatch.h"
-#include "core/Error.h"
+#include "machines/TestPatch.h"
+#include "base/Error.h"
 
 #include <gtest/gtest.h>
 

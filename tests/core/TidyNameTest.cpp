@@ -1,6 +1,6 @@
-#include "core/TidyName.h"
-#include "core/MenuName.h"
-#include "core/Romloom.h"
+#include "base/TidyName.h"
+#include "builder/MenuName.h"
+#include "builder/Romloom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // BittBoy (300-in-1): eleven-byte game records and the image built around them.
 #include "machines/BittBoy.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

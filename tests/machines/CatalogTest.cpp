@@ -1,5 +1,5 @@
 #include "machines/Catalog.h"
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 
 #include <gtest/gtest.h>
 

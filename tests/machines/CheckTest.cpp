@@ -1,8 +1,8 @@
 // The check of a game list, held against what the real build of each
 // machine does with the same games.
-#include "core/Check.h"
-#include "core/Error.h"
-#include "core/MenuName.h"
+#include "app/Check.h"
+#include "base/Error.h"
+#include "builder/MenuName.h"
 #include "machines/BuildLimits.h"
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"

@@ -1,4 +1,4 @@
-#include "core/Error.h"
+#include "base/Error.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "machines/Opcodes6502.h"

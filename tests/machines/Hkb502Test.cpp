@@ -1,6 +1,6 @@
 // HKB-502 (268-in-1): nine-byte records, index table, name list and the image.
 #include "machines/Hkb502.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

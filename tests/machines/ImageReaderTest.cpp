@@ -1,12 +1,12 @@
 // Reading built images back through each machine's menu tables, and writing
 // their games out again: every machine, from synthetic firmware.
 #include "machines/ImageReader.h"
-#include "core/GameList.h"
-#include "core/MenuName.h"
-#include "core/Paths.h"
-#include "core/TestPatch.h"
+#include "app/GameList.h"
+#include "builder/MenuName.h"
+#include "platform/Paths.h"
+#include "machines/TestPatch.h"
 #include "machines/Catalog.h"
-#include "machines/ImageExtract.h"
+#include "app/ImageExtract.h"
 #include "support/Fixtures.h"
 #include "support/RoundTrip.h"
 

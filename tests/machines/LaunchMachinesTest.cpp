@@ -1,7 +1,7 @@
 // The six launch-record machines, built from synthetic firmware and a
 // synthetic test program written into the firmware folder.
-#include "core/Error.h"
-#include "core/TestPatch.h"
+#include "base/Error.h"
+#include "machines/TestPatch.h"
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"
 

@@ -1,6 +1,6 @@
 // Launch records: size-combination codes, bank bytes, pointers and refusals.
 #include "machines/LaunchRecords.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

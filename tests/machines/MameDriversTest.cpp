@@ -1,7 +1,7 @@
 // The MAME driver table, and every driver started in the real MAME on an image
 // Romloom built from placeholder firmware.
 #include "machines/MameDrivers.h"
-#include "core/Mame.h"
+#include "app/Mame.h"
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"
 #include "support/MameRun.h"

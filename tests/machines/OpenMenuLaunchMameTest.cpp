@@ -2,8 +2,8 @@
 // HKB-502 (13) under their MAME drivers, end to end: images the builder makes
 // without firmware run headless, a Lua script presses buttons, and the tests
 // read the screen, the RAM and the pattern tables (pinned to MAME 0.251).
-#include "core/MenuName.h"
-#include "core/Paths.h"
+#include "builder/MenuName.h"
+#include "platform/Paths.h"
 #include "support/Fixtures.h"
 #include "support/MameRun.h"
 #include "support/MenuScreen.h"

@@ -2,9 +2,9 @@
 // compiled in under the firmware names, standing in only when no firmware is
 // found, and laid out so that what the builder always writes changes nothing
 // of the menu but its tables.
-#include "core/ChunkStore.h"
-#include "core/Firmware.h"
-#include "core/OpenMenu.h"
+#include "firmware/ChunkStore.h"
+#include "firmware/Firmware.h"
+#include "firmware/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"
 

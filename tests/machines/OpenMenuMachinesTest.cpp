@@ -1,10 +1,10 @@
 // Our open menus as a whole: which machines Romloom carries one for, and that
 // an image built on one is a valid image everywhere (read back, recognised as
 // ours, never taken for the machine's firmware), while imported firmware wins.
-#include "core/ChunkStore.h"
-#include "core/Firmware.h"
-#include "core/FirmwareCheck.h"
-#include "core/OpenMenu.h"
+#include "firmware/ChunkStore.h"
+#include "firmware/Firmware.h"
+#include "firmware/FirmwareCheck.h"
+#include "firmware/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "machines/ImageReader.h"
 #include "machines/MameDrivers.h"

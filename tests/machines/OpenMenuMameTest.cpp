@@ -2,9 +2,9 @@
 // with the built-in menu run headless, a Lua script presses buttons and dumps
 // the PPU's name tables and the CPU's RAM, and the tests read the screen from
 // those bytes (pinned to MAME 0.251).
-#include "core/MenuName.h"
-#include "core/Paths.h"
-#include "core/SplitHalves.h"
+#include "builder/MenuName.h"
+#include "platform/Paths.h"
+#include "builder/SplitHalves.h"
 #include "support/Fixtures.h"
 #include "support/MameRun.h"
 #include "support/MenuScreen.h"

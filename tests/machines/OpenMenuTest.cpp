@@ -1,8 +1,8 @@
 // Our own open menu for the BittBoy: its committed chunks, their place among
 // the built-in chunks, and how the builder's writes land on it.
-#include "core/OpenMenu.h"
-#include "core/ChunkStore.h"
-#include "core/Firmware.h"
+#include "firmware/OpenMenu.h"
+#include "firmware/ChunkStore.h"
+#include "firmware/Firmware.h"
 #include "machines/Catalog.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"

@@ -3,8 +3,8 @@
 // headless, a Lua script presses buttons and dumps the PPU's name tables, its
 // pattern tables and the CPU's RAM, and the tests read the screen from those
 // bytes (pinned to MAME 0.251).
-#include "core/MenuName.h"
-#include "core/Paths.h"
+#include "builder/MenuName.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"
 #include "support/MameRun.h"

@@ -1,8 +1,8 @@
 // Our own sample games: the committed files are their assembled sources, the
 // builder loads them as the boards they claim, and each runs on its own in
 // MAME's NES driver with the RAM markers and tiles it promises.
-#include "core/MenuName.h"
-#include "core/NesGame.h"
+#include "builder/MenuName.h"
+#include "builder/NesGame.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 

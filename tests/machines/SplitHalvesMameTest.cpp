@@ -2,10 +2,10 @@
 // menu: a game whose PRG lies in the lower 32 MiB and whose CHR in the upper
 // starts with the wrong tiles; the same list built with --same-half starts it
 // with its own (pinned to MAME 0.251).
-#include "core/ChunkStore.h"
-#include "core/Mame.h"
-#include "core/OpenMenu.h"
-#include "core/SplitHalves.h"
+#include "firmware/ChunkStore.h"
+#include "app/Mame.h"
+#include "firmware/OpenMenu.h"
+#include "builder/SplitHalves.h"
 #include "machines/MameDrivers.h"
 #include "support/Fixtures.h"
 #include "support/MameRun.h"

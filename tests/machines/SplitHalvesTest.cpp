@@ -1,7 +1,7 @@
 // Games whose PRG and CHR end up on both sides of the address line that the
 // BittBoy (16 MiB) and the FC Pocket (32 MiB) share between PRG and CHR.
-#include "core/BuildReport.h"
-#include "core/SplitHalves.h"
+#include "app/BuildReport.h"
+#include "builder/SplitHalves.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Our own test program: its committed binary, its place among the built-in
 // chunks and the firmware folder that may override it.
-#include "core/ChunkStore.h"
+#include "firmware/ChunkStore.h"
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"
 

@@ -1,6 +1,6 @@
 #include "TwelveByteFixture.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "machines/Catalog.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // in a temporary folder, builders with options and games, and expected images
 // that the tests assemble from literal offsets and bytes.
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

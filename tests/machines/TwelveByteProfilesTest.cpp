@@ -3,7 +3,7 @@
 // refused games, the name area, the space used and the bottom line rule.
 #include "TwelveByteFixture.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "support/CliFixture.h"
 
-#include "core/Paths.h"
+#include "platform/Paths.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "support/Fixtures.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "machines/Catalog.h"
 
 #include <cstdlib>

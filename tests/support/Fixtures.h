@@ -3,7 +3,7 @@
 // Fixtures the tests make themselves: temporary folders, small iNES files and
 // synthetic firmware chunks (deterministic bytes, never real firmware).
 
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "support/MenuScreen.h"
 
-#include "core/Mame.h"
+#include "app/Mame.h"
 #include "machines/MameDrivers.h"
 #include "support/MameRun.h"
 

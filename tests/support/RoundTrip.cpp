@@ -1,6 +1,6 @@
 #include "support/RoundTrip.h"
 
-#include "core/Paths.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 
 std::optional<uint32_t> BackgroundOf(uint32_t Machine) {

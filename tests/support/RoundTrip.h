@@ -5,7 +5,7 @@
 
 #include "support/Fixtures.h"
 
-#include "core/MenuOptions.h"
+#include "builder/MenuOptions.h"
 
 #include <optional>
 #include <string>

@@ -3,13 +3,13 @@
 // importing firmware when a build finds it missing.
 #include "WindowTest.h"
 
-#include "core/Checksums.h"
-#include "core/Error.h"
-#include "core/Files.h"
-#include "core/MenuName.h"
-#include "core/OpenMenu.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
+#include "base/Checksums.h"
+#include "base/Error.h"
+#include "platform/Files.h"
+#include "builder/MenuName.h"
+#include "firmware/OpenMenu.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "support/PassingFirmware.h"
 

@@ -4,7 +4,7 @@
 #include "KeyChord.h"
 #include "WindowTest.h"
 
-#include "core/ChunkStore.h"
+#include "firmware/ChunkStore.h"
 #include "ui/TypedPath.h"
 
 #include <QDialog>

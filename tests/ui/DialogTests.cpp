@@ -1,7 +1,7 @@
 // The error box, the machine information dialog and the About box.
 #include "WindowTest.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QDialog>
 #include <QKeyEvent>

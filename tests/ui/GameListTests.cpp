@@ -4,8 +4,8 @@
 #include "KeyChord.h"
 #include "WindowTest.h"
 
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Saving and loading game list files from the window.
 #include "WindowTest.h"
 
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 

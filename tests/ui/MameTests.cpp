@@ -2,10 +2,10 @@
 // warning after Make and the MAME driver in the machine information dialog.
 #include "WindowTest.h"
 
-#include "core/Error.h"
-#include "core/Mame.h"
-#include "core/MenuName.h"
-#include "core/Romloom.h"
+#include "base/Error.h"
+#include "app/Mame.h"
+#include "builder/MenuName.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 
 #include <QDialog>

@@ -2,9 +2,9 @@
 // list and the report of the last Make.
 #include "WindowTest.h"
 
-#include "core/Checksums.h"
-#include "core/Error.h"
-#include "core/Paths.h"
+#include "base/Checksums.h"
+#include "base/Error.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <ctime>

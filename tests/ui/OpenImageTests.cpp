@@ -4,9 +4,9 @@
 
 #include <QDir>
 
-#include "core/MenuOptions.h"
-#include "core/Paths.h"
-#include "core/Romloom.h"
+#include "builder/MenuOptions.h"
+#include "platform/Paths.h"
+#include "builder/Romloom.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,7 +2,7 @@
 // which controls are enabled, and how menu names follow.
 #include "WindowTest.h"
 
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // window, and the folders it starts with on Windows.
 #include "WindowTest.h"
 
-#include "core/ChunkStore.h"
+#include "firmware/ChunkStore.h"
 #include "support/ChildProcess.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The stored settings: written at shut-down, read at start-up.
 #include "WindowTest.h"
 
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // order and a failure during start-up.
 #include "WindowTest.h"
 
-#include "core/Romloom.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 
 #include <QCoreApplication>

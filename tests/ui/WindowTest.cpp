@@ -1,6 +1,6 @@
 #include "WindowTest.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include "machines/Catalog.h"
 

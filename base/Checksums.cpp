@@ -1,0 +1,59 @@
+// CRC-32 from zlib, the SHA digests from libgcrypt.
+#include "base/Checksums.h"
+
+#include <gcrypt.h>
+#include <zlib.h>
+
+namespace {
+
+// libgcrypt wants its version check before first use; without it, it warns on
+// stderr. Secure memory is for keys, and digests of public data need none.
+void InitGcrypt() {
+    static const bool Ready = [] {
+        gcry_check_version(nullptr);
+        gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        return true;
+    }();
+    (void)Ready;
+}
+
+template <size_t Size>
+std::array<uint8_t, Size> Digest(int Algorithm, std::span<const uint8_t> Data) {
+    InitGcrypt();
+    std::array<uint8_t, Size> Result{};
+    gcry_md_hash_buffer(Algorithm, Result.data(), Data.data(), Data.size());
+    return Result;
+}
+
+} // namespace
+
+uint32_t Crc32(std::span<const uint8_t> Data, uint32_t Crc) {
+    // zlib takes a null buffer as a request for the initial value.
+    if (Data.empty())
+        return Crc;
+    return uint32_t(crc32_z(Crc, Data.data(), Data.size()));
+}
+
+std::array<uint8_t, 32> Sha256(std::span<const uint8_t> Data) {
+    return Digest<32>(GCRY_MD_SHA256, Data);
+}
+
+std::string Sha256Hex(std::span<const uint8_t> Data) {
+    return HexDigits(Sha256(Data));
+}
+
+std::string Sha1Hex(std::span<const uint8_t> Data) {
+    return HexDigits(Digest<20>(GCRY_MD_SHA1, Data));
+}
+
+std::string HexDigits(std::span<const uint8_t> Bytes) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string Text;
+    Text.reserve(Bytes.size() * 2);
+    for (uint8_t b : Bytes) {
+        Text += Digits[b >> 4];
+        Text += Digits[b & 15];
+    }
+    return Text;
+}

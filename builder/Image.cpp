@@ -1,0 +1,158 @@
+// The image under construction: sizing, checked byte access and chunk loading.
+#include "base/Error.h"
+#include "builder/Romloom.h"
+#include "machines/Catalog.h"
+
+#include <algorithm>
+#include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+uint8_t* TRomloom::At(uint32_t Offset, uint64_t Count, const char* What) {
+    return const_cast<uint8_t*>(std::as_const(*this).At(Offset, Count, What));
+}
+
+const uint8_t* TRomloom::At(uint32_t Offset, uint64_t Count, const char* What) const {
+    // A wrong offset must fail the build, never touch memory outside the image.
+    if (uint64_t{FHeaderSize} + Offset + Count > FStream.size())
+        Fail("%s at offset 0x%X (%llu bytes) lies outside the 0x%X-byte image", What, Offset,
+             static_cast<unsigned long long>(Count), ImageSize());
+    return FStream.data() + FHeaderSize + Offset;
+}
+
+uint32_t TRomloom::ImageSize() const {
+    return FStream.size() > FHeaderSize ? uint32_t(FStream.size() - FHeaderSize) : 0;
+}
+
+void TRomloom::CreateImage(uint32_t RomSize) {
+    size_t Size = size_t{FHeaderSize} + RomSize;
+    std::vector<uint8_t>().swap(FStream);
+    FStream.reserve(Size);
+#ifdef __linux__
+    // Filled in 2 MiB pages where the system allows it: a 64 MiB image then
+    // takes 32 page faults instead of 16,384.
+    constexpr uintptr_t HugePage = 2u << 20;
+    uintptr_t Start = (reinterpret_cast<uintptr_t>(FStream.data()) + HugePage - 1) & ~(HugePage - 1);
+    uintptr_t End = (reinterpret_cast<uintptr_t>(FStream.data()) + Size) & ~(HugePage - 1);
+    if (End > Start)
+        ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+#endif
+    FStream.assign(Size, 0xFF);
+}
+
+void TRomloom::WriteHeaderTemplate(const std::array<uint8_t, 16>& Header) {
+    if (FHeaderSize != 0 && FStream.size() >= Header.size())
+        std::copy(Header.begin(), Header.end(), FStream.begin());
+}
+
+void TRomloom::SetWriteWindows(TWindow Window1, TWindow Window2, TWindow Window3) {
+    FWriteAddr1 = Window1.Start;
+    FMaxWriteAddr1 = Window1.End;
+    FWriteAddr2 = Window2.Start;
+    FMaxWriteAddr2 = Window2.End;
+    FWriteAddr3 = Window3.Start;
+    FMaxWriteAddr3 = Window3.End;
+    auto Room = [](TWindow Window) {
+        return Window.End > Window.Start ? Window.End - Window.Start : 0;
+    };
+    FWindowRoom = uint64_t{Room(Window1)} + Room(Window2) + Room(Window3);
+}
+
+TRomloom::TWindow TRomloom::WriteWindow(int N) const {
+    switch (N) {
+    case 1:
+        return {FWriteAddr1, FMaxWriteAddr1};
+    case 2:
+        return {FWriteAddr2, FMaxWriteAddr2};
+    default:
+        return {FWriteAddr3, FMaxWriteAddr3};
+    }
+}
+
+uint8_t TRomloom::GetByte(uint32_t Offset) const {
+    return *At(Offset, 1, "read");
+}
+
+void TRomloom::PutByte(uint32_t Offset, uint8_t Value) {
+    *At(Offset, 1, "write") = Value;
+}
+
+void TRomloom::PutBytes(uint32_t Offset, std::span<const uint8_t> Bytes) {
+    std::copy(Bytes.begin(), Bytes.end(), At(Offset, Bytes.size(), "write"));
+}
+
+void TRomloom::CopyRange(uint32_t From, uint32_t To, uint32_t Count) {
+    const uint8_t* Source = At(From, Count, "copy source");
+    std::copy_n(Source, Count, At(To, Count, "copy target"));
+}
+
+void TRomloom::FillRange(uint32_t Offset, int32_t Count, uint8_t Value) {
+    if (Count <= 0)
+        return;
+    std::fill_n(At(Offset, uint32_t(Count), "fill"), Count, Value);
+}
+
+void TRomloom::PutWord(uint32_t Offset, uint16_t Value) {
+    uint8_t* Target = At(Offset, 2, "word");
+    Target[0] = uint8_t(Value & 0xFF);
+    Target[1] = uint8_t(Value >> 8);
+}
+
+void TRomloom::PutOptionByte(uint32_t Offset, int32_t Option) {
+    if (Option >= 0)
+        PutByte(Offset, uint8_t(Option & 0xFF));
+}
+
+namespace {
+// A chunk of another length than the catalog's is a wrong file, which must
+// never spill over its neighbours.
+void CheckLength(const std::string& Name, const TChunkLocation& Location, const char* Kind) {
+    if (!Location.Problem.empty())
+        throw TRomloomError(Location.Problem, Location.IncompleteMachine);
+    uint32_t Expected = CatalogChunkLength(Name);
+    if (Expected != 0 && Location.Size != Expected)
+        Fail("%s %s (%s) is %llu bytes long, expected %u bytes", Kind, Name.c_str(),
+             Location.Origin().c_str(), static_cast<unsigned long long>(Location.Size), Expected);
+}
+} // namespace
+
+void TRomloom::NoteInputs(const TChunkLocation& Location) const {
+    if (!Location.IsBuiltIn())
+        FInputFiles.push_back(Location.File);
+    FInputFiles.insert(FInputFiles.end(), Location.Manifests.begin(), Location.Manifests.end());
+}
+
+void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
+    auto NotFound = [this](const std::string& Missing) {
+        const TMachineInfo* Machine = FindMachine(FMachine);
+        return TRomloomError(
+            Format("firmware chunk %s not found: import the firmware of %s from a dump of "
+                   "its flash (romloom-cli firmware import --machine %u DUMP)",
+                   Missing.c_str(), Machine ? Machine->DisplayName : "this machine", FMachine),
+            FMachine);
+    };
+    auto Location = FChunkStore.Locate(Name);
+    if (!Location)
+        throw NotFound(Name);
+    // The open menu stands in for the whole firmware, never for one missing
+    // chunk of an imported set.
+    std::string& First = Location->IsBuiltIn() ? FOpenMenuChunk : FFirmwareFolderChunk;
+    if (First.empty())
+        First = Name;
+    if (!FOpenMenuChunk.empty() && !FFirmwareFolderChunk.empty())
+        throw NotFound(FOpenMenuChunk);
+    CheckLength(Name, *Location, "firmware chunk");
+    NoteInputs(*Location);
+    TChunkStore::Read(*Location, At(Offset, Location->Size, "chunk"));
+}
+
+std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
+    auto Location = FChunkStore.Locate(Name);
+    if (!Location)
+        Fail("data chunk %s not found", Name.c_str());
+    CheckLength(Name, *Location, "data chunk");
+    NoteInputs(*Location);
+    return TChunkStore::Read(*Location);
+}

@@ -1,0 +1,81 @@
+// Menu data primitives: name table, run-length blanking and glyphs.
+#include "base/Error.h"
+#include "builder/Romloom.h"
+
+const std::array<TGlyph, 12> ExtraGlyphs = {{
+    {0x00, 0x00, 0x00, 0x18, 0x18, 0x18, 0x18, 0x18}, // ! upper
+    {0x18, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00}, // ! lower
+    {0x00, 0x00, 0x18, 0x18, 0x10, 0x20, 0x00, 0x00}, // ' upper
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // ' lower
+    {0x00, 0x00, 0x00, 0x0C, 0x18, 0x18, 0x30, 0x30}, // ( upper
+    {0x30, 0x30, 0x18, 0x18, 0x0C, 0x00, 0x00, 0x00}, // ( lower
+    {0x00, 0x00, 0x00, 0x30, 0x18, 0x18, 0x0C, 0x0C}, // ) upper
+    {0x0C, 0x0C, 0x18, 0x18, 0x30, 0x00, 0x00, 0x00}, // ) lower
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7E}, // - upper
+    {0x7E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // - lower
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // . upper
+    {0x00, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00}, // . lower
+}};
+
+void TRomloom::WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t FirstName) {
+    uint32_t p = FirstName;
+    for (uint32_t i = 0; i < GameCount(); ++i) {
+        const TGameInfo& Game = FGameInfo[i];
+        uint64_t Entry = uint64_t{TableOffset} + 4ull * Game.Number;
+        if (Entry > 0xFFFFFFFF)
+            Fail("name table entry of slot %u lies outside the image", Game.Number);
+        const uint8_t EntryBytes[] = {uint8_t(p), uint8_t(p >> 8), uint8_t(i), uint8_t(i >> 8)};
+        PutBytes(uint32_t(Entry), EntryBytes);
+        if (uint64_t{p - FirstName} + Game.Name.size() + 1 > FMaxGameNameSize)
+            ForGame(i, [] { throw TRomloomError("not enough room to store game name"); });
+        uint64_t Text = uint64_t{NameBase} + p;
+        if (Text + Game.Name.size() + 1 > 0xFFFFFFFF)
+            Fail("name text of slot %u lies outside the image", Game.Number);
+        PutBytes(uint32_t(Text),
+                 std::span(reinterpret_cast<const uint8_t*>(Game.Name.data()), Game.Name.size()));
+        PutByte(uint32_t(Text + Game.Name.size()), 0xFF);
+        p += uint32_t(Game.Name.size()) + 1;
+    }
+}
+
+void TRomloom::BlankRleData(uint32_t Offset) {
+    uint64_t q = Offset;
+    auto Inside = [&](uint64_t Count) {
+        if (uint64_t{FHeaderSize} + q + Count > FStream.size())
+            Fail("run-length data at 0x%X runs past the end of the image", Offset);
+    };
+    for (;;) {
+        Inside(1);
+        uint8_t c = FStream[FHeaderSize + q];
+        if (c == 0)
+            return;
+        ++q;
+        uint32_t Count = (c & 0x80) ? (c & 0x7F) : 1;
+        Inside(Count);
+        std::fill_n(FStream.begin() + static_cast<std::ptrdiff_t>(FHeaderSize + q), Count, 0xFF);
+        q += Count;
+    }
+}
+
+void TRomloom::InstallGlyph(uint32_t CharMap, uint32_t Patterns, uint8_t Char, uint8_t Tile,
+                            const TGlyph& Glyph, uint8_t Layout) {
+    if (uint64_t{CharMap} + Char > 0xFFFFFFFF)
+        Fail("character map entry 0x%X lies outside the image", Char);
+    PutByte(CharMap + Char, Tile);
+    static constexpr TGlyph Blank{};
+    // Planes of the tile by layout: the glyph, or zero rows.
+    const TGlyph* Planes[4][4] = {
+        {&Glyph, &Glyph, &Glyph, &Glyph},
+        {&Glyph, &Glyph, nullptr, nullptr},
+        {&Blank, &Glyph, &Glyph, &Blank},
+        {&Blank, &Blank, &Glyph, &Glyph},
+    };
+    if (Layout > 3)
+        return;
+    uint32_t TileSize = Layout == 1 ? 16 : 32;
+    uint64_t Start = uint64_t{Patterns} + uint64_t{TileSize} * Tile;
+    if (Start > 0xFFFFFFFF)
+        Fail("glyph tile 0x%X lies outside the image", Tile);
+    for (int Plane = 0; Plane < 4 && Planes[Layout][Plane]; ++Plane)
+        PutBytes(uint32_t(Start) + 8 * Plane, *Planes[Layout][Plane]);
+}

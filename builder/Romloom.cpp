@@ -1,0 +1,168 @@
+#include "builder/Romloom.h"
+
+#include "base/Error.h"
+#include "builder/NesGame.h"
+#include "firmware/OpenMenu.h"
+#include "platform/Paths.h"
+#include "machines/Catalog.h"
+#include "machines/Profiles.h"
+
+#include <algorithm>
+
+namespace {
+const TMachineInfo& MachineOrUnknown(uint32_t Number) {
+    const TMachineInfo* Machine = FindMachine(Number);
+    return Machine ? *Machine : UnknownMachine();
+}
+
+uint32_t DecimalDigits(uint32_t Number) {
+    uint32_t Digits = 1;
+    for (; Number >= 10; Number /= 10)
+        ++Digits;
+    return Digits;
+}
+} // namespace
+
+TRomloom::TRomloom() = default;
+
+TRomloom::TRomloom(uint32_t Machine) : TRomloom() {
+    FMachine = Machine;
+}
+
+void TRomloom::Log(const std::string& Text) {
+    if (FOnLog)
+        FOnLog(*this, Text);
+}
+
+void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string& Name) {
+    uint32_t Index = GameCount();
+    if (Index >= GetMaxGameCount()) {
+        TRomloomError Error("maximum game count reached");
+        Error.SetGame(Index);
+        throw Error;
+    }
+    FInputFiles.push_back(FileName);
+    ForGame(Index, [&] {
+        TNesGame Game;
+        Game.LoadHeaderFromFile(FileName);
+        RegisterGame(std::move(Game), Name, Index, true);
+    });
+    FGameInfo.back().FileName = Utf8FromPath(FileName);
+}
+
+void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Number, bool Visible) {
+    // Clear, AddGame and Make never go past the largest machine's count;
+    // refuse rather than grow without bound if a caller gets that wrong.
+    if (GameCount() >= MaxTableSize)
+        throw TRomloomError("maximum game count reached");
+    // A header may announce up to 96 MiB; a short file fails here, not when
+    // placement reads it.
+    if (!Game.HoldsAnnouncedData())
+        throw TRomloomError(Game.ShortDataMessage());
+    TGameInfo Info;
+    Info.Number = Number;
+    Info.Name = Name;
+    Info.PrgSize = Game.PrgSize();
+    Info.ChrSize = Game.ChrSize();
+    Info.Mirroring = Game.Mirroring() != 0;
+    Info.ResetAddr = Game.ResetAddr();
+    Info.Mapper = static_cast<uint8_t>(Game.Mapper() & 0xFF);
+    Info.FileMapper = Game.Mapper();
+    Info.Visible = Visible;
+    Info.Source = Game.TakeSource();
+    FGameInfo.push_back(std::move(Info));
+}
+
+void TRomloom::AddResourceGame(const std::vector<uint8_t>& Stream, const std::string& Name,
+                               uint32_t Number, bool Visible, uint32_t PrgSize, uint32_t ChrSize,
+                               uint8_t Mirroring, uint16_t Mapper) {
+    TNesGame Game;
+    Game.LoadFromStream(Stream, PrgSize, ChrSize, Mirroring, Mapper);
+    RegisterGame(std::move(Game), Name, Number, Visible);
+}
+
+void TRomloom::ReadGameData() {
+    for (uint32_t i = 0; i < GameCount(); ++i) {
+        const TGameInfo& Game = FGameInfo[i];
+        ForGame(i, [&] {
+            std::span<uint8_t> Prg, Chr;
+            if (Game.PrgSize)
+                Prg = {At(Game.PrgAddr, Game.PrgSize, "game data"), Game.PrgSize};
+            if (Game.ChrSize)
+                Chr = {At(Game.ChrAddr, Game.ChrSize, "game data"), Game.ChrSize};
+            Game.Source.ReadData(Prg, Chr);
+        });
+    }
+}
+
+void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
+    const TMachineInfo* Machine = FindMachine(FMachine);
+    if (!Machine) {
+        if (FMachine == NoMachine)
+            throw TRomloomError("no machine selected");
+        Fail("machine %u is not one of the supported machines", FMachine);
+    }
+    FHeaderSize = NesHeader ? 16 : 0;
+    FStream.clear();
+    FOpenMenuChunk.clear();
+    FFirmwareFolderChunk.clear();
+    try {
+        FindProfile(FMachine)(*this);
+        WriteMenuTitle();
+        if (FStream.size() != uint64_t{FHeaderSize} + Machine->RomSize)
+            Fail("the image of %s came out %zu bytes long", Machine->DisplayName, FStream.size());
+        ComputeSpaceUsed();
+    } catch (...) {
+        std::vector<uint8_t>().swap(FStream);
+        throw;
+    }
+    if (Stream.empty())
+        Stream.swap(FStream);
+    else
+        Stream.insert(Stream.end(), FStream.begin(), FStream.end());
+    std::vector<uint8_t>().swap(FStream);
+}
+
+// The user's title goes into our open menu's title block, ended by $FF.
+void TRomloom::WriteMenuTitle() {
+    FTitleWritten = false;
+    std::optional<uint32_t> Block = OpenMenuTitleBlock(FMachine);
+    if (FMenuTitle.empty() || !UsedOpenMenu() || !Block)
+        return;
+    std::string Text = OpenMenuTitleText(FMenuTitle);
+    PutBytes(*Block + 2, std::span(reinterpret_cast<const uint8_t*>(Text.data()), Text.size()));
+    PutByte(*Block + 2 + uint32_t(Text.size()), 0xFF);
+    FTitleWritten = true;
+}
+
+void TRomloom::ComputeSpaceUsed() {
+    auto Room = [](uint32_t Write, uint32_t Max) {
+        return Max > Write ? double(Max - Write) : 0.0;
+    };
+    double Total = double(FStream.size() - FHeaderSize);
+    double Free = Room(FWriteAddr1, FMaxWriteAddr1) + Room(FWriteAddr2, FMaxWriteAddr2) +
+                  Room(FWriteAddr3, FMaxWriteAddr3);
+    FRomSpaceUsed = (Total - Free) / Total * 100.0;
+}
+
+uint32_t TRomloom::GetMaxGameCount() const {
+    return MachineOrUnknown(FMachine).MaxGames;
+}
+
+uint32_t TRomloom::GetSupportFlags() const {
+    return MachineOrUnknown(FMachine).SupportFlags;
+}
+
+std::string TRomloom::GetGameNameChars() const {
+    return std::string(BaseNameChars) + MachineOrUnknown(FMachine).ExtraChars;
+}
+
+uint32_t TRomloom::GetGameNameMaxLen(uint32_t GameNumber) const {
+    const TMachineInfo& Machine = MachineOrUnknown(FMachine);
+    uint32_t Digits = std::max(DecimalDigits(GameNumber), Machine.MinDigits);
+    int32_t ListW = (Machine.SupportFlags & SupportListW) ? FHackMenuGameListW : -1;
+    int32_t Width = ListW >= 0 ? std::min<int32_t>(ListW, 30) : int32_t(Machine.DefaultWidth);
+    if (FHackNoMenuGameNumbers)
+        return uint32_t(Width);
+    return uint32_t(std::max<int32_t>(Width - int32_t(Digits) - 1, 0));
+}

@@ -1,0 +1,32 @@
+#include "firmware/FirmwareInUse.h"
+
+#include "base/Error.h"
+#include "firmware/FirmwareCheck.h"
+#include "platform/Paths.h"
+#include "machines/Catalog.h"
+
+#include <algorithm>
+
+std::string FirmwareInUseWarning(uint32_t Machine, const TChunkStore& Store) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    if (!Info)
+        return {};
+    std::filesystem::path Folder;
+    for (const TChunkSpec& Chunk : Info->Firmware)
+        if (auto Location = Store.Locate(Chunk.Name); Location && !Location->IsBuiltIn()) {
+            Folder = Location->File.parent_path();
+            break;
+        }
+    if (Folder.empty())
+        return {};
+    TDumpReport Report = ExamineChunks(Machine, Store);
+    size_t Failed = std::count_if(Report.Checks.begin(), Report.Checks.end(),
+                                  [](const TFirmwareCheck& Check) { return !Check.Passed; });
+    if (Failed == 0)
+        return {};
+    return Format("the firmware of %s in use fails %zu of its %zu checks, so flash will refuse "
+                  "this image (romloom-cli firmware verify --machine %u --firmware \"%s\" shows "
+                  "them)",
+                  Info->DisplayName, Failed, Report.Checks.size(), Machine,
+                  Quoted(Utf8FromPath(Folder)).c_str());
+}

@@ -1,0 +1,149 @@
+#include "firmware/OpenMenu.h"
+
+#include "firmware/ChunkStore.h"
+#include "builder/Romloom.h"
+#include "machines/Catalog.h"
+#include "machines/MameDrivers.h"
+
+#include <cctype>
+#include <string_view>
+
+namespace {
+
+// Of the menu's own bytes (neither 0x00 nor 0xFF, which blank and erased
+// chips hold too), the share a flash must hold unchanged, and how many such
+// bytes a menu has at least.
+constexpr double OwnBytesKept = 0.9;
+constexpr uint64_t MinOwnBytes = 256;
+constexpr uint32_t ResetVector = 0x7FFFC;
+
+const TMachineInfo* MachineOfChunk(const std::string& Name) {
+    for (const TMachineInfo& Machine : Machines())
+        for (const TChunkSpec& Chunk : Machine.Firmware)
+            if (Name == Chunk.Name)
+                return &Machine;
+    return nullptr;
+}
+
+} // namespace
+
+bool OpenMenuMachine(uint32_t Machine) {
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    return Driver && Driver->Driver;
+}
+
+bool HasOpenMenu(uint32_t Machine) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    if (!Info || Info->Firmware.empty() || !OpenMenuMachine(Machine))
+        return false;
+    for (const TChunkSpec& Chunk : Info->Firmware)
+        if (BuiltInChunk(Chunk.Name).size() != Chunk.Length)
+            return false;
+    return true;
+}
+
+bool IsFirmwareChunk(const std::string& Name) {
+    return MachineOfChunk(Name) != nullptr;
+}
+
+bool IsOpenMenuChunk(const std::string& Name) {
+    const TMachineInfo* Machine = MachineOfChunk(Name);
+    return Machine && HasOpenMenu(Machine->Number);
+}
+
+bool HoldsOpenMenu(uint32_t Machine, std::span<const uint8_t> Flash) {
+    if (!HasOpenMenu(Machine))
+        return false;
+    const TMachineInfo& Info = *FindMachine(Machine);
+    uint64_t Own = 0, Kept = 0;
+    bool ResetKept = false;
+    for (const TChunkSpec& Chunk : Info.Firmware) {
+        std::span<const uint8_t> Menu = BuiltInChunk(Chunk.Name);
+        if (uint64_t{Chunk.Offset} + Chunk.Length > Flash.size())
+            return false;
+        for (uint32_t i = 0; i < Chunk.Length; ++i) {
+            uint8_t Byte = Menu[i];
+            if (Byte != 0x00 && Byte != 0xFF) {
+                ++Own;
+                Kept += Flash[Chunk.Offset + i] == Byte;
+            }
+        }
+        if (Chunk.Offset <= ResetVector && ResetVector + 2 <= Chunk.Offset + Chunk.Length) {
+            uint32_t At = ResetVector - Chunk.Offset;
+            ResetKept = Flash[ResetVector] == Menu[At] && Flash[ResetVector + 1] == Menu[At + 1];
+        }
+    }
+    return ResetKept && Own >= MinOwnBytes && double(Kept) >= OwnBytesKept * double(Own);
+}
+
+std::optional<uint32_t> OpenMenuTitleBlock(uint32_t Machine) {
+    if (!HasOpenMenu(Machine))
+        return std::nullopt;
+    static const std::string Mark = std::string("ROMLOOM") + char(0xFF);
+    std::optional<uint32_t> Found;
+    for (const TChunkSpec& Chunk : FindMachine(Machine)->Firmware) {
+        std::span<const uint8_t> Menu = BuiltInChunk(Chunk.Name);
+        std::string_view Bytes(reinterpret_cast<const char*>(Menu.data()), Menu.size());
+        for (size_t At = Bytes.find(Mark, 2); At != std::string_view::npos;
+             At = Bytes.find(Mark, At + 1)) {
+            if (Found)
+                return std::nullopt; // two candidates: none is the block
+            Found = Chunk.Offset + uint32_t(At) - 2;
+        }
+    }
+    return Found;
+}
+
+std::string OpenMenuTitleText(const std::string& Title, std::string* Dropped) {
+    std::string Text;
+    for (size_t i = 0; i < Title.size() && Text.size() < OpenMenuTitleMax;) {
+        unsigned char Lead = static_cast<unsigned char>(Title[i]);
+        size_t Length = Lead < 0x80 ? 1 : Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC0 ? 2 : 1;
+        std::string Char = Title.substr(i, Length);
+        i += Length;
+        char Upper = Length == 1 ? char(std::toupper(Lead)) : '\0';
+        if (Upper >= 0x20 && Upper <= 0x5F) {
+            Text += Upper;
+            continue;
+        }
+        Text += ' ';
+        if (Dropped && Dropped->find(Char) == std::string::npos)
+            *Dropped += (Dropped->empty() ? "" : " ") + Char;
+    }
+    return Text;
+}
+
+std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const uint8_t> Flash) {
+    std::optional<uint32_t> Block = OpenMenuTitleBlock(Machine);
+    if (!Block || !HoldsOpenMenu(Machine, Flash))
+        return std::nullopt;
+    std::string Title;
+    for (uint32_t At = *Block + 2; At < Flash.size() && Flash[At] != 0xFF &&
+                                   Title.size() < OpenMenuTitleMax;
+         ++At)
+        Title += char(Flash[At]);
+    return Title;
+}
+
+std::string MenuTitleWarning(const TRomloom& Rom) {
+    if (Rom.MenuTitle().empty())
+        return {};
+    if (Rom.TitleIgnored()) {
+        const TMachineInfo* Info = FindMachine(Rom.Machine());
+        return std::string("--title is ignored: the image carries the firmware of ") +
+               (Info ? Info->DisplayName : "the machine") + ", whose menu shows its own title";
+    }
+    std::string Dropped;
+    OpenMenuTitleText(Rom.MenuTitle(), &Dropped);
+    return Dropped.empty() ? std::string()
+                           : "the menu cannot show these characters of the title, which shows "
+                             "spaces there: " +
+                                 Dropped;
+}
+
+std::string OpenMenuNotice(uint32_t Machine) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    return std::string("no firmware of ") + (Info ? Info->DisplayName : "this machine") +
+           " was found, so the image carries Romloom's own open menu; importing the "
+           "machine's firmware brings its stock menu back";
+}

@@ -1,0 +1,699 @@
+#include "platform/Files.h"
+
+#include "base/Error.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TWriteProbe GWriteProbe = nullptr;
+TFaultHook GFaultHook;
+
+// More than any game (16 bytes + 96 MiB), list file or flash dump holds; an
+// endless file such as /dev/zero stops here instead of filling the memory.
+constexpr uint64_t MaxReadSize = uint64_t{256} << 20;
+
+[[noreturn]] void FailOpen(const fs::path& FileName, int Errno) {
+    Fail("Cannot open file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(),
+         SystemReason(Errno).c_str());
+}
+
+[[noreturn]] void FailCreate(const fs::path& FileName, int Errno) {
+    Fail("Cannot create file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(),
+         SystemReason(Errno).c_str());
+}
+
+[[noreturn]] void FailCreate(const fs::path& FileName, const char* Reason) {
+    Fail("Cannot create file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(), Reason);
+}
+
+struct TFileCloser {
+    void operator()(std::FILE* File) const { std::fclose(File); }
+};
+using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
+
+TFilePtr OpenForReading(const fs::path& FileName) {
+    std::error_code Error;
+    if (fs::is_directory(FileName, Error))
+        FailOpen(FileName, EISDIR);
+#ifdef _WIN32
+    std::FILE* File = _wfopen(FileName.c_str(), L"rb");
+#else
+    // Opened without waiting, so a named pipe that nobody writes to reads as
+    // empty instead of blocking forever; reads block again afterwards.
+    int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd >= 0)
+        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* File = Fd >= 0 ? ::fdopen(Fd, "rb") : nullptr;
+    if (Fd >= 0 && !File) {
+        int Error = errno;
+        ::close(Fd);
+        errno = Error;
+    }
+#endif
+    if (!File)
+        FailOpen(FileName, errno);
+    return TFilePtr(File);
+}
+
+// Asks the test seam about one system call: 0 to run it, else the errno value
+// it fails with.
+int Injected(TFileCall Call, size_t& Count) {
+    return GFaultHook ? GFaultHook(Call, Count) : 0;
+}
+
+int Injected(TFileCall Call) {
+    size_t Count = 0;
+    return Injected(Call, Count);
+}
+
+// --- Temporary files removed when the program is interrupted ---
+
+// The names of the temporary files being written, for the signal handler:
+// lock-free atomics, which a handler may read.
+using TNameChar = fs::path::value_type;
+// Enough for every file one command prepares at once (an extract of a full
+// image and its list file).
+constexpr int TemporarySlots = 1024;
+std::atomic<const TNameChar*> GTemporaries[TemporarySlots];
+int GTemporaryCount = 0;
+
+#ifdef _WIN32
+BOOL WINAPI OnConsoleEvent(DWORD Event) {
+    if (Event == CTRL_C_EVENT || Event == CTRL_BREAK_EVENT || Event == CTRL_CLOSE_EVENT ||
+        Event == CTRL_LOGOFF_EVENT || Event == CTRL_SHUTDOWN_EVENT) {
+        // The files are open with FILE_SHARE_DELETE: they go when the
+        // process has ended and closed them.
+        for (auto& Slot : GTemporaries)
+            if (const TNameChar* Name = Slot.load())
+                DeleteFileW(Name);
+    }
+    return FALSE; // the next handler ends the program as before
+}
+
+void InstallHandlers() {
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+void RemoveHandlers() {
+    SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+}
+#else
+constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction GPrevious[3];
+bool GInstalled[3];
+
+void OnSignal(int Signal) {
+    for (auto& Slot : GTemporaries)
+        if (const TNameChar* Name = Slot.load())
+            ::unlink(Name);
+    // The program then ends as it would have without us.
+    for (int i = 0; i < 3; ++i)
+        if (CleanupSignals[i] == Signal)
+            ::sigaction(Signal, &GPrevious[i], nullptr);
+    ::raise(Signal);
+}
+
+// Only where a signal would end the program anyway: a program that ignores
+// or handles a signal itself keeps doing so.
+void InstallHandlers() {
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction Current {};
+        GInstalled[i] = false;
+        if (::sigaction(CleanupSignals[i], nullptr, &Current) != 0 ||
+            Current.sa_handler != SIG_DFL || (Current.sa_flags & SA_SIGINFO))
+            continue;
+        struct sigaction Ours {};
+        Ours.sa_handler = OnSignal;
+        sigemptyset(&Ours.sa_mask);
+        for (int Other : CleanupSignals)
+            sigaddset(&Ours.sa_mask, Other);
+        GInstalled[i] = ::sigaction(CleanupSignals[i], &Ours, &GPrevious[i]) == 0;
+    }
+}
+
+void RemoveHandlers() {
+    for (int i = 0; i < 3; ++i)
+        if (GInstalled[i])
+            ::sigaction(CleanupSignals[i], &GPrevious[i], nullptr);
+}
+#endif
+
+int RegisterTemporary(const fs::path& Name) {
+    for (int i = 0; i < TemporarySlots; ++i) {
+        if (GTemporaries[i].load())
+            continue;
+        if (GTemporaryCount++ == 0)
+            InstallHandlers();
+        GTemporaries[i].store(Name.c_str());
+        return i;
+    }
+    return -1; // more than the slots at once: written, but not cleaned up on a signal
+}
+
+void UnregisterTemporary(int Slot) {
+    if (Slot < 0)
+        return;
+    GTemporaries[Slot].store(nullptr);
+    if (--GTemporaryCount == 0)
+        RemoveHandlers();
+}
+
+// --- Temporary names ---
+
+uint32_t NameHash(const std::string& Text) {
+    uint32_t Hash = 2166136261u; // FNV-1a
+    for (unsigned char c : Text)
+        Hash = (Hash ^ c) * 16777619u;
+    return Hash;
+}
+
+unsigned long ProcessId() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
+}
+
+bool ProcessAlive(unsigned long Id) {
+#ifdef _WIN32
+    HANDLE Process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(Id));
+    if (!Process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    bool Running = WaitForSingleObject(Process, 0) == WAIT_TIMEOUT;
+    CloseHandle(Process);
+    return Running;
+#else
+    return ::kill(pid_t(Id), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// ".<hash of the target's name>-<process id>-<attempt>.tmp": a hidden name of
+// at most 30 bytes, so any name the folder allows for the target works, and
+// one that tells which target and which writer it belongs to.
+fs::path TemporaryName(const fs::path& Final, int Attempt) {
+    return Final.parent_path() /
+           PathFromUtf8(TemporaryPrefix(Final) + Format("%lx-%d.tmp", ProcessId(), Attempt));
+}
+
+// Removes the temporary files of Final whose writer no longer runs: what a
+// writer killed outright (kill -9, a power cut) left behind.
+void RemoveStaleTemporaries(const fs::path& Final) {
+    std::string Prefix = TemporaryPrefix(Final);
+    fs::path Folder = Final.parent_path().empty() ? fs::path(".") : Final.parent_path();
+    std::error_code Error;
+    for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error)) {
+        std::string Name = Utf8FromPath(It->path().filename());
+        if (!Name.starts_with(Prefix) || !Name.ends_with(".tmp"))
+            continue;
+        size_t IdEnd = Name.find('-', Prefix.size());
+        if (IdEnd == std::string::npos)
+            continue;
+        unsigned long Id =
+            std::strtoul(Name.substr(Prefix.size(), IdEnd - Prefix.size()).c_str(), nullptr, 16);
+        if (Id != ProcessId() && !ProcessAlive(Id)) {
+            std::error_code Ignored;
+            fs::remove(It->path(), Ignored);
+        }
+    }
+}
+
+// --- What the target is ---
+
+[[noreturn]] void FailNeedsFileName(const fs::path& Target) {
+    FailCreate(Target, "A file name is needed, not a folder");
+}
+
+// Follows symbolic links to the file that is really written; a dangling
+// link leads to the file it names, which is then created.
+fs::path FollowLinks(const fs::path& Target) {
+    fs::path Current = Target;
+    for (int Hop = 0; Hop < 40; ++Hop) {
+        std::error_code Error;
+        if (!fs::is_symlink(fs::symlink_status(Current, Error)) || Error)
+            return Current;
+        fs::path Next = fs::read_symlink(Current, Error);
+        if (Error)
+            return Current;
+        Current = Next.is_absolute() ? Next : Current.parent_path() / Next;
+    }
+    FailCreate(Target, ELOOP);
+}
+
+struct TExisting {
+    bool Exists = false;
+#ifndef _WIN32
+    mode_t Mode = 0;
+    uid_t Owner = 0;
+    gid_t Group = 0;
+#endif
+};
+
+// Refuses what must not be replaced and tells what an existing target had.
+TExisting CheckTarget(const fs::path& Target, const fs::path& Final, TLinkTarget Links) {
+    std::string Text = Utf8FromPath(Target);
+    if (Text.empty() || Text.back() == '/' || Final.filename().empty() || Final.filename() == "." ||
+        Final.filename() == "..")
+        FailNeedsFileName(Target);
+#ifdef _WIN32
+    if (Text.back() == '\\' || Text.back() == ':')
+        FailNeedsFileName(Target);
+#endif
+    TExisting Existing;
+    std::error_code Error;
+    // A link that is replaced is no file of ours to keep attributes of.
+    if (Links == TLinkTarget::Replace && fs::is_symlink(fs::symlink_status(Final, Error)))
+        return Existing;
+    fs::file_status Status = fs::status(Final, Error);
+    if (Error || !fs::exists(Status))
+        return Existing;
+    switch (Status.type()) {
+    case fs::file_type::regular:
+        break;
+    case fs::file_type::directory:
+        FailNeedsFileName(Target);
+    case fs::file_type::fifo:
+        FailCreate(Target, "It is a named pipe, not a regular file");
+    case fs::file_type::block:
+    case fs::file_type::character:
+        FailCreate(Target, "It is a device, not a regular file");
+    case fs::file_type::socket:
+        FailCreate(Target, "It is a socket, not a regular file");
+    default:
+        FailCreate(Target, "It is not a regular file");
+    }
+    Existing.Exists = true;
+#ifdef _WIN32
+    if ((Status.permissions() & fs::perms::owner_write) == fs::perms::none)
+        FailCreate(Target, EACCES);
+#else
+    // As cp does: a file the user may not write is not replaced, even where
+    // the folder would allow a new one in its place.
+    if (::access(Final.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
+        FailCreate(Target, errno);
+    struct stat Info {};
+    if (::stat(Final.c_str(), &Info) == 0) {
+        Existing.Mode = Info.st_mode & 07777;
+        Existing.Owner = Info.st_uid;
+        Existing.Group = Info.st_gid;
+    }
+#endif
+    return Existing;
+}
+
+// --- The system calls, each behind the test seam ---
+
+#ifdef _WIN32
+int ErrnoFromWindows(DWORD Code) {
+    switch (Code) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return ENOENT;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    default:
+        return EACCES;
+    }
+}
+#endif
+
+// Creates a new file exclusively, so two writers never share one. Returns a
+// file descriptor, or -1 with errno set.
+int CreateExclusive(const fs::path& Name) {
+    for (;;) {
+        if (int Error = Injected(TFileCall::Create)) {
+            if (Error == EINTR)
+                continue;
+            errno = Error;
+            return -1;
+        }
+#ifdef _WIN32
+        // Shared for deletion, so the console handler can remove it while open.
+        HANDLE File = CreateFileW(Name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (File == INVALID_HANDLE_VALUE) {
+            errno = ErrnoFromWindows(GetLastError());
+            return -1;
+        }
+        int Fd = _open_osfhandle(reinterpret_cast<intptr_t>(File), _O_WRONLY | _O_BINARY);
+        if (Fd < 0) {
+            CloseHandle(File);
+            errno = EMFILE;
+        }
+        return Fd;
+#else
+        int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Fd < 0 && errno == EINTR)
+            continue;
+        return Fd;
+#endif
+    }
+}
+
+// Writes every byte, going on after short writes and interruptions.
+int WriteAll(int Fd, std::span<const uint8_t> Data) {
+    constexpr size_t ChunkSize = 1 << 20;
+    for (size_t Done = 0; Done < Data.size();) {
+        if (GWriteProbe && !GWriteProbe(Done))
+            return ENOSPC;
+        size_t Count = std::min(ChunkSize, Data.size() - Done);
+        if (int Error = Injected(TFileCall::Write, Count)) {
+            if (Error == EINTR)
+                continue;
+            return Error;
+        }
+        Count = std::clamp<size_t>(Count, 1, Data.size() - Done);
+#ifdef _WIN32
+        int Written = _write(Fd, Data.data() + Done, unsigned(Count));
+#else
+        ssize_t Written = ::write(Fd, Data.data() + Done, Count);
+#endif
+        if (Written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (Written == 0)
+            return EIO;
+        Done += size_t(Written);
+    }
+    return 0;
+}
+
+int SyncFile(int Fd) {
+    for (;;) {
+        if (int Error = Injected(TFileCall::Sync)) {
+            if (Error == EINTR)
+                continue;
+            return Error;
+        }
+#ifdef _WIN32
+        return _commit(Fd) == 0 ? 0 : errno;
+#else
+        if (::fsync(Fd) == 0 || errno == EINVAL)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+#endif
+    }
+}
+
+// Closes the descriptor in every case; an interrupted close has closed it.
+int CloseFile(int Fd) {
+    int Error = Injected(TFileCall::Close);
+#ifdef _WIN32
+    int Result = _close(Fd);
+#else
+    int Result = ::close(Fd);
+#endif
+    if (Error == 0 && Result != 0 && errno != EINTR)
+        Error = errno;
+    return Error == EINTR ? 0 : Error;
+}
+
+int RenameOver(const fs::path& From, const fs::path& To) {
+    for (;;) {
+        if (int Error = Injected(TFileCall::Rename)) {
+            if (Error == EINTR)
+                continue;
+            return Error;
+        }
+#ifdef _WIN32
+        if (MoveFileExW(From.c_str(), To.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        return ErrnoFromWindows(GetLastError());
+#else
+        if (std::rename(From.c_str(), To.c_str()) == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+#endif
+    }
+}
+
+#ifndef _WIN32
+// The replaced file's owner, group and mode go to the new one; an owner the
+// process may not give is left as it comes.
+void KeepAttributes(int Fd, const TExisting& Existing) {
+    if (!Existing.Exists)
+        return;
+    if (::fchown(Fd, Existing.Owner, Existing.Group) != 0 &&
+        ::fchown(Fd, uid_t(-1), Existing.Group) != 0) {
+        // Neither owner nor group could be given: the new file keeps ours.
+    }
+    ::fchmod(Fd, Existing.Mode);
+}
+#endif
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> ReadWholeFileOrThrow(const fs::path& FileName) {
+    TFilePtr File = OpenForReading(FileName);
+    // Straight into the result: first the size the file reports, then
+    // whatever more arrives (a pipe, a growing file), up to MaxReadSize.
+    std::error_code SizeError;
+    uint64_t Reported = fs::file_size(FileName, SizeError);
+    if (!SizeError && Reported > MaxReadSize)
+        FailOpen(FileName, EFBIG);
+    std::vector<uint8_t> Data(SizeError ? 0 : size_t(Reported));
+    Data.resize(std::fread(Data.data(), 1, Data.size(), File.get()));
+    uint8_t Buffer[1 << 16];
+    size_t Count;
+    while ((Count = std::fread(Buffer, 1, sizeof Buffer, File.get())) > 0) {
+        if (Data.size() + Count > MaxReadSize)
+            FailOpen(FileName, EFBIG);
+        Data.insert(Data.end(), Buffer, Buffer + Count);
+    }
+    if (std::ferror(File.get()))
+        FailOpen(FileName, errno ? errno : EIO);
+    return Data;
+}
+
+} // namespace
+
+std::vector<uint8_t> ReadWholeFile(const fs::path& FileName) {
+    try {
+        return ReadWholeFileOrThrow(FileName);
+    } catch (const std::bad_alloc&) {
+        FailOpen(FileName, ENOMEM);
+    }
+}
+
+void ReadFileInBlocks(const fs::path& FileName,
+                      const std::function<void(std::span<const uint8_t> Bytes)>& Block) {
+    TFilePtr File = OpenForReading(FileName);
+    std::vector<uint8_t> Buffer(1 << 16);
+    uint64_t Total = 0;
+    size_t Count;
+    while ((Count = std::fread(Buffer.data(), 1, Buffer.size(), File.get())) > 0) {
+        Total += Count;
+        if (Total > MaxReadSize)
+            FailOpen(FileName, EFBIG);
+        try {
+            Block(std::span<const uint8_t>(Buffer.data(), Count));
+        } catch (const std::bad_alloc&) {
+            FailOpen(FileName, ENOMEM);
+        }
+    }
+    if (std::ferror(File.get()))
+        FailOpen(FileName, errno ? errno : EIO);
+}
+
+void ReadFileInto(const fs::path& FileName, uint8_t* Data, size_t Count) {
+    TFilePtr File = OpenForReading(FileName);
+    if (std::fread(Data, 1, Count, File.get()) != Count)
+        FailOpen(FileName, std::ferror(File.get()) && errno ? errno : EIO);
+}
+
+TFileReader::TFileReader(const fs::path& FileName) : FName(FileName) {
+    TFilePtr File = OpenForReading(FileName);
+#ifdef _WIN32
+    struct _stat64 Info;
+    if (::_fstat64(_fileno(File.get()), &Info) != 0)
+#else
+    struct stat Info;
+    if (::fstat(fileno(File.get()), &Info) != 0)
+#endif
+        FailOpen(FileName, errno);
+    FSize = uint64_t(Info.st_size);
+    if (FSize > MaxReadSize)
+        FailOpen(FileName, EFBIG);
+    FFile = File.release();
+}
+
+TFileReader::~TFileReader() {
+    std::fclose(FFile);
+}
+
+size_t TFileReader::ReadAt(uint64_t Offset, uint8_t* Data, size_t Count) {
+#ifdef _WIN32
+    int Sought = _fseeki64(FFile, int64_t(Offset), SEEK_SET);
+#else
+    int Sought = ::fseeko(FFile, off_t(Offset), SEEK_SET);
+#endif
+    if (Sought != 0)
+        FailOpen(FName, errno ? errno : EIO);
+    size_t Read = std::fread(Data, 1, Count, FFile);
+    if (Read < Count && std::ferror(FFile))
+        FailOpen(FName, errno ? errno : EIO);
+    return Read;
+}
+
+TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data, TLinkTarget Links)
+    : FTarget(Target), FFinal(Links == TLinkTarget::Replace ? Target : FollowLinks(Target)) {
+    [[maybe_unused]] TExisting Existing = CheckTarget(FTarget, FFinal, Links);
+    RemoveStaleTemporaries(FFinal);
+
+    int Fd = -1;
+    for (int Attempt = 0; Attempt < 16 && Fd < 0; ++Attempt) {
+        FTemporary = TemporaryName(FFinal, Attempt);
+        // Registered before it exists, so no moment is left in which a
+        // signal would leave it behind.
+        FSlot = RegisterTemporary(FTemporary);
+        Fd = CreateExclusive(FTemporary);
+        if (Fd < 0) {
+            int Error = errno;
+            UnregisterTemporary(FSlot);
+            FSlot = -1;
+            if (Error != EEXIST)
+                FailCreate(FTarget, Error);
+        }
+    }
+    if (Fd < 0)
+        FailCreate(FTarget, EEXIST);
+
+    int Error = WriteAll(Fd, Data);
+    if (Error == 0)
+        Error = SyncFile(Fd);
+#ifndef _WIN32
+    if (Error == 0)
+        KeepAttributes(Fd, Existing);
+#endif
+    int CloseError = CloseFile(Fd);
+    if (Error == 0)
+        Error = CloseError;
+    if (Error != 0) {
+        std::error_code Ignored;
+        fs::remove(FTemporary, Ignored);
+        UnregisterTemporary(FSlot);
+        FSlot = -1;
+        FTemporary.clear();
+        FailCreate(FTarget, Error);
+    }
+}
+
+TPendingFile::~TPendingFile() {
+    if (!FTemporary.empty()) {
+        std::error_code Ignored;
+        fs::remove(FTemporary, Ignored);
+    }
+    UnregisterTemporary(FSlot);
+}
+
+void TPendingFile::Commit() {
+    if (FTemporary.empty())
+        return;
+    int Error = RenameOver(FTemporary, FFinal);
+    if (Error != 0) {
+        std::error_code Ignored;
+        fs::remove(FTemporary, Ignored);
+    }
+    FTemporary.clear();
+    UnregisterTemporary(FSlot);
+    FSlot = -1;
+    if (Error != 0)
+        FailCreate(FTarget, Error);
+}
+
+void WriteFileAtomic(const fs::path& Target, std::span<const uint8_t> Data) {
+    TPendingFile(Target, Data).Commit();
+}
+
+std::optional<TFileIdentity> FileIdentity(const fs::path& File) {
+#ifdef _WIN32
+    HANDLE Handle =
+        CreateFileW(File.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (Handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION Info{};
+    bool Known = GetFileInformationByHandle(Handle, &Info);
+    CloseHandle(Handle);
+    if (!Known)
+        return std::nullopt;
+    return TFileIdentity{Info.dwVolumeSerialNumber,
+                         (uint64_t{Info.nFileIndexHigh} << 32) | Info.nFileIndexLow};
+#else
+    struct stat Info {};
+    if (::stat(File.c_str(), &Info) != 0)
+        return std::nullopt;
+    return TFileIdentity{uint64_t(Info.st_dev), uint64_t(Info.st_ino)};
+#endif
+}
+
+void RefuseWritingOverInputs(const fs::path& Output, const std::vector<fs::path>& Inputs) {
+    std::optional<TFileIdentity> Written = FileIdentity(Output);
+    if (!Written)
+        return;
+    for (const fs::path& Input : Inputs)
+        if (FileIdentity(Input) == Written)
+            Fail("Cannot create file \"%s\". It is the same file as the input \"%s\"",
+                 Quoted(Utf8FromPath(Output)).c_str(), Quoted(Utf8FromPath(Input)).c_str());
+}
+
+fs::path FinalTarget(const fs::path& Path) {
+    return FollowLinks(Path);
+}
+
+bool SameFinalTarget(const fs::path& A, const fs::path& B) {
+    fs::path FinalA = FollowLinks(A), FinalB = FollowLinks(B);
+    std::optional<TFileIdentity> IdA = FileIdentity(FinalA), IdB = FileIdentity(FinalB);
+    if (IdA && IdB)
+        return *IdA == *IdB;
+    std::error_code Error;
+    return fs::weakly_canonical(FinalA, Error).lexically_normal() ==
+           fs::weakly_canonical(FinalB, Error).lexically_normal();
+}
+
+std::string TemporaryPrefix(const fs::path& Target) {
+    return Format(".%08x-", NameHash(Utf8FromPath(Target.filename())));
+}
+
+void SetFaultHook(TFaultHook Hook) {
+    GFaultHook = std::move(Hook);
+}
+
+void SetWriteProbe(TWriteProbe Probe) {
+    GWriteProbe = Probe;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Reads a whole file. Fails with "Cannot open file "NAME". REASON" when the
+// file cannot be opened or read.
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName);
+
+// Hands a file to Block piece by piece, as it is read; same failures, and the
+// same limit of 256 MiB in all.
+void ReadFileInBlocks(const std::filesystem::path& FileName,
+                      const std::function<void(std::span<const uint8_t> Bytes)>& Block);
+
+// Reads Count bytes from the start of a file into Data; same failures.
+void ReadFileInto(const std::filesystem::path& FileName, uint8_t* Data, size_t Count);
+
+// A regular file opened for reading pieces of it at any offset (a game's PRG
+// and CHR data straight into the image). Fails as ReadWholeFile when it
+// cannot be opened, and so when it is larger than 256 MiB.
+class TFileReader {
+public:
+    explicit TFileReader(const std::filesystem::path& FileName);
+    ~TFileReader();
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+
+    uint64_t Size() const { return FSize; } // as the file reported it when opened
+    // Reads up to Count bytes from Offset into Data and returns how many were
+    // read: fewer only where the file ends. Fails as ReadWholeFile.
+    size_t ReadAt(uint64_t Offset, uint8_t* Data, size_t Count);
+
+private:
+    std::filesystem::path FName;
+    std::FILE* FFile = nullptr;
+    uint64_t FSize = 0;
+};
+
+// Writes Data to a temporary file beside Target and renames it over Target
+// only when every byte is on disk. On failure Target is left as it was, the
+// temporary file is removed and "Cannot create file "NAME". REASON" is thrown.
+//
+// A Target that is a symbolic link is written through: its final target is
+// replaced and the link stays. A Target naming a folder, a named pipe, a
+// device or a socket is refused, and so is an existing file the user may not
+// write. A replaced file keeps its permission bits (and, where the process
+// may, its owner and group). Stale temporary files that an earlier, killed
+// writer left for the same target are removed; SIGINT, SIGTERM and SIGHUP
+// (on Windows Ctrl-C and closing the console) during the write remove the
+// temporary file before the program ends.
+void WriteFileAtomic(const std::filesystem::path& Target, std::span<const uint8_t> Data);
+
+// The first half of WriteFileAtomic: the data is written and flushed to a
+// temporary file at construction, and put in place by Commit. Several can be
+// prepared and then committed together (a firmware import). One that is
+// dropped without Commit removes its temporary file.
+// What a target that is a symbolic link gets: written through to the file it
+// names (the default), or replaced by a file of its own (the firmware store,
+// whose files must be its own).
+enum class TLinkTarget { WriteThrough, Replace };
+
+class TPendingFile {
+public:
+    TPendingFile(const std::filesystem::path& Target, std::span<const uint8_t> Data,
+                 TLinkTarget Links = TLinkTarget::WriteThrough);
+    ~TPendingFile();
+    TPendingFile(const TPendingFile&) = delete;
+    TPendingFile& operator=(const TPendingFile&) = delete;
+
+    // Renames the temporary file over the target; fails as WriteFileAtomic.
+    void Commit();
+    // The file that is replaced: Target with its links followed.
+    const std::filesystem::path& FinalTarget() const { return FFinal; }
+
+private:
+    std::filesystem::path FTarget;
+    std::filesystem::path FFinal;
+    std::filesystem::path FTemporary;
+    int FSlot = -1;
+};
+
+// What identifies a file whatever name reaches it (links followed): device
+// and inode on POSIX, volume serial number and file index on Windows.
+struct TFileIdentity {
+    uint64_t Volume = 0;
+    uint64_t Index = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+// Empty when the file does not exist or cannot be looked at.
+std::optional<TFileIdentity> FileIdentity(const std::filesystem::path& File);
+
+// The file a write to Path replaces: Path with its symbolic links followed,
+// a link to a missing file leading to the file it would create. Fails with
+// "Cannot create file "PATH". REASON" on a loop of links.
+std::filesystem::path FinalTarget(const std::filesystem::path& Path);
+
+// True when writes to A and B would replace one file (links followed,
+// missing targets included).
+bool SameFinalTarget(const std::filesystem::path& A, const std::filesystem::path& B);
+
+// Fails with "Cannot create file "OUTPUT". It is the same file as the input
+// "INPUT"" when Output is (through any link) one of Inputs.
+void RefuseWritingOverInputs(const std::filesystem::path& Output,
+                             const std::vector<std::filesystem::path>& Inputs);
+
+// Test seam under the writer: called before each system call it makes. It
+// returns 0 to let the call run, or an errno value to make it fail that way
+// (EINTR: the writer tries the call again). For a write, Count may be lowered
+// (to no less than 1) to make the write short.
+enum class TFileCall { Create, Write, Sync, Close, Rename };
+using TFaultHook = std::function<int(TFileCall Call, size_t& Count)>;
+void SetFaultHook(TFaultHook Hook);
+
+// Test seam: when set, called before each chunk is written with the number of
+// bytes written so far; returning false simulates a full disk (ENOSPC).
+using TWriteProbe = bool (*)(size_t Written);
+void SetWriteProbe(TWriteProbe Probe);
+
+// The beginning that every temporary file name for Target starts with: a
+// short hidden name in Target's folder, whatever Target's own length.
+std::string TemporaryPrefix(const std::filesystem::path& Target);
