@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -252,10 +253,32 @@ std::vector<uint8_t> SwapBytes(std::span<const uint8_t> Data) {
     return Swapped;
 }
 
+// True when every byte of Data is Value: the first block byte by byte, then
+// each block against the one before it, with memcmp's speed.
+bool AllBytesAre(std::span<const uint8_t> Data, uint8_t Value) {
+    size_t Block = std::min<size_t>(Data.size(), 4096);
+    if (!std::all_of(Data.begin(), Data.begin() + Block, [&](uint8_t b) { return b == Value; }))
+        return false;
+    return Data.size() == Block ||
+           std::memcmp(Data.data(), Data.data() + Block, Data.size() - Block) == 0;
+}
+
 double Entropy(std::span<const uint8_t> Data) {
+    // Four tables, so that runs of one byte value do not wait on one counter.
+    std::array<std::array<uint64_t, 256>, 4> Tables{};
+    size_t i = 0;
+    for (; i + 4 <= Data.size(); i += 4) {
+        ++Tables[0][Data[i]];
+        ++Tables[1][Data[i + 1]];
+        ++Tables[2][Data[i + 2]];
+        ++Tables[3][Data[i + 3]];
+    }
+    for (; i < Data.size(); ++i)
+        ++Tables[0][Data[i]];
     std::array<uint64_t, 256> Counts{};
-    for (uint8_t Byte : Data)
-        ++Counts[Byte];
+    for (const auto& Table : Tables)
+        for (size_t Byte = 0; Byte < 256; ++Byte)
+            Counts[Byte] += Table[Byte];
     double Bits = 0;
     for (uint64_t Count : Counts)
         if (Count) {
@@ -263,6 +286,21 @@ double Entropy(std::span<const uint8_t> Data) {
             Bits -= p * std::log2(p);
         }
     return Bits;
+}
+
+// The SHA-1 of Dump where a stock dump MAME lists has its length and CRC-32,
+// else empty: a dump of another length or CRC-32 is none of them, and its
+// digest need not be worked out.
+std::string StockDumpDigest(std::span<const uint8_t> Dump) {
+    std::span<const TStockDump> Known = StockDumps();
+    auto OfSize = [&](const TStockDump& Stock) { return Stock.Size == Dump.size(); };
+    if (std::none_of(Known.begin(), Known.end(), OfSize))
+        return {};
+    uint32_t Crc = Crc32(Dump);
+    if (std::none_of(Known.begin(), Known.end(),
+                     [&](const TStockDump& Stock) { return OfSize(Stock) && Stock.Crc32 == Crc; }))
+        return {};
+    return Sha1Hex(Dump);
 }
 
 // "A (machine 2), B (machine 10)": the other machines of the same flash size
@@ -282,7 +320,7 @@ std::string LooksLike(const TMachineInfo& Machine, std::span<const uint8_t> Flas
 TFirmwareCheck CheckContent(TDumpReport& Report) {
     std::span<const uint8_t> Flash = Report.Flash;
     TFirmwareCheck Check{"dump content", false, {}};
-    if (std::all_of(Flash.begin(), Flash.end(), [&](uint8_t b) { return b == Flash[0]; })) {
+    if (AllBytesAre(Flash, Flash[0])) {
         Check.Detail = Format("every byte is 0x%02X", Flash[0]);
         Report.Findings.push_back(
             Format("every byte of the dump is 0x%02X: the chip was not read (check the clip and "
@@ -378,7 +416,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
     const TMachineInfo& Info = CatalogMachine(Machine);
     TDumpReport Report;
     Report.Machine = Machine;
-    std::vector<std::string> Digests = {Sha1Hex(Dump)};
+    std::vector<std::string> Digests = {StockDumpDigest(Dump)};
     if (Dump.size() != Info.RomSize) {
         const TFlashChip* Chip = FindFlashChip(Machine);
         bool Double = Dump.size() == 2 * uint64_t{Info.RomSize};
@@ -389,7 +427,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
                                           "its halves are equal: the first half is used",
                                           Dump.size()));
         else if (Double && (Last == 0xFF || Last == 0x00) &&
-                 std::all_of(Half, Dump.end(), [&](uint8_t b) { return b == Last; }))
+                 AllBytesAre(std::span(Half, Dump.end()), Last))
             Report.Notes.push_back(
                 Format("the dump is %zu bytes, twice the size of the flash, and "
                        "its second half is blank (0x%02X): the first half is used",
@@ -412,7 +450,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
         Report.Notes.push_back("the two bytes of every 16-bit word were exchanged (--byte-swap)");
     }
     if (!Report.Notes.empty())
-        Digests.push_back(Sha1Hex(Dump));
+        Digests.push_back(StockDumpDigest(Dump));
     Report.Flash = std::move(Dump);
     Report.Checks = CheckFirmware(Machine, Report.Flash);
     Report.Checks.insert(Report.Checks.begin(), CheckContent(Report));
