@@ -2,13 +2,10 @@
 #include "base/Error.h"
 #include "builder/Romloom.h"
 #include "machines/Catalog.h"
+#include "platform/Memory.h"
 
 #include <algorithm>
 #include <utility>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 uint8_t* TRomloom::At(uint32_t Offset, uint64_t Count, const char* What) {
     return const_cast<uint8_t*>(std::as_const(*this).At(Offset, Count, What));
@@ -27,19 +24,8 @@ uint32_t TRomloom::ImageSize() const {
 }
 
 void TRomloom::CreateImage(uint32_t RomSize) {
-    size_t Size = size_t{FHeaderSize} + RomSize;
     std::vector<uint8_t>().swap(FStream);
-    FStream.reserve(Size);
-#ifdef __linux__
-    // Filled in 2 MiB pages where the system allows it: a 64 MiB image then
-    // takes 32 page faults instead of 16,384.
-    constexpr uintptr_t HugePage = 2u << 20;
-    uintptr_t Start = (reinterpret_cast<uintptr_t>(FStream.data()) + HugePage - 1) & ~(HugePage - 1);
-    uintptr_t End = (reinterpret_cast<uintptr_t>(FStream.data()) + Size) & ~(HugePage - 1);
-    if (End > Start)
-        ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
-#endif
-    FStream.assign(Size, 0xFF);
+    FStream = LargeBuffer(size_t{FHeaderSize} + RomSize, 0xFF);
 }
 
 void TRomloom::WriteHeaderTemplate(const std::array<uint8_t, 16>& Header) {

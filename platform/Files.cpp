@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "base/Error.h"
+#include "platform/Memory.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -486,7 +487,7 @@ std::vector<uint8_t> ReadWholeFileOrThrow(const fs::path& FileName) {
     uint64_t Reported = fs::file_size(FileName, SizeError);
     if (!SizeError && Reported > MaxReadSize)
         FailOpen(FileName, EFBIG);
-    std::vector<uint8_t> Data(SizeError ? 0 : size_t(Reported));
+    std::vector<uint8_t> Data = LargeBuffer(SizeError ? 0 : size_t(Reported), 0);
     Data.resize(std::fread(Data.data(), 1, Data.size(), File.get()));
     uint8_t Buffer[1 << 16];
     size_t Count;

@@ -1,6 +1,7 @@
 #include "base/Checksums.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -76,6 +77,14 @@ TEST(Checksums, Crc32ContinuesOverPieces) {
     EXPECT_EQ(Whole, 0x1E7A6D24u);
     std::span<const uint8_t> All(Data);
     EXPECT_EQ(Crc32(All.subspan(700), Crc32(All.first(700))), Whole);
+    // A large block, worked out in pieces on several threads, gives zlib's
+    // one value, and so does continuing from an earlier one.
+    std::vector<uint8_t> Large(size_t{40} << 20);
+    for (size_t i = 0; i < Large.size(); ++i)
+        Large[i] = uint8_t(i * 31 + (i >> 13));
+    uint32_t Serial = uint32_t(crc32_z(0, Large.data(), Large.size()));
+    EXPECT_EQ(Crc32(Large), Serial);
+    EXPECT_EQ(Crc32(Large, Whole), uint32_t(crc32_z(Whole, Large.data(), Large.size())));
     // An empty piece, as a game without CHR gives, leaves the value as it was.
     EXPECT_EQ(Crc32(std::span<const uint8_t>(), Whole), Whole);
     EXPECT_EQ(HexDigits(Sha256(Data)),
