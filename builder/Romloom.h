@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/NesGame.h"
+#include "builder/Placement.h"
 #include "firmware/ChunkStore.h"
 
 #include <array>
@@ -22,6 +23,7 @@ struct TGameInfo {
     // Where placement reads the PRG and CHR data from, straight into the image.
     TGameSource Source;
     bool Mirroring = false; // vertical mirroring
+    bool FourScreen = false;
     uint16_t ResetAddr = 0;
     uint8_t Mapper = 0;      // low 8 bits of the mapper number
     uint16_t FileMapper = 0; // the whole number the file holds (12 bits in NES 2.0)
@@ -121,10 +123,7 @@ public:
     // Every offset counts from the first byte after the optional header. Each
     // access is checked against the image; one outside it fails the build.
 
-    struct TWindow {
-        uint32_t Start;
-        uint32_t End; // exclusive
-    };
+    using TWindow = TWriteWindow;
     void SetWriteWindows(TWindow Window1, TWindow Window2, TWindow Window3);
     TWindow WriteWindow(int N) const;                   // N = 1, 2, 3: the room still free
     uint64_t WindowRoom() const { return FWindowRoom; } // all three, as last set
@@ -161,9 +160,9 @@ public:
     // aligned to its length, and returns its offset.
     uint32_t StoreData(uint32_t Count);
     uint32_t NextSmallerSize(uint32_t Bound) const;
-    // Places every game's PRG and CHR blocks, then reads them into place.
+    // Places every registered game's blocks where the placement planner
+    // says, then reads the games into place.
     void StoreGameData();
-    void StoreGameDataInHalves(uint32_t Half);
 
     void WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t FirstName);
     void BlankRleData(uint32_t Offset);
@@ -178,6 +177,7 @@ private:
     uint8_t* At(uint32_t Offset, uint64_t Count, const char* What);
     const uint8_t* At(uint32_t Offset, uint64_t Count, const char* What) const;
     void RunProfile();
+    void SetWriteAddresses(const TWriteWindows& Windows); // the windows' next free offsets
     void ComputeSpaceUsed();
     void ReadGameData();
     void WriteMenuTitle();

@@ -968,6 +968,31 @@ const TCase Cases[] = {
          return Row;
 #endif
      }},
+    {"build-waits-for-an-import", true,
+     [](TBadInput& B) {
+         B.ImportOther();
+         B.Watch("fw");
+         std::vector<uint8_t> Complete = ReadBytes(B / "fw/M01.manifest");
+         std::string Text(Complete.begin(), Complete.end());
+         Text.replace(Text.find("state complete"), 14, "state importing");
+         WriteBytes(B / "fw/M01.manifest", {Text.begin(), Text.end()});
+#ifdef _WIN32
+         return TRow{};
+#else
+         // This process holds the folder as the running import does, and
+         // finishes it a second into the build.
+         int Held = ::open((B / "fw").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         ::flock(Held, LOCK_EX);
+         std::thread Import([&] {
+             std::this_thread::sleep_for(std::chrono::seconds(1));
+             WriteBytes(B / "fw/M01.manifest", Complete);
+             ::close(Held);
+         });
+         TRow Row = B.Make({B.GoodGame()});
+         Import.join();
+         return Row;
+#endif
+     }},
     {"chunk-changed-after-import", false,
      [](TBadInput& B) {
          B.ImportOther();
