@@ -21,13 +21,9 @@ namespace {
 constexpr uint32_t TestPrgSize = 0x8000, TestChrSize = 0x2000;
 constexpr char TestName[] = "TEST";
 
-// Machines whose chip has no CHR RAM for a game (the BittBoy's VT09-class
-// chip lacks the $411D register that maps it in on later chips).
-constexpr uint32_t WithoutChrRam[] = {8};
-
 bool GivesChrRam(uint32_t Machine) {
-    return std::find(std::begin(WithoutChrRam), std::end(WithoutChrRam), Machine) ==
-           std::end(WithoutChrRam);
+    const TMachine* Found = FindMachine(Machine);
+    return !Found || Found->ChrRam;
 }
 
 // The numbers a supported-mappers text lists ("0, 1, 2, 3 and 4").
