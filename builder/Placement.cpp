@@ -97,7 +97,8 @@ void PlaceInHalves(TPlacementPlan& Plan, std::span<const TPlanGame> Games,
         if (!HalfOf[Block.Game])
             continue;
         auto Room = std::find_if(Rooms.begin(), Rooms.end(), [&](const TRoom& R) {
-            return R.HalfIndex == *HalfOf[Block.Game] && AlignUp(R.Next, Block.Size) + Block.Size <= R.End;
+            return R.HalfIndex == *HalfOf[Block.Game] &&
+                   AlignUp(R.Next, Block.Size) + Block.Size <= R.End;
         });
         if (Room == Rooms.end()) {
             Refuse(Plan, Block.Game, TPlanFailure::NoRoomInHalf);
@@ -171,7 +172,7 @@ uint32_t TRomloom::StoreData(uint32_t Count) {
 uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
     uint32_t Best = 0;
     for (uint32_t i = 0; i < GameCount(); ++i) {
-        for (uint32_t Size : {FGameInfo[i].PrgSize, FGameInfo[i].ChrSize})
+        for (uint32_t Size : {FInput.Games[i].PrgSize, FInput.Games[i].ChrSize})
             if (Size < Bound && Size > Best)
                 Best = Size;
     }
@@ -184,8 +185,8 @@ uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
 void TRomloom::StoreGameData() {
     std::vector<TPlanGame> Games(GameCount());
     for (uint32_t i = 0; i < GameCount(); ++i)
-        Games[i] = {FGameInfo[i].PrgSize, FGameInfo[i].ChrSize};
-    uint32_t Half = FSameHalf ? SharedLineHalf(FMachine) : 0;
+        Games[i] = {FInput.Games[i].PrgSize, FInput.Games[i].ChrSize};
+    uint32_t Half = FInput.Options.SameHalf ? SharedLineHalf(FInput.Machine) : 0;
     TPlacementPlan Plan =
         PlanPlacement({WriteWindow(1), WriteWindow(2), WriteWindow(3)}, Games, Half);
     for (size_t k = 0; k <= Plan.Blocks.size(); ++k) {
@@ -196,7 +197,7 @@ void TRomloom::StoreGameData() {
         if (k == Plan.Blocks.size())
             break;
         const TPlacedBlock& Block = Plan.Blocks[k];
-        TGameInfo& Game = FGameInfo[Block.Game];
+        TGameInfo& Game = FInput.Games[Block.Game];
         ForGame(Block.Game, [&] {
             At(Block.Offset, Block.Size, "game data");
             (Block.Chr ? Game.ChrAddr : Game.PrgAddr) = Block.Offset;
@@ -208,7 +209,7 @@ void TRomloom::StoreGameData() {
     ReadGameData();
 }
 
-void TRomloom::SetWriteAddresses(const TWriteWindows& Windows) {
+void TImageBuilder::SetWriteAddresses(const TWriteWindows& Windows) {
     FWriteAddr1 = Windows[0].Start;
     FWriteAddr2 = Windows[1].Start;
     FWriteAddr3 = Windows[2].Start;

@@ -3,9 +3,9 @@
 #include "base/Error.h"
 #include "builder/NesGame.h"
 #include "firmware/OpenMenu.h"
-#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "machines/Profiles.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ uint32_t DecimalDigits(uint32_t Number) {
 TRomloom::TRomloom() = default;
 
 TRomloom::TRomloom(uint32_t Machine) : TRomloom() {
-    FMachine = Machine;
+    FInput.Machine = Machine;
 }
 
 void TRomloom::Log(const std::string& Text) {
@@ -47,7 +47,7 @@ void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string&
         Game.LoadHeaderFromFile(FileName);
         RegisterGame(std::move(Game), Name, Index, true);
     });
-    FGameInfo.back().FileName = Utf8FromPath(FileName);
+    FInput.Games.back().FileName = Utf8FromPath(FileName);
 }
 
 void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Number, bool Visible) {
@@ -71,7 +71,7 @@ void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Num
     Info.FileMapper = Game.Mapper();
     Info.Visible = Visible;
     Info.Source = Game.TakeSource();
-    FGameInfo.push_back(std::move(Info));
+    FInput.Games.push_back(std::move(Info));
 }
 
 void TRomloom::AddResourceGame(const std::vector<uint8_t>& Stream, const std::string& Name,
@@ -84,7 +84,7 @@ void TRomloom::AddResourceGame(const std::vector<uint8_t>& Stream, const std::st
 
 void TRomloom::ReadGameData() {
     for (uint32_t i = 0; i < GameCount(); ++i) {
-        const TGameInfo& Game = FGameInfo[i];
+        const TGameInfo& Game = FInput.Games[i];
         ForGame(i, [&] {
             std::span<uint8_t> Prg, Chr;
             if (Game.PrgSize)
@@ -97,11 +97,11 @@ void TRomloom::ReadGameData() {
 }
 
 void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
-    const TMachineInfo* Machine = FindMachine(FMachine);
+    const TMachineInfo* Machine = FindMachine(FInput.Machine);
     if (!Machine) {
-        if (FMachine == NoMachine)
+        if (FInput.Machine == NoMachine)
             throw TRomloomError("no machine selected");
-        Fail("machine %u is not one of the supported machines", FMachine);
+        Fail("machine %u is not one of the supported machines", FInput.Machine);
     }
     FHeaderSize = NesHeader ? 16 : 0;
     FStream.clear();
@@ -110,7 +110,7 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
     // Every chunk of this build comes from one firmware set, never two imports.
     TChunkStore::TSetReading Reading = FChunkStore.ReadSets();
     try {
-        FindProfile(FMachine)(*this);
+        FindProfile(FInput.Machine)(*this);
         WriteMenuTitle();
         if (FStream.size() != uint64_t{FHeaderSize} + Machine->RomSize)
             Fail("the image of %s came out %zu bytes long", Machine->DisplayName, FStream.size());
@@ -129,10 +129,10 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
 // The user's title goes into our open menu's title block, ended by $FF.
 void TRomloom::WriteMenuTitle() {
     FTitleWritten = false;
-    std::optional<uint32_t> Block = OpenMenuTitleBlock(FMachine);
-    if (FMenuTitle.empty() || !UsedOpenMenu() || !Block)
+    std::optional<uint32_t> Block = OpenMenuTitleBlock(FInput.Machine);
+    if (FInput.Options.Title.empty() || !UsedOpenMenu() || !Block)
         return;
-    std::string Text = OpenMenuTitleText(FMenuTitle);
+    std::string Text = OpenMenuTitleText(FInput.Options.Title);
     PutBytes(*Block + 2, std::span(reinterpret_cast<const uint8_t*>(Text.data()), Text.size()));
     PutByte(*Block + 2 + uint32_t(Text.size()), 0xFF);
     FTitleWritten = true;
@@ -149,23 +149,23 @@ void TRomloom::ComputeSpaceUsed() {
 }
 
 uint32_t TRomloom::GetMaxGameCount() const {
-    return MachineOrUnknown(FMachine).MaxGames;
+    return MachineOrUnknown(FInput.Machine).MaxGames;
 }
 
 uint32_t TRomloom::GetSupportFlags() const {
-    return MachineOrUnknown(FMachine).SupportFlags;
+    return MachineOrUnknown(FInput.Machine).SupportFlags;
 }
 
 std::string TRomloom::GetGameNameChars() const {
-    return std::string(BaseNameChars) + MachineOrUnknown(FMachine).ExtraChars;
+    return std::string(BaseNameChars) + MachineOrUnknown(FInput.Machine).ExtraChars;
 }
 
 uint32_t TRomloom::GetGameNameMaxLen(uint32_t GameNumber) const {
-    const TMachineInfo& Machine = MachineOrUnknown(FMachine);
+    const TMachineInfo& Machine = MachineOrUnknown(FInput.Machine);
     uint32_t Digits = std::max(DecimalDigits(GameNumber), Machine.MinDigits);
-    int32_t ListW = (Machine.SupportFlags & SupportListW) ? FHackMenuGameListW : -1;
+    int32_t ListW = (Machine.SupportFlags & SupportListW) ? FInput.Options.ListW : -1;
     int32_t Width = ListW >= 0 ? std::min<int32_t>(ListW, 30) : int32_t(Machine.DefaultWidth);
-    if (FHackNoMenuGameNumbers)
+    if (FInput.Options.NoNumbers)
         return uint32_t(Width);
     return uint32_t(std::max<int32_t>(Width - int32_t(Digits) - 1, 0));
 }
