@@ -15,9 +15,11 @@
 #include "machines/GameRoom.h"
 #include "support/PassingFirmware.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,17 +41,18 @@ struct TCase {
 };
 
 std::vector<uint8_t> GameFile(const TGameGroup& Group, uint32_t Seed) {
-    std::vector<uint8_t> File = {'N',
-                                 'E',
-                                 'S',
-                                 0x1A,
-                                 uint8_t(Group.PrgSize / 0x4000),
-                                 uint8_t(Group.ChrSize / 0x2000),
-                                 uint8_t((Group.Mapper & 0x0F) << 4 | 1),
-                                 uint8_t(Group.Mapper & 0xF0)};
-    File.resize(16, 0);
+    std::vector<uint8_t> File(16 + size_t{Group.PrgSize} + Group.ChrSize);
+    const uint8_t Header[] = {'N',
+                              'E',
+                              'S',
+                              0x1A,
+                              uint8_t(Group.PrgSize / 0x4000),
+                              uint8_t(Group.ChrSize / 0x2000),
+                              uint8_t((Group.Mapper & 0x0F) << 4 | 1),
+                              uint8_t(Group.Mapper & 0xF0)};
+    std::copy(std::begin(Header), std::end(Header), File.begin());
     for (uint32_t i = 0; i < Group.PrgSize + Group.ChrSize; ++i)
-        File.push_back(uint8_t(i * 7 + Seed * 13 + (i >> 9)));
+        File[16 + i] = uint8_t(i * 7 + Seed * 13 + (i >> 9));
     return File;
 }
 
