@@ -1,5 +1,6 @@
 #pragma once
 
+#include "builder/BuildMachine.h"
 #include "builder/MenuOptions.h"
 #include "builder/NesGame.h"
 
@@ -29,7 +30,7 @@ struct TGameInfo {
 // What an image is made of: the machine, its menu options as one value and
 // the games in table order (built-in programs a profile adds included).
 struct TImageInput {
-    uint32_t Machine = 0xFFFFFFFF; // none chosen
+    TBuildMachine Machine; // none chosen until set
     TMenuOptions Options;
     std::vector<TGameInfo> Games;
 };

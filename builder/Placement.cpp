@@ -3,7 +3,6 @@
 
 #include "base/Error.h"
 #include "builder/Romloom.h"
-#include "builder/SplitHalves.h"
 
 #include <algorithm>
 #include <map>
@@ -186,7 +185,7 @@ void TRomloom::StoreGameData() {
     std::vector<TPlanGame> Games(GameCount());
     for (uint32_t i = 0; i < GameCount(); ++i)
         Games[i] = {FInput.Games[i].PrgSize, FInput.Games[i].ChrSize};
-    uint32_t Half = FInput.Options.SameHalf ? SharedLineHalf(FInput.Machine) : 0;
+    uint32_t Half = FInput.Options.SameHalf ? FInput.Machine.SharedLineHalf : 0;
     TPlacementPlan Plan =
         PlanPlacement({WriteWindow(1), WriteWindow(2), WriteWindow(3)}, Games, Half);
     for (size_t k = 0; k <= Plan.Blocks.size(); ++k) {

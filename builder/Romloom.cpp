@@ -2,19 +2,12 @@
 
 #include "base/Error.h"
 #include "builder/NesGame.h"
-#include "firmware/OpenMenu.h"
-#include "machines/Catalog.h"
-#include "machines/Profiles.h"
+#include "builder/MenuTitle.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
 
 namespace {
-const TMachineInfo& MachineOrUnknown(uint32_t Number) {
-    const TMachineInfo* Machine = FindMachine(Number);
-    return Machine ? *Machine : UnknownMachine();
-}
-
 uint32_t DecimalDigits(uint32_t Number) {
     uint32_t Digits = 1;
     for (; Number >= 10; Number /= 10)
@@ -25,8 +18,8 @@ uint32_t DecimalDigits(uint32_t Number) {
 
 TRomloom::TRomloom() = default;
 
-TRomloom::TRomloom(uint32_t Machine) : TRomloom() {
-    FInput.Machine = Machine;
+TRomloom::TRomloom(TBuildMachine Machine) : TRomloom() {
+    FInput.Machine = std::move(Machine);
 }
 
 void TRomloom::Log(const std::string& Text) {
@@ -97,23 +90,22 @@ void TRomloom::ReadGameData() {
 }
 
 void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
-    const TMachineInfo* Machine = FindMachine(FInput.Machine);
-    if (!Machine) {
-        if (FInput.Machine == NoMachine)
+    if (!FInput.Machine.Profile) {
+        if (FInput.Machine.Number == NoMachine)
             throw TRomloomError("no machine selected");
-        Fail("machine %u is not one of the supported machines", FInput.Machine);
+        Fail("machine %u is not one of the supported machines", FInput.Machine.Number);
     }
     FHeaderSize = NesHeader ? 16 : 0;
     FStream.clear();
     FOpenMenuChunk.clear();
     FFirmwareFolderChunk.clear();
     // Every chunk of this build comes from one firmware set, never two imports.
-    TChunkStore::TSetReading Reading = FChunkStore.ReadSets();
+    std::unique_ptr<TChunkReading> Reading = ChunkSource().HoldForReading();
     try {
-        FindProfile(FInput.Machine)(*this);
+        FInput.Machine.Profile(*this);
         WriteMenuTitle();
-        if (FStream.size() != uint64_t{FHeaderSize} + Machine->RomSize)
-            Fail("the image of %s came out %zu bytes long", Machine->DisplayName, FStream.size());
+        if (FStream.size() != uint64_t{FHeaderSize} + FInput.Machine.RomSize)
+            Fail("the image of %s came out %zu bytes long", FInput.Machine.DisplayName, FStream.size());
         ComputeSpaceUsed();
     } catch (...) {
         std::vector<uint8_t>().swap(FStream);
@@ -129,7 +121,7 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
 // The user's title goes into our open menu's title block, ended by $FF.
 void TRomloom::WriteMenuTitle() {
     FTitleWritten = false;
-    std::optional<uint32_t> Block = OpenMenuTitleBlock(FInput.Machine);
+    const std::optional<uint32_t>& Block = FInput.Machine.TitleBlock;
     if (FInput.Options.Title.empty() || !UsedOpenMenu() || !Block)
         return;
     std::string Text = OpenMenuTitleText(FInput.Options.Title);
@@ -149,19 +141,19 @@ void TRomloom::ComputeSpaceUsed() {
 }
 
 uint32_t TRomloom::GetMaxGameCount() const {
-    return MachineOrUnknown(FInput.Machine).MaxGames;
+    return FInput.Machine.MaxGames;
 }
 
 uint32_t TRomloom::GetSupportFlags() const {
-    return MachineOrUnknown(FInput.Machine).SupportFlags;
+    return FInput.Machine.SupportFlags;
 }
 
 std::string TRomloom::GetGameNameChars() const {
-    return std::string(BaseNameChars) + MachineOrUnknown(FInput.Machine).ExtraChars;
+    return FInput.Machine.NameChars;
 }
 
 uint32_t TRomloom::GetGameNameMaxLen(uint32_t GameNumber) const {
-    const TMachineInfo& Machine = MachineOrUnknown(FInput.Machine);
+    const TBuildMachine& Machine = FInput.Machine;
     uint32_t Digits = std::max(DecimalDigits(GameNumber), Machine.MinDigits);
     int32_t ListW = (Machine.SupportFlags & SupportListW) ? FInput.Options.ListW : -1;
     int32_t Width = ListW >= 0 ? std::min<int32_t>(ListW, 30) : int32_t(Machine.DefaultWidth);

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "builder/BuildMachine.h"
+#include "builder/ChunkSource.h"
 #include "builder/ImageBuilder.h"
 #include "builder/ImageInput.h"
-#include "firmware/ChunkStore.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,7 +25,7 @@ public:
     static constexpr uint32_t MaxTableSize = 1000;
 
     TRomloom();
-    explicit TRomloom(uint32_t Machine);
+    explicit TRomloom(TBuildMachine Machine);
 
     // --- Front-end interface ---
 
@@ -45,8 +47,9 @@ public:
 
     const TLogEvent& OnLog() const { return FOnLog; }
     void SetOnLog(TLogEvent Handler) { FOnLog = std::move(Handler); }
-    uint32_t Machine() const { return FInput.Machine; }
-    void SetMachine(uint32_t Value) { FInput.Machine = Value; }
+    uint32_t Machine() const { return FInput.Machine.Number; }
+    // The machine to build for, as the machines layer describes it.
+    void SetMachine(TBuildMachine Value) { FInput.Machine = std::move(Value); }
     // The whole input, and the menu options as one value.
     const TImageInput& Input() const { return FInput; }
     const TMenuOptions& MenuOptions() const { return FInput.Options; }
@@ -80,9 +83,10 @@ public:
     bool TitleIgnored() const { return !FInput.Options.Title.empty() && !FTitleWritten; }
     bool SameHalf() const { return FInput.Options.SameHalf; }
 
-    // Where LoadChunk finds firmware and built-in programs.
-    const TChunkStore& ChunkStore() const { return FChunkStore; }
-    void SetChunkStore(TChunkStore Store) { FChunkStore = std::move(Store); }
+    // Where LoadChunk finds firmware and built-in programs; without one, the
+    // machine's built-in chunks.
+    const TChunkSource& ChunkSource() const;
+    void SetChunkSource(std::shared_ptr<const TChunkSource> Source) { FChunks = std::move(Source); }
 
     uint32_t GameCount() const { return uint32_t(FInput.Games.size()); }
     const TGameInfo& GameInfo(uint32_t Index) const { return FInput.Games.at(Index); }
@@ -132,7 +136,7 @@ private:
     double FRomSpaceUsed = 0.0;
     TLogEvent FOnLog;
     bool FTitleWritten = false;
-    TChunkStore FChunkStore;
+    std::shared_ptr<const TChunkSource> FChunks;
     std::string FOpenMenuChunk;       // first firmware chunk of this Make that was ours
     std::string FFirmwareFolderChunk; // first one that came from a folder
     mutable std::vector<std::filesystem::path> FInputFiles; // mutable: ReadChunk is const

@@ -6,6 +6,7 @@
 #include "cli/Warnings.h"
 
 #include "cli/Games.h"
+#include "app/Check.h"
 #include "cli/MachineArg.h"
 #include "app/BuildReport.h"
 #include "base/Checksums.h"
@@ -20,7 +21,7 @@
 #include "app/ImageFile.h"
 #include "app/Mame.h"
 #include "builder/MenuName.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
@@ -28,6 +29,7 @@
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "machines/MameDrivers.h"
+#include "machines/Profiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -60,8 +63,8 @@ TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware) {
 }
 
 void Configure(TRomloom& Rom, const TBuildRequest& Request) {
-    Rom.SetMachine(Request.Machine);
-    Rom.SetChunkStore(StoreWith(Request.Firmware));
+    Rom.SetMachine(BuildMachine(Request.Machine));
+    Rom.SetChunkSource(std::make_shared<TChunkStore>(StoreWith(Request.Firmware)));
     Rom.SetHackMenuGameListX(Request.ListX);
     Rom.SetHackMenuGameListY(Request.ListY);
     Rom.SetHackMenuGameListW(Request.ListW);
@@ -81,14 +84,21 @@ void Configure(TRomloom& Rom, const TBuildRequest& Request) {
 std::vector<uint8_t> BuildImage(TRomloom& Rom, TBuildRequest& Request, bool Header) {
     std::vector<TRequestGame> Games = RequestGames(Request);
     Configure(Rom, Request);
-    RegisterRequestGames(Rom, Games);
+    try {
+        RegisterRequestGames(Rom, Games);
+    } catch (const TRomloomError& Error) {
+        if (Error.Game() < Games.size())
+            NameOtherRefusedGames(Rom, Games, Error.Game());
+        throw;
+    }
     WarnAboutBuild(Rom, Request);
     std::vector<uint8_t> Image;
     try {
         Rom.Make(Image, Header);
     } catch (const TRomloomError& Error) {
-        if (Error.Game() == TRomloomError::NoGame)
+        if (Error.Game() >= Games.size())
             throw;
+        NameOtherRefusedGames(Rom, Games, Error.Game());
         throw TRomloomError(BuildFailureText(Error, Games), Error.MissingFirmwareOf());
     }
     return Image;
@@ -135,11 +145,21 @@ json GamesJson(const TRomloom& Rom) {
     return Games;
 }
 
-// One warning line for the games whose PRG and CHR the machine cannot reach
-// together (the report lists each).
-void WarnAboutSplitGames(const TRomloom& Rom) {
-    if (std::string Summary = SplitHalfSummary(Rom); !Summary.empty())
-        PrintWarning(Summary);
+// What the machine may not show of the games built, as check words it: one
+// line per game ("FILE: MESSAGE", once for a file given again), and one for
+// the games whose PRG and CHR the machine cannot reach together (the report
+// lists each).
+void WarnAboutGames(const TRomloom& Rom) {
+    std::set<std::string> Printed;
+    for (const TFinding& Finding : BuildFindings(Rom)) {
+        if (Finding.Kind == TFindingKind::SplitHalves && Finding.Game != TFinding::WholeList)
+            continue;
+        std::string Line = Finding.Game == TFinding::WholeList
+                               ? Finding.Message
+                               : GameMessage(Rom.GameInfo(Finding.Game).FileName, Finding.Message);
+        if (Printed.insert(Line).second)
+            PrintWarning(Line);
+    }
 }
 
 // The machine's MAME driver, or null when MAME has none.
@@ -179,7 +199,7 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
         Chunks.push_back({{"name", TestChunkName(Machine.Number)},
                           {"length", TestProgramLength},
                           {"kind", "built_in"}});
-    TRomloom Rom(Machine.Number);
+    TRomloom Rom(BuildMachine(Machine.Number));
     return {{"list_position", Position},
             {"number", Machine.Number},
             {"prefix", Machine.Prefix},
@@ -223,7 +243,7 @@ void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
     if (Rom.UsedOpenMenu())
         PrintWarning(OpenMenuNotice(Machine) + " (romloom-cli firmware import --machine " +
                      std::to_string(Machine) + " DUMP)");
-    else if (std::string Warning = FirmwareInUseWarning(Machine, Rom.ChunkStore());
+    else if (std::string Warning = FirmwareInUseWarning(Machine, Rom.ChunkSource());
              !Warning.empty())
         PrintWarning(Warning);
     if (std::string Title = MenuTitleWarning(Rom); !Title.empty())
@@ -235,8 +255,8 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     std::vector<uint8_t> Image = BuildImage(Rom, Request, false);
     WarnAboutOpenMenu(Rom, Request.Machine);
     std::filesystem::path Folder = CreateMameRomFolder();
-    std::vector<std::string> Warnings = WriteMameRomFolder(Folder, Driver, Image, Rom.ChunkStore());
-    WarnAboutSplitGames(Rom);
+    std::vector<std::string> Warnings = WriteMameRomFolder(Folder, Driver, Image, Rom.ChunkSource());
+    WarnAboutGames(Rom);
     for (const std::string& Warning : Warnings)
         PrintWarning(Warning);
     // Under --json the report follows a successful start, so that a failed one
@@ -333,7 +353,7 @@ void RunInfo(uint32_t Number, bool Json) {
         std::cout << JsonText(MachineJson(Machine, ListPosition(Number))) << "\n";
         return;
     }
-    TRomloom Rom(Number);
+    TRomloom Rom(BuildMachine(Number));
     std::printf("Machine:           %s\n", Machine.DisplayName);
     std::printf("Number / prefix:   %u / %s\n", Machine.Number, Machine.Prefix);
     std::printf("Max games:         %u\n", Machine.MaxGames);
@@ -381,7 +401,7 @@ void RunMake(TBuildRequest Request) {
                            ReportFileBytes(BuildReportText(Rom, Image)));
     std::string Json = Request.Json ? JsonText(BuildJson(Rom, Request, Image, Request.Header)) : "";
     WarnAboutOpenMenu(Rom, Request.Machine);
-    WarnAboutSplitGames(Rom);
+    WarnAboutGames(Rom);
     // A warning that cannot be shown stops the commit as a result that
     // cannot be printed does; stdout still says so.
     PrintWarnings();
@@ -404,9 +424,8 @@ void RunMake(TBuildRequest Request) {
         NoteWritten("the image \"" + Request.Output + "\" was not written");
         return;
     }
-    ImageFile.Commit();
-    if (ReportFile)
-        ReportFile->Commit();
+    // The report names the image's CRC32: the two go in place as one step.
+    CommitTogether({&ImageFile, ReportFile ? &*ReportFile : nullptr});
 }
 
 void RunTest(TBuildRequest Request) {
@@ -434,7 +453,7 @@ void RunTest(TBuildRequest Request) {
         Result["test_file"] = TestFile;
         Json = JsonText(Result);
     }
-    WarnAboutSplitGames(Rom);
+    WarnAboutGames(Rom);
     if (!Request.Json) {
         std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
         std::printf("Test image: %s\n", PrintableText(TestFile).c_str());

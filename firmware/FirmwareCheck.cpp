@@ -2,13 +2,13 @@
 
 #include "base/Checksums.h"
 #include "base/Error.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
+#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/FlashChips.h"
 #include "machines/Opcodes6502.h"
 #include "machines/StockDumps.h"
-#include "platform/Paths.h"
 
 #include <algorithm>
 #include <array>
@@ -470,7 +470,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
     return Report;
 }
 
-TDumpReport ExamineChunks(uint32_t Machine, const TChunkStore& Store) {
+TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
     const TMachineInfo& Info = CatalogMachine(Machine);
     TDumpReport Report;
     Report.Machine = Machine;

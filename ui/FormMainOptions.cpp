@@ -10,6 +10,7 @@
 #include "ui/GameListView.h"
 #include "ui/MachinePicture.h"
 #include "ui/ScreenPreview.h"
+#include "machines/Profiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,9 +44,8 @@ void TFormMain::ApplyMenuOptionControls() {
 
 // An options line describes the whole build, as make reads it: every control
 // takes the line's value, and the machine's own where the line names none.
-void TFormMain::TakeListOptions(const std::vector<std::pair<uint32_t, std::string>>& OptionLines,
-                                const std::string& List, QStringList& Problems) {
-    TListOptions Listed = NumberedListOptions(OptionLines);
+void TFormMain::TakeListOptions(const TListOptions& Listed, const std::string& List,
+                                QStringList& Problems) {
     for (const auto& [Line, Problem] : Listed.Problems)
         Problems << QString::fromStdString(ListLineMessage(List, Line, Problem));
     if (!Listed.Found)
@@ -57,7 +57,7 @@ void TFormMain::TakeListOptions(const std::vector<std::pair<uint32_t, std::strin
         int Entry = Value < 0 ? 0 : Box->findText(QString::number(Value));
         if (Entry < 0) {
             Problems << QString::fromStdString(ListLineMessage(
-                List, OptionLines.back().first,
+                List, Listed.LastLine,
                 Format("%s %d is beyond the window's choices (%s to %s); the box is left at "
                        "default",
                        Option, Value, Box->itemText(1).toStdString().c_str(),
@@ -178,8 +178,8 @@ void TFormMain::ComboBoxMachineChange() {
     FollowMachineInOutput(Previous);
     ShowMachineEntryTip();
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
-    FRomloom->SetMachine(uint32_t(FMachine));
-    FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkStore());
+    FRomloom->SetMachine(BuildMachine(uint32_t(FMachine)));
+    FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
     EnableOptionControls(FRomloom->GetSupportFlags());
     // A picture that cannot be shown is reported, but the machine change
     // still finishes, so the window and the builder never disagree.
@@ -217,7 +217,7 @@ void TFormMain::RefreshScreenPreview() {
 
 void TFormMain::ShowMachinePicture() {
     ImageMachine->setPixmap(
-        QPixmap::fromImage(LoadMachinePicture(FRomloom->ChunkStore(), uint32_t(FMachine))));
+        QPixmap::fromImage(LoadMachinePicture(FRomloom->ChunkSource(), uint32_t(FMachine))));
 }
 
 void TFormMain::ButtonMachineInfoClick() {
