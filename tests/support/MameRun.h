@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+// True in a build under AddressSanitizer. MAME and flashrom run in the debug
+// build's tests only: neither is instrumented, and the C++ that prepares their
+// runs is the same in both builds and is tested under the sanitizers without them.
+bool SanitizedBuild();
+
 // The MAME the tests use: $ROMLOOM_MAME when set, else /usr/games/mame, else
-// "mame" found on PATH. Empty when there is none (and always on Windows):
-// tests then skip with MameMissing().
+// "mame" found on PATH. Empty when there is none (and always on Windows and
+// in a sanitized build): tests then skip with MameMissing().
 std::filesystem::path FindMame();
 // The skip line: "MAME is not installed (/usr/games/mame); install the mame
-// package to run this test".
+// package to run this test", or in a sanitized build why MAME is not run.
 std::string MameMissing();
 
 struct TMameRunOptions {
