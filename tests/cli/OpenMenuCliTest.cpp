@@ -133,6 +133,15 @@ TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndReadBack) {
         ASSERT_EQ(Rebuild.ExitCode, 0) << Rebuild.Stderr;
         EXPECT_TRUE(ReadBytes(Again) == ReadBytes(Titled));
     }
+    // Built without --title, the menu shows its own title, which the list
+    // does not carry as a choice of the user's.
+    std::string Plain = (Dir / "plain.bin").string();
+    ASSERT_EQ(Run({"make", "--machine", Number, "-o", Plain, Game}).ExitCode, 0);
+    TChildResult Extract = Run({"extract", "--machine", Number, Plain, "-o", (Dir / "p").string()});
+    ASSERT_EQ(Extract.ExitCode, 0) << Extract.Stderr;
+    std::string Listed = ReadText(Dir / "p" / "games.txt");
+    EXPECT_NE(Listed.find(".nes"), std::string::npos) << Listed;
+    EXPECT_EQ(Listed.find("--title"), std::string::npos) << Listed;
 }
 
 TEST_P(OpenMenuCliMachine, TitleIsIgnoredByStockFirmware) {
