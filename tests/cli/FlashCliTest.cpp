@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -355,6 +356,12 @@ TEST_F(FakeFlashrom, OpenMenuImagesAreWrittenAndWrittenAgain) {
             Spi.push_back(Machine.Number);
     if (Spi.empty())
         GTEST_SKIP() << "no machine with an SPI chip carries an open menu in this build";
+    // Under the sanitizers the smallest chip runs the code every machine
+    // shares; the debug build's run takes each machine (up to 64 MiB).
+    if (SanitizedBuild())
+        Spi = {*std::min_element(Spi.begin(), Spi.end(), [](uint32_t a, uint32_t b) {
+            return FindMachine(a)->RomSize < FindMachine(b)->RomSize;
+        })};
     for (uint32_t Machine : Spi) {
         auto Image = [&](const char* Name, uint8_t Seed) {
             TRomloom Rom = MakeBuilder(Machine, Dir / "none");

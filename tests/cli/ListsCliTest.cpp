@@ -114,12 +114,13 @@ TEST_F(ListsCli, TheListsOptionsLineAppliesAndTheCommandLineWins) {
     EXPECT_EQ(Top.Stderr, Given.Stderr);
     EXPECT_TRUE(ReadBytes(Out("top.bin")) == ReadBytes(Out("x255.bin")));
 
-    // A --title on the command line wins over the list's.
+    // A --title on the command line wins over the list's (on the open menu:
+    // no --firmware here).
     auto Title = [&](const TArgs& Extra) {
-        TArgs Args = {"make", "--machine", "8", "-o", Out("title.bin")};
+        TArgs Args = {"make", "--machine", "0", "-o", Out("title.bin")};
         Args.insert(Args.end(), Extra.begin(), Extra.end());
         EXPECT_EQ(Run(Args).ExitCode, 0);
-        TChildResult Shown = Run({"inspect", "--machine", "8", Out("title.bin"), "--json"});
+        TChildResult Shown = Run({"inspect", "--machine", "0", Out("title.bin"), "--json"});
         return json::parse(Shown.Stdout)["title"];
     };
     const std::string Titled = List("; romloom-options: --title \"B\"\n" + A + "\n", "titled.txt");

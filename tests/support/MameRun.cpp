@@ -28,20 +28,6 @@ namespace {
 } // namespace
 #endif
 
-bool SanitizedBuild() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 std::filesystem::path FindMame() {
 #ifdef _WIN32
     return {};

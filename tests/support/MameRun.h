@@ -4,14 +4,11 @@
 // cfg and nvram folders, a fixed run time and a kill after a grace period
 // (MAME 0.251 may ignore SIGTERM and run on after a Lua error).
 
+#include "support/Fixtures.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-// True in a build under AddressSanitizer. MAME and flashrom run in the debug
-// build's tests only: neither is instrumented, and the C++ that prepares their
-// runs is the same in both builds and is tested under the sanitizers without them.
-bool SanitizedBuild();
 
 // The MAME the tests use: $ROMLOOM_MAME when set, else /usr/games/mame, else
 // "mame" found on PATH. Empty when there is none (and always on Windows and
