@@ -106,9 +106,11 @@ std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image)
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
         const TGameInfo& Game = Rom.GameInfo(i);
         std::string Number = Game.Visible ? std::to_string(i + 1) : "-";
-        std::string File = Game.FileName.empty() ? "(built-in program)" : Game.FileName;
+        // Names as the terminal shows them: a control byte would break the table.
+        std::string File =
+            Game.FileName.empty() ? "(built-in program)" : PrintableText(Game.FileName);
         Text += Format("%4s  %-30s  %-8s  %-8s  %6d  %-6s  %-10s  %-10s  %-6s  %s\n",
-                       Number.c_str(), Game.Name.c_str(), Hex(Game.PrgSize).c_str(),
+                       Number.c_str(), PrintableText(Game.Name).c_str(), Hex(Game.PrgSize).c_str(),
                        Hex(Game.ChrSize).c_str(), int(Game.Mapper), Game.Mirroring ? "V" : "H",
                        Game.PrgSize ? Hex(Game.PrgAddr).c_str() : "-",
                        Game.ChrSize ? Hex(Game.ChrAddr).c_str() : "-",
@@ -120,7 +122,8 @@ std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image)
                        "without graphics; --same-half keeps each game in one half):\n",
                        SharedLineHalf(Rom.Machine()) >> 20);
         for (uint32_t Index : Split)
-            Text += Format("%4u  %s\n", Index + 1, SplitHalfWarning(Rom, Index).c_str());
+            Text += Format("%4u  %s\n", Index + 1,
+                           PrintableText(SplitHalfWarning(Rom, Index)).c_str());
     }
 
     Text += Format("\n%-6s  %-8s  %-8s  %-8s  %-8s  %-8s  %s\n", "Window", "Start", "End", "Size",

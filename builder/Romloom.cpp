@@ -85,6 +85,7 @@ void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Num
     Info.PrgSize = Game.PrgSize();
     Info.ChrSize = Game.ChrSize();
     Info.Mirroring = Game.Mirroring() != 0;
+    Info.FourScreen = Game.FourScreen();
     Info.ResetAddr = Game.ResetAddr();
     Info.Mapper = static_cast<uint8_t>(Game.Mapper() & 0xFF);
     Info.FileMapper = Game.Mapper();
@@ -120,6 +121,8 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
     FStream.clear();
     FOpenMenuChunk.clear();
     FFirmwareFolderChunk.clear();
+    // Every chunk of this build comes from one firmware set, never two imports.
+    TChunkStore::TSetReading Reading = FChunkStore.ReadSets();
     try {
         FindProfile(FMachine)(*this);
         WriteMenuTitle();

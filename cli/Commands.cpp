@@ -6,6 +6,7 @@
 #include "cli/Warnings.h"
 
 #include "cli/Games.h"
+#include "app/Check.h"
 #include "cli/MachineArg.h"
 #include "app/BuildReport.h"
 #include "base/Checksums.h"
@@ -32,9 +33,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -80,14 +83,21 @@ void Configure(TRomloom& Rom, const TBuildRequest& Request) {
 std::vector<uint8_t> BuildImage(TRomloom& Rom, TBuildRequest& Request, bool Header) {
     std::vector<TRequestGame> Games = RequestGames(Request);
     Configure(Rom, Request);
-    RegisterRequestGames(Rom, Games);
+    try {
+        RegisterRequestGames(Rom, Games);
+    } catch (const TRomloomError& Error) {
+        if (Error.Game() < Games.size())
+            NameOtherRefusedGames(Rom, Games, Error.Game());
+        throw;
+    }
     WarnAboutBuild(Rom, Request);
     std::vector<uint8_t> Image;
     try {
         Rom.Make(Image, Header);
     } catch (const TRomloomError& Error) {
-        if (Error.Game() == TRomloomError::NoGame)
+        if (Error.Game() >= Games.size())
             throw;
+        NameOtherRefusedGames(Rom, Games, Error.Game());
         throw TRomloomError(BuildFailureText(Error, Games), Error.MissingFirmwareOf());
     }
     return Image;
@@ -134,11 +144,21 @@ json GamesJson(const TRomloom& Rom) {
     return Games;
 }
 
-// One warning line for the games whose PRG and CHR the machine cannot reach
-// together (the report lists each).
-void WarnAboutSplitGames(const TRomloom& Rom) {
-    if (std::string Summary = SplitHalfSummary(Rom); !Summary.empty())
-        PrintWarning(Summary);
+// What the machine may not show of the games built, as check words it: one
+// line per game ("FILE: MESSAGE", once for a file given again), and one for
+// the games whose PRG and CHR the machine cannot reach together (the report
+// lists each).
+void WarnAboutGames(const TRomloom& Rom) {
+    std::set<std::string> Printed;
+    for (const TFinding& Finding : BuildFindings(Rom)) {
+        if (Finding.Kind == TFindingKind::SplitHalves && Finding.Game != TFinding::WholeList)
+            continue;
+        std::string Line = Finding.Game == TFinding::WholeList
+                               ? Finding.Message
+                               : GameMessage(Rom.GameInfo(Finding.Game).FileName, Finding.Message);
+        if (Printed.insert(Line).second)
+            PrintWarning(Line);
+    }
 }
 
 // The machine's MAME driver, or null when MAME has none.
@@ -235,7 +255,7 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     WarnAboutOpenMenu(Rom, Request.Machine);
     std::filesystem::path Folder = CreateMameRomFolder();
     std::vector<std::string> Warnings = WriteMameRomFolder(Folder, Driver, Image, Rom.ChunkStore());
-    WarnAboutSplitGames(Rom);
+    WarnAboutGames(Rom);
     for (const std::string& Warning : Warnings)
         PrintWarning(Warning);
     // Under --json the report follows a successful start, so that a failed one
@@ -308,7 +328,8 @@ void ConfigureBuilder(TRomloom& Rom, const TBuildRequest& Request) {
 }
 
 void PrintWarning(const std::string& Text) {
-    std::fprintf(stderr, "romloom-cli: warning: %s\n", PrintableText(Text).c_str());
+    if (std::fprintf(stderr, "romloom-cli: warning: %s\n", PrintableText(Text).c_str()) < 0)
+        NoteStderrFailed(errno);
 }
 
 void RunMachines(bool Json) {
@@ -358,15 +379,11 @@ void RunInfo(uint32_t Number, bool Json) {
 }
 
 void RunMake(TBuildRequest Request) {
-    // The report written over the image would leave no image behind.
-    if (!Request.Report.empty()) {
-        std::error_code Error;
-        auto Where = [&](const std::string& File) {
-            return std::filesystem::weakly_canonical(PathFromUtf8(File), Error).lexically_normal();
-        };
-        if (Where(Request.Report) == Where(Request.Output))
-            throw TUsageError("--report and -o name the same file");
-    }
+    // The report written over the image would leave no image behind, also
+    // when links (or a link to a file not yet there) lead both to one file.
+    if (!Request.Report.empty() &&
+        SameFinalTarget(PathFromUtf8(Request.Report), PathFromUtf8(Request.Output)))
+        throw TUsageError("--report and -o name the same file");
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, Request.Header);
     std::vector<std::filesystem::path> Inputs = InputsOf(Rom, Request);
@@ -383,7 +400,19 @@ void RunMake(TBuildRequest Request) {
                            ReportFileBytes(BuildReportText(Rom, Image)));
     std::string Json = Request.Json ? JsonText(BuildJson(Rom, Request, Image, Request.Header)) : "";
     WarnAboutOpenMenu(Rom, Request.Machine);
-    WarnAboutSplitGames(Rom);
+    WarnAboutGames(Rom);
+    // A warning that cannot be shown stops the commit as a result that
+    // cannot be printed does; stdout still says so.
+    PrintWarnings();
+    if (!FlushStderr()) {
+        std::string Note = "the image \"" + Request.Output + "\" was not written";
+        std::string Line = "romloom-cli: cannot write to standard error: " + StderrReason() + "; " + Note;
+        if (Request.Json)
+            std::cout << JsonText(json{{"error", Line}}) << "\n";
+        else
+            std::printf("%s\n", PrintableText(Line).c_str());
+        return;
+    }
     if (Request.Json) {
         std::cout << Json << "\n";
     } else {
@@ -394,9 +423,8 @@ void RunMake(TBuildRequest Request) {
         NoteWritten("the image \"" + Request.Output + "\" was not written");
         return;
     }
-    ImageFile.Commit();
-    if (ReportFile)
-        ReportFile->Commit();
+    // The report names the image's CRC32: the two go in place as one step.
+    CommitTogether({&ImageFile, ReportFile ? &*ReportFile : nullptr});
 }
 
 void RunTest(TBuildRequest Request) {
@@ -424,7 +452,7 @@ void RunTest(TBuildRequest Request) {
         Result["test_file"] = TestFile;
         Json = JsonText(Result);
     }
-    WarnAboutSplitGames(Rom);
+    WarnAboutGames(Rom);
     if (!Request.Json) {
         std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
         std::printf("Test image: %s\n", PrintableText(TestFile).c_str());

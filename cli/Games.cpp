@@ -13,13 +13,12 @@
 #include "machines/Catalog.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
 // The list's options where the command line gave none of its own.
-void TakeListOptions(TBuildRequest& Request,
-                     const std::vector<std::pair<uint32_t, std::string>>& Lines) {
-    TListOptions Listed = NumberedListOptions(Lines);
+void TakeListOptions(TBuildRequest& Request, const TListOptions& Listed) {
     for (const auto& [Line, Problem] : Listed.Problems)
         WarnLater(ListLineMessage(Request.GameList, Line, Problem));
     auto Take = [&](const char* Option, auto& Field, auto Value) {
@@ -37,6 +36,12 @@ void TakeListOptions(TBuildRequest& Request,
     Take("--no-title", Request.NoTitle, true);
     Take("--title", Request.Title, From.Title);
     Take("--same-half", Request.SameHalf, true);
+}
+
+// "LIST:LINE: MESSAGE" for a row of the list file, else "FILE: MESSAGE".
+std::string RowMessage(const TRequestGame& Game, const std::string& Message) {
+    return !Game.List.empty() ? ListLineMessage(Game.List, Game.Line, Message)
+                              : GameMessage(Game.FileName, Message);
 }
 
 } // namespace
@@ -57,11 +62,14 @@ std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
             return;
         }
         std::vector<std::filesystem::path> Found;
+        std::vector<std::string> Unreadable;
         try {
-            Found = GamesInFolder(PathFromUtf8(File), Request.Recursive);
+            Found = GamesInFolder(PathFromUtf8(File), Request.Recursive, &Unreadable);
         } catch (const TRomloomError& Error) {
             throw TRomloomError(Where(Error.what()));
         }
+        for (const std::string& Warning : Unreadable)
+            WarnLater(Where(Warning));
         // A build that silently left the folder out would not be what was asked for.
         if (Found.empty())
             throw TRomloomError(Where(Request.Recursive
@@ -81,7 +89,7 @@ std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
         const TMachineInfo* Machine = FindMachine(Request.Machine);
         size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
         TGameListFile List = ReadGameListFile(PathFromUtf8(Request.GameList), MaxRows);
-        TakeListOptions(Request, List.OptionLines);
+        TakeListOptions(Request, List.Options);
         for (const TGameListEntry& Entry : List.Entries)
             Add(Entry.FileName, Entry.HasName, Entry.Name, Request.GameList, Entry.Line);
     }
@@ -106,9 +114,9 @@ void RegisterRequestGames(TRomloom& Rom, const std::vector<TRequestGame>& Games)
             Rom.AddGame(PathFromUtf8(Game.FileName), Name.Text);
         } catch (const TRomloomError& Error) {
             // A game of the list file that cannot be added names its line.
-            throw TRomloomError(!Game.List.empty()
-                                    ? ListLineMessage(Game.List, Game.Line, Error.what())
-                                    : GameMessage(Game.FileName, Error.what()));
+            TRomloomError Named(RowMessage(Game, Error.what()));
+            Named.SetGame(uint32_t(i));
+            throw Named;
         }
         if (!Name.LeftOut.empty())
             WarnLater(GameMessage(Game.FileName, LeftOutWarning(Name.LeftOut)));
@@ -119,4 +127,35 @@ std::string BuildFailureText(const TRomloomError& Error, const std::vector<TRequ
     if (Error.Game() < Games.size())
         return GameMessage(Games[Error.Game()].FileName, Error.what());
     return Error.what();
+}
+
+std::vector<TCheckGame> CheckedGames(const std::vector<TRequestGame>& Games) {
+    std::vector<TCheckGame> Checked;
+    for (const TRequestGame& Game : Games) {
+        Checked.push_back(LoadForCheck(Game.FileName));
+        Checked.back().Name = Game.Name;
+        Checked.back().NameChosen = Game.Chosen;
+    }
+    return Checked;
+}
+
+void NameOtherRefusedGames(const TRomloom& Rom, const std::vector<TRequestGame>& Games,
+                           uint32_t Failed) {
+    TCheckResult Result = CheckGames(Rom, CheckedGames(Games));
+    std::set<std::string> Named = {Games[Failed].FileName};
+    for (uint32_t i = 0; i < Games.size(); ++i) {
+        // A game's own fault, once per file; room and the game limit concern
+        // the whole list, and Make's own line names where it ran out.
+        auto Own = [](const TFinding& F) {
+            return F.Kind == TFindingKind::LoadFailed || F.Kind == TFindingKind::RecordRefused;
+        };
+        std::vector<TFinding> Findings = Result.FindingsOf(i);
+        auto Fault = std::find_if(Findings.begin(), Findings.end(), Own);
+        if (Fault == Findings.end() || !Named.insert(Games[i].FileName).second)
+            continue;
+        // What adding the game fails with names its list line, as Make does.
+        AlsoRefused(Fault->Kind == TFindingKind::LoadFailed
+                        ? RowMessage(Games[i], Fault->Message)
+                        : GameMessage(Games[i].FileName, Fault->Message));
+    }
 }

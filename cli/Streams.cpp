@@ -10,6 +10,7 @@
 namespace {
 std::string Written;
 int StdoutError = 0;
+int StderrError = 0;
 } // namespace
 
 void NoteWritten(const std::string& What) {
@@ -23,6 +24,23 @@ bool FlushStdout() {
     if (Failed && StdoutError == 0)
         StdoutError = errno ? errno : EIO;
     return !Failed;
+}
+
+void NoteStderrFailed(int Errno) {
+    if (StderrError == 0)
+        StderrError = Errno ? Errno : EIO;
+}
+
+bool FlushStderr() {
+    errno = 0;
+    bool Failed = std::fflush(stderr) != 0 || std::ferror(stderr);
+    if (Failed)
+        NoteStderrFailed(errno);
+    return !Failed;
+}
+
+std::string StderrReason() {
+    return SystemReason(StderrError ? StderrError : EIO);
 }
 
 int FinishOutput(int ExitCode) {

@@ -11,6 +11,14 @@ void NoteWritten(const std::string& What);
 // files in place.
 bool FlushStdout();
 
+// Remembers why a line could not be written to stderr.
+void NoteStderrFailed(int Errno);
+// Flushes stderr; false when something printed there could not be written.
+// Commands check it before they put their files in place, as they check stdout.
+bool FlushStderr();
+// The reason stderr failed ("No space left on device").
+std::string StderrReason();
+
 // Thrown by a command whose result could not be printed before it put its
 // files in place; caught by the command, which then ends with exit 1 as
 // FinishOutput says why.

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <thread>
 
 #ifdef _WIN32
 #include <cwctype>
@@ -149,6 +152,8 @@ TChunkLocation Examine(const std::string& Name, const fs::path& File) {
     fs::file_status Status = fs::status(File, Error);
     if (Error == std::errc::permission_denied)
         return Refuse("cannot be read: " + SystemReason(EACCES));
+    if (Error == std::errc::too_many_symbolic_link_levels)
+        return Refuse("is a loop of symbolic links");
     if (Error || !fs::exists(Status))
         return Refuse("is a link to a missing file");
     switch (Status.type()) {
@@ -207,6 +212,84 @@ std::wstring ImportLockName(const fs::path& Folder) {
 }
 #endif
 
+// The folders a set reading holds, each locked shared once, at its first look.
+class TChunkStore::TFolderLocks {
+public:
+    explicit TFolderLocks(std::chrono::milliseconds Wait) : FWait(Wait) {}
+    ~TFolderLocks() {
+        for (auto& [Folder, Lock] : FHeld)
+            Release(Lock);
+    }
+    TFolderLocks(const TFolderLocks&) = delete;
+    TFolderLocks& operator=(const TFolderLocks&) = delete;
+
+    // Waits while an import holds Folder, up to the limit; past it, or for a
+    // folder that cannot be opened, the reading goes on without the lock and
+    // the set's manifest says what state it is in.
+    void Hold(const fs::path& Folder) {
+        if (FHeld.count(Folder))
+            return;
+        FHeld[Folder] = Take(Folder);
+    }
+
+private:
+#ifdef _WIN32
+    using TLock = HANDLE;
+    TLock Take(const fs::path& Folder) const {
+        HANDLE Mutex = CreateMutexW(nullptr, FALSE, ImportLockName(Folder).c_str());
+        if (!Mutex)
+            return nullptr;
+        DWORD Waited = WaitForSingleObject(Mutex, DWORD(FWait.count()));
+        if (Waited == WAIT_OBJECT_0 || Waited == WAIT_ABANDONED)
+            return Mutex;
+        CloseHandle(Mutex);
+        return nullptr;
+    }
+    static void Release(TLock Lock) {
+        if (Lock) {
+            ReleaseMutex(Lock);
+            CloseHandle(Lock);
+        }
+    }
+#else
+    using TLock = int;
+    TLock Take(const fs::path& Folder) const {
+        int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd < 0)
+            return -1;
+        auto Deadline = std::chrono::steady_clock::now() + FWait;
+        for (;;) {
+            if (::flock(Fd, LOCK_SH | LOCK_NB) == 0)
+                return Fd;
+            if ((errno != EWOULDBLOCK && errno != EINTR) ||
+                std::chrono::steady_clock::now() >= Deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::close(Fd);
+        return -1;
+    }
+    static void Release(TLock Lock) {
+        if (Lock >= 0)
+            ::close(Lock);
+    }
+#endif
+    std::chrono::milliseconds FWait;
+    std::map<fs::path, TLock> FHeld;
+};
+
+TChunkStore::TSetReading TChunkStore::ReadSets(std::chrono::milliseconds Wait) const {
+    if (FLocks)
+        return TSetReading(nullptr);
+    FLocks = std::make_shared<TFolderLocks>(Wait);
+    return TSetReading(this);
+}
+
+TChunkStore::TSetReading::~TSetReading() {
+    if (FStore)
+        FStore->FLocks.reset();
+}
+
 std::string TChunkLocation::Origin() const {
     return IsBuiltIn() ? std::string("built-in") : Utf8FromPath(File);
 }
@@ -215,9 +298,11 @@ namespace {
 
 std::optional<TChunkLocation> LocateIn(const std::vector<fs::path>& Folders,
                                         std::vector<fs::path>& Manifests,
-                                        const std::string& Name) {
+                                        const std::string& Name,
+                                        const std::function<void(const fs::path&)>& Hold) {
     // Folder by folder; in each folder every ending before the next folder.
     for (const auto& Folder : Folders) {
+        Hold(Folder);
         TFolderSet Set(Folder, Name);
         if (!Set.File().empty())
             Manifests.push_back(Set.File());
@@ -273,7 +358,11 @@ std::optional<TChunkLocation> LocateIn(const std::vector<fs::path>& Folders,
 
 std::optional<TChunkLocation> TChunkStore::Locate(const std::string& Name) const {
     std::vector<fs::path> Manifests;
-    std::optional<TChunkLocation> Location = LocateIn(FFolders, Manifests, Name);
+    auto Hold = [this](const fs::path& Folder) {
+        if (FLocks)
+            FLocks->Hold(Folder);
+    };
+    std::optional<TChunkLocation> Location = LocateIn(FFolders, Manifests, Name, Hold);
     if (Location)
         Location->Manifests = std::move(Manifests);
     return Location;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +41,12 @@ public:
     TChunkStore() = default;
     explicit TChunkStore(std::vector<std::filesystem::path> Folders)
         : FFolders(std::move(Folders)) {}
+    // A copy looks in the same folders; a reading under way stays with the original.
+    TChunkStore(const TChunkStore& Other) : FFolders(Other.FFolders) {}
+    TChunkStore& operator=(const TChunkStore& Other) {
+        FFolders = Other.FFolders;
+        return *this;
+    }
 
     const std::vector<std::filesystem::path>& Folders() const { return FFolders; }
 
@@ -59,8 +67,28 @@ public:
     static std::vector<std::filesystem::path>
     DefaultFolders(const std::filesystem::path& ProgramFolder);
 
+    class TFolderLocks;
+    // While one is alive, every folder the store looks in stays locked shared,
+    // as an import locks it exclusively: the chunks located and read meanwhile
+    // come from one set, and a reading that meets an import under way waits
+    // for it, as another import does (up to Wait), then reads the new set.
+    class TSetReading {
+    public:
+        ~TSetReading();
+        TSetReading(const TSetReading&) = delete;
+        TSetReading& operator=(const TSetReading&) = delete;
+
+    private:
+        friend class TChunkStore;
+        explicit TSetReading(const TChunkStore* Store) : FStore(Store) {}
+        const TChunkStore* FStore; // null when an outer reading holds the locks
+    };
+    [[nodiscard]] TSetReading ReadSets(std::chrono::milliseconds Wait =
+                                           std::chrono::milliseconds(10000)) const;
+
 private:
     std::vector<std::filesystem::path> FFolders;
+    mutable std::shared_ptr<TFolderLocks> FLocks;
 };
 
 // True while a firmware import into Folder holds the folder's lock.

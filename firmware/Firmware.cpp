@@ -89,7 +89,8 @@ public:
         }
         ::close(FFd);
 #endif
-        Fail("another firmware import into \"%s\" is under way; try again when it has finished",
+        Fail("the firmware folder \"%s\" is in use by another import or a build; try again when "
+             "it has finished",
              Quoted(Utf8FromPath(Folder)).c_str());
     }
     ~TFolderLock() {

@@ -4,18 +4,19 @@
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
 #include "machines/TwelveByteRecords.h"
+
+extern const TMachine MachineM09;
+
+using namespace MachineFacts;
 
 namespace {
 
 constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0xE0, 0x0B,
                                             0x01, 0x08, 0x07, 0x00, 0x00, 0x08, 0x00, 0x00};
 
-constexpr uint32_t RomSize = 0x2000000;
-constexpr uint32_t MaxGames = 300;
 constexpr uint32_t NameTable = 0x60448;
 constexpr uint32_t NameBase = 0x58000; // names are read under $8000 from 0x60000
 constexpr uint32_t FirstName = 0x88FA;
@@ -32,10 +33,6 @@ constexpr uint32_t Background = 0x60056;
 constexpr uint32_t CharMap = 0x7ED2D;
 constexpr uint32_t Patterns = 0;
 constexpr uint32_t FixedNops[] = {0x7C7CD, 0x7CB45}; // three NOPs from each, always
-constexpr uint32_t NoMusicNops = 0x7FCA0;
-constexpr uint32_t NoNumbersNops[] = {0x7CC8A, 0x7CF4D}; // three NOPs from each
-constexpr uint32_t ListWidth = 0x7CD79;
-constexpr uint32_t ListWidthGap = 0x7C227; // 0x20 minus the width
 
 constexpr TGlyphRow Glyphs[] = {
     {0, 0xF8, 0x01}, {1, 0xF9, 0x41}, {4, 0xFA, 0x08}, {5, 0xFB, 0x48},
@@ -49,28 +46,28 @@ void BlankMenuTables(TRomloom& Rom) {
     Rom.FillRange(TablesBase + RecordAddr, 3300, 0xFF);
 }
 
-void ApplyHacks(TRomloom& Rom) {
-    if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
-    if (Rom.HackNoMenuBackground())
-        Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers()) {
-        for (uint32_t At : NoNumbersNops)
-            WriteNops(Rom, At, 3, PlainOpcode);
-    }
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
-    if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
-        Rom.PutByte(ListWidth, uint8_t(W));
-        Rom.PutByte(ListWidthGap, uint8_t(0x20 - W));
-    }
-    // The list's two sprite columns follow X; the byte arithmetic wraps.
+// The list's two sprite columns follow X; the byte arithmetic wraps.
+void PlaceCursor(TRomloom& Rom) {
     if (int32_t X = Rom.HackMenuGameListX(); X >= 0) {
         Rom.PutByte(0x7D501, uint8_t(8 * (X - 2) + 4));
         Rom.PutByte(0x7D509, uint8_t(8 * (X - 2) + 4 + 8));
     }
 }
+
+constexpr TSite NoMusic[] = {NopSite(0x7FCA0)};
+constexpr TSite NoBackground[] = {{TSiteKind::RunLength, Background}};
+constexpr TSite NoNumbers[] = {NopSite(0x7CC8A), NopSite(0x7CF4D)};
+constexpr uint32_t ListWidth[] = {0x7CD79};
+constexpr uint32_t WidthGap[] = {0x7C227};
+constexpr TOptionSites Sites = {.NoMusic = NoMusic,
+                                .NoBackground = NoBackground,
+                                .NoNumbers = NoNumbers,
+                                .ListX = ListX,
+                                .ListY = ListY,
+                                .ListH = ListH,
+                                .ListW = ListWidth,
+                                .WidthGaps = WidthGap,
+                                .After = PlaceCursor};
 
 } // namespace
 
@@ -98,13 +95,12 @@ void WriteGameRecords11(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, u
     }
 }
 
+namespace {
+
 void MakeM09(TRomloom& Rom) {
-    Rom.SetWriteWindows({0x80000, 0x1FD8000}, {0x1FE0000, 0x2000000}, {0, 0});
-    Rom.SetMaxGameNameSize(NameAreaSize);
-    BeginImage(Rom, RomSize, Header);
-    Rom.LoadChunk("M09_00000000", 0);
-    Rom.LoadChunk("M09_01FD8000", 0x1FD8000);
-    RequireTableRoom(Rom, MaxGames);
+    BeginImage(Rom, MachineM09, Header);
+    LoadFirmware(Rom, MachineM09);
+    RequireTableRoom(Rom, MachineM09.MaxGames);
     Rom.FillRange(0x002000, 0x3E000, 0x00);
     Rom.FillRange(0x042000, 0xD000, 0x00);
     BlankMenuTables(Rom);
@@ -115,21 +111,18 @@ void MakeM09(TRomloom& Rom) {
     for (uint32_t At : FixedNops)
         WriteNops(Rom, At, 3, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, Glyphs, 1);
-    ApplyHacks(Rom);
+    WriteOptionSites(Rom, Sites);
 }
 
 TFirmwareLayout BittBoyLayout() {
     TFirmwareLayout Layout;
     for (uint32_t At : FixedNops)
         AddNopSite(Layout, "code patch", At, 3);
-    AddNopSite(Layout, "no music code", NoMusicNops, 3);
-    for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers code", At, 3);
-    Layout.RunLength.push_back({"background", Background});
-    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
-    Layout.List.WidthGaps = {ListWidthGap};
+    AddOptionSites(Layout, Sites);
     return Layout;
 }
+
+} // namespace
 
 void ReadGameRecord11(const TImageView& Rom, TImageGame& Game, uint32_t TableBase,
                       uint32_t TableAddr, uint32_t RecordBase) {
@@ -148,18 +141,51 @@ void ReadGameRecord11(const TImageView& Rom, TImageGame& Game, uint32_t TableBas
     CheckGameData(Rom, Game);
 }
 
+namespace {
+
 void ReadM09(const TImageView& Rom, TImageContents& Contents) {
     uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
     StartGames(Contents, Count);
     ReadNameTable(Rom, Contents.Games, Count, NameTable, NameBase, FirstName, NameAreaSize);
     for (TImageGame& Game : Contents.Games)
         ReadGameRecord11(Rom, Game, TablesBase, PointerAddr, TablesBase);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, 0xEA);
-    Options.NoBackground = RleBlanked(Rom, Background);
-    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, 0xEA);
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    Options.ListW = Rom.Byte(ListWidth, "list width");
 }
+
+constexpr TChunkSpec Chunks[] = {{"M09_00000000", 0x80000, 0x0},
+                                 {"M09_01FD8000", 0x8000, 0x1FD8000}};
+constexpr TMameDriver Mame = {
+    "bittboy", "bittboy_flash_read_s29gl256n-tf-v2.bin", 32 * MiB, {}, "good"};
+constexpr TStockDumpFile Dumps[] = {
+    DriverDump(Mame, 0x24c802d7, "c1300ff799b93b9b53060b94d3985db4389c5d3a")};
+
+} // namespace
+
+extern constexpr TMachine MachineM09 = {
+    .Number = 8,
+    .Prefix = "M09",
+    .DisplayName = "BittBoy (300-in-1)",
+    .MaxGames = 300,
+    .SupportFlags = SupportOf(Sites),
+    .DefaultWidth = 20,
+    .MinDigits = 1,
+    .SupportedMappers = Mappers04,
+    .Notes = TestMenu,
+    .ExtraChars = "&'.()-!",
+    .RomSize = 32 * MiB,
+    .Firmware = Chunks,
+    .HasTestProgram = false,
+    .Windows = {{{0x80000, 0x1FD8000}, {0x1FE0000, 0x2000000}, {0, 0}}},
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::ElevenByte,
+    .SharedLineHalf = 0x1000000, // line A24 ($412C bit 2)
+    // The VT09-class chip lacks the $411D register that maps CHR RAM in on later chips.
+    .ChrRam = false,
+    .TestPatch = {},
+    .Make = MakeM09,
+    .Read = ReadM09,
+    .Layout = BittBoyLayout,
+    .OptionSites = &Sites,
+    .Mame = Mame,
+    .Flash = {"S29GL256N", TFlashBus::Parallel, 32 * MiB},
+    .StockDumps = Dumps,
+};

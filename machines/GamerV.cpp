@@ -2,10 +2,13 @@
 // with one write window. Its CPU reads opcodes XORed with 0xA1.
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
 #include "machines/TwelveByteRecords.h"
+
+extern const TMachine MachineM10;
+
+using namespace MachineFacts;
 
 namespace {
 
@@ -31,41 +34,33 @@ constexpr uint32_t ListWidth = 0x7E27C;
 constexpr uint32_t DrawnWidth = 0x7DFF9;             // the width again
 constexpr uint32_t WidthGap = 0x7E6A2;               // 0x20 minus the width
 constexpr uint32_t FixedNops[] = {0x7D780, 0x7DEA0}; // three NOPs from each, always
-constexpr uint32_t NoMusicNops = 0x7D756;
-constexpr uint32_t NoNumbersNops[] = {0x7DF23, 0x7E1E2}; // three NOPs from each
 
-// The two places the list width is used follow the width byte.
+// The two places the list width is used follow the width byte, set or not.
 void CopyListWidth(TRomloom& Rom) {
     uint8_t Width = Rom.GetByte(ListWidth);
     Rom.PutByte(DrawnWidth, Width);
     Rom.PutByte(WidthGap, uint8_t(0x20 - Width));
 }
 
-void ApplyHacks(TRomloom& Rom) {
-    if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, NoMusicNops, 3, XorOpcode);
-    if (Rom.HackNoMenuBackground())
-        Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers()) {
-        for (uint32_t At : NoNumbersNops)
-            WriteNops(Rom, At, 3, XorOpcode);
-    }
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
-    Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
-}
-
-} // namespace
+constexpr TSite NoMusic[] = {NopSite(0x7D756)};
+constexpr TSite NoBackground[] = {{TSiteKind::RunLength, Background}};
+constexpr TSite NoNumbers[] = {NopSite(0x7DF23), NopSite(0x7E1E2)};
+constexpr uint32_t Widths[] = {ListWidth, DrawnWidth};
+constexpr uint32_t WidthGaps[] = {WidthGap};
+constexpr TOptionSites Sites = {.Encode = XorOpcode,
+                                .NoMusic = NoMusic,
+                                .NoBackground = NoBackground,
+                                .NoNumbers = NoNumbers,
+                                .ListX = ListX,
+                                .ListY = ListY,
+                                .ListH = ListH,
+                                .ListW = Widths,
+                                .WidthGaps = WidthGaps,
+                                .After = CopyListWidth};
 
 void MakeM10(TRomloom& Rom) {
-    Rom.SetWriteWindows({0x100000, 0x1880000}, {0, 0}, {0, 0});
-    Rom.SetMaxGameNameSize(NameAreaSize);
-    BeginImage(Rom, 0x2000000, Header);
-    Rom.LoadChunk("M10_0006C000", 0x6C000);
-    Rom.LoadChunk("M10_000EC000", 0xEC000);
-    Rom.LoadChunk("M10_01880000", 0x1880000);
-    Rom.LoadChunk("M10_01FFA000", 0x1FFA000);
+    BeginImage(Rom, MachineM10, Header);
+    LoadFirmware(Rom, MachineM10);
     Rom.FillRange(0, 0x6C000, 0x00);
     Rom.FillRange(0x80000, 0x1C000, 0x00);
     Rom.FillRange(NameEntries, 0x388, 0xFF);
@@ -79,8 +74,7 @@ void MakeM10(TRomloom& Rom) {
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     for (uint32_t At : FixedNops)
         WriteNops(Rom, At, 3, XorOpcode);
-    ApplyHacks(Rom);
-    CopyListWidth(Rom);
+    WriteOptionSites(Rom, Sites);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
 }
 
@@ -90,13 +84,7 @@ TFirmwareLayout GamerVLayout() {
     Layout.Encode = XorOpcode;
     for (uint32_t At : FixedNops)
         AddNopSite(Layout, "code patch", At, 3);
-    AddNopSite(Layout, "no music code", NoMusicNops, 3);
-    for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers code", At, 3);
-    Layout.RunLength.push_back({"background", Background});
-    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
-    Layout.List.WidthCopies = {DrawnWidth};
-    Layout.List.WidthGaps = {WidthGap};
+    AddOptionSites(Layout, Sites);
     return Layout;
 }
 
@@ -105,12 +93,47 @@ void ReadM10(const TImageView& Rom, TImageContents& Contents) {
     StartGames(Contents, Count);
     ReadNameTable(Rom, Contents.Games, Count, NameEntries, TablesBase, FirstName, NameAreaSize);
     ReadGameRecords12(Rom, Contents.Games, 0, Count, TablesBase, PointerAddr, TablesBase);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, XorOpcode(0xEA));
-    Options.NoBackground = RleBlanked(Rom, Background);
-    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, XorOpcode(0xEA));
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    Options.ListW = Rom.Byte(ListWidth, "list width");
 }
+
+constexpr TChunkSpec Chunks[] = {{"M10_0006C000", 0x14000, 0x6C000},
+                                 {"M10_000EC000", 0x4000, 0xEC000},
+                                 {"M10_01880000", 0xD0000, 0x1880000},
+                                 {"M10_01FFA000", 0x6000, 0x1FFA000}};
+constexpr TMameDriver Mame = {
+    "dgun2573", "myarcadegamerportable_s29gl256p10tfi01_0001227e.bin", 32 * MiB, {}, "good"};
+// MAME knows a second set of this machine.
+constexpr TStockDumpFile Dumps[] = {
+    DriverDump(Mame, 0x8f8c8da7, "76a18458922e39abe1982f05f184babb5e65acf2"),
+    {"dgun2573a", "myarcadegamerportabledreamgear_s29gl256p10tfi01_0001227e.bin", 33554432,
+     0x928c41ad, "c0119a13a47a5b784d0b834d1451973ff0b4a84f"}};
+
+} // namespace
+
+extern constexpr TMachine MachineM10 = {
+    .Number = 9,
+    .Prefix = "M10",
+    .DisplayName = "My Arcade Gamer V Portable Handheld (220-in-1)",
+    .MaxGames = 220,
+    .SupportFlags = SupportOf(Sites),
+    .DefaultWidth = 20,
+    .MinDigits = 1,
+    .SupportedMappers = Mappers04,
+    .Notes = "none",
+    .ExtraChars = "'.",
+    .RomSize = 32 * MiB,
+    .Firmware = Chunks,
+    .HasTestProgram = false,
+    .Windows = {{{0x100000, 0x1880000}, {0, 0}, {0, 0}}},
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::TwelveByte,
+    .SharedLineHalf = 0,
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM10,
+    .Read = ReadM10,
+    .Layout = GamerVLayout,
+    .OptionSites = &Sites,
+    .Mame = Mame,
+    .Flash = {"S29GL256P", TFlashBus::Parallel, 32 * MiB},
+    .StockDumps = Dumps,
+};

@@ -5,9 +5,12 @@
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
+
+extern const TMachine MachineM14;
+
+using namespace MachineFacts;
 
 namespace {
 
@@ -36,21 +39,16 @@ constexpr TChrRow ChrRows[] = {
 constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B,
                                             0x01, 0x01, 0x07, 0x00, 0x00, 0x0A, 0x00, 0x00};
 
-constexpr uint32_t RomSize = 0x400000;
 constexpr uint32_t NameAreaSize = 3568;
 constexpr uint32_t Records = 0x7B000;
 constexpr uint32_t IndexTable = 0x7B800;
 constexpr uint32_t MaxRecords = (IndexTable - Records) / 9; // 227
 constexpr uint32_t GameCountWord = 0x7C000;
-constexpr uint32_t NoBackground = 0x7E599; // 0xFF here
-constexpr TFill NoTitleFills[] = {{0x785CA, 40, 0x00}, {0x787D8, 11, 0x00}};
 constexpr uint32_t ListH = 0x7C009;
 constexpr uint32_t ListX = 0x7C00C;
 constexpr uint32_t ListY = 0x7C00D;
-constexpr uint32_t GameNumbers = 0x7C00E;
 constexpr uint32_t NameList = 0x7C010;
 constexpr uint32_t ListHDoubled = 0x7E492;
-constexpr uint32_t NoMusicNops = 0x7D7A4;
 // The fixed patch's NOPs: three from the first, two from the second.
 constexpr uint32_t FixedNops[] = {0x7D6B7, 0x7D6BD};
 
@@ -68,22 +66,21 @@ uint8_t ChrCode(uint32_t Size) {
     Fail("chr size %d not supported", int(Size));
 }
 
-void ApplyHacks(TRomloom& Rom) {
-    if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
-    if (Rom.HackNoMenuBackground())
-        Rom.PutByte(NoBackground, 0xFF);
-    if (Rom.HackNoMenuGameNumbers())
-        Rom.PutByte(GameNumbers, 0x00);
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    if (int32_t H = Rom.HackMenuGameListH(); H >= 0) {
-        Rom.PutByte(ListH, uint8_t(H));
-        Rom.PutByte(ListHDoubled, uint8_t(2 * H));
-    }
-    if (Rom.HackNoMenuTitle())
-        FillRanges(Rom, NoTitleFills);
-}
+// The menu's own switches: a background byte, a numbers byte, and the
+// title's text zeroed.
+constexpr TSite NoMusic[] = {NopSite(0x7D7A4)};
+constexpr TSite NoBackground[] = {{TSiteKind::Fill, 0x7E599, 1, 0xFF}};
+constexpr TSite NoNumbers[] = {{TSiteKind::Fill, 0x7C00E, 1, 0x00}};
+constexpr TSite NoTitle[] = {{TSiteKind::Fill, 0x785CA, 40, 0x00},
+                             {TSiteKind::Fill, 0x787D8, 11, 0x00}};
+constexpr TOptionSites Sites = {.NoMusic = NoMusic,
+                                .NoBackground = NoBackground,
+                                .NoNumbers = NoNumbers,
+                                .NoTitle = NoTitle,
+                                .ListX = ListX,
+                                .ListY = ListY,
+                                .ListH = ListH,
+                                .HeightDoubled = ListHDoubled};
 
 } // namespace
 
@@ -135,11 +132,11 @@ void WriteNameList(TRomloom& Rom, uint32_t ListOffset) {
     }
 }
 
+namespace {
+
 void MakeM14(TRomloom& Rom) {
-    Rom.SetWriteWindows({0, 0x73000}, {0x80000, 0x400000}, {0, 0});
-    Rom.SetMaxGameNameSize(NameAreaSize);
-    BeginImage(Rom, RomSize, Header);
-    Rom.LoadChunk("M14_00073000", 0x73000);
+    BeginImage(Rom, MachineM14, Header);
+    LoadFirmware(Rom, MachineM14);
     RequireTableRoom(Rom, MaxRecords);
     Rom.FillRange(NameList, int32_t(NameAreaSize), 0xFF);
     Rom.FillRange(Records, 2048, 0xFF);
@@ -150,7 +147,7 @@ void MakeM14(TRomloom& Rom) {
     Rom.PutByte(0x7D676, 0x01);
     WriteNops(Rom, FixedNops[0], 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
     WriteNops(Rom, FixedNops[1], 2, PlainOpcode);
-    ApplyHacks(Rom);
+    WriteOptionSites(Rom, Sites);
 }
 
 // The patched byte at 0x7D676 and the option bytes outside the list block
@@ -159,11 +156,11 @@ TFirmwareLayout Hkb502Layout() {
     TFirmwareLayout Layout;
     AddNopSite(Layout, "code patch", FixedNops[0], 3);
     AddNopSite(Layout, "code patch", FixedNops[1], 2);
-    AddNopSite(Layout, "no music code", NoMusicNops, 3);
-    Layout.List = ListBytes(ListX, ListY, 0, ListH);
-    Layout.List.HeightDoubled = ListHDoubled;
+    AddOptionSites(Layout, Sites);
     return Layout;
 }
+
+} // namespace
 
 void ReadGameRecord9(const TImageView& Rom, TImageGame& Game, uint32_t RecordOffset) {
     uint64_t r = uint64_t{RecordOffset} + 9ull * Game.Index;
@@ -208,22 +205,52 @@ void ReadNameList(const TImageView& Rom, std::vector<TImageGame>& Games, uint32_
     }
 }
 
+namespace {
+
 void ReadM14(const TImageView& Rom, TImageContents& Contents) {
     uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
     StartGames(Contents, Count);
     ReadNameList(Rom, Contents.Games, NameList, NameAreaSize);
     for (TImageGame& Game : Contents.Games)
         ReadGameRecord9(Rom, Game, Records);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, 0xEA);
-    Options.NoBackground = Rom.Byte(NoBackground, "background") == 0xFF;
-    Options.NoNumbers = Rom.Byte(GameNumbers, "game numbers") == 0x00;
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    bool Blank = true;
-    for (const TFill& Fill : NoTitleFills)
-        for (uint8_t b : Rom.Bytes(Fill.Offset, uint32_t(Fill.Count), "title"))
-            Blank = Blank && b == Fill.Value;
-    Options.NoTitle = Blank;
 }
+
+constexpr TChunkSpec Chunks[] = {{"M14_00073000", 0xD000, 0x73000}};
+constexpr TMameDriver Mame = {"hkb502", "red console.bin", 4 * MiB, InternalRom, "preliminary"};
+// MAME knows a second set of this machine.
+constexpr TStockDumpFile Dumps[] = {
+    DriverDump(Mame, 0xe4766383, "64b0c20592f38928b3a639fa42b468ff09664808"),
+    {"hkb502a", "hkb-502.bin", 4194304, 0x970f54d2, "b45df00d85a2e29fe9418563927584a048db94b3"}};
+
+} // namespace
+
+// It takes 227 games: its 2,048-byte record area in front of the index table
+// holds no more nine-byte records.
+extern constexpr TMachine MachineM14 = {
+    .Number = 13,
+    .Prefix = "M14",
+    .DisplayName = "HKB-502 (268-in-1)",
+    .MaxGames = MaxRecords,
+    .SupportFlags = SupportOf(Sites),
+    .DefaultWidth = 16,
+    .MinDigits = 2,
+    .SupportedMappers = Mappers04,
+    .Notes = "Hold A+B+UP during power-on/reset to enter test menu.",
+    .ExtraChars = "&'-",
+    .RomSize = 4 * MiB,
+    .Firmware = Chunks,
+    .HasTestProgram = false,
+    .Windows = {{{0, 0x73000}, {0x80000, 0x400000}, {0, 0}}},
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::NineByte,
+    .SharedLineHalf = 0,
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM14,
+    .Read = ReadM14,
+    .Layout = Hkb502Layout,
+    .OptionSites = &Sites,
+    .Mame = Mame,
+    .Flash = {"", TFlashBus::Spi, 4 * MiB},
+    .StockDumps = Dumps,
+};

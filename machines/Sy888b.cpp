@@ -1,11 +1,14 @@
 // SY-888B (288-in-1), machine 3: a 4 MiB image with three write windows.
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
 #include "machines/TwelveByteGlyphs.h"
 #include "machines/TwelveByteRecords.h"
+
+extern const TMachine MachineM04;
+
+using namespace MachineFacts;
 
 namespace {
 
@@ -27,8 +30,6 @@ constexpr uint32_t RecordAddr = 0x94B9;
 constexpr uint32_t Patterns = 0x28000;
 constexpr uint32_t CharMap = 0x720DC;
 constexpr uint32_t Background = 0x72081;
-constexpr uint32_t NoMusicNops = 0x7F313;
-constexpr uint32_t NoNumbersNops[] = {0x7D8C3, 0x7DB82}; // three NOPs from each
 
 constexpr TInstruction CodePatch[] = {
     {0x7D0F7, 1, {0xEA}},             // NOP
@@ -37,31 +38,21 @@ constexpr TInstruction CodePatch[] = {
     {0x7D147, 3, {0x4C, 0x91, 0xD1}}, // JMP $D191
 };
 
-void ApplyHacks(TRomloom& Rom) {
-    if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
-    if (Rom.HackNoMenuBackground())
-        Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers()) {
-        for (uint32_t At : NoNumbersNops)
-            WriteNops(Rom, At, 3, PlainOpcode);
-    }
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
-    Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
-}
-
-} // namespace
+constexpr TSite NoMusic[] = {NopSite(0x7F313)};
+constexpr TSite NoBackground[] = {{TSiteKind::RunLength, Background}};
+constexpr TSite NoNumbers[] = {NopSite(0x7D8C3), NopSite(0x7DB82)};
+constexpr uint32_t Widths[] = {ListWidth};
+constexpr TOptionSites Sites = {.NoMusic = NoMusic,
+                                .NoBackground = NoBackground,
+                                .NoNumbers = NoNumbers,
+                                .ListX = ListX,
+                                .ListY = ListY,
+                                .ListH = ListH,
+                                .ListW = Widths};
 
 void MakeM04(TRomloom& Rom) {
-    Rom.SetWriteWindows({0x30000, 0x6C000}, {0x74000, 0x78000}, {0x80000, 0x3FA000});
-    Rom.SetMaxGameNameSize(NameAreaSize);
-    BeginImage(Rom, 0x400000, Header);
-    Rom.LoadChunk("M04_00000000", 0);
-    Rom.LoadChunk("M04_0006C000", 0x6C000);
-    Rom.LoadChunk("M04_00078000", 0x78000);
-    Rom.LoadChunk("M04_003FA000", 0x3FA000);
+    BeginImage(Rom, MachineM04, Header);
+    LoadFirmware(Rom, MachineM04);
     Rom.FillRange(NameEntries, 0x5E0, 0xFF);
     Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(0x6D2D9, 0x198, 0xFF); // with the next fill: the firmware's
@@ -73,17 +64,13 @@ void MakeM04(TRomloom& Rom) {
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     WriteInstructions(Rom, CodePatch, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 2);
-    ApplyHacks(Rom);
+    WriteOptionSites(Rom, Sites);
 }
 
 TFirmwareLayout Sy888bLayout() {
     TFirmwareLayout Layout;
     AddPatchSites(Layout, "code patch", CodePatch);
-    AddNopSite(Layout, "no music code", NoMusicNops, 3);
-    for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers code", At, 3);
-    Layout.RunLength.push_back({"background", Background});
-    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    AddOptionSites(Layout, Sites);
     return Layout;
 }
 
@@ -92,12 +79,43 @@ void ReadM04(const TImageView& Rom, TImageContents& Contents) {
     StartGames(Contents, Count);
     ReadNameTable(Rom, Contents.Games, Count, NameEntries, TablesBase, FirstName, NameAreaSize);
     ReadGameRecords12(Rom, Contents.Games, 0, Count, TablesBase, PointerAddr, TablesBase);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, 0xEA);
-    Options.NoBackground = RleBlanked(Rom, Background);
-    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, 0xEA);
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    Options.ListW = Rom.Byte(ListWidth, "list width");
 }
+
+constexpr TChunkSpec Chunks[] = {{"M04_00000000", 0x30000, 0x0},
+                                 {"M04_0006C000", 0x8000, 0x6C000},
+                                 {"M04_00078000", 0x8000, 0x78000},
+                                 {"M04_003FA000", 0x6000, 0x3FA000}};
+constexpr TMameDriver Mame = {"sy888b", "sy888b_f25q32.bin", 4 * MiB, {}, "good"};
+constexpr TStockDumpFile Dumps[] = {
+    DriverDump(Mame, 0xa8298c33, "7112dd13d5fb5f9f9d496816758defd22773ec6e")};
+
+} // namespace
+
+extern constexpr TMachine MachineM04 = {
+    .Number = 3,
+    .Prefix = "M04",
+    .DisplayName = "SY-888B (288-in-1)",
+    .MaxGames = 240,
+    .SupportFlags = SupportOf(Sites),
+    .DefaultWidth = 30,
+    .MinDigits = 1,
+    .SupportedMappers = Mappers04,
+    .Notes = "none",
+    .ExtraChars = "@'()-!.",
+    .RomSize = 4 * MiB,
+    .Firmware = Chunks,
+    .HasTestProgram = false,
+    .Windows = {{{0x30000, 0x6C000}, {0x74000, 0x78000}, {0x80000, 0x3FA000}}},
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::TwelveByte,
+    .SharedLineHalf = 0,
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM04,
+    .Read = ReadM04,
+    .Layout = Sy888bLayout,
+    .OptionSites = &Sites,
+    .Mame = Mame,
+    .Flash = {"F25Q32", TFlashBus::Spi, 4 * MiB},
+    .StockDumps = Dumps,
+};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,8 +41,8 @@ void WriteFileAtomic(const std::filesystem::path& Target, std::span<const uint8_
 // prepared and then committed together (a firmware import). One that is
 // dropped without Commit removes its temporary file.
 // What a target that is a symbolic link gets: written through to the file it
-// names (the default), or replaced by a file of its own (the firmware store,
-// whose files must be its own).
+// names (the default), or replaced by a file of its own (the firmware store
+// and an extraction's folder, whose files must be their own).
 enum class TLinkTarget { WriteThrough, Replace };
 
 class TPendingFile {
@@ -64,6 +65,14 @@ private:
     int FSlot = -1;
 };
 
+// Puts prepared files in place as one step, in the order given (null ones
+// passed over): under a lock of the first one's folder, so that commands
+// committing there at the same time never interleave their files, and with
+// interruptions (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl-C and closing the
+// console) held off until the last one is renamed. A kill that cannot be
+// caught (SIGKILL, a power cut) between two renames can still part them.
+void CommitTogether(std::initializer_list<TPendingFile*> Files);
+
 // What identifies a file whatever name reaches it (links followed): device
 // and inode on POSIX, volume serial number and file index on Windows.
 struct TFileIdentity {
@@ -73,6 +82,15 @@ struct TFileIdentity {
 };
 // Empty when the file does not exist or cannot be looked at.
 std::optional<TFileIdentity> FileIdentity(const std::filesystem::path& File);
+
+// The file a write to Path replaces: Path with its symbolic links followed,
+// a link to a missing file leading to the file it would create. Fails with
+// "Cannot create file "PATH". REASON" on a loop of links.
+std::filesystem::path FinalTarget(const std::filesystem::path& Path);
+
+// True when writes to A and B would replace one file (links followed,
+// missing targets included).
+bool SameFinalTarget(const std::filesystem::path& A, const std::filesystem::path& B);
 
 // Fails with "Cannot create file "OUTPUT". It is the same file as the input
 // "INPUT"" when Output is (through any link) one of Inputs.

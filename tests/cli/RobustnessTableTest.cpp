@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -210,7 +211,7 @@ public:
     }
 
     TRow RunCli(std::vector<std::string> Arguments, [[maybe_unused]] bool Unprivileged = false,
-                const fs::path& StdoutTo = {}) {
+                const fs::path& StdoutTo = {}, const fs::path& StderrTo = {}) {
         fs::path Program = ROMLOOM_CLI_PATH;
 #ifndef _WIN32
         // Root reads and writes whatever the permission bits say, so the
@@ -225,7 +226,7 @@ public:
             Program = "/usr/bin/setpriv";
         }
 #endif
-        TChildResult Result = RunChild(Program, Arguments, Dir / "scratch", StdoutTo);
+        TChildResult Result = RunChild(Program, Arguments, Dir / "scratch", StdoutTo, StderrTo);
         LastStdout = Result.Stdout;
         LastMaxRssMiB = Result.MaxRssKiB / 1024;
         return Observed(Result.Stderr, std::to_string(Result.ExitCode));
@@ -358,6 +359,32 @@ TRow MakeWithList(TBadInput& B, const std::vector<uint8_t>& List) {
     return B.Make({"--game-list", B.Path("list.txt")});
 }
 
+// make with Games; its peak memory must stay within 50 MiB of a command that
+// reads nothing. A child's peak counts what it shared with this process
+// before it started the command, hence the measure against one.
+TRow MakeMeasured(TBadInput& B, const std::vector<std::string>& Games) {
+    B.RunCli({"machines"});
+    long Base = B.LastMaxRssMiB;
+    TRow Row = B.Make(Games);
+    EXPECT_LT(B.LastMaxRssMiB - Base, 50) << "MiB more than reading nothing, at most";
+    std::cout << "peak memory: " << B.LastMaxRssMiB << " MiB, reading nothing " << Base
+              << " MiB\n";
+    return Row;
+}
+
+// make with a list of 32 MiB: Line over and over, then the good game.
+TRow MakeWithRepeatedLines(TBadInput& B, const std::string& Line) {
+    {
+        std::string List;
+        List.reserve((32u << 20) + 256);
+        while (List.size() < (32u << 20))
+            List += Line + "\r\n";
+        List += B.GoodGame() + "\r\n";
+        WriteBytes(B / "list.txt", std::vector<uint8_t>(List.begin(), List.end()));
+    } // freed before the command starts, so its memory is the command's own
+    return MakeMeasured(B, {"--game-list", B.Path("list.txt")});
+}
+
 void ResizeChunk(TBadInput& B, const std::string& Name, size_t Size) {
     fs::path File = B / ("fw/" + Name + ".bin");
     WriteBytes(File, Cut(ReadBytes(File), Size));
@@ -443,6 +470,17 @@ const TCase Cases[] = {
          fs::permissions(B / "games/locked.nes", fs::perms::none);
          return B.Make({Game}, true);
      }},
+    {"recursive-with-an-unreadable-subfolder", true,
+     [](TBadInput& B) {
+         fs::create_directories(B / "games/locked");
+         B.Game("locked/a.nes", GoodBytes());
+         fs::permissions(B / "games/locked", fs::perms::none);
+         fs::permissions(B / "out", fs::perms::all);
+         TRow Row = B.Command(
+             {"make", "-o", B.Path("out/new.bin"), "--recursive", B.Path("games")}, true);
+         fs::permissions(B / "games/locked", fs::perms::owner_all);
+         return Row;
+     }},
     {"read-error", true, [](TBadInput& B) { return B.Make({"/proc/self/mem"}); }},
 #ifndef _WIN32
     {"named-pipe", true,
@@ -470,6 +508,40 @@ const TCase Cases[] = {
     {"report-over-image", false,
      [](TBadInput& B) {
          return B.Make({"--report", B.Path("out/rom.bin"), B.GoodGame()});
+     }},
+    {"report-with-control-bytes-in-a-name", true,
+     [](TBadInput& B) {
+         std::string Game = B.Game("x\x1b[2J\x07\x9b\nz.nes", GoodBytes());
+         TRow Row = B.Make({"--report", B.Path("out/r.txt"), Game});
+         std::vector<uint8_t> Bytes = ReadBytes(B / "out/r.txt");
+         std::string Report(Bytes.begin(), Bytes.end());
+         EXPECT_FALSE(std::any_of(Report.begin(), Report.end(),
+                                  [](char c) { return (unsigned char)c < 0x20 && c != '\n'; }));
+         // The message is the report's row of the game.
+         size_t Start = Report.find("\n   1  ");
+         return B.Observed(Report.substr(Start, Report.find('\n', Start + 1) - Start), Row.Exit);
+     }},
+    {"report-links-to-the-new-image", true,
+     [](TBadInput& B) {
+         fs::create_symlink("new.bin", B / "out/dang");
+         B.Rewatch("out");
+         return B.Command({"make", "-o", B.Path("out/new.bin"), "--report", B.Path("out/dang"),
+                           B.GoodGame()});
+     }},
+    {"image-links-to-the-new-report", true,
+     [](TBadInput& B) {
+         fs::create_symlink("new.bin", B / "out/dang");
+         B.Rewatch("out");
+         return B.Command({"make", "-o", B.Path("out/dang"), "--report", B.Path("out/new.bin"),
+                           B.GoodGame()});
+     }},
+    {"image-and-report-link-to-one-missing-file", true,
+     [](TBadInput& B) {
+         fs::create_symlink("new.bin", B / "out/a");
+         fs::create_symlink("new.bin", B / "out/b");
+         B.Rewatch("out");
+         return B.Command(
+             {"make", "-o", B.Path("out/a"), "--report", B.Path("out/b"), B.GoodGame()});
      }},
     {"list-100000-lines", false,
      [](TBadInput& B) {
@@ -656,6 +728,40 @@ const TCase Cases[] = {
          return B.RunCli(
              {"extract", "--machine", "0", B.Path("image/GOOD.nes"), "-o", B.Path("image")});
      }},
+    {"extract-force-over-a-link", true,
+     [](TBadInput& B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "GOOD");
+         WriteBytes(B / "image.bin", Build(Rom));
+         fs::create_directories(B / "outside");
+         fs::create_directories(B / "ex");
+         WriteBytes(B / "outside/keep.txt", {'k', 'e', 'e', 'p'});
+         fs::create_symlink("../outside/keep.txt", B / "ex/GOOD.nes");
+         B.Watch("outside");
+         B.Watch("ex");
+         return B.RunCli(
+             {"extract", "--machine", "0", B.Path("image.bin"), "-o", B.Path("ex"), "--force"});
+     }},
+    {"extract-force-over-two-links-to-one-file", true,
+     [](TBadInput& B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "A");
+         Rom.AddGame(B / "games/good.nes", "B");
+         WriteBytes(B / "image.bin", Build(Rom));
+         fs::create_directories(B / "outside");
+         fs::create_directories(B / "ex");
+         WriteBytes(B / "outside/keep.nes", {'k', 'e', 'e', 'p'});
+         fs::create_symlink("../outside/keep.nes", B / "ex/A.nes");
+         fs::create_symlink("../outside/keep.nes", B / "ex/B.nes");
+         B.Watch("outside");
+         B.Watch("ex");
+         TRow Row = B.RunCli(
+             {"extract", "--machine", "0", B.Path("image.bin"), "-o", B.Path("ex"), "--force"});
+         // Each game its own file, as the list says.
+         EXPECT_EQ(ReadBytes(B / "ex/A.nes"), ReadBytes(B / "ex/B.nes"));
+         EXPECT_EQ(ReadBytes(B / "ex/A.nes").size(), GoodBytes().size());
+         return Row;
+     }},
     // --- Never over an input ---
     {"output-is-a-game", false,
      [](TBadInput& B) {
@@ -774,6 +880,62 @@ const TCase Cases[] = {
                             : ", which left no temporary file";
          return Row;
      }},
+    // --- An image and its report put in place together ---
+    {"image-and-report-interrupted-between-renames", true,
+     []([[maybe_unused]] TBadInput& B) {
+#ifdef _WIN32
+         return TRow{};
+#else
+         WriteBytes(B / "out/r.txt", {'o', 'l', 'd'});
+         B.Rewatch("out");
+         std::string Ended = RunForked(
+             [&](const TReady& Ready) {
+                 int Renames = 0;
+                 SetFaultHook([&](TFileCall Call, size_t&) {
+                     if (Call == TFileCall::Rename && Renames++ == 1)
+                         Ready(); // the image is in place, the report not yet
+                     return 0;
+                 });
+                 TPendingFile Image(B / "out/rom.bin", std::vector<uint8_t>{'n', 'e', 'w'});
+                 TPendingFile Report(B / "out/r.txt", std::vector<uint8_t>{'n', 'e', 'w'});
+                 CommitTogether({&Image, &Report});
+             },
+             [&](int Child) { ::kill(Child, SIGTERM); });
+         return B.Observed(Ended, "core");
+#endif
+     }},
+    {"two-commits-of-one-image-and-report", false,
+     [](TBadInput& B) {
+         // A stops between its image and its report; B commits both meanwhile.
+         std::atomic<bool> Between = false;
+         std::atomic<std::thread::id> First;
+         int Renames = 0; // A's alone
+         SetFaultHook([&](TFileCall Call, size_t&) {
+             if (Call == TFileCall::Rename && std::this_thread::get_id() == First.load() &&
+                 Renames++ == 1) {
+                 Between = true;
+                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
+             }
+             return 0;
+         });
+         auto Commit = [&](char Build) {
+             TPendingFile Image(B / "out/rom.bin", std::vector<uint8_t>{uint8_t(Build)});
+             TPendingFile Report(B / "out/r.txt", std::vector<uint8_t>{uint8_t(Build)});
+             CommitTogether({&Image, &Report});
+         };
+         std::thread A([&] {
+             First = std::this_thread::get_id();
+             Commit('A');
+         });
+         while (!Between)
+             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         Commit('B');
+         A.join();
+         SetFaultHook(nullptr);
+         return B.Observed(Format("image %c, report %c", char(ReadBytes(B / "out/rom.bin")[0]),
+                                  char(ReadBytes(B / "out/r.txt")[0])),
+                           "core");
+     }},
     // --- Output that cannot be written ---
     {"make-json-to-a-full-disk", true,
      [](TBadInput& B) {
@@ -783,6 +945,14 @@ const TCase Cases[] = {
     {"make-to-a-full-disk", true,
      [](TBadInput& B) {
          return B.Command({"make", "-o", B.Path("out/rom.bin"), B.GoodGame()}, false, "/dev/full");
+     }},
+    {"make-warning-to-a-full-disk", true,
+     [](TBadInput& B) {
+         // --title is ignored with a warning on the stock firmware.
+         TRow Row = B.RunCli({"make", "--machine", "0", "--firmware", B.Path("fw"), "-o",
+                              B.Path("out/rom.bin"), "--title", "X", B.GoodGame()},
+                             false, {}, "/dev/full");
+         return B.Observed(B.LastStdout, Row.Exit);
      }},
     {"import-json-to-a-full-disk", true,
      [](TBadInput& B) {
@@ -983,6 +1153,31 @@ const TCase Cases[] = {
          return Row;
 #endif
      }},
+    {"build-waits-for-an-import", true,
+     [](TBadInput& B) {
+         B.ImportOther();
+         B.Watch("fw");
+         std::vector<uint8_t> Complete = ReadBytes(B / "fw/M01.manifest");
+         std::string Text(Complete.begin(), Complete.end());
+         Text.replace(Text.find("state complete"), 14, "state importing");
+         WriteBytes(B / "fw/M01.manifest", {Text.begin(), Text.end()});
+#ifdef _WIN32
+         return TRow{};
+#else
+         // This process holds the folder as the running import does, and
+         // finishes it a second into the build.
+         int Held = ::open((B / "fw").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         ::flock(Held, LOCK_EX);
+         std::thread Import([&] {
+             std::this_thread::sleep_for(std::chrono::seconds(1));
+             WriteBytes(B / "fw/M01.manifest", Complete);
+             ::close(Held);
+         });
+         TRow Row = B.Make({B.GoodGame()});
+         Import.join();
+         return Row;
+#endif
+     }},
     {"chunk-changed-after-import", false,
      [](TBadInput& B) {
          B.ImportOther();
@@ -1047,6 +1242,12 @@ const TCase Cases[] = {
 #endif
          return B.Make({B.GoodGame()});
      }},
+    {"chunk-is-a-link-to-itself", true,
+     [](TBadInput& B) {
+         fs::remove(B / "fw/M01_00060000.bin");
+         fs::create_symlink("M01_00060000.bin", B / "fw/M01_00060000.bin");
+         return B.Make({B.GoodGame()});
+     }},
     {"chunk-is-a-dangling-link", true,
      [](TBadInput& B) {
          fs::remove(B / "fw/M01_00060000.bin");
@@ -1104,6 +1305,31 @@ const TCase Cases[] = {
          long Base = B.LastMaxRssMiB;
          TRow Row = B.Make({"--game-list", B.Path("list.txt")});
          EXPECT_LT(B.LastMaxRssMiB - Base, 50) << "MiB more than reading nothing, at most";
+         return Row;
+     }},
+    {"options-lines-of-32-mib", true,
+     [](TBadInput& B) { return MakeWithRepeatedLines(B, "; romloom-options: --no-music"); }},
+    {"bad-options-lines-of-32-mib", true,
+     [](TBadInput& B) { return MakeWithRepeatedLines(B, "; romloom-options: --bogus"); }},
+    {"utf16-list-of-64-mib", true,
+     [](TBadInput& B) {
+         fs::copy_file(B / "games/good.nes", B / "g.nes");
+         {
+             std::vector<uint8_t> List = {0xFF, 0xFE};
+             List.reserve(64u << 20);
+             while (List.size() < (64u << 20))
+                 for (char c : std::string("g.nes\r\n"))
+                     List.insert(List.end(), {uint8_t(c), 0});
+             WriteBytes(B / "list.txt", List);
+         }
+         return MakeMeasured(B, {"--game-list", B.Path("list.txt")});
+     }},
+    {"options-line-with-an-open-quote", false,
+     [](TBadInput& B) {
+         TRow Row = MakeWithList(
+             B, ListBytes({"; romloom-options: --title \"x --no-music", B.GoodGame()}));
+         B.RunCli({"inspect", "--machine", "0", B.Path("out/rom.bin"), "--json"});
+         EXPECT_EQ(nlohmann::json::parse(B.LastStdout)["options"]["no_music"], false);
          return Row;
      }},
     {"list-options-with-a-leading-zero", false,

@@ -389,8 +389,8 @@ TEST(FirmwareImport, WaitsForAnotherImportIntoTheSameFolder) {
                   ImportFirmwareDump(0, Dump(0x800000), Dir / "flash.bin", Dir / "fw",
                                      {.LockWait = std::chrono::milliseconds(200)});
               }),
-              "another firmware import into \"" + (Dir / "fw").string() +
-                  "\" is under way; try again when it has finished");
+              "the firmware folder \"" + (Dir / "fw").string() +
+                  "\" is in use by another import or a build; try again when it has finished");
     EXPECT_TRUE(Names(Dir / "fw").empty());
     std::thread Release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -402,6 +402,72 @@ TEST(FirmwareImport, WaitsForAnotherImportIntoTheSameFolder) {
     EXPECT_GE(std::chrono::steady_clock::now() - Started, std::chrono::milliseconds(250));
     Release.join();
     EXPECT_EQ(BuiltFrom(Dir / "fw", Dump(0x800000), {}), "first");
+}
+
+// A set reading holds the folder against imports: the chunks it locates one by
+// one all come from the set that was there when it began, and an import that
+// comes meanwhile waits for it (here past its limit, so it gives up).
+TEST(FirmwareSetReading, ChunksComeFromOneSetWhileAnImportWaits) {
+    TTempDir Dir;
+    TBytes First = Dump(0x800000), Second = OtherDump();
+    ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "fw");
+    TChunkStore Store({Dir / "fw"});
+    const auto& Chunks = FindMachine(0)->Firmware;
+    std::string Imported;
+    {
+        auto Reading = Store.ReadSets();
+        TBytes Early = TChunkStore::Read(*Store.Locate(Chunks[0].Name));
+        Imported = MessageOf([&] {
+            ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw",
+                               {.LockWait = std::chrono::milliseconds(200)});
+        });
+        TBytes Late = TChunkStore::Read(*Store.Locate(Chunks[1].Name));
+        EXPECT_EQ(Early, Slice(First, Chunks[0].Offset, Chunks[0].Length));
+        EXPECT_EQ(Late, Slice(First, Chunks[1].Offset, Chunks[1].Length));
+    }
+    EXPECT_EQ(Imported, "the firmware folder \"" + (Dir / "fw").string() +
+                            "\" is in use by another import or a build; try again when it has "
+                            "finished");
+    // Once the reading is over, the folder is free for the import again.
+    ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw",
+                       {.LockWait = std::chrono::milliseconds(200)});
+    EXPECT_EQ(BuiltFrom(Dir / "fw", First, Second), "second");
+}
+
+// A build that meets an import under way (its lock held, its manifest saying
+// so, half its chunks renamed) waits for it as another import would, and then
+// builds from the new set whole.
+TEST(FirmwareSetReading, ABuildWaitsForAnImportUnderWayAndBuildsTheNewSet) {
+    TTempDir Dir;
+    TBytes First = Dump(0x800000), Second = OtherDump();
+    ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "fw");
+    ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "next");
+    ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "whole");
+    TBytes Expected;
+    ASSERT_EQ(BuildIn(Dir / "whole", Expected), "(no error)");
+    std::vector<uint8_t> Manifest = ReadBytes(Dir / "next" / "M01.manifest");
+    std::string Importing(Manifest.begin(), Manifest.end());
+    Importing.replace(Importing.find("state complete"), 14, "state importing");
+    const auto& Chunks = FindMachine(0)->Firmware;
+    auto Take = [&](const std::string& File) {
+        std::filesystem::rename(Dir / "next" / File, Dir / "fw" / File);
+    };
+
+    int Held = ::open((Dir / "fw").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+    WriteBytes(Dir / "fw" / "M01.manifest", {Importing.begin(), Importing.end()});
+    Take(std::string(Chunks[0].Name) + ".bin");
+    std::thread Import([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Take(std::string(Chunks[1].Name) + ".bin");
+        Take("M01.manifest");
+        ::close(Held);
+    });
+    TBytes Image;
+    std::string Message = BuildIn(Dir / "fw", Image);
+    Import.join();
+    EXPECT_EQ(Message, "(no error)");
+    EXPECT_TRUE(Image == Expected);
 }
 #endif
 

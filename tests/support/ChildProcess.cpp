@@ -126,9 +126,10 @@ std::string ReadText(const std::filesystem::path& File) {
 
 TChildResult RunChild(const std::filesystem::path& Program,
                       const std::vector<std::string>& Arguments,
-                      const std::filesystem::path& Scratch, const std::filesystem::path& StdoutTo) {
+                      const std::filesystem::path& Scratch, const std::filesystem::path& StdoutTo,
+                      const std::filesystem::path& StderrTo) {
     std::filesystem::path Out = StdoutTo.empty() ? Scratch / "child-stdout.txt" : StdoutTo;
-    std::filesystem::path Err = Scratch / "child-stderr.txt";
+    std::filesystem::path Err = StderrTo.empty() ? Scratch / "child-stderr.txt" : StderrTo;
     TChildResult Result;
 #ifdef _WIN32
     Result.ExitCode = Spawn(Program, Arguments, Out, Err, &Result.StartError);
@@ -140,8 +141,10 @@ TChildResult RunChild(const std::filesystem::path& Program,
         Result.Stdout = ReadText(Out);
         std::filesystem::remove(Out, Ignored);
     }
-    Result.Stderr = ReadText(Err);
-    std::filesystem::remove(Err, Ignored);
+    if (StderrTo.empty()) {
+        Result.Stderr = ReadText(Err);
+        std::filesystem::remove(Err, Ignored);
+    }
     return Result;
 }
 

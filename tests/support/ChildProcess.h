@@ -17,11 +17,12 @@ struct TChildResult {
 // Starts Program with Arguments as an argument list (never through a shell),
 // waits for it and returns its exit code and output. Scratch is a folder for
 // the captured output. With StdoutTo (e.g. /dev/full) the child's stdout
-// goes there instead and is not read back.
+// goes there instead and is not read back; StderrTo does the same for stderr.
 TChildResult RunChild(const std::filesystem::path& Program,
                       const std::vector<std::string>& Arguments,
                       const std::filesystem::path& Scratch,
-                      const std::filesystem::path& StdoutTo = {});
+                      const std::filesystem::path& StdoutTo = {},
+                      const std::filesystem::path& StderrTo = {});
 
 // The same with romloom-cli.
 TChildResult RunCli(const std::vector<std::string>& Arguments,
