@@ -103,7 +103,7 @@ TEST_P(OpenMenuCliMachine, StatusVerifyAndImportNameTheOpenMenu) {
 // ignores it, says so, and its image stays byte for byte what it was.
 TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndReadBack) {
     if (TooLargeUnderSanitizers(GetParam()))
-        GTEST_SKIP() << "the FC Pocket's 64 MiB images run in the debug build's tests";
+        GTEST_SKIP() << "images above 8 MiB run in the debug build's tests";
     const TMachineInfo& Machine = *FindMachine(GetParam());
     if (!OpenMenuTitleBlock(Machine.Number))
         GTEST_SKIP() << "this machine's open menu has no title block";
@@ -148,7 +148,7 @@ TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndReadBack) {
 
 TEST_P(OpenMenuCliMachine, TitleIsIgnoredByStockFirmware) {
     if (TooLargeUnderSanitizers(GetParam()))
-        GTEST_SKIP() << "the FC Pocket's 64 MiB images run in the debug build's tests";
+        GTEST_SKIP() << "images above 8 MiB run in the debug build's tests";
     const TMachineInfo& Machine = *FindMachine(GetParam());
     std::string Number = std::to_string(Machine.Number);
     std::string Game = WriteNesFile(Dir.Path(), "a.nes", {}).string();

@@ -145,6 +145,8 @@ TEST_P(OpenMenuImage, BlankAndNoisyChipsAreNotOurs) {
 // Its blank areas and its reset vector stay as the menu has them.
 TEST_P(OpenMenuImage, OurMenuWithAFifthOfItsBytesChangedIsNotOurs) {
     uint32_t Machine = GetParam();
+    if (TooLargeUnderSanitizers(Machine))
+        GTEST_SKIP() << "images above 8 MiB run in the debug build's tests";
     const TBytes Built = BuildWithGames(Dir / "none");
     struct TCase {
         uint32_t InTwenty; // bytes changed of every twenty of the menu's own

@@ -210,5 +210,5 @@ bool SanitizedBuild() {
 
 bool TooLargeUnderSanitizers(uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
-    return SanitizedBuild() && Info && Info->RomSize > 0x2000000;
+    return SanitizedBuild() && Info && Info->RomSize > 0x800000;
 }

@@ -110,6 +110,7 @@ bool AllOf(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To, uint8_
 // runs is the same in both builds and is tested under the sanitizers without them.
 bool SanitizedBuild();
 // True for a machine whose images a sanitized build leaves to the debug
-// build's tests where a test walks every machine: the FC Pocket's 64 MiB,
-// slow to pass over under ASan, run the code the other machines run.
+// build's tests where a test walks every machine: images above 8 MiB (the
+// BittBoy, the Gamer V, the FC Pocket), slow to pass over under ASan, run the
+// code the 4 and 8 MiB machines run.
 bool TooLargeUnderSanitizers(uint32_t Machine);
