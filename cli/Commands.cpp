@@ -11,7 +11,6 @@
 #include "cli/Notices.h"
 #include "app/BuildReport.h"
 #include "base/Checksums.h"
-#include "base/Sha256.h"
 #include "firmware/ChunkStore.h"
 #include "app/Emulator.h"
 #include "base/Error.h"

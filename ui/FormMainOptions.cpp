@@ -120,6 +120,8 @@ void TFormMain::CheckBoxHackNoMenuTitleClick() {
 
 void TFormMain::CheckBoxSameHalfClick() {
     FRomloom->SetSameHalf(CheckBoxSameHalf->isChecked());
+    // Placement changes: the marks and the ROM space gauge with it.
+    RefreshCheck();
 }
 
 void TFormMain::EditMenuTitleChange() {
