@@ -468,6 +468,10 @@ void RunTest(TBuildRequest Request) {
     NoteWritten("the test image \"" + TestFile + "\" was written");
     if (!Request.Emulator.empty())
         StartEmulator(Request.Emulator, {TestFile});
+    else if (!Request.Json)
+        std::printf("No emulator was started (give one with --emulator PROGRAM); the test image "
+                    "is %s\n",
+                    PrintableText(TestFile).c_str());
     if (Request.Json)
         std::cout << Json << "\n"; // the report only after a successful start, as above
 }

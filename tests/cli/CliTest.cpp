@@ -432,6 +432,18 @@ TEST_F(Cli, TestWritesOnlyOutNesAndStartsTheEmulatorOnIt) {
     EXPECT_EQ(WaitForText(Emulator.string() + ".args"), "1\n" + Output + ".nes\n");
 }
 
+TEST_F(Cli, TestWithoutAnEmulatorSaysNoneWasStartedAndWhereTheImageIs) {
+    const std::string G = Game("g.nes");
+    TChildResult Result =
+        Run({"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), G});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_EQ(Result.Stderr, "");
+    const std::string Said = Result.Stdout.substr(Result.Stdout.find("Test image:"));
+    EXPECT_EQ(Said, "Test image: " + Out() + ".nes\nNo emulator was started (give one with "
+                    "--emulator PROGRAM); the test image is " + Out() + ".nes\n");
+    EXPECT_TRUE(ReadBytes(Out() + ".nes") == Expected(0, {G}, true));
+}
+
 // Only the test image of machines 12 and 17 gets STA $2001 over seven places;
 // the made image never does.
 TEST_F(Cli, TestImageOfMachines12And17IsPatched) {
