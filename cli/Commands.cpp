@@ -343,8 +343,9 @@ void RunMachines(bool Json) {
         std::cout << JsonText(All) << "\n";
         return;
     }
+    std::printf("%2s  %-6s  %-48s  %s\n", "No", "Prefix", "Machine", "Max games");
     for (const TMachineInfo& Machine : List)
-        std::printf("%2u  %s  %-48s %3u games\n", Machine.Number, Machine.Prefix,
+        std::printf("%2u  %-6s  %-48s  %9u\n", Machine.Number, Machine.Prefix,
                     Machine.DisplayName, Machine.MaxGames);
 }
 
