@@ -135,7 +135,7 @@ TEST(SplitHalves, SummaryNamesThreeGamesAndCountsTheRest) {
                           " MiB halves of the image, so the machine may show them without "
                           "graphics (" +
                           Named + (Count == 4 ? " and 1 more" : "") +
-                          "); --same-half keeps each game in one half");
+                          ")");
         }
 }
 
