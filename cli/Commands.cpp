@@ -60,7 +60,7 @@ TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware) {
     std::vector<std::filesystem::path> Folders = Firmware;
     for (auto& Folder : TChunkStore::DefaultFolders(ProgramFolder()))
         Folders.push_back(Folder);
-    return TChunkStore(Folders);
+    return TChunkStore(Folders, !Firmware.empty());
 }
 
 void Configure(TRomloom& Rom, const TBuildRequest& Request) {

@@ -157,10 +157,11 @@ TEST(LoadChunk, MakeReportsWhichMachinesFirmwareIsMissing) {
         Rom.Make(Image, false);
         FAIL() << "no error";
     } catch (const TRomloomError& Error) {
-        EXPECT_STREQ(Error.what(),
-                     "firmware chunk M02_007FA000 not found: import the firmware of Mini/Micro "
-                     "Arcade Machine (240-in-1) [black] from a dump of its flash (romloom-cli "
-                     "firmware import --machine 1 DUMP)");
+        // Part of the set is there: the message names the folder it is missing from.
+        EXPECT_EQ(Error.what(), "firmware chunk M02_007FA000 not found in \"" + Dir.Path().string() +
+                                    "\": import the firmware of Mini/Micro Arcade Machine "
+                                    "(240-in-1) [black] from a dump of its flash (romloom-cli "
+                                    "firmware import --machine 1 DUMP)");
         EXPECT_EQ(Error.MissingFirmwareOf(), 1u);
     }
     EXPECT_TRUE(Image.empty());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -95,6 +96,18 @@ TEST_F(OpenMenuBuild, StandsInWhenNoFolderHoldsTheFirmware) {
     EXPECT_EQ(FirmwareStatus(8, TChunkStore({Dir.Path()}))[0].Origin, OpenMenuOrigin);
 }
 
+// Folders the user named are used or refused: the open menu never stands in there.
+TEST_F(OpenMenuBuild, NeverStandsInForNamedFolders) {
+    TRomloom Rom = Builder();
+    Rom.SetChunkSource(std::make_shared<TChunkStore>(TChunkStore({Dir.Path()}, true)));
+    Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "A");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }),
+              "firmware chunk M09_00000000 not found in \"" + Dir.Path().string() +
+                  "\": import the firmware of BittBoy (300-in-1) from a dump of its flash "
+                  "(romloom-cli firmware import --machine 8 DUMP)");
+    EXPECT_FALSE(Rom.UsedOpenMenu());
+}
+
 TEST_F(OpenMenuBuild, ImportedFirmwareWins) {
     TSyntheticFirmware Firmware(8);
     Firmware.SetRle(0x60056);
@@ -119,8 +132,8 @@ TEST_F(OpenMenuBuild, NeverFillsInForOneMissingChunkOfImportedFirmware) {
             Present.Name == std::string("M09_00000000") ? "M09_01FD8000" : "M09_00000000";
         TRomloom Rom = MakeBuilder(8, Folder.Path());
         EXPECT_EQ(MessageOf([&] { Build(Rom); }),
-                  "firmware chunk " + Missing +
-                      " not found: import the firmware of BittBoy (300-in-1) from a dump of its "
+                  "firmware chunk " + Missing + " not found in \"" + Folder.Path().string() +
+                      "\": import the firmware of BittBoy (300-in-1) from a dump of its "
                       "flash (romloom-cli firmware import --machine 8 DUMP)");
         // Firmware status says the same.
         for (const TChunkStatus& Chunk : FirmwareStatus(8, TChunkStore({Folder.Path()}))) {
