@@ -77,6 +77,7 @@ public:
     const TLogEvent& OnLog() const { return FOnLog; }
     void SetOnLog(TLogEvent Handler) { FOnLog = std::move(Handler); }
     uint32_t Machine() const { return FMachine.Number; }
+    uint32_t SharedLineHalf() const { return FMachine.SharedLineHalf; }
     // The machine to build for, as the machines layer describes it.
     void SetMachine(TBuildMachine Value) { FMachine = std::move(Value); }
     double RomSpaceUsed() const { return FRomSpaceUsed; }
