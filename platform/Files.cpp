@@ -156,26 +156,6 @@ void RemoveHandlers() {
 }
 #endif
 
-int RegisterTemporary(const fs::path& Name) {
-    for (int i = 0; i < TemporarySlots; ++i) {
-        if (GTemporaries[i].load())
-            continue;
-        if (GTemporaryCount++ == 0)
-            InstallHandlers();
-        GTemporaries[i].store(Name.c_str());
-        return i;
-    }
-    return -1; // more than the slots at once: written, but not cleaned up on a signal
-}
-
-void UnregisterTemporary(int Slot) {
-    if (Slot < 0)
-        return;
-    GTemporaries[Slot].store(nullptr);
-    if (--GTemporaryCount == 0)
-        RemoveHandlers();
-}
-
 // --- Temporary names ---
 
 uint32_t NameHash(const std::string& Text) {
@@ -474,6 +454,27 @@ void KeepAttributes(int Fd, const TExisting& Existing) {
 #endif
 
 } // namespace
+
+int RegisterTemporary(const fs::path& Name) {
+    for (int i = 0; i < TemporarySlots; ++i) {
+        if (GTemporaries[i].load())
+            continue;
+        if (GTemporaryCount++ == 0)
+            InstallHandlers();
+        GTemporaries[i].store(Name.c_str());
+        return i;
+    }
+    return -1; // more than the slots at once: written, but not cleaned up on a signal
+}
+
+void UnregisterTemporary(int Slot) {
+    if (Slot < 0)
+        return;
+    GTemporaries[Slot].store(nullptr);
+    if (--GTemporaryCount == 0)
+        RemoveHandlers();
+}
+
 
 namespace {
 
