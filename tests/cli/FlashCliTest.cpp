@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -211,6 +212,14 @@ protected:
     TArgs Dump() const {
         return {"dump", "--machine", "4", "--programmer", "fake", (Dir / "dump.bin").string()};
     }
+    // romloom-cli as Run starts it, but ended any way and its streams sent
+    // where asked ("" for the ones collected).
+    TChildResult RunRaw(const TArgs& Args, const char* StdoutTo = "",
+                        const char* StderrTo = "") const {
+        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
+        SetEnv("HOME", (Dir / "home").string());
+        return RunChild(ROMLOOM_CLI_PATH, Args, Dir.Path(), StdoutTo, StderrTo);
+    }
     std::filesystem::path Program = Dir / "flashrom";
 };
 
@@ -398,6 +407,112 @@ TEST_F(FakeFlashrom, FlashWritesTheBytesItCheckedWhateverBecomesOfTheFile) {
     EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
     EXPECT_TRUE(ReadBytes(Chip) == Image) << "the chip holds the bytes that were checked";
     EXPECT_EQ(FilesIn(Backups()).size(), 1u) << "the backup, and no scratch file";
+}
+
+// With one of its streams failing, flash and dump still say on the other what
+// they did: the chip written, the dump written, where the backup is.
+TEST_F(FakeFlashrom, FlashAndDumpSayWhatWasDoneOnTheStreamThatWorks) {
+    TBytes Stock = WholeFlash(4, MakePassingFirmware(4));
+    WriteBytes(Chip, Stock);
+    WriteBytes(Dir / "image.bin", Stock);
+    const std::string Read = "[ \"$op\" = -r ] && cp '" + Chip.string() + "' \"$file\"\n";
+    const TArgs Flash = {"flash", "--machine", "4", "--programmer", "fake",
+                         (Dir / "image.bin").string()};
+
+    Install(Read + "[ \"$op\" = -w ] && cp \"$file\" '" + Chip.string() + "'\nexit 0");
+    TChildResult Result = RunRaw(Flash, "/dev/full", "");
+    EXPECT_EQ(Result.ExitCode, 1);
+    auto Kept = FilesIn(Backups());
+    ASSERT_EQ(Kept.size(), 1u);
+    EXPECT_EQ(Result.Stderr, "romloom-cli: cannot write to standard output: No space left on "
+                             "device; the chip holds \"" +
+                                 (Dir / "image.bin").string() +
+                                 "\", written and verified; its earlier content is kept in \"" +
+                                 Kept[0].string() + "\"\n");
+    std::filesystem::remove_all(Backups());
+
+    Install(Read + "[ \"$op\" = -w ] && exit 4\nexit 0");
+    Result = RunRaw(Flash, "", "/dev/full");
+    EXPECT_EQ(Result.ExitCode, 1);
+    Kept = FilesIn(Backups());
+    ASSERT_EQ(Kept.size(), 1u);
+    EXPECT_TRUE(Result.Stdout.ends_with(
+        "romloom-cli: cannot write to standard error: No space left on device; the chip may be "
+        "partly written; its earlier content is kept in \"" +
+        Kept[0].string() + "\"\n"))
+        << Result.Stdout;
+
+    // The dump: written, whichever stream fails (a blank chip gives a warning on stderr).
+    Install("head -c 8388608 /dev/zero | tr '\\000' '\\377' > \"$file\"");
+    Result = RunRaw(Dump(), "/dev/full", "");
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Stderr, "romloom-cli: warning: the dump is not firmware of SY-889 (300-in-1): "
+                             "it fails dump content, reset vector at 0x7FFFC, code patch at "
+                             "0x7D908, code patch at 0x7D956; every byte of the dump is 0xFF: the "
+                             "chip was not read (check the clip and the programmer's wiring) or it "
+                             "is empty\nromloom-cli: cannot write to standard output: No space left on "
+                             "device; the dump \"" +
+                                 (Dir / "dump.bin").string() + "\" was written\n");
+    std::filesystem::remove(Dir / "dump.bin");
+    Result = RunRaw(Dump(), "", "/dev/full");
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_TRUE(Result.Stdout.ends_with("romloom-cli: cannot write to standard error: No space "
+                                        "left on device; the dump \"" +
+                                        (Dir / "dump.bin").string() + "\" was written\n"))
+        << Result.Stdout;
+    EXPECT_EQ(ReadBytes(Dir / "dump.bin"), TBytes(0x800000, 0xFF));
+}
+
+// A dump or flash ended by a signal while flashrom runs leaves no scratch
+// file; the ones a killed run left are swept by the next, once they are stale.
+TEST_F(FakeFlashrom, ScratchFilesGoOnSignalsAndStaleOnesAreSwept) {
+    WriteBytes(Dir / "stock.bin", WholeFlash(4, MakePassingFirmware(4)));
+    WriteBytes(Dir / "image.bin", ReadBytes(Dir / "stock.bin"));
+    const std::string Read = "cp '" + (Dir / "stock.bin").string() + "' \"$file\"";
+    auto Scratch = [](const std::filesystem::path& Folder) {
+        std::vector<std::string> Names;
+        for (const std::filesystem::path& File : FilesIn(Folder))
+            if (File.filename().string().starts_with(".romloom-"))
+                Names.push_back(File.filename().string());
+        return Names;
+    };
+    const TArgs Flash = {"flash", "--machine", "4", "--programmer", "fake",
+                         (Dir / "image.bin").string()};
+    for (int Signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(Signal);
+        // The second read ends romloom-cli while the first one's file is there.
+        Install("if [ -e \"$0.n\" ]; then " + Read + "; kill -" + std::to_string(Signal) +
+                " $PPID; sleep 1; else " + Read + "; : > \"$0.n\"; fi");
+        std::filesystem::remove(Program.string() + ".n");
+        EXPECT_EQ(RunRaw(Dump()).ExitCode, -1) << "ended by the signal";
+        EXPECT_EQ(Scratch(Dir.Path()), std::vector<std::string>());
+        EXPECT_FALSE(std::filesystem::exists(Dir / "dump.bin"));
+        std::filesystem::remove(Program.string() + ".n");
+        EXPECT_EQ(RunRaw(Flash).ExitCode, -1);
+        EXPECT_EQ(Scratch(Backups()), std::vector<std::string>());
+    }
+
+    // Left by killed runs: stale ones go, a fresh one (a run under way) stays.
+    std::filesystem::create_directories(Backups());
+    auto Leave = [](const std::filesystem::path& File, bool Stale) {
+        WriteBytes(File, TBytes(100, 1));
+        if (Stale)
+            std::filesystem::last_write_time(
+                File, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    Leave(Dir / ".romloom-read-0badf00d.bin", true);
+    Leave(Dir / ".romloom-probe-0badf00d.bin", true);
+    Leave(Dir / ".romloom-read-12345678.bin", false);
+    Leave(Dir / ".romloom-read-mine.txt", true);
+    Leave(Backups() / ".romloom-backup-0badf00d.bin", true);
+    Leave(Backups() / ".romloom-image-0badf00d.bin", true);
+    Leave(Backups() / ".romloom-backup-12345678.bin", false);
+    Install(Read + "\nexit 0");
+    EXPECT_EQ(Run(Dump()).ExitCode, 0);
+    EXPECT_EQ(Scratch(Dir.Path()),
+              (std::vector<std::string>{".romloom-read-12345678.bin", ".romloom-read-mine.txt"}));
+    EXPECT_EQ(Run(Flash).ExitCode, 0);
+    EXPECT_EQ(Scratch(Backups()), std::vector<std::string>{".romloom-backup-12345678.bin"});
 }
 
 // A user with no dump flashes an image on our open menu, and later flashes
