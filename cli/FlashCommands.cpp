@@ -106,13 +106,12 @@ TBytes ReadChip(const TFlashRequest& Request, const TMachineInfo& Machine, const
     return Bytes;
 }
 
-// Reads the chip twice into scratch files in Folder and returns what both
+// Reads the chip into the scratch files One and Two and returns what both
 // reads agree on; a second read that differs is an unreliable connection.
 TBytes ReadChipTwice(const TFlashRequest& Request, const TMachineInfo& Machine,
-                     const fs::path& Folder, const char* Purpose, const char* First,
+                     const TScratchFile& One, const TScratchFile& Two, const std::string& First,
                      const std::string& Tail) {
-    TScratchFile One(Folder, Purpose), Two(Folder, Purpose);
-    std::printf("%s\n", First);
+    std::printf("%s\n", First.c_str());
     TBytes Read = ReadChip(Request, Machine, One.Path(), Tail);
     std::printf("Reading it again to compare...\n");
     TBytes Again = ReadChip(Request, Machine, Two.Path(), Tail);
@@ -208,10 +207,10 @@ fs::path BackUpChip(const TFlashRequest& Request, const TMachineInfo& Machine) {
              Error.message().c_str());
     SweepScratchFiles(Folder);
     const std::string Nothing = "; nothing was written to the chip";
+    TScratchFile One(Folder, "backup"), Two(Folder, "backup");
     TBytes Old = ReadChipTwice(
-        Request, Machine, Folder, "backup",
-        Format("Reading the chip of %s into a backup first...", Machine.DisplayName).c_str(),
-        Nothing);
+        Request, Machine, One, Two,
+        Format("Reading the chip of %s into a backup first...", Machine.DisplayName), Nothing);
     fs::path Backup = KeepAsBackup(Old, Folder, Machine.Prefix);
     std::string BackupName = Utf8FromPath(Backup);
     NoteWritten("nothing was written to the chip; its content is kept in \"" + BackupName + "\"");
@@ -239,9 +238,9 @@ void RunDump(const TFlashRequest& Request) {
     SpiChip(Request.Machine);
     fs::path Out = PathFromUtf8(Request.File);
     SweepScratchFiles(FolderOf(Out));
-    TBytes Dump = ReadChipTwice(
-        Request, Machine, FolderOf(Out), "read",
-        Format("Reading the chip of %s...", Machine.DisplayName).c_str(), "");
+    TScratchFile One(FolderOf(Out), "read"), Two(FolderOf(Out), "read");
+    TBytes Dump = ReadChipTwice(Request, Machine, One, Two,
+                                Format("Reading the chip of %s...", Machine.DisplayName), "");
     WriteFileAtomic(Out, Dump);
     NoteWritten("the dump \"" + Request.File + "\" was written");
     std::printf("wrote %s: both reads agree (%zu bytes)\n", PrintableText(Request.File).c_str(),
