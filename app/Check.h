@@ -2,7 +2,11 @@
 
 // The check of a game list: everything a build for the chosen machine and
 // options would refuse, per game and for the whole list, and what it would
-// warn about, known without firmware and without building.
+// warn about, known without firmware and without building. Placement is the
+// builder's own planner, so the check agrees with Make on every option.
+
+#include "base/Error.h"
+#include "builder/Placement.h"
 
 #include <cstdint>
 #include <span>
@@ -14,10 +18,37 @@ class TRomloom;
 
 enum class TSeverity { Warning, Error };
 
+// What a finding is about; its remedy and severity follow from it.
+enum class TFindingKind {
+    NoMachine,         // no machine, or one the catalog does not know
+    TooManyGames,      // the list holds more games than the machine takes
+    GameLimit,         // a game past the machine's limit
+    LoadFailed,        // the file is no game the builder loads
+    RecordRefused,     // sizes or mapper the machine's game records cannot hold
+    NoDataRoom,        // its PRG or CHR block fits in no write window
+    NoRoomInHalf,      // its blocks fit in no one half of the image (--same-half)
+    NoNameRoom,        // the names overflow the machine's name room
+    UnsupportedMapper, // a mapper the machine does not list: it may not run
+    FourScreen,        // four-screen mirroring, which the menu cannot set
+    ChrRam,            // CHR RAM on a chip that has none
+    SameData,          // the same PRG and CHR data as an earlier game
+    NameLeftOut,       // characters of the name the menu cannot show
+    NameEmpty,         // nothing of the name is left for the menu
+    NameCut,           // the name is cut to the menu's width
+    SplitHalves,       // PRG and CHR in different halves of the image
+};
+
 struct TFinding {
+    static constexpr uint32_t WholeList = 0xFFFFFFFF;
     TSeverity Severity;
+    TFindingKind Kind;
+    uint32_t Game = WholeList; // index into the checked list, or WholeList
+    TRemedy Remedy = TRemedy::None;
     std::string Message;
 };
+
+// The finding of Kind about Game, its severity and remedy filled in.
+TFinding MakeFinding(TFindingKind Kind, uint32_t Game, std::string Message);
 
 // One game as the check sees it.
 struct TCheckGame {
@@ -38,22 +69,26 @@ TCheckGame DescribeGame(const TNesGame& Game, const std::string& FileName);
 // lands in LoadError.
 TCheckGame LoadForCheck(const std::string& FileName);
 
-struct TGameVerdict {
-    std::string MenuName; // fitted for the game's number
-    std::vector<TFinding> Findings;
-    bool Refused() const;
-    bool Warned() const;
-};
-
 struct TCheckResult {
-    std::vector<TGameVerdict> Games;    // one per game, in list order
-    std::vector<TFinding> ListFindings; // what concerns the list as a whole
+    std::vector<std::string> MenuNames; // one per game, fitted for its number
+    // Every finding, one list: the games' in list order, then the list's own.
+    std::vector<TFinding> Findings;
+    // The placement of the games within the limit that loaded, the built-in
+    // program last; PlanGames maps its table back to list indices (WholeList
+    // for the built-in program).
+    TPlacementPlan Plan;
+    std::vector<uint32_t> PlanGames;
     uint32_t GameLimit = 0;
     uint64_t NameBytes = 0; // name room the names take, built-in programs included
     uint32_t NameRoom = 0;
     uint64_t RomSize = 0;
     uint64_t RomFree = 0;      // room left in the write windows after placement
     double RomSpaceUsed = 0.0; // as Make would report it
+
+    // The findings about game Game (WholeList: the list's own), in order.
+    std::vector<TFinding> FindingsOf(uint32_t Game) const;
+    bool Refused(uint32_t Game) const; // an error about Game
+    bool Warned(uint32_t Game) const;  // a warning about Game
     // True when nothing is refused: Make would succeed given the firmware.
     bool BuildWouldSucceed() const;
 };
@@ -62,3 +97,10 @@ struct TCheckResult {
 // the build would refuse it for (errors) and what may go wrong in the menu
 // (warnings); the gauges are projected as placement would fill the windows.
 TCheckResult CheckGames(const TRomloom& Rom, std::span<const TCheckGame> Games);
+
+// What a Make that succeeded warns about, with the kinds and texts the check
+// gives for the same games: per game an unsupported mapper, four-screen
+// mirroring, CHR RAM the chip lacks and PRG and CHR in different halves, and
+// one summary of the split games for the whole list. Game is the builder's
+// table index.
+std::vector<TFinding> BuildFindings(const TRomloom& Rom);

@@ -4,6 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+// What can be done about a failure or a finding; each front end words it
+// (a command for the command line, a button or menu item for the window).
+enum class TRemedy { None, ImportFirmware, VerifyFirmware, SameHalf, RemoveGame, RenameGame };
+
 // The one failure type of Romloom: what() is the message the user sees.
 // A failure caused by a missing firmware chunk also names the machine, so a
 // front end can offer to import that machine's firmware.

@@ -1,4 +1,6 @@
-// Placement of the games' PRG and CHR blocks into the three write windows.
+// The placement planner, and Make's placement of the games' data where it says.
+#include "builder/Placement.h"
+
 #include "base/Error.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
@@ -6,25 +8,167 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
-#include <optional>
 
-uint32_t TRomloom::StoreData(std::span<const uint8_t> Data, uint32_t Count) {
-    uint32_t* Write[] = {&FWriteAddr1, &FWriteAddr2, &FWriteAddr3};
-    const uint32_t Max[] = {FMaxWriteAddr1, FMaxWriteAddr2, FMaxWriteAddr3};
-    for (int N = 0; N < 3; ++N) {
+namespace {
+
+// The smallest multiple of Count that is not below At.
+uint64_t AlignUp(uint64_t At, uint32_t Count) {
+    return (At + Count - 1) / Count * Count;
+}
+
+// Every non-empty block in Make's order: largest first, among equal lengths
+// in table order, a game's PRG before its CHR.
+std::vector<TPlacedBlock> BlockOrder(std::span<const TPlanGame> Games) {
+    std::vector<TPlacedBlock> Blocks;
+    for (uint32_t i = 0; i < Games.size(); ++i) {
+        if (Games[i].PrgSize > 0)
+            Blocks.push_back({i, false, Games[i].PrgSize, 0});
+        if (Games[i].ChrSize > 0)
+            Blocks.push_back({i, true, Games[i].ChrSize, 0});
+    }
+    std::stable_sort(Blocks.begin(), Blocks.end(),
+                     [](const TPlacedBlock& a, const TPlacedBlock& b) { return a.Size > b.Size; });
+    return Blocks;
+}
+
+void Refuse(TPlacementPlan& Plan, uint32_t Game, TPlanFailure Failure) {
+    for (const TPlanRefusal& Refusal : Plan.Refusals)
+        if (Refusal.Game == Game)
+            return;
+    Plan.Refusals.push_back({Game, Failure, Plan.Blocks.size()});
+}
+
+void Place(TPlacementPlan& Plan, TPlacedBlock Block, uint32_t Offset) {
+    Block.Offset = Offset;
+    (Block.Chr ? Plan.ChrAddr : Plan.PrgAddr)[Block.Game] = Offset;
+    Plan.Blocks.push_back(Block);
+}
+
+void PlaceFirstFit(TPlacementPlan& Plan, const std::vector<TPlacedBlock>& Order) {
+    for (const TPlacedBlock& Block : Order) {
+        if (auto Offset = FirstFit(Plan.Windows, Block.Size))
+            Place(Plan, Block, *Offset);
+        else
+            Refuse(Plan, Block.Game, TPlanFailure::NoRoom);
+    }
+}
+
+// A stretch of one write window that lies inside one half of the image.
+struct TRoom {
+    size_t Window;
+    uint32_t Next, End;
+    uint32_t HalfIndex;
+};
+
+// Each game goes whole into the first half with room for both its blocks
+// (largest games first); inside a half, the blocks are placed largest first
+// as everywhere else, so alignment wastes no more room.
+void PlaceInHalves(TPlacementPlan& Plan, std::span<const TPlanGame> Games,
+                   const std::vector<TPlacedBlock>& Order) {
+    const uint32_t Half = Plan.Half;
+    std::vector<TRoom> Rooms;
+    std::map<uint32_t, uint64_t> Free;
+    for (size_t N = 0; N < Plan.Windows.size(); ++N)
+        for (uint64_t From = Plan.Windows[N].Start; From < Plan.Windows[N].End;) {
+            uint64_t To = std::min<uint64_t>(Plan.Windows[N].End, (From / Half + 1) * Half);
+            Rooms.push_back({N, uint32_t(From), uint32_t(To), uint32_t(From / Half)});
+            Free[uint32_t(From / Half)] += To - From;
+            From = To;
+        }
+
+    std::vector<uint32_t> ByTotal(Games.size());
+    std::iota(ByTotal.begin(), ByTotal.end(), 0);
+    auto Total = [&](uint32_t i) { return uint64_t{Games[i].PrgSize} + Games[i].ChrSize; };
+    std::stable_sort(ByTotal.begin(), ByTotal.end(),
+                     [&](uint32_t a, uint32_t b) { return Total(a) > Total(b); });
+    std::vector<std::optional<uint32_t>> HalfOf(Games.size());
+    for (uint32_t i : ByTotal) {
+        auto Fits = std::find_if(Free.begin(), Free.end(),
+                                 [&](const auto& Entry) { return Entry.second >= Total(i); });
+        if (Fits == Free.end()) {
+            Refuse(Plan, i, TPlanFailure::NoRoomInHalf);
+            continue;
+        }
+        Fits->second -= Total(i);
+        HalfOf[i] = Fits->first;
+    }
+
+    for (const TPlacedBlock& Block : Order) {
+        if (!HalfOf[Block.Game])
+            continue;
+        auto Room = std::find_if(Rooms.begin(), Rooms.end(), [&](const TRoom& R) {
+            return R.HalfIndex == *HalfOf[Block.Game] && AlignUp(R.Next, Block.Size) + Block.Size <= R.End;
+        });
+        if (Room == Rooms.end()) {
+            Refuse(Plan, Block.Game, TPlanFailure::NoRoomInHalf);
+            continue;
+        }
+        uint32_t Offset = uint32_t(AlignUp(Room->Next, Block.Size));
+        Room->Next = Offset + Block.Size;
+        Plan.Windows[Room->Window].Start = std::max(Plan.Windows[Room->Window].Start, Room->Next);
+        Place(Plan, Block, Offset);
+    }
+}
+
+} // namespace
+
+std::optional<uint32_t> FirstFit(TWriteWindows& Windows, uint32_t Count) {
+    for (TWriteWindow& Window : Windows) {
         // Each block is aligned to a multiple of its own length.
-        uint64_t Candidate = (uint64_t{*Write[N]} + Count - 1) / Count * Count;
-        if (Candidate + Count <= Max[N]) {
-            // Without the data (dropped for room) the block is only placed,
-            // so the build fails at the block it would have failed at.
-            uint8_t* Target = At(uint32_t(Candidate), Count, "game data");
-            if (!FDropGameData)
-                std::copy_n(Data.begin(), Count, Target);
-            *Write[N] = uint32_t(Candidate + Count);
+        uint64_t Candidate = AlignUp(Window.Start, Count);
+        if (Candidate + Count <= Window.End) {
+            Window.Start = uint32_t(Candidate + Count);
             return uint32_t(Candidate);
         }
     }
-    throw TRomloomError("not enough room to store prg/chr data");
+    return std::nullopt;
+}
+
+TPlacementPlan PlanPlacement(const TWriteWindows& Windows, std::span<const TPlanGame> Games,
+                             uint32_t Half) {
+    TPlacementPlan Plan;
+    Plan.Windows = Windows;
+    Plan.Half = Half;
+    Plan.PrgAddr.resize(Games.size());
+    Plan.ChrAddr.resize(Games.size());
+    std::vector<TPlacedBlock> Order = BlockOrder(Games);
+    if (Half != 0)
+        PlaceInHalves(Plan, Games, Order);
+    else
+        PlaceFirstFit(Plan, Order);
+    return Plan;
+}
+
+uint64_t TPlacementPlan::Free() const {
+    uint64_t Room = 0;
+    for (const TWriteWindow& Window : Windows)
+        Room += Window.End > Window.Start ? Window.End - Window.Start : 0;
+    return Room;
+}
+
+double TPlacementPlan::SpaceUsed(uint64_t RomSize) const {
+    return double(RomSize - Free()) / double(RomSize) * 100.0;
+}
+
+std::string TPlacementPlan::Message(const TPlanRefusal& Refusal) const {
+    if (Refusal.Failure == TPlanFailure::NoRoomInHalf)
+        return Format("not enough room to keep the game's PRG and CHR data in one %u MiB half of "
+                      "the image (--same-half)",
+                      Half >> 20);
+    return "not enough room to store prg/chr data";
+}
+
+uint32_t TRomloom::StoreData(std::span<const uint8_t> Data, uint32_t Count) {
+    TWriteWindows Windows = {WriteWindow(1), WriteWindow(2), WriteWindow(3)};
+    std::optional<uint32_t> Offset = FirstFit(Windows, Count);
+    if (!Offset)
+        throw TRomloomError("not enough room to store prg/chr data");
+    // Without the data (dropped for room) the block is only placed.
+    uint8_t* Target = At(*Offset, Count, "game data");
+    if (!FDropGameData)
+        std::copy_n(Data.begin(), Count, Target);
+    SetWriteAddresses(Windows);
+    return *Offset;
 }
 
 uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
@@ -37,109 +181,39 @@ uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
     return Best;
 }
 
+// Copies each block where the plan puts it; the build fails at the first
+// refused game, after the blocks placed before it, as first fit would.
 void TRomloom::StoreGameData() {
-    if (uint32_t Half = SharedLineHalf(FMachine); FSameHalf && Half != 0) {
-        StoreGameDataInHalves(Half);
-        return;
-    }
-    for (uint32_t Bound = NextSmallerSize(0xFFFFFFFF); Bound != 0; Bound = NextSmallerSize(Bound)) {
-        for (uint32_t i = 0; i < FGameCount; ++i) {
-            TGameInfo& Game = FGameInfo[i];
-            ForGame(i, [&] {
-                if (Game.PrgSize == Bound) {
-                    Game.PrgAddr = StoreData(Game.PrgData(), Bound);
-                    Log(Format("%.6X %.6X PRG ", Game.PrgAddr, Game.PrgSize) + Game.Name);
-                }
-                if (Game.ChrSize == Bound) {
-                    Game.ChrAddr = StoreData(Game.ChrData(), Bound);
-                    Log(Format("%.6X %.6X CHR ", Game.ChrAddr, Game.ChrSize) + Game.Name);
-                }
-            });
+    std::vector<TPlanGame> Games(FGameCount);
+    for (uint32_t i = 0; i < FGameCount; ++i)
+        Games[i] = {FGameInfo[i].PrgSize, FGameInfo[i].ChrSize};
+    uint32_t Half = FSameHalf ? SharedLineHalf(FMachine) : 0;
+    TPlacementPlan Plan =
+        PlanPlacement({WriteWindow(1), WriteWindow(2), WriteWindow(3)}, Games, Half);
+    for (size_t k = 0; k <= Plan.Blocks.size(); ++k) {
+        if (!Plan.Refusals.empty() && Plan.Refusals.front().Before == k) {
+            const TPlanRefusal& First = Plan.Refusals.front();
+            ForGame(First.Game, [&] { throw TRomloomError(Plan.Message(First)); });
         }
+        if (k == Plan.Blocks.size())
+            break;
+        const TPlacedBlock& Block = Plan.Blocks[k];
+        TGameInfo& Game = FGameInfo[Block.Game];
+        ForGame(Block.Game, [&] {
+            uint8_t* Target = At(Block.Offset, Block.Size, "game data");
+            if (!FDropGameData)
+                std::copy_n((Block.Chr ? Game.ChrData() : Game.PrgData()).begin(), Block.Size,
+                            Target);
+            (Block.Chr ? Game.ChrAddr : Game.PrgAddr) = Block.Offset;
+            Log(Format("%.6X %.6X %s ", Block.Offset, Block.Size, Block.Chr ? "CHR" : "PRG") +
+                Game.Name);
+        });
     }
+    SetWriteAddresses(Plan.Windows);
 }
 
-namespace {
-
-// A stretch of one write window that lies inside one half of the image.
-struct TRoom {
-    uint32_t* Write; // the window's write address, moved on as blocks are placed
-    uint32_t Next, End;
-    uint32_t HalfIndex;
-};
-
-// Where a block of Count bytes, aligned to its length, goes in the first room
-// of the half that has space for it, or nullopt.
-std::optional<uint32_t> TakeFrom(std::vector<TRoom>& Rooms, uint32_t HalfIndex, uint32_t Count) {
-    for (TRoom& Room : Rooms) {
-        if (Room.HalfIndex != HalfIndex)
-            continue;
-        uint64_t Candidate = (uint64_t{Room.Next} + Count - 1) / Count * Count;
-        if (Candidate + Count <= Room.End) {
-            Room.Next = uint32_t(Candidate + Count);
-            *Room.Write = std::max(*Room.Write, Room.Next);
-            return uint32_t(Candidate);
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-// Each game goes whole into the first half with room for both its blocks
-// (largest games first); inside a half, the blocks are placed largest first
-// as everywhere else, so alignment wastes no more room.
-void TRomloom::StoreGameDataInHalves(uint32_t Half) {
-    uint32_t* Write[] = {&FWriteAddr1, &FWriteAddr2, &FWriteAddr3};
-    const uint32_t Max[] = {FMaxWriteAddr1, FMaxWriteAddr2, FMaxWriteAddr3};
-    std::vector<TRoom> Rooms;
-    std::map<uint32_t, uint64_t> Free;
-    for (int N = 0; N < 3; ++N)
-        for (uint64_t From = *Write[N]; From < Max[N];) {
-            uint64_t To = std::min<uint64_t>(Max[N], (From / Half + 1) * Half);
-            Rooms.push_back({Write[N], uint32_t(From), uint32_t(To), uint32_t(From / Half)});
-            Free[uint32_t(From / Half)] += To - From;
-            From = To;
-        }
-
-    auto Failure = [&](uint32_t) {
-        return TRomloomError(Format("not enough room to keep the game's PRG and CHR data in one "
-                                    "%u MiB half of the image (--same-half)",
-                                    Half >> 20));
-    };
-    std::vector<uint32_t> Order(FGameCount);
-    std::iota(Order.begin(), Order.end(), 0);
-    auto Total = [&](uint32_t i) { return uint64_t{FGameInfo[i].PrgSize} + FGameInfo[i].ChrSize; };
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&](uint32_t a, uint32_t b) { return Total(a) > Total(b); });
-    std::vector<uint32_t> HalfOf(FGameCount);
-    for (uint32_t i : Order) {
-        auto Fits = std::find_if(Free.begin(), Free.end(),
-                                 [&](const auto& Entry) { return Entry.second >= Total(i); });
-        if (Fits == Free.end())
-            ForGame(i, [&] { throw Failure(i); });
-        Fits->second -= Total(i);
-        HalfOf[i] = Fits->first;
-    }
-
-    for (uint32_t Bound = NextSmallerSize(0xFFFFFFFF); Bound != 0; Bound = NextSmallerSize(Bound))
-        for (uint32_t i = 0; i < FGameCount; ++i) {
-            TGameInfo& Game = FGameInfo[i];
-            ForGame(i, [&] {
-                auto Place = [&](std::span<const uint8_t> Data, const char* Kind) {
-                    auto Offset = TakeFrom(Rooms, HalfOf[i], Bound);
-                    if (!Offset)
-                        throw Failure(i);
-                    uint8_t* Target = At(*Offset, Bound, "game data");
-                    if (!FDropGameData)
-                        std::copy_n(Data.begin(), Bound, Target);
-                    Log(Format("%.6X %.6X %s ", *Offset, Bound, Kind) + Game.Name);
-                    return *Offset;
-                };
-                if (Game.PrgSize == Bound)
-                    Game.PrgAddr = Place(Game.PrgData(), "PRG");
-                if (Game.ChrSize == Bound)
-                    Game.ChrAddr = Place(Game.ChrData(), "CHR");
-            });
-        }
+void TRomloom::SetWriteAddresses(const TWriteWindows& Windows) {
+    FWriteAddr1 = Windows[0].Start;
+    FWriteAddr2 = Windows[1].Start;
+    FWriteAddr3 = Windows[2].Start;
 }

@@ -85,6 +85,7 @@ void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Num
     Info.PrgSize = Game.PrgSize();
     Info.ChrSize = Game.ChrSize();
     Info.Mirroring = Game.Mirroring() != 0;
+    Info.FourScreen = Game.FourScreen();
     Info.ResetAddr = Game.ResetAddr();
     Info.Mapper = static_cast<uint8_t>(Game.Mapper() & 0xFF);
     Info.FileMapper = Game.Mapper();

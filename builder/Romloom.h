@@ -1,5 +1,6 @@
 #pragma once
 
+#include "builder/Placement.h"
 #include "firmware/ChunkStore.h"
 
 #include <array>
@@ -27,6 +28,7 @@ struct TGameInfo {
     std::span<const uint8_t> PrgData() const;
     std::span<const uint8_t> ChrData() const;
     bool Mirroring = false; // vertical mirroring
+    bool FourScreen = false;
     uint16_t ResetAddr = 0;
     uint8_t Mapper = 0;   // low 8 bits of the mapper number
     uint16_t FileMapper = 0; // the whole number the file holds (12 bits in NES 2.0)
@@ -127,10 +129,7 @@ public:
     // Every offset counts from the first byte after the optional header. Each
     // access is checked against the image; one outside it fails the build.
 
-    struct TWindow {
-        uint32_t Start;
-        uint32_t End; // exclusive
-    };
+    using TWindow = TWriteWindow;
     void SetWriteWindows(TWindow Window1, TWindow Window2, TWindow Window3);
     TWindow WriteWindow(int N) const;                   // N = 1, 2, 3: the room still free
     uint64_t WindowRoom() const { return FWindowRoom; } // all three, as last set
@@ -165,8 +164,8 @@ public:
 
     uint32_t StoreData(std::span<const uint8_t> Data, uint32_t Count);
     uint32_t NextSmallerSize(uint32_t Bound) const;
+    // Places every registered game's blocks where the placement planner says.
     void StoreGameData();
-    void StoreGameDataInHalves(uint32_t Half);
 
     void WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t FirstName);
     void BlankRleData(uint32_t Offset);
@@ -181,6 +180,7 @@ private:
     uint8_t* At(uint32_t Offset, uint64_t Count, const char* What);
     const uint8_t* At(uint32_t Offset, uint64_t Count, const char* What) const;
     void RunProfile();
+    void SetWriteAddresses(const TWriteWindows& Windows); // the windows' next free offsets
     void ComputeSpaceUsed();
     void WriteMenuTitle();
 

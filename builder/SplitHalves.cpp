@@ -13,14 +13,16 @@ uint32_t SharedLineHalf(uint32_t Machine) {
     return 0;
 }
 
+bool InDifferentHalves(uint32_t Half, uint32_t PrgAddr, uint32_t ChrAddr, uint32_t ChrSize) {
+    return Half != 0 && ChrSize != 0 && PrgAddr / Half != ChrAddr / Half;
+}
+
 std::vector<uint32_t> SplitHalfGames(const TRomloom& Rom) {
     std::vector<uint32_t> Split;
     uint32_t Half = SharedLineHalf(Rom.Machine());
-    if (Half == 0)
-        return Split;
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
         const TGameInfo& Game = Rom.GameInfo(i);
-        if (Game.ChrSize != 0 && Game.PrgAddr / Half != Game.ChrAddr / Half)
+        if (InDifferentHalves(Half, Game.PrgAddr, Game.ChrAddr, Game.ChrSize))
             Split.push_back(i);
     }
     return Split;
@@ -36,26 +38,34 @@ std::string Who(const TGameInfo& Game) {
 
 } // namespace
 
+std::string SplitHalfText(uint32_t Half) {
+    return Format("its PRG and CHR data lie in different %u MiB halves of the image; the machine "
+                  "may show it without graphics",
+                  Half >> 20);
+}
+
 std::string SplitHalfWarning(const TRomloom& Rom, uint32_t Index) {
-    std::string Who = ::Who(Rom.GameInfo(Index));
-    return Format("%s: its PRG and CHR data lie in different %u MiB halves of the image; the "
-                  "machine may show it without graphics",
-                  Who.c_str(), SharedLineHalf(Rom.Machine()) >> 20);
+    return Who(Rom.GameInfo(Index)) + ": " + SplitHalfText(SharedLineHalf(Rom.Machine()));
+}
+
+std::string SplitHalfSummaryText(uint32_t Half, const std::vector<std::string>& Who) {
+    if (Who.empty())
+        return {};
+    std::string Names;
+    for (size_t i = 0; i < Who.size() && i < SummaryNames; ++i)
+        Names += (i ? ", " : "") + Who[i];
+    if (Who.size() > SummaryNames)
+        Names += Format(" and %zu more", Who.size() - SummaryNames);
+    bool One = Who.size() == 1;
+    std::string Games = One ? "1 game has its" : Format("%zu games have their", Who.size());
+    return Format("%s PRG and CHR data in different %u MiB halves of the image, so the machine "
+                  "may show %s without graphics (%s); --same-half keeps each game in one half",
+                  Games.c_str(), Half >> 20, One ? "it" : "them", Names.c_str());
 }
 
 std::string SplitHalfSummary(const TRomloom& Rom) {
-    std::vector<uint32_t> Split = SplitHalfGames(Rom);
-    if (Split.empty())
-        return {};
-    std::string Names;
-    for (size_t i = 0; i < Split.size() && i < SummaryNames; ++i)
-        Names += (i ? ", " : "") + Who(Rom.GameInfo(Split[i]));
-    if (Split.size() > SummaryNames)
-        Names += Format(" and %zu more", Split.size() - SummaryNames);
-    bool One = Split.size() == 1;
-    std::string Games = One ? "1 game has its" : Format("%zu games have their", Split.size());
-    return Format("%s PRG and CHR data in different %u MiB halves of the image, so the machine "
-                  "may show %s without graphics (%s); --same-half keeps each game in one half",
-                  Games.c_str(), SharedLineHalf(Rom.Machine()) >> 20, One ? "it" : "them",
-                  Names.c_str());
+    std::vector<std::string> Names;
+    for (uint32_t Index : SplitHalfGames(Rom))
+        Names.push_back(Who(Rom.GameInfo(Index)));
+    return SplitHalfSummaryText(SharedLineHalf(Rom.Machine()), Names);
 }

@@ -22,6 +22,19 @@ std::vector<uint32_t> SplitHalfGames(const TRomloom& Rom);
 // (the menu name in quotes for a built-in program).
 std::string SplitHalfWarning(const TRomloom& Rom, uint32_t Index);
 
+// True when a game's blocks at these offsets lie in different halves of
+// size Half (a game without CHR data never does).
+bool InDifferentHalves(uint32_t Half, uint32_t PrgAddr, uint32_t ChrAddr, uint32_t ChrSize);
+
+// What one such game is told, without its name: "its PRG and CHR data lie in
+// different 16 MiB halves of the image; the machine may show it without graphics".
+std::string SplitHalfText(uint32_t Half);
+
+// The summary line for split games named Who (file names, or a built-in
+// program's menu name in quotes): how many, the first few, and the option
+// that avoids it. Empty when Who is.
+std::string SplitHalfSummaryText(uint32_t Half, const std::vector<std::string>& Who);
+
 // One line for all such games of the last build: how many, the first few
 // named, and the option that avoids it. Empty when there are none.
 std::string SplitHalfSummary(const TRomloom& Rom);

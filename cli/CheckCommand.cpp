@@ -16,8 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-const char* Verdict(const TGameVerdict& Game) {
-    return Game.Refused() ? "refused" : Game.Warned() ? "warning" : "ok";
+const char* Verdict(const TCheckResult& Result, uint32_t Game) {
+    return Result.Refused(Game) ? "refused" : Result.Warned(Game) ? "warning" : "ok";
 }
 
 const char* SeverityText(TSeverity Severity) {
@@ -35,23 +35,24 @@ json Messages(const std::vector<TFinding>& Findings, TSeverity Severity) {
 void PrintJson(const TBuildRequest& Request, const std::vector<TRequestGame>& Games,
                const TCheckResult& Result) {
     json List = json::array();
-    for (size_t i = 0; i < Games.size(); ++i) {
-        const TGameVerdict& Game = Result.Games[i];
+    for (uint32_t i = 0; i < Games.size(); ++i) {
+        std::vector<TFinding> Findings = Result.FindingsOf(i);
         json Entry = {{"number", i + 1},
                       {"file", Games[i].FileName},
-                      {"name", Game.MenuName},
-                      {"verdict", Verdict(Game)},
-                      {"errors", Messages(Game.Findings, TSeverity::Error)},
-                      {"warnings", Messages(Game.Findings, TSeverity::Warning)}};
+                      {"name", Result.MenuNames[i]},
+                      {"verdict", Verdict(Result, i)},
+                      {"errors", Messages(Findings, TSeverity::Error)},
+                      {"warnings", Messages(Findings, TSeverity::Warning)}};
         if (!Games[i].List.empty())
             Entry["line"] = Games[i].Line;
         List.push_back(Entry);
     }
+    std::vector<TFinding> ListFindings = Result.FindingsOf(TFinding::WholeList);
     json Out = {{"machine", Request.Machine},
                 {"ok", Result.BuildWouldSucceed()},
                 {"games", List},
-                {"errors", Messages(Result.ListFindings, TSeverity::Error)},
-                {"warnings", Messages(Result.ListFindings, TSeverity::Warning)},
+                {"errors", Messages(ListFindings, TSeverity::Error)},
+                {"warnings", Messages(ListFindings, TSeverity::Warning)},
                 {"game_count", Games.size()},
                 {"game_limit", Result.GameLimit},
                 {"name_bytes", Result.NameBytes},
@@ -63,15 +64,15 @@ void PrintJson(const TBuildRequest& Request, const std::vector<TRequestGame>& Ga
 }
 
 void PrintText(const std::vector<TRequestGame>& Games, const TCheckResult& Result) {
-    for (size_t i = 0; i < Games.size(); ++i) {
-        const TGameVerdict& Game = Result.Games[i];
-        std::printf("%3zu  %-7s  %-30s  %s\n", i + 1, Verdict(Game),
-                    PrintableText(Game.MenuName).c_str(), PrintableText(Games[i].FileName).c_str());
-        for (const TFinding& Finding : Game.Findings)
+    for (uint32_t i = 0; i < Games.size(); ++i) {
+        std::printf("%3u  %-7s  %-30s  %s\n", i + 1, Verdict(Result, i),
+                    PrintableText(Result.MenuNames[i]).c_str(),
+                    PrintableText(Games[i].FileName).c_str());
+        for (const TFinding& Finding : Result.FindingsOf(i))
             std::printf("       %s: %s\n", SeverityText(Finding.Severity),
                         PrintableText(Finding.Message).c_str());
     }
-    for (const TFinding& Finding : Result.ListFindings)
+    for (const TFinding& Finding : Result.FindingsOf(TFinding::WholeList))
         std::printf("%s: %s\n", SeverityText(Finding.Severity),
                     PrintableText(Finding.Message).c_str());
     std::printf("Games:      %zu of %u\n", Games.size(), Result.GameLimit);

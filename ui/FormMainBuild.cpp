@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 std::filesystem::path PathOf(const QString& File) {
@@ -66,14 +68,18 @@ std::vector<uint8_t> TFormMain::BuildImage(bool NesHeader) {
         QString File = QDir::toNativeSeparators(
             QString::fromStdString(ListViewGames->Row(Row)->Data.FileName));
         std::string Message = GameMessage(File.toStdString(), Error.what());
-        // Make stops at the first refused row; the others are counted.
-        int Others = 0;
-        for (size_t i = 0; i < FLastCheck.Games.size(); ++i)
-            Others += int(i) != Row && FLastCheck.Games[i].Refused() ? 1 : 0;
-        if (Others > 0)
+        // Make stops at the first game it cannot take, which need not be the
+        // first refused row; the first is named and the others counted.
+        int First = Row, Refused = 1;
+        for (int i = 0; i < int(FLastCheck.MenuNames.size()); ++i)
+            if (i != Row && FLastCheck.Refused(uint32_t(i))) {
+                First = std::min(First, i);
+                ++Refused;
+            }
+        if (Refused > 1)
             Message += Format(".\n\nGame %d is the first refused row; %d more %s refused, marked "
                               "in red in the list",
-                              Row + 1, Others, Others == 1 ? "is" : "are");
+                              First + 1, Refused - 1, Refused == 2 ? "is" : "are");
         throw TRomloomError(Message);
     }
     return Image;

@@ -63,8 +63,8 @@ const QIcon& VerdictIcon(const char* Verdict) {
     return Kind == "ok" ? Ok : Kind == "warning" ? Warning : Refused;
 }
 
-const char* VerdictOf(const TGameVerdict& Game) {
-    return Game.Refused() ? "refused" : Game.Warned() ? "warning" : "ok";
+const char* VerdictOf(const TCheckResult& Result, uint32_t Game) {
+    return Result.Refused(Game) ? "refused" : Result.Warned(Game) ? "warning" : "ok";
 }
 
 // The reasons of a verdict, one line each.
@@ -135,15 +135,16 @@ void TFormMain::RefreshCheck() {
     FLastCheck = CheckGames(*FRomloom, Games);
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
         TGameItem* Row = ListViewGames->Row(i);
-        const TGameVerdict& Verdict = FLastCheck.Games[size_t(i)];
-        QString Kind = VerdictOf(Verdict);
+        std::vector<TFinding> Findings = FLastCheck.FindingsOf(uint32_t(i));
+        const char* Verdict = VerdictOf(FLastCheck, uint32_t(i));
+        QString Kind = Verdict;
         QString Tip = Row->data(ColumnNumber, PathRole).toString();
-        if (!Verdict.Findings.empty())
-            Tip += "\n" + Reasons(Verdict.Findings);
+        if (!Findings.empty())
+            Tip += "\n" + Reasons(Findings);
         // Only what changed is set again, so a long list stays quick.
         if (Row->data(ColumnName, VerdictRole).toString() != Kind) {
             Row->setData(ColumnName, VerdictRole, Kind);
-            Row->setIcon(ColumnName, VerdictIcon(VerdictOf(Verdict)));
+            Row->setIcon(ColumnName, VerdictIcon(Verdict));
         }
         if (Row->toolTip(ColumnName) != Tip)
             Row->SetTips(Tip);
@@ -155,7 +156,7 @@ void TFormMain::RefreshCheck() {
                          .arg(FLastCheck.NameRoom)
                          .arg(QString::asprintf("%.2f", FLastCheck.RomSpaceUsed));
     LabelGauges->setText(Gauges);
-    QString Problems = Reasons(FLastCheck.ListFindings);
+    QString Problems = Reasons(FLastCheck.FindingsOf(TFinding::WholeList));
     LabelGauges->setToolTip(Problems.isEmpty() ? QString() : Problems);
 }
 

@@ -76,8 +76,8 @@ public:
         EXPECT_EQ(Result.BuildWouldSucceed(), Outcome.Ok) << Outcome.Message;
         if (Outcome.Ok) {
             EXPECT_EQ(std::to_string(Result.RomSpaceUsed), Outcome.Message);
-        } else if (Outcome.Game < Result.Games.size()) {
-            const auto& Findings = Result.Games[Outcome.Game].Findings;
+        } else if (Outcome.Game < Result.MenuNames.size()) {
+            const auto Findings = Result.FindingsOf(Outcome.Game);
             EXPECT_TRUE(std::any_of(Findings.begin(), Findings.end(),
                                     [&](const TFinding& F) {
                                         return F.Severity == TSeverity::Error &&
@@ -86,7 +86,7 @@ public:
                 << "game " << Outcome.Game + 1 << ": " << Outcome.Message;
         } else {
             // A built-in program or no game at all: the list's own findings.
-            const auto& Findings = Result.ListFindings;
+            const auto Findings = Result.FindingsOf(TFinding::WholeList);
             EXPECT_TRUE(std::any_of(Findings.begin(), Findings.end(), [&](const TFinding& F) {
                 return F.Severity == TSeverity::Error && F.Message == Outcome.Message;
             })) << Outcome.Message;
@@ -99,9 +99,9 @@ private:
     TTempDir FDir;
 };
 
-std::vector<std::string> Messages(const TGameVerdict& Game, TSeverity Severity) {
+std::vector<std::string> Messages(const TCheckResult& Check, uint32_t Game, TSeverity Severity) {
     std::vector<std::string> Result;
-    for (const TFinding& Finding : Game.Findings)
+    for (const TFinding& Finding : Check.FindingsOf(Game))
         if (Finding.Severity == Severity)
             Result.push_back(Finding.Message);
     return Result;
@@ -164,8 +164,8 @@ TEST(Check, RefusesWhatEachRecordFamilyRefuses) {
         std::vector<TListedGame> Games = {{Fixture.Game("good.nes"), "GOOD"},
                                           {Fixture.Game("bad.nes", Case.Spec), "BAD"}};
         TCheckResult Result = Fixture.CheckAgainstBuild(Games);
-        EXPECT_FALSE(Result.Games[0].Refused());
-        EXPECT_EQ(Messages(Result.Games[1], TSeverity::Error), Case.Errors);
+        EXPECT_FALSE(Result.Refused(0));
+        EXPECT_EQ(Messages(Result, 1, TSeverity::Error), Case.Errors);
     }
 }
 
@@ -185,15 +185,15 @@ TEST(Check, ReportsLoaderFindingsAndKeepsCheckingTheRest) {
                                       {Dir / "missing.nes", "D"},
                                       {Fixture.Game("bad.nes", {.Mapper = 7}), "E"}};
     TCheckResult Result = Fixture.CheckAgainstBuild(Games);
-    ASSERT_EQ(Result.Games.size(), 5u);
-    EXPECT_EQ(Messages(Result.Games[0], TSeverity::Error), TStrings{"nes header missing"});
-    EXPECT_EQ(Messages(Result.Games[1], TSeverity::Error), TStrings{"trainer not supported"});
-    EXPECT_EQ(Messages(Result.Games[2], TSeverity::Error),
+    ASSERT_EQ(Result.MenuNames.size(), 5u);
+    EXPECT_EQ(Messages(Result, 0, TSeverity::Error), TStrings{"nes header missing"});
+    EXPECT_EQ(Messages(Result, 1, TSeverity::Error), TStrings{"trainer not supported"});
+    EXPECT_EQ(Messages(Result, 2, TSeverity::Error),
               TStrings{"Stream read error: the file holds 100 bytes, its header announces 40,976"});
-    EXPECT_EQ(Messages(Result.Games[3], TSeverity::Error),
+    EXPECT_EQ(Messages(Result, 3, TSeverity::Error),
               TStrings{"Cannot open file \"" + (Dir / "missing.nes").string() +
                        "\". No such file or directory"});
-    EXPECT_EQ(Messages(Result.Games[4], TSeverity::Error), TStrings{"mapper 7 not supported"});
+    EXPECT_EQ(Messages(Result, 4, TSeverity::Error), TStrings{"mapper 7 not supported"});
 }
 
 TEST(Check, WarnsWithoutRefusing) {
@@ -223,10 +223,10 @@ TEST(Check, WarnsWithoutRefusing) {
         {"mapper 260 is not among the machine's supported mappers (0 and 4); it may not run"},
     };
     for (size_t i = 0; i < Games.size(); ++i) {
-        EXPECT_EQ(Messages(Result.Games[i], TSeverity::Warning), Expected[i]) << "game " << i + 1;
-        EXPECT_FALSE(Result.Games[i].Refused()) << "game " << i + 1;
+        EXPECT_EQ(Messages(Result, i, TSeverity::Warning), Expected[i]) << "game " << i + 1;
+        EXPECT_FALSE(Result.Refused(i)) << "game " << i + 1;
     }
-    EXPECT_EQ(Result.Games[5].MenuName, "A NAME FAR TOO LONG ");
+    EXPECT_EQ(Result.MenuNames[5], "A NAME FAR TOO LONG ");
     EXPECT_TRUE(Result.BuildWouldSucceed());
 }
 
@@ -241,11 +241,11 @@ TEST(Check, WarnsAboutCHRRamGamesWhereTheChipHasNone) {
             {Fixture.Game("ram.nes", {.PrgSize = 0x4000, .ChrSize = 0}), "RAM"},
             {Fixture.Game("rom.nes", {.Seed = 2}), "ROM"}};
         TCheckResult Result = Fixture.CheckAgainstBuild(Games);
-        EXPECT_EQ(Messages(Result.Games[0], TSeverity::Warning),
+        EXPECT_EQ(Messages(Result, 0, TSeverity::Warning),
                   Machine == 8 ? TStrings{Warning} : TStrings{})
             << Machine;
-        EXPECT_EQ(Messages(Result.Games[1], TSeverity::Warning), TStrings{}) << Machine;
-        EXPECT_FALSE(Result.Games[0].Refused());
+        EXPECT_EQ(Messages(Result, 1, TSeverity::Warning), TStrings{}) << Machine;
+        EXPECT_FALSE(Result.Refused(0));
     }
 }
 
@@ -261,7 +261,7 @@ TEST(Check, FindsEveryGameThatDoesNotFitTheWindows) {
     Games.push_back({Fixture.Game("small.nes", {.Seed = 9}), "SMALL"});
     TCheckResult Result = Fixture.CheckAgainstBuild(Games);
     for (size_t i = 0; i < Games.size(); ++i)
-        EXPECT_EQ(Messages(Result.Games[i], TSeverity::Error),
+        EXPECT_EQ(Messages(Result, i, TSeverity::Error),
                   i == 3 ? TStrings{"not enough room to store prg/chr data"} : TStrings{})
             << "game " << i + 1;
     EXPECT_EQ(Result.RomFree, 0x3FA000u - 0x3C0000u - 0xA000u);
@@ -281,8 +281,8 @@ TEST(Check, AListThatFillsAWindowToItsLastByteFits) {
     TCheckResult Full = Fixture.CheckAgainstBuild(Games);
     EXPECT_TRUE(Full.BuildWouldSucceed());
     EXPECT_EQ(Full.RomFree, 0u);
-    for (const TGameVerdict& Game : Full.Games)
-        EXPECT_FALSE(Game.Refused()) << Game.MenuName;
+    for (uint32_t i = 0; i < Full.MenuNames.size(); ++i)
+        EXPECT_FALSE(Full.Refused(i)) << Full.MenuNames[i];
 
     Games.back().File = Fixture.Game("g16k.nes", {.PrgSize = 0x80000, .ChrSize = 0x4000,
                                                   .Mapper = 4, .Seed = 9});
@@ -295,14 +295,14 @@ TEST(Check, GameLimitRefusesEveryGamePastIt) {
     fs::path Game = Fixture.Game("g.nes", {.PrgSize = 0x4000, .ChrSize = 0});
     std::vector<TListedGame> Games(102, {Game, "G"});
     TCheckResult Result = Fixture.CheckAgainstBuild(Games);
-    EXPECT_FALSE(Result.Games[99].Refused());
+    EXPECT_FALSE(Result.Refused(99));
     for (size_t i : {100, 101})
-        EXPECT_EQ(Messages(Result.Games[i], TSeverity::Error),
+        EXPECT_EQ(Messages(Result, i, TSeverity::Error),
                   TStrings{"maximum game count reached"});
-    EXPECT_EQ(Messages(Result.Games[50], TSeverity::Warning),
+    EXPECT_EQ(Messages(Result, 50, TSeverity::Warning),
               TStrings{"the same game data as game 1"});
-    ASSERT_EQ(Result.ListFindings.size(), 1u);
-    EXPECT_EQ(Result.ListFindings[0].Message, "102 games, but the machine takes at most 100");
+    ASSERT_EQ(Result.FindingsOf(TFinding::WholeList).size(), 1u);
+    EXPECT_EQ(Result.FindingsOf(TFinding::WholeList)[0].Message, "102 games, but the machine takes at most 100");
     EXPECT_EQ(Result.GameLimit, 100u);
 }
 
@@ -322,9 +322,9 @@ TEST(Check, FcPocketNameRoomExactlyFullAndOneByteOver) {
     Games[599].Name += "Z";
     TCheckResult Over = Fixture.CheckAgainstBuild(Games);
     EXPECT_EQ(Over.NameBytes, 8193u);
-    EXPECT_EQ(Messages(Over.Games[599], TSeverity::Error),
+    EXPECT_EQ(Messages(Over, 599, TSeverity::Error),
               TStrings{"not enough room to store game name"});
-    EXPECT_FALSE(Over.Games[598].Refused());
+    EXPECT_FALSE(Over.Refused(598));
 }
 
 // On a machine with a built-in program its name "TEST" takes the last five bytes.
@@ -340,7 +340,7 @@ TEST(Check, BuiltInProgramNameCountsAgainstTheNameRoom) {
     Games.back().Name += "R";
     TCheckResult Over = Fixture.CheckAgainstBuild(Games);
     EXPECT_FALSE(Over.BuildWouldSucceed());
-    EXPECT_FALSE(Over.Games.back().Refused());
-    ASSERT_EQ(Over.ListFindings.size(), 1u);
-    EXPECT_EQ(Over.ListFindings[0].Message, "not enough room to store game name");
+    EXPECT_FALSE(Over.Refused(uint32_t(Games.size() - 1)));
+    ASSERT_EQ(Over.FindingsOf(TFinding::WholeList).size(), 1u);
+    EXPECT_EQ(Over.FindingsOf(TFinding::WholeList)[0].Message, "not enough room to store game name");
 }

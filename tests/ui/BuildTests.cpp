@@ -165,8 +165,9 @@ TEST_F(BuildTest, TooManyRowsForTheMachineFailsMake) {
     WriteBytes(Rom, OldContent);
     SetOutput(ToQt(Rom));
     Button("ButtonMake")->click();
-    // The first game past the limit is selected and named.
-    EXPECT_EQ(Desktop.Errors, QStringList({File + ": maximum game count reached.\n\nGame 101 is the "
+    // The first game past the limit is selected and named; the first refused
+    // row is row 2, whose CHR no longer fits the window.
+    EXPECT_EQ(Desktop.Errors, QStringList({File + ": maximum game count reached.\n\nGame 2 is the "
                                                   "first refused row; 99 more are refused, "
                                                   "marked in red in the list."}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{100});

@@ -154,7 +154,7 @@ TEST_F(NamesWindowTest, EachRowShowsItsVerdictForTheCurrentMachine) {
     // The launch records of machine 2 take mapper 7: only the warning is left.
     ChooseMachine(2);
     EXPECT_EQ(Verdict(1), "warning");
-    EXPECT_FALSE(Form->LastCheck().Games[1].Refused());
+    EXPECT_FALSE(Form->LastCheck().Refused(1));
 }
 
 TEST_F(NamesWindowTest, GaugesShowGamesNameRoomAndRomSpace) {
