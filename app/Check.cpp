@@ -6,9 +6,9 @@
 #include "builder/NesGame.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
-#include "platform/Paths.h"
 #include "machines/BuildLimits.h"
 #include "machines/Catalog.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,13 +21,9 @@ namespace {
 constexpr uint32_t TestPrgSize = 0x8000, TestChrSize = 0x2000;
 constexpr char TestName[] = "TEST";
 
-// Machines whose chip has no CHR RAM for a game (the BittBoy's VT09-class
-// chip lacks the $411D register that maps it in on later chips).
-constexpr uint32_t WithoutChrRam[] = {8};
-
 bool GivesChrRam(uint32_t Machine) {
-    return std::find(std::begin(WithoutChrRam), std::end(WithoutChrRam), Machine) ==
-           std::end(WithoutChrRam);
+    const TMachine* Found = FindMachine(Machine);
+    return !Found || Found->ChrRam;
 }
 
 // The numbers a supported-mappers text lists ("0, 1, 2, 3 and 4").
@@ -76,9 +72,8 @@ constexpr TKindRule KindRules[] = {
 
 // What the machine may fail to show of a game that builds: the warnings
 // check and Make share.
-void AddMachineWarnings(std::vector<TFinding>& Findings, const TMachineInfo& Machine,
-                        uint32_t Game, uint16_t Mapper, uint32_t ChrSize, bool FourScreen,
-                        bool MapperRefused) {
+void AddMachineWarnings(std::vector<TFinding>& Findings, const TMachineInfo& Machine, uint32_t Game,
+                        uint16_t Mapper, uint32_t ChrSize, bool FourScreen, bool MapperRefused) {
     if (!ListedMappers(Machine.SupportedMappers).count(Mapper) && !MapperRefused)
         Findings.push_back(MakeFinding(
             K::UnsupportedMapper, Game,
@@ -163,8 +158,8 @@ bool CheckOneGame(TCheckResult& Result, const TRomloom& Rom, const TMachineInfo&
                        MapperRefused);
     auto Key = std::make_tuple(Game.PrgSize, Game.ChrSize, Game.DataCrc);
     if (auto [At, New] = FirstWithData.emplace(Key, Index); !New)
-        Findings.push_back(
-            MakeFinding(K::SameData, Index, Format("the same game data as game %zu", At->second + 1)));
+        Findings.push_back(MakeFinding(K::SameData, Index,
+                                       Format("the same game data as game %zu", At->second + 1)));
     Findings.insert(Findings.end(), NameFindings.begin(), NameFindings.end());
     return true;
 }
@@ -189,8 +184,8 @@ void CheckPlacement(TCheckResult& Result, const TRomloom& Rom, const TBuildLimit
         uint32_t Index = Result.PlanGames[j];
         std::string Who = Index == TFinding::WholeList ? "\"" + std::string(TestName) + "\""
                                                        : Games[Index].FileName;
-        Placed.push_back({Index, Who, Result.Plan.PrgAddr[j], Result.Plan.ChrAddr[j],
-                          Planned[j].ChrSize});
+        Placed.push_back(
+            {Index, Who, Result.Plan.PrgAddr[j], Result.Plan.ChrAddr[j], Planned[j].ChrSize});
     }
     AddSplitFindings(Result.Findings, Half, Placed);
     Result.RomFree = Result.Plan.Free();

@@ -97,7 +97,8 @@ void PlaceInHalves(TPlacementPlan& Plan, std::span<const TPlanGame> Games,
         if (!HalfOf[Block.Game])
             continue;
         auto Room = std::find_if(Rooms.begin(), Rooms.end(), [&](const TRoom& R) {
-            return R.HalfIndex == *HalfOf[Block.Game] && AlignUp(R.Next, Block.Size) + Block.Size <= R.End;
+            return R.HalfIndex == *HalfOf[Block.Game] &&
+                   AlignUp(R.Next, Block.Size) + Block.Size <= R.End;
         });
         if (Room == Rooms.end()) {
             Refuse(Plan, Block.Game, TPlanFailure::NoRoomInHalf);

@@ -89,13 +89,7 @@ bool RunCheck(TBuildRequest Request) {
     std::vector<TRequestGame> Games = RequestGames(Request);
     TRomloom Rom;
     ConfigureBuilder(Rom, Request);
-    std::vector<TCheckGame> Checked;
-    for (const TRequestGame& Game : Games) {
-        Checked.push_back(LoadForCheck(Game.FileName));
-        Checked.back().Name = Game.Name;
-        Checked.back().NameChosen = Game.Chosen;
-    }
-    TCheckResult Result = CheckGames(Rom, Checked);
+    TCheckResult Result = CheckGames(Rom, CheckedGames(Games));
     if (Request.Json)
         PrintJson(Request, Games, Result);
     else

@@ -6,6 +6,7 @@
 #include "cli/Warnings.h"
 
 #include "cli/Games.h"
+#include "app/Check.h"
 #include "cli/MachineArg.h"
 #include "app/BuildReport.h"
 #include "base/Checksums.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -81,14 +83,21 @@ void Configure(TRomloom& Rom, const TBuildRequest& Request) {
 std::vector<uint8_t> BuildImage(TRomloom& Rom, TBuildRequest& Request, bool Header) {
     std::vector<TRequestGame> Games = RequestGames(Request);
     Configure(Rom, Request);
-    RegisterRequestGames(Rom, Games);
+    try {
+        RegisterRequestGames(Rom, Games);
+    } catch (const TRomloomError& Error) {
+        if (Error.Game() < Games.size())
+            NameOtherRefusedGames(Rom, Games, Error.Game());
+        throw;
+    }
     WarnAboutBuild(Rom, Request);
     std::vector<uint8_t> Image;
     try {
         Rom.Make(Image, Header);
     } catch (const TRomloomError& Error) {
-        if (Error.Game() == TRomloomError::NoGame)
+        if (Error.Game() >= Games.size())
             throw;
+        NameOtherRefusedGames(Rom, Games, Error.Game());
         throw TRomloomError(BuildFailureText(Error, Games), Error.MissingFirmwareOf());
     }
     return Image;
@@ -135,11 +144,21 @@ json GamesJson(const TRomloom& Rom) {
     return Games;
 }
 
-// One warning line for the games whose PRG and CHR the machine cannot reach
-// together (the report lists each).
-void WarnAboutSplitGames(const TRomloom& Rom) {
-    if (std::string Summary = SplitHalfSummary(Rom); !Summary.empty())
-        PrintWarning(Summary);
+// What the machine may not show of the games built, as check words it: one
+// line per game ("FILE: MESSAGE", once for a file given again), and one for
+// the games whose PRG and CHR the machine cannot reach together (the report
+// lists each).
+void WarnAboutGames(const TRomloom& Rom) {
+    std::set<std::string> Printed;
+    for (const TFinding& Finding : BuildFindings(Rom)) {
+        if (Finding.Kind == TFindingKind::SplitHalves && Finding.Game != TFinding::WholeList)
+            continue;
+        std::string Line = Finding.Game == TFinding::WholeList
+                               ? Finding.Message
+                               : GameMessage(Rom.GameInfo(Finding.Game).FileName, Finding.Message);
+        if (Printed.insert(Line).second)
+            PrintWarning(Line);
+    }
 }
 
 // The machine's MAME driver, or null when MAME has none.
@@ -250,7 +269,7 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     WarnAboutOpenMenu(Rom, Request.Machine);
     std::filesystem::path Folder = CreateMameRomFolder();
     std::vector<std::string> Warnings = WriteMameRomFolder(Folder, Driver, Image, Rom.ChunkStore());
-    WarnAboutSplitGames(Rom);
+    WarnAboutGames(Rom);
     for (const std::string& Warning : Warnings)
         PrintWarning(Warning);
     // Under --json the report follows a successful start, so that a failed one
@@ -395,7 +414,7 @@ void RunMake(TBuildRequest Request) {
                            ReportFileBytes(BuildReportText(Rom, Image)));
     std::string Json = Request.Json ? JsonText(BuildJson(Rom, Request, Image, Request.Header)) : "";
     WarnAboutOpenMenu(Rom, Request.Machine);
-    WarnAboutSplitGames(Rom);
+    WarnAboutGames(Rom);
     // A warning that cannot be shown stops the commit as a result that
     // cannot be printed does; stdout still says so.
     PrintWarnings();
@@ -448,7 +467,7 @@ void RunTest(TBuildRequest Request) {
         Result["test_file"] = TestFile;
         Json = JsonText(Result);
     }
-    WarnAboutSplitGames(Rom);
+    WarnAboutGames(Rom);
     if (!Request.Json) {
         std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
         std::printf("Test image: %s\n", PrintableText(TestFile).c_str());

@@ -13,6 +13,7 @@
 #include "machines/Catalog.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -37,6 +38,12 @@ void TakeListOptions(TBuildRequest& Request,
     Take("--no-title", Request.NoTitle, true);
     Take("--title", Request.Title, From.Title);
     Take("--same-half", Request.SameHalf, true);
+}
+
+// "LIST:LINE: MESSAGE" for a row of the list file, else "FILE: MESSAGE".
+std::string RowMessage(const TRequestGame& Game, const std::string& Message) {
+    return !Game.List.empty() ? ListLineMessage(Game.List, Game.Line, Message)
+                              : GameMessage(Game.FileName, Message);
 }
 
 } // namespace
@@ -106,9 +113,9 @@ void RegisterRequestGames(TRomloom& Rom, const std::vector<TRequestGame>& Games)
             Rom.AddGame(PathFromUtf8(Game.FileName), Name.Text);
         } catch (const TRomloomError& Error) {
             // A game of the list file that cannot be added names its line.
-            throw TRomloomError(!Game.List.empty()
-                                    ? ListLineMessage(Game.List, Game.Line, Error.what())
-                                    : GameMessage(Game.FileName, Error.what()));
+            TRomloomError Named(RowMessage(Game, Error.what()));
+            Named.SetGame(uint32_t(i));
+            throw Named;
         }
         if (!Name.LeftOut.empty())
             WarnLater(GameMessage(Game.FileName, LeftOutWarning(Name.LeftOut)));
@@ -119,4 +126,35 @@ std::string BuildFailureText(const TRomloomError& Error, const std::vector<TRequ
     if (Error.Game() < Games.size())
         return GameMessage(Games[Error.Game()].FileName, Error.what());
     return Error.what();
+}
+
+std::vector<TCheckGame> CheckedGames(const std::vector<TRequestGame>& Games) {
+    std::vector<TCheckGame> Checked;
+    for (const TRequestGame& Game : Games) {
+        Checked.push_back(LoadForCheck(Game.FileName));
+        Checked.back().Name = Game.Name;
+        Checked.back().NameChosen = Game.Chosen;
+    }
+    return Checked;
+}
+
+void NameOtherRefusedGames(const TRomloom& Rom, const std::vector<TRequestGame>& Games,
+                           uint32_t Failed) {
+    TCheckResult Result = CheckGames(Rom, CheckedGames(Games));
+    std::set<std::string> Named = {Games[Failed].FileName};
+    for (uint32_t i = 0; i < Games.size(); ++i) {
+        // A game's own fault, once per file; room and the game limit concern
+        // the whole list, and Make's own line names where it ran out.
+        auto Own = [](const TFinding& F) {
+            return F.Kind == TFindingKind::LoadFailed || F.Kind == TFindingKind::RecordRefused;
+        };
+        std::vector<TFinding> Findings = Result.FindingsOf(i);
+        auto Fault = std::find_if(Findings.begin(), Findings.end(), Own);
+        if (Fault == Findings.end() || !Named.insert(Games[i].FileName).second)
+            continue;
+        // What adding the game fails with names its list line, as Make does.
+        AlsoRefused(Fault->Kind == TFindingKind::LoadFailed
+                        ? RowMessage(Games[i], Fault->Message)
+                        : GameMessage(Games[i].FileName, Fault->Message));
+    }
 }

@@ -5,6 +5,7 @@
 // the games in it.
 
 #include "cli/Commands.h"
+#include "app/Check.h"
 #include "base/Error.h"
 
 #include <cstdint>
@@ -31,6 +32,16 @@ std::vector<TRequestGame> RequestGames(TBuildRequest& Request);
 // "LIST:LINE: MESSAGE" when it came from the list file, else with
 // "FILE: MESSAGE". A name that leaves characters out is warned of.
 void RegisterRequestGames(TRomloom& Rom, const std::vector<TRequestGame>& Games);
+
+// The games as the check sees them: loaded, with their names.
+std::vector<TCheckGame> CheckedGames(const std::vector<TRequestGame>& Games);
+
+// Make stops at the first game it cannot take (table position Failed); every
+// other game the check refuses for a fault of its own (it does not load, or
+// the records cannot hold it) is named after that line, once per file, as
+// Make would name it.
+void NameOtherRefusedGames(const TRomloom& Rom, const std::vector<TRequestGame>& Games,
+                           uint32_t Failed);
 
 // The one-line message of a build failure: "FILE: MESSAGE" when it concerns
 // one of Games, the builder's message unchanged otherwise.

@@ -14,6 +14,7 @@
 namespace {
 bool Json = false;
 std::vector<std::string> Warnings;
+std::vector<std::string> Refused;
 } // namespace
 
 void SetJsonOutput(bool Value) {
@@ -43,6 +44,13 @@ void ReportFailure(const std::string& Prefix, const std::string& Line) {
     }
     if (std::fprintf(stderr, "%s%s\n", Prefix.c_str(), PrintableText(Line).c_str()) < 0)
         NoteStderrFailed(errno);
+    for (const std::string& Other : Refused)
+        std::fprintf(stderr, "%s\n", PrintableText(Other).c_str());
+    Refused.clear();
+}
+
+void AlsoRefused(const std::string& Line) {
+    Refused.push_back(Line);
 }
 
 void WarnLater(const std::string& Text) {

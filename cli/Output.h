@@ -13,9 +13,11 @@ bool JsonOutput();
 // arguments are parsed, so that usage errors follow it too.
 bool JsonRequested(int argc, char** argv);
 
-// Prints Line as the one stderr line of a failure (after Prefix), and under
-// JSON also {"error": Line} on stdout.
+// Prints Line as the stderr line of a failure (after Prefix), and under
+// JSON also {"error": Line} on stdout; the lines given to AlsoRefused follow it.
 void ReportFailure(const std::string& Prefix, const std::string& Line);
+// One more stderr line for a failure: another game the build would refuse.
+void AlsoRefused(const std::string& Line);
 
 // Warnings about a build that goes on wait until the command has succeeded,
 // so that a failure stays one stderr line; PrintWarnings then prints each

@@ -5,17 +5,17 @@
 #include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
 #include "machines/TwelveByteRecords.h"
+
+extern const TMachine MachineM09;
+
+using namespace MachineFacts;
 
 namespace {
 
 constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0xE0, 0x0B,
                                             0x01, 0x08, 0x07, 0x00, 0x00, 0x08, 0x00, 0x00};
 
-constexpr uint32_t RomSize = 0x2000000;
-constexpr uint32_t MaxGames = 300;
 constexpr uint32_t NameTable = 0x60448;
 constexpr uint32_t NameBase = 0x58000; // names are read under $8000 from 0x60000
 constexpr uint32_t FirstName = 0x88FA;
@@ -98,13 +98,12 @@ void WriteGameRecords11(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, u
     }
 }
 
+namespace {
+
 void MakeM09(TRomloom& Rom) {
-    Rom.SetWriteWindows({0x80000, 0x1FD8000}, {0x1FE0000, 0x2000000}, {0, 0});
-    Rom.SetMaxGameNameSize(NameAreaSize);
-    BeginImage(Rom, RomSize, Header);
-    Rom.LoadChunk("M09_00000000", 0);
-    Rom.LoadChunk("M09_01FD8000", 0x1FD8000);
-    RequireTableRoom(Rom, MaxGames);
+    BeginImage(Rom, MachineM09, Header);
+    LoadFirmware(Rom, MachineM09);
+    RequireTableRoom(Rom, MachineM09.MaxGames);
     Rom.FillRange(0x002000, 0x3E000, 0x00);
     Rom.FillRange(0x042000, 0xD000, 0x00);
     BlankMenuTables(Rom);
@@ -131,6 +130,8 @@ TFirmwareLayout BittBoyLayout() {
     return Layout;
 }
 
+} // namespace
+
 void ReadGameRecord11(const TImageView& Rom, TImageGame& Game, uint32_t TableBase,
                       uint32_t TableAddr, uint32_t RecordBase) {
     uint64_t Pointer = uint64_t{TableBase} + TableAddr + 2ull * Game.Index;
@@ -148,6 +149,8 @@ void ReadGameRecord11(const TImageView& Rom, TImageGame& Game, uint32_t TableBas
     CheckGameData(Rom, Game);
 }
 
+namespace {
+
 void ReadM09(const TImageView& Rom, TImageContents& Contents) {
     uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
     StartGames(Contents, Count);
@@ -163,3 +166,41 @@ void ReadM09(const TImageView& Rom, TImageContents& Contents) {
     Options.ListH = Rom.Byte(ListH, "list H");
     Options.ListW = Rom.Byte(ListWidth, "list width");
 }
+
+constexpr TChunkSpec Chunks[] = {{"M09_00000000", 0x80000, 0x0},
+                                 {"M09_01FD8000", 0x8000, 0x1FD8000}};
+constexpr TMameDriver Mame = {
+    "bittboy", "bittboy_flash_read_s29gl256n-tf-v2.bin", 32 * MiB, {}, "good"};
+constexpr TStockDumpFile Dumps[] = {
+    DriverDump(Mame, 0x24c802d7, "c1300ff799b93b9b53060b94d3985db4389c5d3a")};
+
+} // namespace
+
+extern constexpr TMachine MachineM09 = {
+    .Number = 8,
+    .Prefix = "M09",
+    .DisplayName = "BittBoy (300-in-1)",
+    .MaxGames = 300,
+    .SupportFlags = 0x7F,
+    .DefaultWidth = 20,
+    .MinDigits = 1,
+    .SupportedMappers = Mappers04,
+    .Notes = TestMenu,
+    .ExtraChars = "&'.()-!",
+    .RomSize = 32 * MiB,
+    .Firmware = Chunks,
+    .HasTestProgram = false,
+    .Windows = {{{0x80000, 0x1FD8000}, {0x1FE0000, 0x2000000}, {0, 0}}},
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::ElevenByte,
+    .SharedLineHalf = 0x1000000, // line A24 ($412C bit 2)
+    // The VT09-class chip lacks the $411D register that maps CHR RAM in on later chips.
+    .ChrRam = false,
+    .TestPatch = {},
+    .Make = MakeM09,
+    .Read = ReadM09,
+    .Layout = BittBoyLayout,
+    .Mame = Mame,
+    .Flash = {"S29GL256N", TFlashBus::Parallel, 32 * MiB},
+    .StockDumps = Dumps,
+};

@@ -1,18 +1,16 @@
 #pragma once
 
 // What a machine's build allows, known without its firmware: the write
-// windows and the name room its profile sets, and the rules of its game
-// records. The check of a game list uses these; a test holds them against
-// what each profile really sets.
+// windows and the name room its descriptor gives the profile, and the rules
+// of its game records. The check of a game list uses these.
 
 #include "builder/Romloom.h"
+#include "machines/Machine.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-enum class TRecordFamily { TwelveByte, Launch, ElevenByte, NineByte };
 
 struct TBuildLimits {
     uint32_t Machine;
@@ -22,7 +20,7 @@ struct TBuildLimits {
     bool TestProgram; // registers its built-in program (PRG 0x8000, CHR 0x2000, "TEST") last
 };
 
-// The limits of a catalog machine, or nullptr.
+// The limits of a catalog machine, read from its descriptor, or nullptr.
 const TBuildLimits* FindBuildLimits(uint32_t Machine);
 
 // The messages the game records would fail with for a game of these sizes

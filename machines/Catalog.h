@@ -1,57 +1,29 @@
 #pragma once
 
+// The list of machines: every machine's descriptor (machines/Machine.h), in
+// the order of the machine list, and the lookups on it.
+
+#include "machines/Machine.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 
-// A firmware chunk: its name, its length and where in the ROM it goes.
-struct TChunkSpec {
-    const char* Name;
-    uint32_t Length;
-    uint32_t Offset;
-};
-
-// Everything Romloom knows about one machine before a build.
-struct TMachineInfo {
-    uint32_t Number;
-    const char* Prefix;
-    const char* DisplayName;
-    uint32_t MaxGames;
-    uint32_t SupportFlags;
-    uint32_t DefaultWidth; // menu line width in characters
-    uint32_t MinDigits;    // the game number takes at least this many cells
-    const char* SupportedMappers;
-    const char* Notes;
-    const char* ExtraChars; // name characters beyond A-Z, 0-9 and space
-    uint32_t RomSize;
-    std::span<const TChunkSpec> Firmware;
-    bool HasTestProgram; // a built-in "_TEST" program of 40960 bytes
-};
-
-// Support flag bits: which menu options a machine honours.
-enum : uint32_t {
-    SupportListX = 0x01,
-    SupportListY = 0x02,
-    SupportListW = 0x04,
-    SupportListH = 0x08,
-    SupportNoMusic = 0x10,
-    SupportNoBackground = 0x20,
-    SupportNoGameNumbers = 0x40,
-    SupportNoTitle = 0x80,
-};
+// The catalog entry is the descriptor; callers that only read the entry use this name.
+using TMachineInfo = TMachine;
 
 constexpr uint32_t NoMachine = 0xFFFFFFFF;
 constexpr uint32_t TestProgramLength = 40960;
 constexpr const char* BaseNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
 
 // The fifteen machines in the order of the machine list.
-std::span<const TMachineInfo> Machines();
+std::span<const TMachine> Machines();
 
 // The machine with this number, or nullptr.
-const TMachineInfo* FindMachine(uint32_t Number);
+const TMachine* FindMachine(uint32_t Number);
 
 // The answers for a machine number outside the catalog.
-const TMachineInfo& UnknownMachine();
+const TMachine& UnknownMachine();
 
 // "M" and Number + 1 as two digits, e.g. "M09" for machine 8.
 std::string ChunkPrefix(uint32_t Number);

@@ -4,12 +4,14 @@
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
 #include "machines/TwelveByteGlyphs.h"
 #include "machines/TwelveByteRecords.h"
 
 #include <algorithm>
+
+extern const TMachine MachineM08;
+
+using namespace MachineFacts;
 
 namespace {
 
@@ -76,15 +78,9 @@ void ApplyHacks(TRomloom& Rom) {
         WriteNops(Rom, NoTitleNops, 3, XorOpcode);
 }
 
-} // namespace
-
 void MakeM08(TRomloom& Rom) {
-    Rom.SetWriteWindows({0x40000, 0x60000}, {0x100000, 0x4000000}, {0, 0});
-    Rom.SetMaxGameNameSize(NameAreaSize);
-    BeginImage(Rom, 0x4000000, Header);
-    Rom.LoadChunk("M08_00000000", 0);
-    Rom.LoadChunk("M08_00060000", 0x60000);
-    Rom.LoadChunk("M08_00080000", 0x80000);
+    BeginImage(Rom, MachineM08, Header);
+    LoadFirmware(Rom, MachineM08);
     Rom.FillRange(NameEntries, 0x960, 0xFF);
     Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(Pointers, 0x4B0, 0xFF);
@@ -141,3 +137,41 @@ void ReadM08(const TImageView& Rom, TImageContents& Contents) {
     Options.ListW = Rom.Byte(ListWidth, "list width");
     Options.NoTitle = NopsAt(Rom, NoTitleNops, 3, XorOpcode(0xEA));
 }
+
+constexpr TChunkSpec Chunks[] = {{"M08_00000000", 0x40000, 0x0},
+                                 {"M08_00060000", 0x20000, 0x60000},
+                                 {"M08_00080000", 0x80000, 0x80000}};
+// The 64 MiB image goes into the driver's 128 MiB flash file, zero-padded.
+constexpr TMameDriver Mame = {"fcpocket", "s29gl01gp.bin", 128 * MiB, {}, "good"};
+constexpr TStockDumpFile Dumps[] = {
+    DriverDump(Mame, 0x8703b18a, "07943443294e80ca93f83181c8bdbf950b87c52f")};
+
+} // namespace
+
+extern constexpr TMachine MachineM08 = {
+    .Number = 7,
+    .Prefix = "M08",
+    .DisplayName = "FC Pocket (600-in-1)",
+    .MaxGames = 600,
+    .SupportFlags = 0xFF,
+    .DefaultWidth = 24,
+    .MinDigits = 1,
+    .SupportedMappers = "0, 1, 2, 3 and 4",
+    .Notes = "none",
+    .ExtraChars = "@'()-!.",
+    .RomSize = 64 * MiB,
+    .Firmware = Chunks,
+    .HasTestProgram = false,
+    .Windows = {{{0x40000, 0x60000}, {0x100000, 0x4000000}, {0, 0}}},
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::TwelveByte,
+    .SharedLineHalf = 0x2000000, // line A25
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM08,
+    .Read = ReadM08,
+    .Layout = FcPocketLayout,
+    .Mame = Mame,
+    .Flash = {"S29GL01GP", TFlashBus::Parallel, 128 * MiB},
+    .StockDumps = Dumps,
+};

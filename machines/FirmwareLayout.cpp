@@ -1,5 +1,7 @@
 #include "machines/FirmwareLayout.h"
 
+#include "machines/Catalog.h"
+
 void AddNopSite(TFirmwareLayout& Layout, const std::string& What, uint32_t Offset, uint8_t Count) {
     Layout.Code.push_back({What, Offset, Count, std::vector<uint8_t>(Count, Layout.Encode(0xEA))});
 }
@@ -25,31 +27,6 @@ void AddPatchSites(TFirmwareLayout& Layout, const std::string& What,
 }
 
 TFirmwareLayout FirmwareLayout(uint32_t Machine) {
-    switch (Machine) {
-    case 0:
-    case 1:
-        return MiniArcadeLayout(Machine);
-    case 3:
-        return Sy888bLayout();
-    case 4:
-    case 6:
-        return SingleWindowLayout(Machine);
-    case 7:
-        return FcPocketLayout();
-    case 8:
-        return BittBoyLayout();
-    case 9:
-        return GamerVLayout();
-    case 13:
-        return Hkb502Layout();
-    case 2:
-    case 5:
-    case 10:
-    case 11:
-    case 12:
-    case 17:
-        return LaunchMachineLayout(Machine);
-    default:
-        return {};
-    }
+    const TMachine* Found = FindMachine(Machine);
+    return Found ? Found->Layout() : TFirmwareLayout{};
 }

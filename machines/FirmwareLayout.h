@@ -61,13 +61,3 @@ void AddNopSite(TFirmwareLayout& Layout, const std::string& What, uint32_t Offse
 // instruction they replace together.
 void AddPatchSites(TFirmwareLayout& Layout, const std::string& What,
                    std::span<const TInstruction> Code);
-
-// Each family's layouts, made beside its profile from the profile's own tables.
-TFirmwareLayout MiniArcadeLayout(uint32_t Machine); // machines 0 and 1
-TFirmwareLayout Sy888bLayout();
-TFirmwareLayout SingleWindowLayout(uint32_t Machine); // machines 4 and 6
-TFirmwareLayout FcPocketLayout();
-TFirmwareLayout GamerVLayout();
-TFirmwareLayout LaunchMachineLayout(uint32_t Machine); // machines 2, 5, 10, 11, 12, 17
-TFirmwareLayout BittBoyLayout();
-TFirmwareLayout Hkb502Layout();

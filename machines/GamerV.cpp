@@ -3,9 +3,11 @@
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
 #include "machines/TwelveByteRecords.h"
+
+extern const TMachine MachineM10;
+
+using namespace MachineFacts;
 
 namespace {
 
@@ -56,16 +58,9 @@ void ApplyHacks(TRomloom& Rom) {
     Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
 }
 
-} // namespace
-
 void MakeM10(TRomloom& Rom) {
-    Rom.SetWriteWindows({0x100000, 0x1880000}, {0, 0}, {0, 0});
-    Rom.SetMaxGameNameSize(NameAreaSize);
-    BeginImage(Rom, 0x2000000, Header);
-    Rom.LoadChunk("M10_0006C000", 0x6C000);
-    Rom.LoadChunk("M10_000EC000", 0xEC000);
-    Rom.LoadChunk("M10_01880000", 0x1880000);
-    Rom.LoadChunk("M10_01FFA000", 0x1FFA000);
+    BeginImage(Rom, MachineM10, Header);
+    LoadFirmware(Rom, MachineM10);
     Rom.FillRange(0, 0x6C000, 0x00);
     Rom.FillRange(0x80000, 0x1C000, 0x00);
     Rom.FillRange(NameEntries, 0x388, 0xFF);
@@ -114,3 +109,45 @@ void ReadM10(const TImageView& Rom, TImageContents& Contents) {
     Options.ListH = Rom.Byte(ListH, "list H");
     Options.ListW = Rom.Byte(ListWidth, "list width");
 }
+
+constexpr TChunkSpec Chunks[] = {{"M10_0006C000", 0x14000, 0x6C000},
+                                 {"M10_000EC000", 0x4000, 0xEC000},
+                                 {"M10_01880000", 0xD0000, 0x1880000},
+                                 {"M10_01FFA000", 0x6000, 0x1FFA000}};
+constexpr TMameDriver Mame = {
+    "dgun2573", "myarcadegamerportable_s29gl256p10tfi01_0001227e.bin", 32 * MiB, {}, "good"};
+// MAME knows a second set of this machine.
+constexpr TStockDumpFile Dumps[] = {
+    DriverDump(Mame, 0x8f8c8da7, "76a18458922e39abe1982f05f184babb5e65acf2"),
+    {"dgun2573a", "myarcadegamerportabledreamgear_s29gl256p10tfi01_0001227e.bin", 33554432,
+     0x928c41ad, "c0119a13a47a5b784d0b834d1451973ff0b4a84f"}};
+
+} // namespace
+
+extern constexpr TMachine MachineM10 = {
+    .Number = 9,
+    .Prefix = "M10",
+    .DisplayName = "My Arcade Gamer V Portable Handheld (220-in-1)",
+    .MaxGames = 220,
+    .SupportFlags = 0x7F,
+    .DefaultWidth = 20,
+    .MinDigits = 1,
+    .SupportedMappers = Mappers04,
+    .Notes = "none",
+    .ExtraChars = "'.",
+    .RomSize = 32 * MiB,
+    .Firmware = Chunks,
+    .HasTestProgram = false,
+    .Windows = {{{0x100000, 0x1880000}, {0, 0}, {0, 0}}},
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::TwelveByte,
+    .SharedLineHalf = 0,
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM10,
+    .Read = ReadM10,
+    .Layout = GamerVLayout,
+    .Mame = Mame,
+    .Flash = {"S29GL256P", TFlashBus::Parallel, 32 * MiB},
+    .StockDumps = Dumps,
+};

@@ -6,8 +6,10 @@
 #include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
+
+extern const TMachine MachineM14;
+
+using namespace MachineFacts;
 
 namespace {
 
@@ -36,7 +38,6 @@ constexpr TChrRow ChrRows[] = {
 constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B,
                                             0x01, 0x01, 0x07, 0x00, 0x00, 0x0A, 0x00, 0x00};
 
-constexpr uint32_t RomSize = 0x400000;
 constexpr uint32_t NameAreaSize = 3568;
 constexpr uint32_t Records = 0x7B000;
 constexpr uint32_t IndexTable = 0x7B800;
@@ -135,11 +136,11 @@ void WriteNameList(TRomloom& Rom, uint32_t ListOffset) {
     }
 }
 
+namespace {
+
 void MakeM14(TRomloom& Rom) {
-    Rom.SetWriteWindows({0, 0x73000}, {0x80000, 0x400000}, {0, 0});
-    Rom.SetMaxGameNameSize(NameAreaSize);
-    BeginImage(Rom, RomSize, Header);
-    Rom.LoadChunk("M14_00073000", 0x73000);
+    BeginImage(Rom, MachineM14, Header);
+    LoadFirmware(Rom, MachineM14);
     RequireTableRoom(Rom, MaxRecords);
     Rom.FillRange(NameList, int32_t(NameAreaSize), 0xFF);
     Rom.FillRange(Records, 2048, 0xFF);
@@ -164,6 +165,8 @@ TFirmwareLayout Hkb502Layout() {
     Layout.List.HeightDoubled = ListHDoubled;
     return Layout;
 }
+
+} // namespace
 
 void ReadGameRecord9(const TImageView& Rom, TImageGame& Game, uint32_t RecordOffset) {
     uint64_t r = uint64_t{RecordOffset} + 9ull * Game.Index;
@@ -208,6 +211,8 @@ void ReadNameList(const TImageView& Rom, std::vector<TImageGame>& Games, uint32_
     }
 }
 
+namespace {
+
 void ReadM14(const TImageView& Rom, TImageContents& Contents) {
     uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
     StartGames(Contents, Count);
@@ -227,3 +232,42 @@ void ReadM14(const TImageView& Rom, TImageContents& Contents) {
             Blank = Blank && b == Fill.Value;
     Options.NoTitle = Blank;
 }
+
+constexpr TChunkSpec Chunks[] = {{"M14_00073000", 0xD000, 0x73000}};
+constexpr TMameDriver Mame = {"hkb502", "red console.bin", 4 * MiB, InternalRom, "preliminary"};
+// MAME knows a second set of this machine.
+constexpr TStockDumpFile Dumps[] = {
+    DriverDump(Mame, 0xe4766383, "64b0c20592f38928b3a639fa42b468ff09664808"),
+    {"hkb502a", "hkb-502.bin", 4194304, 0x970f54d2, "b45df00d85a2e29fe9418563927584a048db94b3"}};
+
+} // namespace
+
+// It takes 227 games: its 2,048-byte record area in front of the index table
+// holds no more nine-byte records.
+extern constexpr TMachine MachineM14 = {
+    .Number = 13,
+    .Prefix = "M14",
+    .DisplayName = "HKB-502 (268-in-1)",
+    .MaxGames = MaxRecords,
+    .SupportFlags = 0xFB,
+    .DefaultWidth = 16,
+    .MinDigits = 2,
+    .SupportedMappers = Mappers04,
+    .Notes = "Hold A+B+UP during power-on/reset to enter test menu.",
+    .ExtraChars = "&'-",
+    .RomSize = 4 * MiB,
+    .Firmware = Chunks,
+    .HasTestProgram = false,
+    .Windows = {{{0, 0x73000}, {0x80000, 0x400000}, {0, 0}}},
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::NineByte,
+    .SharedLineHalf = 0,
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM14,
+    .Read = ReadM14,
+    .Layout = Hkb502Layout,
+    .Mame = Mame,
+    .Flash = {"", TFlashBus::Spi, 4 * MiB},
+    .StockDumps = Dumps,
+};

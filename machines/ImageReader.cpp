@@ -2,20 +2,8 @@
 
 #include "base/Error.h"
 #include "machines/Catalog.h"
-#include "machines/Readers.h"
 
 namespace {
-
-struct TReaderEntry {
-    uint32_t Machine;
-    TReader Read;
-};
-
-constexpr TReaderEntry ReaderTable[] = {
-    {0, ReadM01},  {1, ReadM02},  {2, ReadM03},  {3, ReadM04},  {4, ReadM05},
-    {5, ReadM06},  {6, ReadM07},  {7, ReadM08},  {8, ReadM09},  {9, ReadM10},
-    {10, ReadM11}, {11, ReadM12}, {12, ReadM13}, {13, ReadM14}, {17, ReadM18},
-};
 
 constexpr uint32_t HeaderLength = 16;
 
@@ -57,9 +45,7 @@ TImageContents ReadAs(uint32_t Machine, std::span<const uint8_t> Image) {
         Fail("the image is %llu bytes long; images of %s are %u bytes (%u with header)",
              static_cast<unsigned long long>(Image.size()), Info->DisplayName, Info->RomSize,
              Info->RomSize + HeaderLength);
-    for (const TReaderEntry& Entry : ReaderTable)
-        if (Entry.Machine == Machine)
-            Entry.Read(TImageView(RomBytes(Contents, Image)), Contents);
+    Info->Read(TImageView(RomBytes(Contents, Image)), Contents);
     return Contents;
 }
 

@@ -2,15 +2,16 @@
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
 #include "machines/TwelveByteRecords.h"
+
+extern const TMachine MachineM01, MachineM02;
+
+using namespace MachineFacts;
 
 namespace {
 
 struct TMiniArcade {
-    const char* Chunk60000;
-    const char* Chunk7FA000;
+    const TMachine& Machine;
     uint32_t CharMap;
     TOpcodeEncoder Encode;
     std::span<const TGlyphRow> Glyphs;
@@ -66,10 +67,8 @@ constexpr TInstruction WhiteCodePatch[] = {
     {0x7F44D, 3, {0x4C, 0xA8, 0xD9}}, // JMP $D9A8
 };
 
-constexpr TMiniArcade White = {"M01_00060000", "M01_007FA000", 0x6EDD3, SwapOpcodeBits,
-                               CommonGlyphs,   0x7F0EC,        true};
-constexpr TMiniArcade Black = {"M02_00060000", "M02_007FA000", 0x6EDE3, PlainOpcode,
-                               BlackGlyphs,    0x7F0E6,        false};
+constexpr TMiniArcade White = {MachineM01, 0x6EDD3, SwapOpcodeBits, CommonGlyphs, 0x7F0EC, true};
+constexpr TMiniArcade Black = {MachineM02, 0x6EDE3, PlainOpcode, BlackGlyphs, 0x7F0E6, false};
 
 void ApplyHacks(TRomloom& Rom, const TMiniArcade& M) {
     if (Rom.HackNoMenuMusic())
@@ -91,11 +90,8 @@ void ApplyHacks(TRomloom& Rom, const TMiniArcade& M) {
 }
 
 void MakeMiniArcade(TRomloom& Rom, const TMiniArcade& M) {
-    Rom.SetWriteWindows({0, 0x60000}, {0x80000, 0x7FA000}, {0, 0});
-    Rom.SetMaxGameNameSize(NameAreaSize);
-    BeginImage(Rom, 0x800000, Header);
-    Rom.LoadChunk(M.Chunk60000, 0x60000);
-    Rom.LoadChunk(M.Chunk7FA000, 0x7FA000);
+    BeginImage(Rom, M.Machine, Header);
+    LoadFirmware(Rom, M.Machine);
     Rom.FillRange(NameEntries, 0x3C0, 0xFF);
     Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(PointerTable, 0x1E0, 0xFF);
@@ -128,8 +124,6 @@ void ReadMiniArcade(const TImageView& Rom, TImageContents& Contents, const TMini
     Options.ListW = Rom.Byte(ListWidth[0], "list width");
 }
 
-} // namespace
-
 void MakeM01(TRomloom& Rom) {
     MakeMiniArcade(Rom, White);
 }
@@ -140,8 +134,7 @@ void MakeM02(TRomloom& Rom) {
 
 // Only the call of machine 0's routine replaces code; the routine itself
 // goes into room the firmware leaves free.
-TFirmwareLayout MiniArcadeLayout(uint32_t Machine) {
-    const TMiniArcade& M = Machine == 0 ? White : Black;
+TFirmwareLayout MiniArcadeLayout(const TMiniArcade& M) {
     TFirmwareLayout Layout;
     Layout.Encode = M.Encode;
     Layout.ResetEncode = M.Encode;
@@ -164,3 +157,80 @@ void ReadM01(const TImageView& Rom, TImageContents& Contents) {
 void ReadM02(const TImageView& Rom, TImageContents& Contents) {
     ReadMiniArcade(Rom, Contents, Black);
 }
+
+TFirmwareLayout LayoutM01() {
+    return MiniArcadeLayout(White);
+}
+
+TFirmwareLayout LayoutM02() {
+    return MiniArcadeLayout(Black);
+}
+
+constexpr TChunkSpec ChunksM01[] = {{"M01_00060000", 0x20000, 0x60000},
+                                    {"M01_007FA000", 0x6000, 0x7FA000}};
+constexpr TChunkSpec ChunksM02[] = {{"M02_00060000", 0x20000, 0x60000},
+                                    {"M02_007FA000", 0x6000, 0x7FA000}};
+constexpr std::array<TWindowRange, 3> Windows = {{{0, 0x60000}, {0x80000, 0x7FA000}, {0, 0}}};
+constexpr TMameDriver MameM01 = {"tup240", "mini_arcade240.bin", 8 * MiB, InternalRom,
+                                 "preliminary"};
+constexpr TStockDumpFile DumpsM01[] = {
+    DriverDump(MameM01, 0xd4b4bf6c, "9cf4557e27bc8659079c62abdd22a311e1843047")};
+
+} // namespace
+
+extern constexpr TMachine MachineM01 = {
+    .Number = 0,
+    .Prefix = "M01",
+    .DisplayName = "Mini/Micro Arcade Machine (240-in-1) [white]",
+    .MaxGames = 240,
+    .SupportFlags = 0x7F,
+    .DefaultWidth = 22,
+    .MinDigits = 1,
+    .SupportedMappers = Mappers04,
+    .Notes = TestMenu,
+    .ExtraChars = "'()-!.",
+    .RomSize = 8 * MiB,
+    .Firmware = ChunksM01,
+    .HasTestProgram = false,
+    .Windows = Windows,
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::TwelveByte,
+    .SharedLineHalf = 0,
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM01,
+    .Read = ReadM01,
+    .Layout = LayoutM01,
+    .Mame = MameM01,
+    .Flash = {"", TFlashBus::Spi, 8 * MiB},
+    .StockDumps = DumpsM01,
+};
+
+// MAME has no driver for the black machine.
+extern constexpr TMachine MachineM02 = {
+    .Number = 1,
+    .Prefix = "M02",
+    .DisplayName = "Mini/Micro Arcade Machine (240-in-1) [black]",
+    .MaxGames = 240,
+    .SupportFlags = 0x7F,
+    .DefaultWidth = 22,
+    .MinDigits = 1,
+    .SupportedMappers = Mappers04,
+    .Notes = TestMenu,
+    .ExtraChars = "'()-!.",
+    .RomSize = 8 * MiB,
+    .Firmware = ChunksM02,
+    .HasTestProgram = false,
+    .Windows = Windows,
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::TwelveByte,
+    .SharedLineHalf = 0,
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM02,
+    .Read = ReadM02,
+    .Layout = LayoutM02,
+    .Mame = {nullptr, nullptr, 0, {}, nullptr},
+    .Flash = {"", TFlashBus::Spi, 8 * MiB},
+    .StockDumps = {},
+};

@@ -3,6 +3,7 @@
 // Small table types the machine profiles share: code patches and glyph rows.
 
 #include "builder/Romloom.h"
+#include "machines/Machine.h"
 
 #include <cstdint>
 #include <span>
@@ -61,8 +62,21 @@ inline void InstallGlyphs(TRomloom& Rom, uint32_t CharMap, uint32_t Patterns,
         Rom.InstallGlyph(CharMap, Patterns, Row.Char, Row.Tile, ExtraGlyphs.at(Row.Entry), Layout);
 }
 
-// Sizes and fills the image and writes the header template when one is asked for.
-inline void BeginImage(TRomloom& Rom, uint32_t RomSize, const std::array<uint8_t, 16>& Header) {
-    Rom.CreateImage(RomSize);
+// Sets the machine's write windows and name room, sizes and fills the image
+// and writes the header template when one is asked for.
+inline void BeginImage(TRomloom& Rom, const TMachine& Machine,
+                       const std::array<uint8_t, 16>& Header) {
+    auto Window = [&](size_t N) {
+        return TRomloom::TWindow{Machine.Windows[N].Start, Machine.Windows[N].End};
+    };
+    Rom.SetWriteWindows(Window(0), Window(1), Window(2));
+    Rom.SetMaxGameNameSize(Machine.NameRoom);
+    Rom.CreateImage(Machine.RomSize);
     Rom.WriteHeaderTemplate(Header);
+}
+
+// Loads every firmware chunk of the machine at its offset, in the catalog's order.
+inline void LoadFirmware(TRomloom& Rom, const TMachine& Machine) {
+    for (const TChunkSpec& Chunk : Machine.Firmware)
+        Rom.LoadChunk(Chunk.Name, Chunk.Offset);
 }

@@ -1,22 +1,23 @@
 #pragma once
 
-// The whole-flash dumps of the machines' stock firmware that MAME lists
-// (`mame -listxml DRIVER`): their names, sizes and checksums, never their bytes.
+// The whole-flash dumps of the machines' stock firmware that MAME lists,
+// gathered from the descriptors: their names, sizes and checksums, never
+// their bytes.
+
+#include "machines/Machine.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
-struct TStockDump {
+// One known dump and the machine it is of.
+struct TStockDump : TStockDumpFile {
     uint32_t Machine;
-    const char* Driver; // MAME's driver (set) name
-    const char* File;   // the ROM file name MAME looks for
-    uint32_t Size;
-    uint32_t Crc32;
-    const char* Sha1; // 40 lower-case hexadecimal digits
 };
 
+// Every machine's dumps, in the order of the machine list.
 std::span<const TStockDump> StockDumps();
 
 // The known dumps with this SHA-1 (one per machine that shares it).
-std::span<const TStockDump> FindStockDumps(const std::string& Sha1);
+std::vector<TStockDump> FindStockDumps(const std::string& Sha1);

@@ -2,10 +2,12 @@
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
 #include "machines/TwelveByteGlyphs.h"
 #include "machines/TwelveByteRecords.h"
+
+extern const TMachine MachineM04;
+
+using namespace MachineFacts;
 
 namespace {
 
@@ -52,16 +54,9 @@ void ApplyHacks(TRomloom& Rom) {
     Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
 }
 
-} // namespace
-
 void MakeM04(TRomloom& Rom) {
-    Rom.SetWriteWindows({0x30000, 0x6C000}, {0x74000, 0x78000}, {0x80000, 0x3FA000});
-    Rom.SetMaxGameNameSize(NameAreaSize);
-    BeginImage(Rom, 0x400000, Header);
-    Rom.LoadChunk("M04_00000000", 0);
-    Rom.LoadChunk("M04_0006C000", 0x6C000);
-    Rom.LoadChunk("M04_00078000", 0x78000);
-    Rom.LoadChunk("M04_003FA000", 0x3FA000);
+    BeginImage(Rom, MachineM04, Header);
+    LoadFirmware(Rom, MachineM04);
     Rom.FillRange(NameEntries, 0x5E0, 0xFF);
     Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(0x6D2D9, 0x198, 0xFF); // with the next fill: the firmware's
@@ -101,3 +96,41 @@ void ReadM04(const TImageView& Rom, TImageContents& Contents) {
     Options.ListH = Rom.Byte(ListH, "list H");
     Options.ListW = Rom.Byte(ListWidth, "list width");
 }
+
+constexpr TChunkSpec Chunks[] = {{"M04_00000000", 0x30000, 0x0},
+                                 {"M04_0006C000", 0x8000, 0x6C000},
+                                 {"M04_00078000", 0x8000, 0x78000},
+                                 {"M04_003FA000", 0x6000, 0x3FA000}};
+constexpr TMameDriver Mame = {"sy888b", "sy888b_f25q32.bin", 4 * MiB, {}, "good"};
+constexpr TStockDumpFile Dumps[] = {
+    DriverDump(Mame, 0xa8298c33, "7112dd13d5fb5f9f9d496816758defd22773ec6e")};
+
+} // namespace
+
+extern constexpr TMachine MachineM04 = {
+    .Number = 3,
+    .Prefix = "M04",
+    .DisplayName = "SY-888B (288-in-1)",
+    .MaxGames = 240,
+    .SupportFlags = 0x7F,
+    .DefaultWidth = 30,
+    .MinDigits = 1,
+    .SupportedMappers = Mappers04,
+    .Notes = "none",
+    .ExtraChars = "@'()-!.",
+    .RomSize = 4 * MiB,
+    .Firmware = Chunks,
+    .HasTestProgram = false,
+    .Windows = {{{0x30000, 0x6C000}, {0x74000, 0x78000}, {0x80000, 0x3FA000}}},
+    .NameRoom = NameAreaSize,
+    .Records = TRecordFamily::TwelveByte,
+    .SharedLineHalf = 0,
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM04,
+    .Read = ReadM04,
+    .Layout = Sy888bLayout,
+    .Mame = Mame,
+    .Flash = {"F25Q32", TFlashBus::Spi, 4 * MiB},
+    .StockDumps = Dumps,
+};

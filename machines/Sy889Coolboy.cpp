@@ -3,20 +3,17 @@
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/ProfileTools.h"
-#include "machines/Profiles.h"
-#include "machines/Readers.h"
 #include "machines/TwelveByteGlyphs.h"
 #include "machines/TwelveByteRecords.h"
+
+extern const TMachine MachineM05, MachineM07;
+
+using namespace MachineFacts;
 
 namespace {
 
 struct TSingleWindow {
-    TRomloom::TWindow Window;
-    uint32_t MaxGameNameSize;
-    uint32_t RomSize;
-    const char* LowChunk; // loaded at 0
-    const char* HighChunk;
-    uint32_t HighChunkOffset;
+    const TMachine& Machine;
     std::array<uint8_t, 16> Header;
     std::span<const TFill> Fills;
     uint32_t NameEntries;
@@ -59,12 +56,7 @@ constexpr TInstruction CoolboyPatch[] = {
 };
 
 constexpr TSingleWindow Sy889 = {
-    .Window = {0x80000, 0x7FA000},
-    .MaxGameNameSize = 0x87F,
-    .RomSize = 0x800000,
-    .LowChunk = "M05_00000000",
-    .HighChunk = "M05_007FA000",
-    .HighChunkOffset = 0x7FA000,
+    .Machine = MachineM05,
     .Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B, 0x01, 0x02, 0x07, 0x00, 0x00, 0x0A,
                0x00, 0x00},
     .Fills = Sy889Fills,
@@ -81,12 +73,7 @@ constexpr TSingleWindow Sy889 = {
 };
 
 constexpr TSingleWindow Coolboy = {
-    .Window = {0x100000, 0x3FA000},
-    .MaxGameNameSize = 0x435,
-    .RomSize = 0x400000,
-    .LowChunk = "M07_00000000",
-    .HighChunk = "M07_003FA000",
-    .HighChunkOffset = 0x3FA000,
+    .Machine = MachineM07,
     .Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B, 0x01, 0x01, 0x07, 0x00, 0x00, 0x0A,
                0x00, 0x00},
     .Fills = CoolboyFills,
@@ -103,11 +90,8 @@ constexpr TSingleWindow Coolboy = {
 };
 
 void MakeSingleWindow(TRomloom& Rom, const TSingleWindow& M) {
-    Rom.SetWriteWindows(M.Window, {0, 0}, {0, 0});
-    Rom.SetMaxGameNameSize(M.MaxGameNameSize);
-    BeginImage(Rom, M.RomSize, M.Header);
-    Rom.LoadChunk(M.LowChunk, 0);
-    Rom.LoadChunk(M.HighChunk, M.HighChunkOffset);
+    BeginImage(Rom, M.Machine, M.Header);
+    LoadFirmware(Rom, M.Machine);
     FillRanges(Rom, M.Fills);
     Rom.StoreGameData();
     Rom.WriteNameTable(M.NameEntries, M.TableBase, M.FirstName);
@@ -122,11 +106,9 @@ void ReadSingleWindow(const TImageView& Rom, TImageContents& Contents, const TSi
     uint32_t Count = ReadGameCount(Rom, Contents, M.GameCountWord);
     StartGames(Contents, Count);
     ReadNameTable(Rom, Contents.Games, Count, M.NameEntries, M.TableBase, M.FirstName,
-                  M.MaxGameNameSize);
+                  M.Machine.NameRoom);
     ReadGameRecords12(Rom, Contents.Games, 0, Count, M.TableBase, M.PointerAddr, M.TableBase);
 }
-
-} // namespace
 
 void MakeM05(TRomloom& Rom) {
     MakeSingleWindow(Rom, Sy889);
@@ -136,10 +118,18 @@ void MakeM07(TRomloom& Rom) {
     MakeSingleWindow(Rom, Coolboy);
 }
 
-TFirmwareLayout SingleWindowLayout(uint32_t Machine) {
+TFirmwareLayout SingleWindowLayout(const TSingleWindow& M) {
     TFirmwareLayout Layout;
-    AddPatchSites(Layout, "code patch", (Machine == 4 ? Sy889 : Coolboy).CodePatch);
+    AddPatchSites(Layout, "code patch", M.CodePatch);
     return Layout;
+}
+
+TFirmwareLayout LayoutM05() {
+    return SingleWindowLayout(Sy889);
+}
+
+TFirmwareLayout LayoutM07() {
+    return SingleWindowLayout(Coolboy);
 }
 
 void ReadM05(const TImageView& Rom, TImageContents& Contents) {
@@ -149,3 +139,72 @@ void ReadM05(const TImageView& Rom, TImageContents& Contents) {
 void ReadM07(const TImageView& Rom, TImageContents& Contents) {
     ReadSingleWindow(Rom, Contents, Coolboy);
 }
+
+constexpr TChunkSpec ChunksM05[] = {{"M05_00000000", 0x80000, 0x0},
+                                    {"M05_007FA000", 0x6000, 0x7FA000}};
+constexpr TChunkSpec ChunksM07[] = {{"M07_00000000", 0x100000, 0x0},
+                                    {"M07_003FA000", 0x6000, 0x3FA000}};
+constexpr TMameDriver MameM05 = {"sy889", "sy889_w25q64.bin", 8 * MiB, {}, "good"};
+constexpr TMameDriver MameM07 = {"mc_cb280", "w25q32.u5", 4 * MiB, {}, "good"};
+constexpr TStockDumpFile DumpsM05[] = {
+    DriverDump(MameM05, 0xfcdaa6fc, "0493747facf2172b8af22010851668bb18cbb3e4")};
+constexpr TStockDumpFile DumpsM07[] = {
+    DriverDump(MameM07, 0xc9541bdf, "f0ce46f18658ca5dbed881e5a80460e59820bbd0")};
+
+} // namespace
+
+extern constexpr TMachine MachineM05 = {
+    .Number = 4,
+    .Prefix = "M05",
+    .DisplayName = "SY-889 (300-in-1)",
+    .MaxGames = 274,
+    .SupportFlags = 0x00,
+    .DefaultWidth = 22,
+    .MinDigits = 1,
+    .SupportedMappers = Mappers04,
+    .Notes = "none",
+    .ExtraChars = "@'()-!.",
+    .RomSize = 8 * MiB,
+    .Firmware = ChunksM05,
+    .HasTestProgram = false,
+    .Windows = {{{0x80000, 0x7FA000}, {0, 0}, {0, 0}}},
+    .NameRoom = 0x87F,
+    .Records = TRecordFamily::TwelveByte,
+    .SharedLineHalf = 0,
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM05,
+    .Read = ReadM05,
+    .Layout = LayoutM05,
+    .Mame = MameM05,
+    .Flash = {"W25Q64", TFlashBus::Spi, 8 * MiB},
+    .StockDumps = DumpsM05,
+};
+
+extern constexpr TMachine MachineM07 = {
+    .Number = 6,
+    .Prefix = "M07",
+    .DisplayName = "Coolboy RS-18 (280-in-1)",
+    .MaxGames = 100,
+    .SupportFlags = 0x00,
+    .DefaultWidth = 20,
+    .MinDigits = 1,
+    .SupportedMappers = Mappers04,
+    .Notes = "none",
+    .ExtraChars = "@",
+    .RomSize = 4 * MiB,
+    .Firmware = ChunksM07,
+    .HasTestProgram = false,
+    .Windows = {{{0x100000, 0x3FA000}, {0, 0}, {0, 0}}},
+    .NameRoom = 0x435,
+    .Records = TRecordFamily::TwelveByte,
+    .SharedLineHalf = 0,
+    .ChrRam = true,
+    .TestPatch = {},
+    .Make = MakeM07,
+    .Read = ReadM07,
+    .Layout = LayoutM07,
+    .Mame = MameM07,
+    .Flash = {"W25Q32", TFlashBus::Spi, 4 * MiB},
+    .StockDumps = DumpsM07,
+};

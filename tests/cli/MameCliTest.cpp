@@ -253,7 +253,8 @@ TEST_F(MameCli, FailedEmulatorStartIsExitOne) {
 // Thirty 512 KiB PRG games fill the BittBoy's image up to 16 MiB, so the next
 // game's PRG ends there and its CHR starts above.
 // One warning line names the split games; the report lists each; with
-// --same-half there is none to name.
+// --same-half there is none to name. The filler draws into CHR RAM, which
+// the BittBoy lacks: one line says so, though it is given thirty times.
 TEST_F(MameCli, MakeWarnsOnceAboutGamesSplitAcrossTheSharedLine) {
     std::string Filler =
         WriteNesFile(Dir.Path(), "filler.nes", {.PrgSize = 0x80000, .ChrSize = 0}).string();
@@ -268,9 +269,13 @@ TEST_F(MameCli, MakeWarnsOnceAboutGamesSplitAcrossTheSharedLine) {
     Args.push_back((Dir / "report.txt").string());
     TChildResult Result = Run(Args);
     EXPECT_EQ(Result.ExitCode, 0);
-    EXPECT_EQ(Result.Stderr, "romloom-cli: warning: 1 game has its PRG and CHR data in different "
-                             "16 MiB halves of the image, so the machine may show it without "
-                             "graphics (" +
+    const std::string ChrRam = "romloom-cli: warning: " + Filler +
+                               ": the game draws its tiles into CHR RAM, which this machine's "
+                               "chip does not provide: it may show no graphics\n";
+    EXPECT_EQ(Result.Stderr, ChrRam +
+                                 "romloom-cli: warning: 1 game has its PRG and CHR data in "
+                                 "different 16 MiB halves of the image, so the machine may show "
+                                 "it without graphics (" +
                                  Split + "); --same-half keeps each game in one half\n");
     EXPECT_EQ(ReadBytes(Out()).size(), 0x2000000u);
     auto Report = ReadBytes(Dir / "report.txt");
@@ -281,7 +286,7 @@ TEST_F(MameCli, MakeWarnsOnceAboutGamesSplitAcrossTheSharedLine) {
     Args.push_back("--same-half");
     TChildResult Same = Run(Args);
     EXPECT_EQ(Same.ExitCode, 0);
-    EXPECT_EQ(Same.Stderr, "");
+    EXPECT_EQ(Same.Stderr, ChrRam);
 }
 
 } // namespace

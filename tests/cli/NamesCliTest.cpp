@@ -133,7 +133,10 @@ TEST_F(NamesCli, MakeFailuresNameTheGame) {
         Room.push_back(Game("big" + std::to_string(i) + ".nes",
                             {.PrgSize = 0x200000, .ChrSize = 0, .Seed = i}));
     TChildResult Full = Run(Room);
-    EXPECT_EQ(Full.Stderr, Room.back() + ": not enough room to store prg/chr data\n");
+    // The records would refuse 2 MiB of PRG later: those games are named too.
+    EXPECT_EQ(Full.Stderr, Room.back() + ": not enough room to store prg/chr data\n" + Room[8] +
+                               ": prg size 2097152 not supported\n" + Room[9] +
+                               ": prg size 2097152 not supported\n");
     // Names past the HKB-502's 3,568 bytes: the first game whose name does not fit.
     TArgs Args = {"make", "--machine", "13", "--firmware", Fw(), "-o", Out(), "--no-numbers"};
     std::vector<std::string> Files;
@@ -145,9 +148,14 @@ TEST_F(NamesCli, MakeFailuresNameTheGame) {
     EXPECT_EQ(Names.ExitCode, 1);
     // Without numbers each name keeps 16 characters and an end byte: the
     // 210th name would end at byte 3,570. (The records would refuse CHR RAM
-    // later; names are written first.)
+    // later; names are written first, and every game the records refuse is
+    // named after that line.)
     size_t First = 209;
-    EXPECT_EQ(Names.Stderr, Files[First] + ": not enough room to store game name\n");
+    std::string Expected = Files[First] + ": not enough room to store game name\n";
+    for (size_t i = 0; i < Files.size(); ++i)
+        if (i != First)
+            Expected += Files[i] + ": chr size 0 not supported\n";
+    EXPECT_EQ(Names.Stderr, Expected);
 }
 
 TEST_F(NamesCli, ListNamesTidyingAndSorting) {

@@ -55,7 +55,7 @@ TEST(Mame, RecognisedByTheProgramsFileNameInAnyCase) {
 // A small driver of our own keeps the files tiny.
 constexpr TMameExtraFile TinyExtras[] = {{"internal.bin", 16, true},
                                          {"optional chip.bin", 8, false}};
-constexpr TMameDriver Tiny = {99, "tiny", "flash rom.bin", 64, TinyExtras, "good"};
+constexpr TMameDriver Tiny = {"tiny", "flash rom.bin", 64, TinyExtras, "good"};
 
 TBytes ReadAt(const std::filesystem::path& File, uint64_t Offset, size_t Count) {
     std::ifstream In(File, std::ios::binary);
@@ -207,13 +207,10 @@ TEST(Mame, EachStartGetsAFreshPrivateFolderAndOldOnesAreRemoved) {
     }
     std::vector<std::string> Left = Names(Dir / "temp");
     ::close(Held);
-    std::vector<std::string> Expected = {First.filename().string(),
-                                         Second.filename().string(),
-                                         "other-stale",
-                                         "romloom-mame-in-use",
-                                         "romloom-mame-link",
-                                         "romloom-mame-recent",
-                                         "romloom-mame-unmarked"};
+    std::vector<std::string> Expected = {
+        First.filename().string(), Second.filename().string(), "other-stale",
+        "romloom-mame-in-use",     "romloom-mame-link",        "romloom-mame-recent",
+        "romloom-mame-unmarked"};
     if (Root)
         Expected.push_back("romloom-mame-of-nobody");
     std::sort(Expected.begin(), Expected.end());

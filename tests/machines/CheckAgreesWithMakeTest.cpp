@@ -27,8 +27,8 @@ struct TRow {
     uint32_t Machine;
     bool SameHalf;
     std::vector<TGames> Games;
-    size_t SplitGames;             // games the check and Make find in different halves
-    std::set<uint32_t> Refused;    // list indices the check refuses; empty: Make succeeds
+    size_t SplitGames;          // games the check and Make find in different halves
+    std::set<uint32_t> Refused; // list indices the check refuses; empty: Make succeeds
     TFindingKind RefusedKind = TFindingKind::NoDataRoom;
 };
 
@@ -42,7 +42,8 @@ std::vector<TKey> MakeKinds(const std::vector<TFinding>& Findings, uint32_t List
     std::vector<TKey> Keys;
     for (const TFinding& Finding : Findings)
         if (Kinds.count(Finding.Kind))
-            Keys.emplace_back(Finding.Kind, Finding.Game < ListSize ? Finding.Game : TFinding::WholeList,
+            Keys.emplace_back(Finding.Kind,
+                              Finding.Game < ListSize ? Finding.Game : TFinding::WholeList,
                               Finding.Message);
     return Keys;
 }
@@ -177,7 +178,8 @@ TEST(CheckAgreesWithMake, OnEveryPlacement) {
             const TGameInfo& Game = Rom.GameInfo(Table);
             EXPECT_EQ(Check.Plan.PrgAddr[j], std::optional<uint32_t>(Game.PrgAddr)) << Game.Name;
             if (Game.ChrSize) {
-                EXPECT_EQ(Check.Plan.ChrAddr[j], std::optional<uint32_t>(Game.ChrAddr)) << Game.Name;
+                EXPECT_EQ(Check.Plan.ChrAddr[j], std::optional<uint32_t>(Game.ChrAddr))
+                    << Game.Name;
             }
         }
         std::vector<TKey> Made = MakeKinds(BuildFindings(Rom), Count);

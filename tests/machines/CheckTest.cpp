@@ -111,8 +111,9 @@ using TStrings = std::vector<std::string>;
 
 } // namespace
 
-// The limits the check works from are the ones each profile really sets.
-TEST(BuildLimits, MatchWhatEveryProfileSets) {
+// Every profile builds with the windows and name room of its descriptor,
+// which the check works from.
+TEST(BuildLimits, EveryProfileSetsItsDescriptorsWindowsAndNameRoom) {
     for (const TMachineInfo& Machine : Machines()) {
         SCOPED_TRACE(Machine.DisplayName);
         const TBuildLimits* Limits = FindBuildLimits(Machine.Number);
@@ -274,18 +275,19 @@ TEST(Check, AListThatFillsAWindowToItsLastByteFits) {
     CheckFixture Fixture(6);
     std::vector<TListedGame> Games;
     for (uint32_t Chr : {0x40000u, 0x20000u, 0x10000u, 0x8000u, 0x2000u})
-        Games.push_back({Fixture.Game("g" + std::to_string(Chr) + ".nes",
-                                      {.PrgSize = 0x80000, .ChrSize = Chr, .Mapper = 4,
-                                       .Seed = uint8_t(Games.size())}),
-                         "G"});
+        Games.push_back(
+            {Fixture.Game(
+                 "g" + std::to_string(Chr) + ".nes",
+                 {.PrgSize = 0x80000, .ChrSize = Chr, .Mapper = 4, .Seed = uint8_t(Games.size())}),
+             "G"});
     TCheckResult Full = Fixture.CheckAgainstBuild(Games);
     EXPECT_TRUE(Full.BuildWouldSucceed());
     EXPECT_EQ(Full.RomFree, 0u);
     for (uint32_t i = 0; i < Full.MenuNames.size(); ++i)
         EXPECT_FALSE(Full.Refused(i)) << Full.MenuNames[i];
 
-    Games.back().File = Fixture.Game("g16k.nes", {.PrgSize = 0x80000, .ChrSize = 0x4000,
-                                                  .Mapper = 4, .Seed = 9});
+    Games.back().File =
+        Fixture.Game("g16k.nes", {.PrgSize = 0x80000, .ChrSize = 0x4000, .Mapper = 4, .Seed = 9});
     TCheckResult Over = Fixture.CheckAgainstBuild(Games);
     EXPECT_FALSE(Over.BuildWouldSucceed());
 }

@@ -48,17 +48,14 @@ const std::vector<TDriverRow> Rows = {
     {17, "gtct885", "ct-885 g25q64c.bin", 8 * MiB, {{"mystery chip.bin", 256, true}}},
 };
 
-TEST(MameDrivers, OneRowPerMachineInCatalogOrder) {
-    auto Table = MameDrivers();
+TEST(MameDrivers, EveryDescriptorHoldsItsMeasuredDriver) {
     auto List = Machines();
-    ASSERT_EQ(Table.size(), Rows.size());
-    ASSERT_EQ(Table.size(), List.size());
-    for (size_t i = 0; i < Table.size(); ++i) {
-        const TMameDriver& Got = Table[i];
+    ASSERT_EQ(List.size(), Rows.size());
+    for (size_t i = 0; i < List.size(); ++i) {
+        const TMameDriver& Got = List[i].Mame;
         const TDriverRow& Want = Rows[i];
         SCOPED_TRACE(Want.Machine);
-        EXPECT_EQ(Got.Machine, List[i].Number);
-        EXPECT_EQ(Got.Machine, Want.Machine);
+        EXPECT_EQ(List[i].Number, Want.Machine);
         EXPECT_EQ(FindMameDriver(Want.Machine), &Got);
         if (!Want.Driver) {
             EXPECT_EQ(Got.Driver, nullptr);
@@ -86,9 +83,9 @@ TEST(MameDrivers, OneRowPerMachineInCatalogOrder) {
 
 std::vector<uint32_t> MachinesWithDriver() {
     std::vector<uint32_t> Numbers;
-    for (const TMameDriver& Row : MameDrivers())
-        if (Row.Driver)
-            Numbers.push_back(Row.Machine);
+    for (const TMachine& Machine : Machines())
+        if (Machine.Mame.Driver)
+            Numbers.push_back(Machine.Number);
     return Numbers;
 }
 
