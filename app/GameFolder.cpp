@@ -19,13 +19,17 @@ bool IsGameFile(const std::filesystem::directory_entry& Entry) {
     return Entry.is_regular_file(Error) && Lower(Utf8FromPath(Entry.path().extension())) == ".nes";
 }
 
-template <class TIterator>
-std::vector<std::filesystem::path> Collect(TIterator Listing, std::error_code& Error) {
-    std::vector<std::filesystem::path> Games;
-    for (auto End = TIterator(); !Error && Listing != End; Listing.increment(Error))
+// The games of one folder, and the subfolders to look into next.
+void ListFolder(const std::filesystem::path& Folder, std::vector<std::filesystem::path>& Games,
+                std::vector<std::filesystem::path>* Subfolders, std::error_code& Error) {
+    std::filesystem::directory_iterator Listing(Folder, Error), End;
+    for (; !Error && Listing != End; Listing.increment(Error)) {
+        std::error_code Ignored;
         if (IsGameFile(*Listing))
             Games.push_back(Listing->path());
-    return Games;
+        else if (Subfolders && Listing->is_directory(Ignored) && !Listing->is_symlink(Ignored))
+            Subfolders->push_back(Listing->path());
+    }
 }
 
 } // namespace
@@ -36,20 +40,24 @@ bool IsFolder(const std::filesystem::path& Path) {
 }
 
 std::vector<std::filesystem::path> GamesInFolder(const std::filesystem::path& Folder,
-                                                 bool Recursive) {
+                                                 bool Recursive,
+                                                 std::vector<std::string>* Unreadable) {
     std::error_code Error;
-    // Subfolders that cannot be read are passed over; the folder itself must be readable.
-    std::filesystem::directory_iterator Probe(Folder, Error);
+    std::vector<std::filesystem::path> Games, Pending;
+    ListFolder(Folder, Games, Recursive ? &Pending : nullptr, Error);
     if (Error)
         Fail("cannot read the folder: %s", Error.message().c_str());
-    std::vector<std::filesystem::path> Games =
-        Recursive ? Collect(std::filesystem::recursive_directory_iterator(
-                                Folder, std::filesystem::directory_options::skip_permission_denied,
-                                Error),
-                            Error)
-                  : Collect(std::filesystem::directory_iterator(Folder, Error), Error);
-    if (Error)
-        Fail("cannot read the folder: %s", Error.message().c_str());
+    while (!Pending.empty()) {
+        std::filesystem::path Subfolder = std::move(Pending.back());
+        Pending.pop_back();
+        ListFolder(Subfolder, Games, &Pending, Error);
+        if (Error && Unreadable)
+            Unreadable->push_back(Format("the subfolder \"%s\" cannot be read (%s); its games are "
+                                         "left out",
+                                         Quoted(Utf8FromPath(Subfolder)).c_str(),
+                                         Error.message().c_str()));
+        Error.clear();
+    }
     auto Key = [&](const std::filesystem::path& Game) {
         std::string Below = Utf8FromPath(Game.lexically_relative(Folder));
         std::replace(Below.begin(), Below.end(), '\\', '/');

@@ -52,6 +52,53 @@ std::string DecodeUtf16(std::span<const uint8_t> Bytes, bool BigEndian) {
     return Text;
 }
 
+// Decodes UTF-16 as DecodeUtf16 does, piece by piece as the bytes come: a
+// unit or a surrogate pair split between two pieces waits for the next.
+class TUtf16Decoder {
+public:
+    explicit TUtf16Decoder(bool BigEndian) : FBigEndian(BigEndian) {}
+
+    void Feed(std::span<const uint8_t> Bytes, std::string& Text) {
+        for (uint8_t Byte : Bytes) {
+            if (!FHaveFirst) {
+                FFirst = Byte;
+                FHaveFirst = true;
+                continue;
+            }
+            FHaveFirst = false;
+            Take(FBigEndian ? (uint32_t{FFirst} << 8) | Byte : FFirst | (uint32_t{Byte} << 8),
+                 Text);
+        }
+    }
+
+    // A high surrogate at the end has no pair; an odd last byte is dropped.
+    void Finish(std::string& Text) {
+        if (FHigh != 0)
+            AppendUtf8(Text, 0xFFFD);
+        FHigh = 0;
+    }
+
+private:
+    void Take(uint32_t Unit, std::string& Text) {
+        if (FHigh != 0) {
+            uint32_t High = FHigh;
+            FHigh = 0;
+            if (Unit >= 0xDC00 && Unit < 0xE000)
+                return AppendUtf8(Text, 0x10000 + ((High - 0xD800) << 10) + (Unit - 0xDC00));
+            AppendUtf8(Text, 0xFFFD);
+        }
+        if (Unit >= 0xD800 && Unit < 0xDC00)
+            FHigh = Unit;
+        else
+            AppendUtf8(Text, Unit >= 0xDC00 && Unit < 0xE000 ? 0xFFFD : Unit);
+    }
+
+    bool FBigEndian;
+    bool FHaveFirst = false;
+    uint8_t FFirst = 0;
+    uint32_t FHigh = 0;
+};
+
 bool IsValidUtf8(std::span<const uint8_t> Bytes) {
     for (size_t i = 0; i < Bytes.size();) {
         uint8_t b = Bytes[i];
@@ -275,18 +322,20 @@ TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t Max
     // The encoding is known only at the end (one byte that is not UTF-8
     // makes the whole list Windows-1252), so the lines that may be rows are
     // kept as bytes and decoded then; comments and blank lines are dropped
-    // as they come unless they name a file.
+    // as they come unless they name a file. Options lines are read as they
+    // come, their bytes (a title) decoded at the end too.
     enum class TMark { None, Utf8, Utf16Le, Utf16Be } Mark = TMark::None;
     bool Started = false, AllUtf8 = true;
-    std::vector<uint8_t> Wide; // a UTF-16 list, decoded whole at the end
-    std::vector<std::pair<uint32_t, std::string>> Kept, OptionLines;
+    std::optional<TUtf16Decoder> Wide; // a UTF-16 list, decoded as it comes
+    std::string WideText;
+    std::vector<std::pair<uint32_t, std::string>> Kept;
+    TListOptionsReader Options;
     std::filesystem::path Folder = ListFile.parent_path();
     size_t Rows = 0;
     TLineSplitter Lines(ListFile, [&](uint32_t Number, std::string& Bytes) {
         AllUtf8 = AllUtf8 && IsValidUtf8({reinterpret_cast<const uint8_t*>(Bytes.data()),
                                           Bytes.size()});
-        if (Bytes.starts_with(OptionsLinePrefix))
-            OptionLines.emplace_back(Number, Bytes);
+        Options.Add(Number, Bytes);
         if (Rows >= MaxEntries)
             return;
         bool Row = MayBeRow(Bytes);
@@ -296,6 +345,13 @@ TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t Max
         Rows += Row;
         Kept.emplace_back(Number, std::move(Bytes));
     });
+    auto Feed = [&](std::span<const uint8_t> Bytes) {
+        if (!Wide)
+            return Lines.Feed(Bytes);
+        WideText.clear();
+        Wide->Feed(Bytes, WideText);
+        Lines.Feed({reinterpret_cast<const uint8_t*>(WideText.data()), WideText.size()});
+    };
     std::vector<uint8_t> Start;
     ReadFileInBlocks(ListFile, [&](std::span<const uint8_t> Bytes) {
         if (!Started) {
@@ -308,18 +364,16 @@ TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t Max
             if (Bytes[0] == 0xEF && Bytes[1] == 0xBB && Bytes[2] == 0xBF) {
                 Mark = TMark::Utf8;
                 Bytes = Bytes.subspan(3);
-            } else if (Bytes[0] == 0xFF && Bytes[1] == 0xFE) {
-                Mark = TMark::Utf16Le;
-            } else if (Bytes[0] == 0xFE && Bytes[1] == 0xFF) {
-                Mark = TMark::Utf16Be;
+            } else if ((Bytes[0] == 0xFF && Bytes[1] == 0xFE) ||
+                       (Bytes[0] == 0xFE && Bytes[1] == 0xFF)) {
+                Mark = Bytes[0] == 0xFF ? TMark::Utf16Le : TMark::Utf16Be;
+                Wide.emplace(Mark == TMark::Utf16Be);
+                Bytes = Bytes.subspan(2);
             }
         }
-        if (Mark == TMark::Utf16Le || Mark == TMark::Utf16Be)
-            Wide.insert(Wide.end(), Bytes.begin(), Bytes.end());
-        else
-            Lines.Feed(Bytes);
+        Feed(Bytes);
         if (Started)
-            Start.clear();
+            std::vector<uint8_t>().swap(Start);
     });
     if (!Started) {
         // Shorter than a mark of three bytes.
@@ -328,11 +382,10 @@ TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t Max
         if (!Utf16)
             Lines.Feed(Start);
     }
-    if (Mark == TMark::Utf16Le || Mark == TMark::Utf16Be) {
-        std::string Text =
-            DecodeUtf16(std::span<const uint8_t>(Wide).subspan(2), Mark == TMark::Utf16Be);
-        std::vector<uint8_t>().swap(Wide);
-        Lines.Feed({reinterpret_cast<const uint8_t*>(Text.data()), Text.size()});
+    if (Wide) {
+        WideText.clear();
+        Wide->Finish(WideText);
+        Lines.Feed({reinterpret_cast<const uint8_t*>(WideText.data()), WideText.size()});
     }
     Lines.Finish();
     bool Utf8 = Mark != TMark::None || AllUtf8;
@@ -344,8 +397,10 @@ TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t Max
     for (auto& [Number, Bytes] : Kept)
         if (std::optional<TGameListEntry> Entry = EntryOfLine(Decoded(Bytes), Number, Folder))
             Result.Entries.push_back(std::move(*Entry));
-    for (auto& [Number, Bytes] : OptionLines)
-        Result.OptionLines.emplace_back(Number, Decoded(Bytes));
+    Result.Options = Options.Finish();
+    Result.Options.Options.Title = Decoded(Result.Options.Options.Title);
+    for (auto& [Number, Text] : Result.Options.Problems)
+        Text = Decoded(Text);
     return Result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "builder/MenuOptions.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -43,15 +45,15 @@ struct TGameListEntry {
 std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Lines,
                                             const std::filesystem::path& ListFile);
 
-// A list file read as a stream, decoded as ParseGameList decodes: its rows,
-// no more than MaxEntries (the rest are still read for their encoding and
-// their faults), and its options lines ("; romloom-options: ...") with their
-// numbers. A line that holds a zero byte or is longer than MaxListLine bytes
-// fails with "LIST:LINE: REASON".
+// A list file read as a stream, decoded as ParseGameList decodes (UTF-16
+// too, as it comes): its rows, no more than MaxEntries (the rest are still
+// read for their encoding and their faults), and what its options lines
+// ("; romloom-options: ...") set, read as they come. A line that holds a
+// zero byte or is longer than MaxListLine bytes fails with "LIST:LINE: REASON".
 constexpr size_t MaxListLine = 65536;
 struct TGameListFile {
     std::vector<TGameListEntry> Entries;
-    std::vector<std::pair<uint32_t, std::string>> OptionLines;
+    TListOptions Options;
 };
 TGameListFile ReadGameListFile(const std::filesystem::path& ListFile,
                                size_t MaxEntries = SIZE_MAX);

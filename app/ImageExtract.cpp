@@ -192,10 +192,14 @@ void WriteExtraction(const TImageContents& Contents, std::span<const uint8_t> Im
     if (OptionsLine(Options) != OptionsLinePrefix)
         Lines.push_back(OptionsLine(Options));
     for (const TExtractedGame& Entry : Plan) {
-        Files.push_back(std::make_unique<TPendingFile>(Entry.File, GameFile(*Entry.Game, Rom)));
+        // A link in the folder is replaced, never written through: it could
+        // lead out of the folder, or two links to one file would lose a game.
+        Files.push_back(std::make_unique<TPendingFile>(Entry.File, GameFile(*Entry.Game, Rom),
+                                                       TLinkTarget::Replace));
         Lines.push_back(Entry.ListLine);
     }
-    Files.push_back(std::make_unique<TPendingFile>(ListFile, FormatGameList(Lines)));
+    Files.push_back(
+        std::make_unique<TPendingFile>(ListFile, FormatGameList(Lines), TLinkTarget::Replace));
     if (BeforeCommit)
         BeforeCommit(Plan);
     for (auto& File : Files)

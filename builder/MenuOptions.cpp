@@ -1,5 +1,6 @@
 #include "builder/MenuOptions.h"
 
+#include "base/Error.h"
 #include "builder/Romloom.h"
 
 #include <algorithm>
@@ -27,8 +28,9 @@ constexpr TSwitchOption SwitchOptions[] = {{"--no-music", &TMenuOptions::NoMusic
 
 // The words of Text split at blanks. A word in double quotes may hold
 // blanks, and inside the quotes \" stands for " and \\ for \ (any other
-// backslash is itself).
-std::vector<std::string> Words(const std::string& Text) {
+// backslash is itself). Unclosed tells whether the last quote is left open.
+std::vector<std::string> Words(const std::string& Text, bool& Unclosed) {
+    Unclosed = false;
     std::vector<std::string> Result;
     for (size_t i = 0; i < Text.size();) {
         if (Text[i] == ' ' || Text[i] == '\t') {
@@ -46,6 +48,7 @@ std::vector<std::string> Words(const std::string& Text) {
             else
                 Word += Text[i];
         }
+        Unclosed = Quoted;
         Result.push_back(Word);
     }
     return Result;
@@ -75,8 +78,69 @@ bool ListValue(const std::string& Word, int32_t& Value) {
     return Value <= 255;
 }
 
-void ReadLine(const std::string& Text, uint32_t Line, TListOptions& Result) {
-    std::vector<std::string> List = Words(Text);
+} // namespace
+
+// Keeps each problem text once, with how many more times it came, and at
+// most MaxKinds texts: a list of millions of bad lines gives a few warnings.
+class TListOptionsReader::TTally {
+public:
+    void Add(uint32_t Line, const std::string& Text) {
+        auto Seen = std::find_if(FKinds.begin(), FKinds.end(),
+                                 [&](const TKind& Kind) { return Kind.Text == Text; });
+        if (Seen != FKinds.end())
+            ++Seen->More;
+        else if (FKinds.size() < MaxKinds)
+            FKinds.push_back({Line, Text, 0});
+        else if (FOthers++ == 0)
+            FOthersLine = Line;
+    }
+
+    std::vector<std::pair<uint32_t, std::string>> Problems() const {
+        std::vector<std::pair<uint32_t, std::string>> Result;
+        for (const TKind& Kind : FKinds)
+            Result.push_back({Kind.Line, Kind.More == 0 ? Kind.Text
+                                                        : Kind.Text + " (and " + Grouped(Kind.More) +
+                                                              " more times)"});
+        if (FOthers > 0)
+            Result.push_back({FOthersLine, "and " + Grouped(FOthers) +
+                                               " more problems of other kinds in options lines"});
+        return Result;
+    }
+
+private:
+    static constexpr size_t MaxKinds = 16;
+    struct TKind {
+        uint32_t Line;
+        std::string Text;
+        uint64_t More;
+    };
+    std::vector<TKind> FKinds;
+    uint64_t FOthers = 0;
+    uint32_t FOthersLine = 0;
+};
+
+TListOptionsReader::TListOptionsReader() : FTally(std::make_unique<TTally>()) {}
+TListOptionsReader::~TListOptionsReader() = default;
+
+void TListOptionsReader::Given(const std::string& Option) {
+    if (!FResult.Sets(Option))
+        FResult.Given.push_back(Option);
+}
+
+void TListOptionsReader::Add(uint32_t Line, const std::string& Text) {
+    const std::string Prefix = OptionsLinePrefix;
+    if (!Text.starts_with(Prefix))
+        return;
+    FResult.Found = true;
+    FResult.LastLine = Line;
+    bool Unclosed = false;
+    std::vector<std::string> List = Words(Text.substr(Prefix.size()), Unclosed);
+    // What an open quote swallowed is not known: nothing of the line is taken.
+    if (Unclosed) {
+        FTally->Add(Line, "a double quote is not closed; the options line is ignored");
+        return;
+    }
+    TMenuOptions& Options = FResult.Options;
     for (size_t i = 0; i < List.size(); ++i) {
         const std::string& Word = List[i];
         auto Value = std::find_if(std::begin(ValueOptions), std::end(ValueOptions),
@@ -87,32 +151,34 @@ void ReadLine(const std::string& Text, uint32_t Line, TListOptions& Result) {
         if (Value != std::end(ValueOptions)) {
             int32_t Number = -1;
             if (i + 1 < List.size() && ListValue(List[i + 1], Number)) {
-                Result.Options.*(Value->Field) = Number;
-                Result.Given.push_back(Word);
+                Options.*(Value->Field) = Number;
+                Given(Word);
                 ++i;
             } else {
-                Result.Problems.push_back(
-                    {Line, Word + " needs a value from -1 to 255; the option is ignored"});
+                FTally->Add(Line, Word + " needs a value from -1 to 255; the option is ignored");
                 i += i + 1 < List.size() && !List[i + 1].starts_with("--") ? 1 : 0;
             }
         } else if (Word == "--title") {
             if (i + 1 < List.size()) {
-                Result.Options.Title = List[++i];
-                Result.Given.push_back(Word);
+                Options.Title = List[++i];
+                Given(Word);
             } else {
-                Result.Problems.push_back({Line, "--title needs a text; the option is ignored"});
+                FTally->Add(Line, "--title needs a text; the option is ignored");
             }
         } else if (Switch != std::end(SwitchOptions)) {
-            Result.Options.*(Switch->Field) = true;
-            Result.Given.push_back(Word);
+            Options.*(Switch->Field) = true;
+            Given(Word);
         } else {
-            Result.Problems.push_back(
-                {Line, "\"" + Word + "\" is not a menu option; it is ignored"});
+            FTally->Add(Line, "\"" + Word + "\" is not a menu option; it is ignored");
         }
     }
 }
 
-} // namespace
+TListOptions TListOptionsReader::Finish() {
+    FResult.Problems = FTally->Problems();
+    return std::move(FResult);
+}
+
 
 std::string OptionsLine(const TMenuOptions& Options) {
     std::string Line = OptionsLinePrefix;
@@ -141,15 +207,10 @@ TListOptions ListOptions(const std::vector<std::string>& Lines) {
 
 TListOptions
 NumberedListOptions(const std::vector<std::pair<uint32_t, std::string>>& NumberedLines) {
-    TListOptions Result;
-    const std::string Prefix = OptionsLinePrefix;
-    for (const auto& [Number, Line] : NumberedLines) {
-        if (!Line.starts_with(Prefix))
-            continue;
-        Result.Found = true;
-        ReadLine(Line.substr(Prefix.size()), Number, Result);
-    }
-    return Result;
+    TListOptionsReader Reader;
+    for (const auto& [Number, Line] : NumberedLines)
+        Reader.Add(Number, Line);
+    return Reader.Finish();
 }
 
 void ApplyMenuOptions(TRomloom& Rom, const TMenuOptions& Options) {

@@ -6,6 +6,7 @@
 // Older readers skip it as a comment.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,12 +30,33 @@ std::string OptionsLine(const TMenuOptions& Options);
 // What the options lines of a list file set.
 struct TListOptions {
     bool Found = false;             // the list has an options line
+    uint32_t LastLine = 0;          // the number of its last options line
     TMenuOptions Options;           // the options the lines set, defaults elsewhere
     std::vector<std::string> Given; // the option names they set ("--list-x")
-    // "LIST:LINE: ..."-ready texts for words that are no menu option or a
-    // value out of range; those words are passed over.
+    // "LIST:LINE: ..."-ready texts for words that are no menu option, a
+    // value out of range or a quote left open; those words (for an open
+    // quote, the line) are passed over. Each text comes once, at its first
+    // line, with "(and N more times)" when it came again.
     std::vector<std::pair<uint32_t, std::string>> Problems;
     bool Sets(const std::string& Option) const;
+};
+
+// Reads options lines one at a time, as a list file streams by: a later
+// line's value wins, and only what the result holds is kept, however many
+// lines come.
+class TListOptionsReader {
+public:
+    TListOptionsReader();
+    ~TListOptionsReader();
+    // Line is the whole line, "; romloom-options:" included; others are passed over.
+    void Add(uint32_t Line, const std::string& Text);
+    TListOptions Finish();
+
+private:
+    class TTally;
+    void Given(const std::string& Option);
+    TListOptions FResult;
+    std::unique_ptr<TTally> FTally;
 };
 
 // Reads every options line of a list file's lines (a later line wins).

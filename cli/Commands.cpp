@@ -437,9 +437,8 @@ void RunMake(TBuildRequest Request) {
         NoteWritten("the image \"" + Request.Output + "\" was not written");
         return;
     }
-    ImageFile.Commit();
-    if (ReportFile)
-        ReportFile->Commit();
+    // The report names the image's CRC32: the two go in place as one step.
+    CommitTogether({&ImageFile, ReportFile ? &*ReportFile : nullptr});
 }
 
 void RunTest(TBuildRequest Request) {

@@ -18,9 +18,7 @@
 namespace {
 
 // The list's options where the command line gave none of its own.
-void TakeListOptions(TBuildRequest& Request,
-                     const std::vector<std::pair<uint32_t, std::string>>& Lines) {
-    TListOptions Listed = NumberedListOptions(Lines);
+void TakeListOptions(TBuildRequest& Request, const TListOptions& Listed) {
     for (const auto& [Line, Problem] : Listed.Problems)
         WarnLater(ListLineMessage(Request.GameList, Line, Problem));
     auto Take = [&](const char* Option, auto& Field, auto Value) {
@@ -64,11 +62,14 @@ std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
             return;
         }
         std::vector<std::filesystem::path> Found;
+        std::vector<std::string> Unreadable;
         try {
-            Found = GamesInFolder(PathFromUtf8(File), Request.Recursive);
+            Found = GamesInFolder(PathFromUtf8(File), Request.Recursive, &Unreadable);
         } catch (const TRomloomError& Error) {
             throw TRomloomError(Where(Error.what()));
         }
+        for (const std::string& Warning : Unreadable)
+            WarnLater(Where(Warning));
         // A build that silently left the folder out would not be what was asked for.
         if (Found.empty())
             throw TRomloomError(Where(Request.Recursive
@@ -88,7 +89,7 @@ std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
         const TMachineInfo* Machine = FindMachine(Request.Machine);
         size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
         TGameListFile List = ReadGameListFile(PathFromUtf8(Request.GameList), MaxRows);
-        TakeListOptions(Request, List.OptionLines);
+        TakeListOptions(Request, List.Options);
         for (const TGameListEntry& Entry : List.Entries)
             Add(Entry.FileName, Entry.HasName, Entry.Name, Request.GameList, Entry.Line);
     }

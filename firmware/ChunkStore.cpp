@@ -152,6 +152,8 @@ TChunkLocation Examine(const std::string& Name, const fs::path& File) {
     fs::file_status Status = fs::status(File, Error);
     if (Error == std::errc::permission_denied)
         return Refuse("cannot be read: " + SystemReason(EACCES));
+    if (Error == std::errc::too_many_symbolic_link_levels)
+        return Refuse("is a loop of symbolic links");
     if (Error || !fs::exists(Status))
         return Refuse("is a link to a missing file");
     switch (Status.type()) {

@@ -4,6 +4,7 @@
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
 #include "machines/TwelveByteRecords.h"
 
@@ -32,10 +33,6 @@ constexpr uint32_t Background = 0x60056;
 constexpr uint32_t CharMap = 0x7ED2D;
 constexpr uint32_t Patterns = 0;
 constexpr uint32_t FixedNops[] = {0x7C7CD, 0x7CB45}; // three NOPs from each, always
-constexpr uint32_t NoMusicNops = 0x7FCA0;
-constexpr uint32_t NoNumbersNops[] = {0x7CC8A, 0x7CF4D}; // three NOPs from each
-constexpr uint32_t ListWidth = 0x7CD79;
-constexpr uint32_t ListWidthGap = 0x7C227; // 0x20 minus the width
 
 constexpr TGlyphRow Glyphs[] = {
     {0, 0xF8, 0x01}, {1, 0xF9, 0x41}, {4, 0xFA, 0x08}, {5, 0xFB, 0x48},
@@ -49,28 +46,28 @@ void BlankMenuTables(TRomloom& Rom) {
     Rom.FillRange(TablesBase + RecordAddr, 3300, 0xFF);
 }
 
-void ApplyHacks(TRomloom& Rom) {
-    if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
-    if (Rom.HackNoMenuBackground())
-        Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers()) {
-        for (uint32_t At : NoNumbersNops)
-            WriteNops(Rom, At, 3, PlainOpcode);
-    }
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
-    if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
-        Rom.PutByte(ListWidth, uint8_t(W));
-        Rom.PutByte(ListWidthGap, uint8_t(0x20 - W));
-    }
-    // The list's two sprite columns follow X; the byte arithmetic wraps.
+// The list's two sprite columns follow X; the byte arithmetic wraps.
+void PlaceCursor(TRomloom& Rom) {
     if (int32_t X = Rom.HackMenuGameListX(); X >= 0) {
         Rom.PutByte(0x7D501, uint8_t(8 * (X - 2) + 4));
         Rom.PutByte(0x7D509, uint8_t(8 * (X - 2) + 4 + 8));
     }
 }
+
+constexpr TSite NoMusic[] = {NopSite(0x7FCA0)};
+constexpr TSite NoBackground[] = {{TSiteKind::RunLength, Background}};
+constexpr TSite NoNumbers[] = {NopSite(0x7CC8A), NopSite(0x7CF4D)};
+constexpr uint32_t ListWidth[] = {0x7CD79};
+constexpr uint32_t WidthGap[] = {0x7C227};
+constexpr TOptionSites Sites = {.NoMusic = NoMusic,
+                                .NoBackground = NoBackground,
+                                .NoNumbers = NoNumbers,
+                                .ListX = ListX,
+                                .ListY = ListY,
+                                .ListH = ListH,
+                                .ListW = ListWidth,
+                                .WidthGaps = WidthGap,
+                                .After = PlaceCursor};
 
 } // namespace
 
@@ -114,19 +111,14 @@ void MakeM09(TRomloom& Rom) {
     for (uint32_t At : FixedNops)
         WriteNops(Rom, At, 3, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, Glyphs, 1);
-    ApplyHacks(Rom);
+    WriteOptionSites(Rom, Sites);
 }
 
 TFirmwareLayout BittBoyLayout() {
     TFirmwareLayout Layout;
     for (uint32_t At : FixedNops)
         AddNopSite(Layout, "code patch", At, 3);
-    AddNopSite(Layout, "no music code", NoMusicNops, 3);
-    for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers code", At, 3);
-    Layout.RunLength.push_back({"background", Background});
-    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
-    Layout.List.WidthGaps = {ListWidthGap};
+    AddOptionSites(Layout, Sites);
     return Layout;
 }
 
@@ -157,14 +149,6 @@ void ReadM09(const TImageView& Rom, TImageContents& Contents) {
     ReadNameTable(Rom, Contents.Games, Count, NameTable, NameBase, FirstName, NameAreaSize);
     for (TImageGame& Game : Contents.Games)
         ReadGameRecord11(Rom, Game, TablesBase, PointerAddr, TablesBase);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, 0xEA);
-    Options.NoBackground = RleBlanked(Rom, Background);
-    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, 0xEA);
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    Options.ListW = Rom.Byte(ListWidth, "list width");
 }
 
 constexpr TChunkSpec Chunks[] = {{"M09_00000000", 0x80000, 0x0},
@@ -181,7 +165,7 @@ extern constexpr TMachine MachineM09 = {
     .Prefix = "M09",
     .DisplayName = "BittBoy (300-in-1)",
     .MaxGames = 300,
-    .SupportFlags = 0x7F,
+    .SupportFlags = SupportOf(Sites),
     .DefaultWidth = 20,
     .MinDigits = 1,
     .SupportedMappers = Mappers04,
@@ -200,6 +184,7 @@ extern constexpr TMachine MachineM09 = {
     .Make = MakeM09,
     .Read = ReadM09,
     .Layout = BittBoyLayout,
+    .OptionSites = &Sites,
     .Mame = Mame,
     .Flash = {"S29GL256N", TFlashBus::Parallel, 32 * MiB},
     .StockDumps = Dumps,

@@ -3,6 +3,7 @@
 // one pointer table. Its CPU reads opcodes XORed with 0xA1.
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
 #include "machines/TwelveByteGlyphs.h"
 #include "machines/TwelveByteRecords.h"
@@ -42,9 +43,6 @@ constexpr uint32_t CharMap = 0x718EA;
 constexpr uint32_t Background = 0x70AC9;
 constexpr uint32_t BottomLine = 0x70A47;
 constexpr int32_t FirstGroupSize = 299;
-constexpr uint32_t NoMusicNops[] = {0x7D600, 0x7D6C3};   // three NOPs from each
-constexpr uint32_t NoNumbersNops[] = {0x7E262, 0x7E521}; // three NOPs from each
-constexpr uint32_t NoTitleNops = 0x7D6ED;
 
 constexpr TInstruction CodePatch[] = {
     {0x7DA8B, 1, {0xEA}},             // NOP
@@ -52,31 +50,26 @@ constexpr TInstruction CodePatch[] = {
     {0x7DA8D, 1, {0xEA}},             // NOP
     {0x7DAC4, 3, {0x4C, 0x11, 0xDB}}, // JMP $DB11
 };
-constexpr TInstruction NoMusicReturn[] = {
-    {0x7E93F, 1, {0x60}}, // RTS
-};
 
-void ApplyHacks(TRomloom& Rom) {
-    if (Rom.HackNoMenuMusic()) {
-        for (uint32_t At : NoMusicNops)
-            WriteNops(Rom, At, 3, XorOpcode);
-        WriteInstructions(Rom, NoMusicReturn, XorOpcode);
-    }
-    if (Rom.HackNoMenuBackground()) {
-        Rom.BlankRleData(Background);
-        Rom.CopyRange(0x70A79, 0x70A49, 16);
-    }
-    if (Rom.HackNoMenuGameNumbers()) {
-        for (uint32_t At : NoNumbersNops)
-            WriteNops(Rom, At, 3, XorOpcode);
-    }
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
-    Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
-    if (Rom.HackNoMenuTitle())
-        WriteNops(Rom, NoTitleNops, 3, XorOpcode);
-}
+// No Music also returns at once from a routine (RTS over its first
+// instruction); No Background also copies 16 bytes over the list's frame.
+constexpr TSite NoMusic[] = {
+    NopSite(0x7D600), NopSite(0x7D6C3), {TSiteKind::Opcode, 0x7E93F, 0, 0x60}};
+constexpr TSite NoBackground[] = {
+    {TSiteKind::RunLength, Background},
+    {.Kind = TSiteKind::Copy, .Offset = 0x70A49, .Count = 16, .Source = 0x70A79}};
+constexpr TSite NoNumbers[] = {NopSite(0x7E262), NopSite(0x7E521)};
+constexpr TSite NoTitle[] = {NopSite(0x7D6ED)};
+constexpr uint32_t Widths[] = {ListWidth};
+constexpr TOptionSites Sites = {.Encode = XorOpcode,
+                                .NoMusic = NoMusic,
+                                .NoBackground = NoBackground,
+                                .NoNumbers = NoNumbers,
+                                .NoTitle = NoTitle,
+                                .ListX = ListX,
+                                .ListY = ListY,
+                                .ListH = ListH,
+                                .ListW = Widths};
 
 void MakeM08(TRomloom& Rom) {
     BeginImage(Rom, MachineM08, Header);
@@ -97,7 +90,7 @@ void MakeM08(TRomloom& Rom) {
     Rom.PutWord(GameCountWord, uint16_t(Count));
     WriteInstructions(Rom, CodePatch, XorOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 3);
-    ApplyHacks(Rom);
+    WriteOptionSites(Rom, Sites);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
 }
 
@@ -106,15 +99,7 @@ TFirmwareLayout FcPocketLayout() {
     TFirmwareLayout Layout;
     Layout.Encode = XorOpcode;
     AddPatchSites(Layout, "code patch", CodePatch);
-    for (uint32_t At : NoMusicNops)
-        AddNopSite(Layout, "no music code", At, 3);
-    AddPatchSites(Layout, "no music code", NoMusicReturn);
-    Layout.Code.back().Length = 0; // the return replaces a routine's first instruction
-    for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers code", At, 3);
-    AddNopSite(Layout, "no title code", NoTitleNops, 3);
-    Layout.RunLength.push_back({"background", Background});
-    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    AddOptionSites(Layout, Sites);
     return Layout;
 }
 
@@ -126,16 +111,6 @@ void ReadM08(const TImageView& Rom, TImageContents& Contents) {
     ReadGameRecords12(Rom, Contents.Games, 0, First, PointerBase, FirstPointerAddr, PointerBase);
     ReadGameRecords12(Rom, Contents.Games, First, Count - First, PointerBase, SecondPointerAddr,
                       SecondRecordBase);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, XorOpcode(0xEA)) &&
-                      Rom.Byte(NoMusicReturn[0].Offset, "code") == XorOpcode(0x60);
-    Options.NoBackground = RleBlanked(Rom, Background);
-    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, XorOpcode(0xEA));
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    Options.ListW = Rom.Byte(ListWidth, "list width");
-    Options.NoTitle = NopsAt(Rom, NoTitleNops, 3, XorOpcode(0xEA));
 }
 
 constexpr TChunkSpec Chunks[] = {{"M08_00000000", 0x40000, 0x0},
@@ -153,7 +128,7 @@ extern constexpr TMachine MachineM08 = {
     .Prefix = "M08",
     .DisplayName = "FC Pocket (600-in-1)",
     .MaxGames = 600,
-    .SupportFlags = 0xFF,
+    .SupportFlags = SupportOf(Sites),
     .DefaultWidth = 24,
     .MinDigits = 1,
     .SupportedMappers = "0, 1, 2, 3 and 4",
@@ -171,6 +146,7 @@ extern constexpr TMachine MachineM08 = {
     .Make = MakeM08,
     .Read = ReadM08,
     .Layout = FcPocketLayout,
+    .OptionSites = &Sites,
     .Mame = Mame,
     .Flash = {"S29GL01GP", TFlashBus::Parallel, 128 * MiB},
     .StockDumps = Dumps,

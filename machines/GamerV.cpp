@@ -2,6 +2,7 @@
 // with one write window. Its CPU reads opcodes XORed with 0xA1.
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
 #include "machines/TwelveByteRecords.h"
 
@@ -33,30 +34,29 @@ constexpr uint32_t ListWidth = 0x7E27C;
 constexpr uint32_t DrawnWidth = 0x7DFF9;             // the width again
 constexpr uint32_t WidthGap = 0x7E6A2;               // 0x20 minus the width
 constexpr uint32_t FixedNops[] = {0x7D780, 0x7DEA0}; // three NOPs from each, always
-constexpr uint32_t NoMusicNops = 0x7D756;
-constexpr uint32_t NoNumbersNops[] = {0x7DF23, 0x7E1E2}; // three NOPs from each
 
-// The two places the list width is used follow the width byte.
+// The two places the list width is used follow the width byte, set or not.
 void CopyListWidth(TRomloom& Rom) {
     uint8_t Width = Rom.GetByte(ListWidth);
     Rom.PutByte(DrawnWidth, Width);
     Rom.PutByte(WidthGap, uint8_t(0x20 - Width));
 }
 
-void ApplyHacks(TRomloom& Rom) {
-    if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, NoMusicNops, 3, XorOpcode);
-    if (Rom.HackNoMenuBackground())
-        Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers()) {
-        for (uint32_t At : NoNumbersNops)
-            WriteNops(Rom, At, 3, XorOpcode);
-    }
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
-    Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
-}
+constexpr TSite NoMusic[] = {NopSite(0x7D756)};
+constexpr TSite NoBackground[] = {{TSiteKind::RunLength, Background}};
+constexpr TSite NoNumbers[] = {NopSite(0x7DF23), NopSite(0x7E1E2)};
+constexpr uint32_t Widths[] = {ListWidth, DrawnWidth};
+constexpr uint32_t WidthGaps[] = {WidthGap};
+constexpr TOptionSites Sites = {.Encode = XorOpcode,
+                                .NoMusic = NoMusic,
+                                .NoBackground = NoBackground,
+                                .NoNumbers = NoNumbers,
+                                .ListX = ListX,
+                                .ListY = ListY,
+                                .ListH = ListH,
+                                .ListW = Widths,
+                                .WidthGaps = WidthGaps,
+                                .After = CopyListWidth};
 
 void MakeM10(TRomloom& Rom) {
     BeginImage(Rom, MachineM10, Header);
@@ -74,8 +74,7 @@ void MakeM10(TRomloom& Rom) {
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     for (uint32_t At : FixedNops)
         WriteNops(Rom, At, 3, XorOpcode);
-    ApplyHacks(Rom);
-    CopyListWidth(Rom);
+    WriteOptionSites(Rom, Sites);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
 }
 
@@ -85,13 +84,7 @@ TFirmwareLayout GamerVLayout() {
     Layout.Encode = XorOpcode;
     for (uint32_t At : FixedNops)
         AddNopSite(Layout, "code patch", At, 3);
-    AddNopSite(Layout, "no music code", NoMusicNops, 3);
-    for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers code", At, 3);
-    Layout.RunLength.push_back({"background", Background});
-    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
-    Layout.List.WidthCopies = {DrawnWidth};
-    Layout.List.WidthGaps = {WidthGap};
+    AddOptionSites(Layout, Sites);
     return Layout;
 }
 
@@ -100,14 +93,6 @@ void ReadM10(const TImageView& Rom, TImageContents& Contents) {
     StartGames(Contents, Count);
     ReadNameTable(Rom, Contents.Games, Count, NameEntries, TablesBase, FirstName, NameAreaSize);
     ReadGameRecords12(Rom, Contents.Games, 0, Count, TablesBase, PointerAddr, TablesBase);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, XorOpcode(0xEA));
-    Options.NoBackground = RleBlanked(Rom, Background);
-    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, XorOpcode(0xEA));
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    Options.ListW = Rom.Byte(ListWidth, "list width");
 }
 
 constexpr TChunkSpec Chunks[] = {{"M10_0006C000", 0x14000, 0x6C000},
@@ -129,7 +114,7 @@ extern constexpr TMachine MachineM10 = {
     .Prefix = "M10",
     .DisplayName = "My Arcade Gamer V Portable Handheld (220-in-1)",
     .MaxGames = 220,
-    .SupportFlags = 0x7F,
+    .SupportFlags = SupportOf(Sites),
     .DefaultWidth = 20,
     .MinDigits = 1,
     .SupportedMappers = Mappers04,
@@ -147,6 +132,7 @@ extern constexpr TMachine MachineM10 = {
     .Make = MakeM10,
     .Read = ReadM10,
     .Layout = GamerVLayout,
+    .OptionSites = &Sites,
     .Mame = Mame,
     .Flash = {"S29GL256P", TFlashBus::Parallel, 32 * MiB},
     .StockDumps = Dumps,

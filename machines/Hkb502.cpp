@@ -5,6 +5,7 @@
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/MenuTables.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
 
 extern const TMachine MachineM14;
@@ -43,15 +44,11 @@ constexpr uint32_t Records = 0x7B000;
 constexpr uint32_t IndexTable = 0x7B800;
 constexpr uint32_t MaxRecords = (IndexTable - Records) / 9; // 227
 constexpr uint32_t GameCountWord = 0x7C000;
-constexpr uint32_t NoBackground = 0x7E599; // 0xFF here
-constexpr TFill NoTitleFills[] = {{0x785CA, 40, 0x00}, {0x787D8, 11, 0x00}};
 constexpr uint32_t ListH = 0x7C009;
 constexpr uint32_t ListX = 0x7C00C;
 constexpr uint32_t ListY = 0x7C00D;
-constexpr uint32_t GameNumbers = 0x7C00E;
 constexpr uint32_t NameList = 0x7C010;
 constexpr uint32_t ListHDoubled = 0x7E492;
-constexpr uint32_t NoMusicNops = 0x7D7A4;
 // The fixed patch's NOPs: three from the first, two from the second.
 constexpr uint32_t FixedNops[] = {0x7D6B7, 0x7D6BD};
 
@@ -69,22 +66,21 @@ uint8_t ChrCode(uint32_t Size) {
     Fail("chr size %d not supported", int(Size));
 }
 
-void ApplyHacks(TRomloom& Rom) {
-    if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
-    if (Rom.HackNoMenuBackground())
-        Rom.PutByte(NoBackground, 0xFF);
-    if (Rom.HackNoMenuGameNumbers())
-        Rom.PutByte(GameNumbers, 0x00);
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    if (int32_t H = Rom.HackMenuGameListH(); H >= 0) {
-        Rom.PutByte(ListH, uint8_t(H));
-        Rom.PutByte(ListHDoubled, uint8_t(2 * H));
-    }
-    if (Rom.HackNoMenuTitle())
-        FillRanges(Rom, NoTitleFills);
-}
+// The menu's own switches: a background byte, a numbers byte, and the
+// title's text zeroed.
+constexpr TSite NoMusic[] = {NopSite(0x7D7A4)};
+constexpr TSite NoBackground[] = {{TSiteKind::Fill, 0x7E599, 1, 0xFF}};
+constexpr TSite NoNumbers[] = {{TSiteKind::Fill, 0x7C00E, 1, 0x00}};
+constexpr TSite NoTitle[] = {{TSiteKind::Fill, 0x785CA, 40, 0x00},
+                             {TSiteKind::Fill, 0x787D8, 11, 0x00}};
+constexpr TOptionSites Sites = {.NoMusic = NoMusic,
+                                .NoBackground = NoBackground,
+                                .NoNumbers = NoNumbers,
+                                .NoTitle = NoTitle,
+                                .ListX = ListX,
+                                .ListY = ListY,
+                                .ListH = ListH,
+                                .HeightDoubled = ListHDoubled};
 
 } // namespace
 
@@ -151,7 +147,7 @@ void MakeM14(TRomloom& Rom) {
     Rom.PutByte(0x7D676, 0x01);
     WriteNops(Rom, FixedNops[0], 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
     WriteNops(Rom, FixedNops[1], 2, PlainOpcode);
-    ApplyHacks(Rom);
+    WriteOptionSites(Rom, Sites);
 }
 
 // The patched byte at 0x7D676 and the option bytes outside the list block
@@ -160,9 +156,7 @@ TFirmwareLayout Hkb502Layout() {
     TFirmwareLayout Layout;
     AddNopSite(Layout, "code patch", FixedNops[0], 3);
     AddNopSite(Layout, "code patch", FixedNops[1], 2);
-    AddNopSite(Layout, "no music code", NoMusicNops, 3);
-    Layout.List = ListBytes(ListX, ListY, 0, ListH);
-    Layout.List.HeightDoubled = ListHDoubled;
+    AddOptionSites(Layout, Sites);
     return Layout;
 }
 
@@ -219,18 +213,6 @@ void ReadM14(const TImageView& Rom, TImageContents& Contents) {
     ReadNameList(Rom, Contents.Games, NameList, NameAreaSize);
     for (TImageGame& Game : Contents.Games)
         ReadGameRecord9(Rom, Game, Records);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, 0xEA);
-    Options.NoBackground = Rom.Byte(NoBackground, "background") == 0xFF;
-    Options.NoNumbers = Rom.Byte(GameNumbers, "game numbers") == 0x00;
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    bool Blank = true;
-    for (const TFill& Fill : NoTitleFills)
-        for (uint8_t b : Rom.Bytes(Fill.Offset, uint32_t(Fill.Count), "title"))
-            Blank = Blank && b == Fill.Value;
-    Options.NoTitle = Blank;
 }
 
 constexpr TChunkSpec Chunks[] = {{"M14_00073000", 0xD000, 0x73000}};
@@ -249,7 +231,7 @@ extern constexpr TMachine MachineM14 = {
     .Prefix = "M14",
     .DisplayName = "HKB-502 (268-in-1)",
     .MaxGames = MaxRecords,
-    .SupportFlags = 0xFB,
+    .SupportFlags = SupportOf(Sites),
     .DefaultWidth = 16,
     .MinDigits = 2,
     .SupportedMappers = Mappers04,
@@ -267,6 +249,7 @@ extern constexpr TMachine MachineM14 = {
     .Make = MakeM14,
     .Read = ReadM14,
     .Layout = Hkb502Layout,
+    .OptionSites = &Sites,
     .Mame = Mame,
     .Flash = {"", TFlashBus::Spi, 4 * MiB},
     .StockDumps = Dumps,

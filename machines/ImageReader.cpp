@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "machines/Catalog.h"
+#include "machines/OptionSites.h"
 
 namespace {
 
@@ -45,7 +46,10 @@ TImageContents ReadAs(uint32_t Machine, std::span<const uint8_t> Image) {
         Fail("the image is %llu bytes long; images of %s are %u bytes (%u with header)",
              static_cast<unsigned long long>(Image.size()), Info->DisplayName, Info->RomSize,
              Info->RomSize + HeaderLength);
-    Info->Read(TImageView(RomBytes(Contents, Image)), Contents);
+    TImageView View(RomBytes(Contents, Image));
+    Info->Read(View, Contents);
+    if (Info->OptionSites)
+        Contents.Options = ReadOptionSites(View, *Info->OptionSites);
     return Contents;
 }
 

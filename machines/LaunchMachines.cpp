@@ -5,6 +5,7 @@
 #include "machines/FirmwareLayout.h"
 #include "machines/LaunchRecords.h"
 #include "machines/MenuTables.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
 
 #include <algorithm>
@@ -30,21 +31,8 @@ struct TLaunchMachine {
     TArea Further;        // the stock menu's own name texts, blanked
     uint32_t PointerAddr; // 6502 addresses of the two launch tables
     uint32_t RecordAddr;
-    uint32_t NoMusic;          // RTS here
-    uint32_t NoGameNumbers[2]; // three NOPs from each
-    uint32_t ListW;
+    const TOptionSites& Sites;
 };
-
-// clang-format off
-// Machine, test slot, name table, first name, name texts, further area, pointer table, launch
-// records, No Music, No Game Numbers, list W.
-constexpr TLaunchMachine M03 = {MachineM03, 200, 804, 0xC464, 2156, {0, 0},         0xCCD0, 0xCE62, 0x7E415, {0x7E058, 0x7E2CC}, 0x7E147};
-constexpr TLaunchMachine M06 = {MachineM06, 200, 804, 0xC464, 2160, {0, 0},         0xCCD4, 0xCE66, 0x7E419, {0x7E05C, 0x7E2D0}, 0x7E14B};
-constexpr TLaunchMachine M11 = {MachineM11, 200, 804, 0xC464, 2156, {0, 0},         0xCCD0, 0xCE62, 0x7E415, {0x7E058, 0x7E2CC}, 0x7E147};
-constexpr TLaunchMachine M12 = {MachineM12, 200, 804, 0xC464, 2156, {0, 0},         0xCCD0, 0xCE62, 0x7E415, {0x7E058, 0x7E2CC}, 0x7E147};
-constexpr TLaunchMachine M13 = {MachineM13, 240, 964, 0xC506, 1994, {0x7FC3F, 536}, 0xCCD0, 0xCE62, 0x7E415, {0x7E058, 0x7E2CC}, 0x7E147};
-constexpr TLaunchMachine M18 = {MachineM18, 240, 966, 0xC506, 1994, {0x7F5BE, 551}, 0xCCD0, 0xCE62, 0x7E415, {0x7E058, 0x7E2CC}, 0x7E147};
-// clang-format on
 
 constexpr std::array<uint8_t, 16> Header = {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B,
                                             0x01, 0x02, 0x07, 0x00, 0x00, 0x0A, 0x00, 0x00};
@@ -66,6 +54,45 @@ constexpr int32_t RecordsLength = 1809;
 constexpr uint8_t NoBackground[14] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
                                       0x00, 0x1F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
+// No Music returns at once from the music routine (RTS over its first
+// instruction); Retro TV Games has its code four bytes further on.
+constexpr TSite NoMusicA[] = {{TSiteKind::Opcode, 0x7E415, 0, 0x60}};
+constexpr TSite NoMusicB[] = {{TSiteKind::Opcode, 0x7E419, 0, 0x60}};
+constexpr TSite NoBackgroundSites[] = {
+    {.Kind = TSiteKind::Bytes, .Offset = Background, .Bytes = NoBackground}};
+constexpr TSite NoNumbersA[] = {NopSite(0x7E058), NopSite(0x7E2CC)};
+constexpr TSite NoNumbersB[] = {NopSite(0x7E05C), NopSite(0x7E2D0)};
+constexpr TSite NoTitleSites[] = {NopSite(NoTitle)};
+constexpr uint32_t WidthA[] = {0x7E147};
+constexpr uint32_t WidthB[] = {0x7E14B};
+constexpr TOptionSites SitesA = {.NoMusic = NoMusicA,
+                                 .NoBackground = NoBackgroundSites,
+                                 .NoNumbers = NoNumbersA,
+                                 .NoTitle = NoTitleSites,
+                                 .ListX = ListX,
+                                 .ListY = ListY,
+                                 .ListH = ListH,
+                                 .ListW = WidthA};
+constexpr TOptionSites SitesB = {.NoMusic = NoMusicB,
+                                 .NoBackground = NoBackgroundSites,
+                                 .NoNumbers = NoNumbersB,
+                                 .NoTitle = NoTitleSites,
+                                 .ListX = ListX,
+                                 .ListY = ListY,
+                                 .ListH = ListH,
+                                 .ListW = WidthB};
+
+// clang-format off
+// Machine, test slot, name table, first name, name texts, further area, pointer table, launch
+// records, option sites.
+constexpr TLaunchMachine M03 = {MachineM03, 200, 804, 0xC464, 2156, {0, 0},         0xCCD0, 0xCE62, SitesA};
+constexpr TLaunchMachine M06 = {MachineM06, 200, 804, 0xC464, 2160, {0, 0},         0xCCD4, 0xCE66, SitesB};
+constexpr TLaunchMachine M11 = {MachineM11, 200, 804, 0xC464, 2156, {0, 0},         0xCCD0, 0xCE62, SitesA};
+constexpr TLaunchMachine M12 = {MachineM12, 200, 804, 0xC464, 2156, {0, 0},         0xCCD0, 0xCE62, SitesA};
+constexpr TLaunchMachine M13 = {MachineM13, 240, 964, 0xC506, 1994, {0x7FC3F, 536}, 0xCCD0, 0xCE62, SitesA};
+constexpr TLaunchMachine M18 = {MachineM18, 240, 966, 0xC506, 1994, {0x7F5BE, 551}, 0xCCD0, 0xCE62, SitesA};
+// clang-format on
+
 // "(" and ")", each drawn from an upper and a lower tile.
 constexpr TGlyphRow Glyphs[] = {{4, 0xFC, 0x08}, {5, 0xFD, 0x88}, {6, 0xFE, 0x09}, {7, 0xFF, 0x89}};
 
@@ -82,23 +109,6 @@ void BlankMenuTables(TRomloom& Rom, const TLaunchMachine& M) {
     Rom.FillRange(MenuBase + M.RecordAddr, RecordsLength, 0xFF);
 }
 
-void ApplyHacks(TRomloom& Rom, const TLaunchMachine& M) {
-    if (Rom.HackNoMenuMusic())
-        Rom.PutByte(M.NoMusic, 0x60);
-    if (Rom.HackNoMenuBackground())
-        Rom.PutBytes(Background, NoBackground);
-    if (Rom.HackNoMenuGameNumbers()) {
-        WriteNops(Rom, M.NoGameNumbers[0], 3, PlainOpcode);
-        WriteNops(Rom, M.NoGameNumbers[1], 3, PlainOpcode);
-    }
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
-    Rom.PutOptionByte(M.ListW, Rom.HackMenuGameListW());
-    if (Rom.HackNoMenuTitle())
-        WriteNops(Rom, NoTitle, 3, PlainOpcode);
-}
-
 void MakeLaunchMachine(TRomloom& Rom, const TLaunchMachine& M) {
     BeginImage(Rom, M.Machine, Header);
     LoadFirmware(Rom, M.Machine);
@@ -110,7 +120,7 @@ void MakeLaunchMachine(TRomloom& Rom, const TLaunchMachine& M) {
     WriteLaunchRecords(Rom, MenuBase, M.PointerAddr, MenuBase, M.RecordAddr);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount() - 1));
     InstallGlyphs(Rom, CharMap, Patterns, Glyphs, 1);
-    ApplyHacks(Rom, M);
+    WriteOptionSites(Rom, M.Sites);
 }
 
 void ReadLaunchMachine(const TImageView& Rom, TImageContents& Contents, const TLaunchMachine& M) {
@@ -128,30 +138,15 @@ void ReadLaunchMachine(const TImageView& Rom, TImageContents& Contents, const TL
     }
     for (TImageGame& Game : Contents.Games)
         ReadLaunchRecord(Rom, Game, MenuBase, M.PointerAddr, MenuBase);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = Rom.Byte(M.NoMusic, "code") == 0x60;
-    auto Blank = Rom.Bytes(Background, sizeof NoBackground, "background");
-    Options.NoBackground = std::equal(Blank.begin(), Blank.end(), std::begin(NoBackground));
-    Options.NoNumbers = NopsAt(Rom, M.NoGameNumbers, 3, 0xEA);
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    Options.ListW = Rom.Byte(M.ListW, "list width");
-    Options.NoTitle = NopsAt(Rom, NoTitle, 3, 0xEA);
 }
 
 template <const TLaunchMachine& M> void Read(const TImageView& Rom, TImageContents& Contents) {
     ReadLaunchMachine(Rom, Contents, M);
 }
 
-// A routine's first instruction becomes the return of No Music.
 template <const TLaunchMachine& M> TFirmwareLayout Layout() {
     TFirmwareLayout Layout;
-    Layout.Code.push_back({"no music code", M.NoMusic, 0, {0x60}});
-    for (uint32_t At : M.NoGameNumbers)
-        AddNopSite(Layout, "no game numbers code", At, 3);
-    AddNopSite(Layout, "no title code", NoTitle, 3);
-    Layout.List = ListBytes(ListX, ListY, M.ListW, ListH);
+    AddOptionSites(Layout, M.Sites);
     return Layout;
 }
 
@@ -179,7 +174,7 @@ constexpr TMachine Launch = {
     .Prefix = "",
     .DisplayName = "",
     .MaxGames = 200,
-    .SupportFlags = 0xFF,
+    .SupportFlags = SupportOf(SitesA),
     .DefaultWidth = 24,
     .MinDigits = 1,
     .SupportedMappers = Mappers04,
@@ -197,6 +192,7 @@ constexpr TMachine Launch = {
     .Make = nullptr,
     .Read = nullptr,
     .Layout = nullptr,
+    .OptionSites = &SitesA,
     .Mame = {},
     .Flash = {"", TFlashBus::Spi, 8 * MiB},
     .StockDumps = {},
@@ -279,6 +275,7 @@ extern constexpr TMachine MachineM06 = [] {
     M.Make = MakeM06;
     M.Read = Read<M06>;
     M.Layout = Layout<M06>;
+    M.OptionSites = &SitesB;
     M.Mame = MameM06;
     M.Flash = {"S29GL064N", TFlashBus::Parallel, 8 * MiB};
     M.StockDumps = DumpsM06;

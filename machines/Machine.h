@@ -12,6 +12,7 @@ class TRomloom;
 class TImageView;
 struct TImageContents;
 struct TFirmwareLayout;
+struct TOptionSites;
 
 // A firmware chunk: its name, its length and where in the ROM it goes.
 struct TChunkSpec {
@@ -113,6 +114,8 @@ struct TMachine {
     TProfile Make;
     TReader Read;
     TLayoutMaker Layout;
+    // Where its menu options live (machines/OptionSites.h); SupportFlags follow from them.
+    const TOptionSites* OptionSites;
 
     // Outside the program: MAME, the flash chip, the known stock dumps.
     TMameDriver Mame;

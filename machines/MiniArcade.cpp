@@ -1,6 +1,7 @@
 // Mini/Micro Arcade Machine (240-in-1), white (machine 0) and black (machine 1).
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
 #include "machines/TwelveByteRecords.h"
 
@@ -13,9 +14,8 @@ namespace {
 struct TMiniArcade {
     const TMachine& Machine;
     uint32_t CharMap;
-    TOpcodeEncoder Encode;
     std::span<const TGlyphRow> Glyphs;
-    uint32_t NoMusicNops; // three NOPs from here
+    const TOptionSites& Sites; // and how the menu code holds its opcodes
     bool CodePatch;
 };
 
@@ -39,9 +39,8 @@ constexpr uint32_t Records = 0x6C1E0;
 constexpr uint32_t Patterns = 0x60000;
 constexpr uint32_t Background = 0x6E105;
 constexpr uint32_t BottomLine = 0x6E083;
-constexpr uint32_t NoNumbersNops[] = {0x7E47F, 0x7E6F3}; // three NOPs from each
 constexpr uint32_t ListWidth[] = {0x7E78D, 0x7E555};
-constexpr uint32_t ListWidthGap = 0x7EB2A; // 0x20 minus the width
+constexpr uint32_t ListWidthGap[] = {0x7EB2A}; // 0x20 minus the width
 
 constexpr TGlyphRow CommonGlyphs[] = {
     {4, 0xF6, 0x08}, {5, 0xF7, 0x48}, {6, 0xF8, 0x09}, {7, 0xF9, 0x49},  {8, 0xFA, 0x0D},
@@ -67,27 +66,32 @@ constexpr TInstruction WhiteCodePatch[] = {
     {0x7F44D, 3, {0x4C, 0xA8, 0xD9}}, // JMP $D9A8
 };
 
-constexpr TMiniArcade White = {MachineM01, 0x6EDD3, SwapOpcodeBits, CommonGlyphs, 0x7F0EC, true};
-constexpr TMiniArcade Black = {MachineM02, 0x6EDE3, PlainOpcode, BlackGlyphs, 0x7F0E6, false};
+// The two differ in where No Music's NOPs go and how the opcodes are held.
+constexpr TSite NoMusicWhite[] = {NopSite(0x7F0EC)};
+constexpr TSite NoMusicBlack[] = {NopSite(0x7F0E6)};
+constexpr TSite NoBackground[] = {{TSiteKind::RunLength, Background}};
+constexpr TSite NoNumbers[] = {NopSite(0x7E47F), NopSite(0x7E6F3)};
+constexpr TOptionSites SitesWhite = {.Encode = SwapOpcodeBits,
+                                     .NoMusic = NoMusicWhite,
+                                     .NoBackground = NoBackground,
+                                     .NoNumbers = NoNumbers,
+                                     .ListX = ListX,
+                                     .ListY = ListY,
+                                     .ListH = ListH,
+                                     .ListW = ListWidth,
+                                     .WidthGaps = ListWidthGap};
+constexpr TOptionSites SitesBlack = {.Encode = PlainOpcode,
+                                     .NoMusic = NoMusicBlack,
+                                     .NoBackground = NoBackground,
+                                     .NoNumbers = NoNumbers,
+                                     .ListX = ListX,
+                                     .ListY = ListY,
+                                     .ListH = ListH,
+                                     .ListW = ListWidth,
+                                     .WidthGaps = ListWidthGap};
 
-void ApplyHacks(TRomloom& Rom, const TMiniArcade& M) {
-    if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, M.NoMusicNops, 3, M.Encode);
-    if (Rom.HackNoMenuBackground())
-        Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers()) {
-        for (uint32_t At : NoNumbersNops)
-            WriteNops(Rom, At, 3, M.Encode);
-    }
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
-    if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
-        for (uint32_t At : ListWidth)
-            Rom.PutByte(At, uint8_t(W));
-        Rom.PutByte(ListWidthGap, uint8_t(0x20 - W));
-    }
-}
+constexpr TMiniArcade White = {MachineM01, 0x6EDD3, CommonGlyphs, SitesWhite, true};
+constexpr TMiniArcade Black = {MachineM02, 0x6EDE3, BlackGlyphs, SitesBlack, false};
 
 void MakeMiniArcade(TRomloom& Rom, const TMiniArcade& M) {
     BeginImage(Rom, M.Machine, Header);
@@ -103,25 +107,17 @@ void MakeMiniArcade(TRomloom& Rom, const TMiniArcade& M) {
     CopyBankHeads(Rom, 0x70000, 0xEF9A);
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     InstallGlyphs(Rom, M.CharMap, Patterns, M.Glyphs, 0);
-    ApplyHacks(Rom, M);
+    WriteOptionSites(Rom, M.Sites);
     if (M.CodePatch)
-        WriteInstructions(Rom, WhiteCodePatch, M.Encode);
+        WriteInstructions(Rom, WhiteCodePatch, M.Sites.Encode);
     ApplyListBottomLine(Rom, ListY, ListH, BottomLine);
 }
 
-void ReadMiniArcade(const TImageView& Rom, TImageContents& Contents, const TMiniArcade& M) {
+void ReadMiniArcade(const TImageView& Rom, TImageContents& Contents) {
     uint32_t Count = ReadGameCount(Rom, Contents, GameCountWord);
     StartGames(Contents, Count);
     ReadNameTable(Rom, Contents.Games, Count, NameEntries, NameBase, FirstName, NameAreaSize);
     ReadGameRecords12(Rom, Contents.Games, 0, Count, TablesBase, PointerAddr, TablesBase);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = NopsAt(Rom, M.NoMusicNops, 3, M.Encode(0xEA));
-    Options.NoBackground = RleBlanked(Rom, Background);
-    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, M.Encode(0xEA));
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    Options.ListW = Rom.Byte(ListWidth[0], "list width");
 }
 
 void MakeM01(TRomloom& Rom) {
@@ -136,26 +132,12 @@ void MakeM02(TRomloom& Rom) {
 // goes into room the firmware leaves free.
 TFirmwareLayout MiniArcadeLayout(const TMiniArcade& M) {
     TFirmwareLayout Layout;
-    Layout.Encode = M.Encode;
-    Layout.ResetEncode = M.Encode;
-    AddNopSite(Layout, "no music code", M.NoMusicNops, 3);
-    for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers code", At, 3);
+    Layout.Encode = M.Sites.Encode;
+    Layout.ResetEncode = M.Sites.Encode;
+    AddOptionSites(Layout, M.Sites);
     if (M.CodePatch)
         AddPatchSites(Layout, "code patch", std::span(WhiteCodePatch).first(1));
-    Layout.RunLength.push_back({"background", Background});
-    Layout.List = ListBytes(ListX, ListY, ListWidth[0], ListH);
-    Layout.List.WidthCopies = {ListWidth[1]};
-    Layout.List.WidthGaps = {ListWidthGap};
     return Layout;
-}
-
-void ReadM01(const TImageView& Rom, TImageContents& Contents) {
-    ReadMiniArcade(Rom, Contents, White);
-}
-
-void ReadM02(const TImageView& Rom, TImageContents& Contents) {
-    ReadMiniArcade(Rom, Contents, Black);
 }
 
 TFirmwareLayout LayoutM01() {
@@ -183,7 +165,7 @@ extern constexpr TMachine MachineM01 = {
     .Prefix = "M01",
     .DisplayName = "Mini/Micro Arcade Machine (240-in-1) [white]",
     .MaxGames = 240,
-    .SupportFlags = 0x7F,
+    .SupportFlags = SupportOf(SitesWhite),
     .DefaultWidth = 22,
     .MinDigits = 1,
     .SupportedMappers = Mappers04,
@@ -199,8 +181,9 @@ extern constexpr TMachine MachineM01 = {
     .ChrRam = true,
     .TestPatch = {},
     .Make = MakeM01,
-    .Read = ReadM01,
+    .Read = ReadMiniArcade,
     .Layout = LayoutM01,
+    .OptionSites = &SitesWhite,
     .Mame = MameM01,
     .Flash = {"", TFlashBus::Spi, 8 * MiB},
     .StockDumps = DumpsM01,
@@ -212,7 +195,7 @@ extern constexpr TMachine MachineM02 = {
     .Prefix = "M02",
     .DisplayName = "Mini/Micro Arcade Machine (240-in-1) [black]",
     .MaxGames = 240,
-    .SupportFlags = 0x7F,
+    .SupportFlags = SupportOf(SitesBlack),
     .DefaultWidth = 22,
     .MinDigits = 1,
     .SupportedMappers = Mappers04,
@@ -228,8 +211,9 @@ extern constexpr TMachine MachineM02 = {
     .ChrRam = true,
     .TestPatch = {},
     .Make = MakeM02,
-    .Read = ReadM02,
+    .Read = ReadMiniArcade,
     .Layout = LayoutM02,
+    .OptionSites = &SitesBlack,
     .Mame = {nullptr, nullptr, 0, {}, nullptr},
     .Flash = {"", TFlashBus::Spi, 8 * MiB},
     .StockDumps = {},

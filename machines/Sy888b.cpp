@@ -1,6 +1,7 @@
 // SY-888B (288-in-1), machine 3: a 4 MiB image with three write windows.
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
+#include "machines/OptionSites.h"
 #include "machines/ProfileTools.h"
 #include "machines/TwelveByteGlyphs.h"
 #include "machines/TwelveByteRecords.h"
@@ -29,8 +30,6 @@ constexpr uint32_t RecordAddr = 0x94B9;
 constexpr uint32_t Patterns = 0x28000;
 constexpr uint32_t CharMap = 0x720DC;
 constexpr uint32_t Background = 0x72081;
-constexpr uint32_t NoMusicNops = 0x7F313;
-constexpr uint32_t NoNumbersNops[] = {0x7D8C3, 0x7DB82}; // three NOPs from each
 
 constexpr TInstruction CodePatch[] = {
     {0x7D0F7, 1, {0xEA}},             // NOP
@@ -39,20 +38,17 @@ constexpr TInstruction CodePatch[] = {
     {0x7D147, 3, {0x4C, 0x91, 0xD1}}, // JMP $D191
 };
 
-void ApplyHacks(TRomloom& Rom) {
-    if (Rom.HackNoMenuMusic())
-        WriteNops(Rom, NoMusicNops, 3, PlainOpcode);
-    if (Rom.HackNoMenuBackground())
-        Rom.BlankRleData(Background);
-    if (Rom.HackNoMenuGameNumbers()) {
-        for (uint32_t At : NoNumbersNops)
-            WriteNops(Rom, At, 3, PlainOpcode);
-    }
-    Rom.PutOptionByte(ListX, Rom.HackMenuGameListX());
-    Rom.PutOptionByte(ListY, Rom.HackMenuGameListY());
-    Rom.PutOptionByte(ListH, Rom.HackMenuGameListH());
-    Rom.PutOptionByte(ListWidth, Rom.HackMenuGameListW());
-}
+constexpr TSite NoMusic[] = {NopSite(0x7F313)};
+constexpr TSite NoBackground[] = {{TSiteKind::RunLength, Background}};
+constexpr TSite NoNumbers[] = {NopSite(0x7D8C3), NopSite(0x7DB82)};
+constexpr uint32_t Widths[] = {ListWidth};
+constexpr TOptionSites Sites = {.NoMusic = NoMusic,
+                                .NoBackground = NoBackground,
+                                .NoNumbers = NoNumbers,
+                                .ListX = ListX,
+                                .ListY = ListY,
+                                .ListH = ListH,
+                                .ListW = Widths};
 
 void MakeM04(TRomloom& Rom) {
     BeginImage(Rom, MachineM04, Header);
@@ -68,17 +64,13 @@ void MakeM04(TRomloom& Rom) {
     Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
     WriteInstructions(Rom, CodePatch, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 2);
-    ApplyHacks(Rom);
+    WriteOptionSites(Rom, Sites);
 }
 
 TFirmwareLayout Sy888bLayout() {
     TFirmwareLayout Layout;
     AddPatchSites(Layout, "code patch", CodePatch);
-    AddNopSite(Layout, "no music code", NoMusicNops, 3);
-    for (uint32_t At : NoNumbersNops)
-        AddNopSite(Layout, "no game numbers code", At, 3);
-    Layout.RunLength.push_back({"background", Background});
-    Layout.List = ListBytes(ListX, ListY, ListWidth, ListH);
+    AddOptionSites(Layout, Sites);
     return Layout;
 }
 
@@ -87,14 +79,6 @@ void ReadM04(const TImageView& Rom, TImageContents& Contents) {
     StartGames(Contents, Count);
     ReadNameTable(Rom, Contents.Games, Count, NameEntries, TablesBase, FirstName, NameAreaSize);
     ReadGameRecords12(Rom, Contents.Games, 0, Count, TablesBase, PointerAddr, TablesBase);
-    TImageOptions& Options = Contents.Options;
-    Options.NoMusic = NopsAt(Rom, NoMusicNops, 3, 0xEA);
-    Options.NoBackground = RleBlanked(Rom, Background);
-    Options.NoNumbers = NopsAt(Rom, NoNumbersNops, 3, 0xEA);
-    Options.ListX = Rom.Byte(ListX, "list X");
-    Options.ListY = Rom.Byte(ListY, "list Y");
-    Options.ListH = Rom.Byte(ListH, "list H");
-    Options.ListW = Rom.Byte(ListWidth, "list width");
 }
 
 constexpr TChunkSpec Chunks[] = {{"M04_00000000", 0x30000, 0x0},
@@ -112,7 +96,7 @@ extern constexpr TMachine MachineM04 = {
     .Prefix = "M04",
     .DisplayName = "SY-888B (288-in-1)",
     .MaxGames = 240,
-    .SupportFlags = 0x7F,
+    .SupportFlags = SupportOf(Sites),
     .DefaultWidth = 30,
     .MinDigits = 1,
     .SupportedMappers = Mappers04,
@@ -130,6 +114,7 @@ extern constexpr TMachine MachineM04 = {
     .Make = MakeM04,
     .Read = ReadM04,
     .Layout = Sy888bLayout,
+    .OptionSites = &Sites,
     .Mame = Mame,
     .Flash = {"F25Q32", TFlashBus::Spi, 4 * MiB},
     .StockDumps = Dumps,

@@ -3,21 +3,12 @@
 #include "base/Error.h"
 #include "platform/Paths.h"
 
+#include "platform/FileCalls.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <memory>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -53,21 +44,7 @@ TFilePtr OpenForReading(const fs::path& FileName) {
     std::error_code Error;
     if (fs::is_directory(FileName, Error))
         FailOpen(FileName, EISDIR);
-#ifdef _WIN32
-    std::FILE* File = _wfopen(FileName.c_str(), L"rb");
-#else
-    // Opened without waiting, so a named pipe that nobody writes to reads as
-    // empty instead of blocking forever; reads block again afterwards.
-    int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (Fd >= 0)
-        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* File = Fd >= 0 ? ::fdopen(Fd, "rb") : nullptr;
-    if (Fd >= 0 && !File) {
-        int Error = errno;
-        ::close(Fd);
-        errno = Error;
-    }
-#endif
+    std::FILE* File = FileCalls::OpenForReading(FileName);
     if (!File)
         FailOpen(FileName, errno);
     return TFilePtr(File);
@@ -95,66 +72,36 @@ constexpr int TemporarySlots = 1024;
 std::atomic<const TNameChar*> GTemporaries[TemporarySlots];
 int GTemporaryCount = 0;
 
-#ifdef _WIN32
-BOOL WINAPI OnConsoleEvent(DWORD Event) {
-    if (Event == CTRL_C_EVENT || Event == CTRL_BREAK_EVENT || Event == CTRL_CLOSE_EVENT ||
-        Event == CTRL_LOGOFF_EVENT || Event == CTRL_SHUTDOWN_EVENT) {
-        // The files are open with FILE_SHARE_DELETE: they go when the
-        // process has ended and closed them.
-        for (auto& Slot : GTemporaries)
-            if (const TNameChar* Name = Slot.load())
-                DeleteFileW(Name);
-    }
-    return FALSE; // the next handler ends the program as before
-}
-
-void InstallHandlers() {
-    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
-}
-
-void RemoveHandlers() {
-    SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
-}
-#else
-constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction GPrevious[3];
-bool GInstalled[3];
-
-void OnSignal(int Signal) {
+// Run on an interruption: only lock-free reads and the removal itself.
+void RemoveRegisteredTemporaries() {
     for (auto& Slot : GTemporaries)
         if (const TNameChar* Name = Slot.load())
-            ::unlink(Name);
-    // The program then ends as it would have without us.
-    for (int i = 0; i < 3; ++i)
-        if (CleanupSignals[i] == Signal)
-            ::sigaction(Signal, &GPrevious[i], nullptr);
-    ::raise(Signal);
+            FileCalls::RemoveNow(Name);
 }
 
-// Only where a signal would end the program anyway: a program that ignores
-// or handles a signal itself keeps doing so.
-void InstallHandlers() {
-    for (int i = 0; i < 3; ++i) {
-        struct sigaction Current {};
-        GInstalled[i] = false;
-        if (::sigaction(CleanupSignals[i], nullptr, &Current) != 0 ||
-            Current.sa_handler != SIG_DFL || (Current.sa_flags & SA_SIGINFO))
+} // namespace
+
+int RegisterTemporary(const fs::path& Name) {
+    for (int i = 0; i < TemporarySlots; ++i) {
+        if (GTemporaries[i].load())
             continue;
-        struct sigaction Ours {};
-        Ours.sa_handler = OnSignal;
-        sigemptyset(&Ours.sa_mask);
-        for (int Other : CleanupSignals)
-            sigaddset(&Ours.sa_mask, Other);
-        GInstalled[i] = ::sigaction(CleanupSignals[i], &Ours, &GPrevious[i]) == 0;
+        if (GTemporaryCount++ == 0)
+            FileCalls::InstallCleanup(RemoveRegisteredTemporaries);
+        GTemporaries[i].store(Name.c_str());
+        return i;
     }
+    return -1; // more than the slots at once: written, but not cleaned up on a signal
 }
 
-void RemoveHandlers() {
-    for (int i = 0; i < 3; ++i)
-        if (GInstalled[i])
-            ::sigaction(CleanupSignals[i], &GPrevious[i], nullptr);
+void UnregisterTemporary(int Slot) {
+    if (Slot < 0)
+        return;
+    GTemporaries[Slot].store(nullptr);
+    if (--GTemporaryCount == 0)
+        FileCalls::RemoveCleanup();
 }
-#endif
+
+namespace {
 
 // --- Temporary names ---
 
@@ -165,26 +112,8 @@ uint32_t NameHash(const std::string& Text) {
     return Hash;
 }
 
-unsigned long ProcessId() {
-#ifdef _WIN32
-    return GetCurrentProcessId();
-#else
-    return static_cast<unsigned long>(::getpid());
-#endif
-}
-
-bool ProcessAlive(unsigned long Id) {
-#ifdef _WIN32
-    HANDLE Process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(Id));
-    if (!Process)
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    bool Running = WaitForSingleObject(Process, 0) == WAIT_TIMEOUT;
-    CloseHandle(Process);
-    return Running;
-#else
-    return ::kill(pid_t(Id), 0) == 0 || errno == EPERM;
-#endif
-}
+using FileCalls::ProcessAlive;
+using FileCalls::ProcessId;
 
 // ".<hash of the target's name>-<process id>-<attempt>.tmp": a hidden name of
 // at most 30 bytes, so any name the folder allows for the target works, and
@@ -238,26 +167,14 @@ fs::path FollowLinks(const fs::path& Target) {
     FailCreate(Target, ELOOP);
 }
 
-struct TExisting {
-    bool Exists = false;
-#ifndef _WIN32
-    mode_t Mode = 0;
-    uid_t Owner = 0;
-    gid_t Group = 0;
-#endif
-};
-
 // Refuses what must not be replaced and tells what an existing target had.
-TExisting CheckTarget(const fs::path& Target, const fs::path& Final, TLinkTarget Links) {
+FileCalls::TAttributes CheckTarget(const fs::path& Target, const fs::path& Final,
+                                    TLinkTarget Links) {
     std::string Text = Utf8FromPath(Target);
-    if (Text.empty() || Text.back() == '/' || Final.filename().empty() || Final.filename() == "." ||
-        Final.filename() == "..")
+    if (Text.empty() || Text.back() == '/' || FileCalls::EndsLikeAFolder(Text) ||
+        Final.filename().empty() || Final.filename() == "." || Final.filename() == "..")
         FailNeedsFileName(Target);
-#ifdef _WIN32
-    if (Text.back() == '\\' || Text.back() == ':')
-        FailNeedsFileName(Target);
-#endif
-    TExisting Existing;
+    FileCalls::TAttributes Existing;
     std::error_code Error;
     // A link that is replaced is no file of ours to keep attributes of.
     if (Links == TLinkTarget::Replace && fs::is_symlink(fs::symlink_status(Final, Error)))
@@ -280,80 +197,25 @@ TExisting CheckTarget(const fs::path& Target, const fs::path& Final, TLinkTarget
     default:
         FailCreate(Target, "It is not a regular file");
     }
-    Existing.Exists = true;
-#ifdef _WIN32
-    if ((Status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        FailCreate(Target, EACCES);
-#else
-    // As cp does: a file the user may not write is not replaced, even where
-    // the folder would allow a new one in its place.
-    if (::access(Final.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
-        FailCreate(Target, errno);
-    struct stat Info {};
-    if (::stat(Final.c_str(), &Info) == 0) {
-        Existing.Mode = Info.st_mode & 07777;
-        Existing.Owner = Info.st_uid;
-        Existing.Group = Info.st_gid;
-    }
-#endif
+    if (int Error = FileCalls::MayReplace(Final, Status, Existing))
+        FailCreate(Target, Error);
     return Existing;
 }
 
 // --- The system calls, each behind the test seam ---
 
-#ifdef _WIN32
-int ErrnoFromWindows(DWORD Code) {
-    switch (Code) {
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return EEXIST;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-        return ENOENT;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return ENAMETOOLONG;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    default:
-        return EACCES;
-    }
-}
-#endif
-
 // Creates a new file exclusively, so two writers never share one. Returns a
 // file descriptor, or -1 with errno set.
 int CreateExclusive(const fs::path& Name) {
     for (;;) {
-        if (int Error = Injected(TFileCall::Create)) {
-            if (Error == EINTR)
-                continue;
-            errno = Error;
-            return -1;
-        }
-#ifdef _WIN32
-        // Shared for deletion, so the console handler can remove it while open.
-        HANDLE File = CreateFileW(Name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (File == INVALID_HANDLE_VALUE) {
-            errno = ErrnoFromWindows(GetLastError());
-            return -1;
-        }
-        int Fd = _open_osfhandle(reinterpret_cast<intptr_t>(File), _O_WRONLY | _O_BINARY);
-        if (Fd < 0) {
-            CloseHandle(File);
-            errno = EMFILE;
-        }
-        return Fd;
-#else
-        int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Fd < 0 && errno == EINTR)
+        int Error = Injected(TFileCall::Create);
+        int Fd = -1;
+        if (Error == 0)
+            Error = FileCalls::CreateExclusive(Name, Fd);
+        if (Error == EINTR)
             continue;
-        return Fd;
-#endif
+        errno = Error;
+        return Error == 0 ? Fd : -1;
     }
 }
 
@@ -370,111 +232,49 @@ int WriteAll(int Fd, std::span<const uint8_t> Data) {
             return Error;
         }
         Count = std::clamp<size_t>(Count, 1, Data.size() - Done);
-#ifdef _WIN32
-        int Written = _write(Fd, Data.data() + Done, unsigned(Count));
-#else
-        ssize_t Written = ::write(Fd, Data.data() + Done, Count);
-#endif
-        if (Written < 0) {
-            if (errno == EINTR)
+        size_t Written = 0;
+        if (int Error = FileCalls::WriteSome(Fd, Data.data() + Done, Count, Written)) {
+            if (Error == EINTR)
                 continue;
-            return errno;
+            return Error;
         }
         if (Written == 0)
             return EIO;
-        Done += size_t(Written);
+        Done += Written;
     }
     return 0;
 }
 
 int SyncFile(int Fd) {
     for (;;) {
-        if (int Error = Injected(TFileCall::Sync)) {
-            if (Error == EINTR)
-                continue;
+        int Error = Injected(TFileCall::Sync);
+        if (Error == 0)
+            Error = FileCalls::Sync(Fd);
+        if (Error != EINTR)
             return Error;
-        }
-#ifdef _WIN32
-        return _commit(Fd) == 0 ? 0 : errno;
-#else
-        if (::fsync(Fd) == 0 || errno == EINVAL)
-            return 0;
-        if (errno != EINTR)
-            return errno;
-#endif
     }
 }
 
 // Closes the descriptor in every case; an interrupted close has closed it.
 int CloseFile(int Fd) {
     int Error = Injected(TFileCall::Close);
-#ifdef _WIN32
-    int Result = _close(Fd);
-#else
-    int Result = ::close(Fd);
-#endif
-    if (Error == 0 && Result != 0 && errno != EINTR)
-        Error = errno;
+    int Result = FileCalls::Close(Fd);
+    if (Error == 0)
+        Error = Result;
     return Error == EINTR ? 0 : Error;
 }
 
 int RenameOver(const fs::path& From, const fs::path& To) {
     for (;;) {
-        if (int Error = Injected(TFileCall::Rename)) {
-            if (Error == EINTR)
-                continue;
+        int Error = Injected(TFileCall::Rename);
+        if (Error == 0)
+            Error = FileCalls::Rename(From, To);
+        if (Error != EINTR)
             return Error;
-        }
-#ifdef _WIN32
-        if (MoveFileExW(From.c_str(), To.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return 0;
-        return ErrnoFromWindows(GetLastError());
-#else
-        if (std::rename(From.c_str(), To.c_str()) == 0)
-            return 0;
-        if (errno != EINTR)
-            return errno;
-#endif
     }
 }
-
-#ifndef _WIN32
-// The replaced file's owner, group and mode go to the new one; an owner the
-// process may not give is left as it comes.
-void KeepAttributes(int Fd, const TExisting& Existing) {
-    if (!Existing.Exists)
-        return;
-    if (::fchown(Fd, Existing.Owner, Existing.Group) != 0 &&
-        ::fchown(Fd, uid_t(-1), Existing.Group) != 0) {
-        // Neither owner nor group could be given: the new file keeps ours.
-    }
-    ::fchmod(Fd, Existing.Mode);
-}
-#endif
 
 } // namespace
-
-int RegisterTemporary(const fs::path& Name) {
-    for (int i = 0; i < TemporarySlots; ++i) {
-        if (GTemporaries[i].load())
-            continue;
-        if (GTemporaryCount++ == 0)
-            InstallHandlers();
-        GTemporaries[i].store(Name.c_str());
-        return i;
-    }
-    return -1; // more than the slots at once: written, but not cleaned up on a signal
-}
-
-void UnregisterTemporary(int Slot) {
-    if (Slot < 0)
-        return;
-    GTemporaries[Slot].store(nullptr);
-    if (--GTemporaryCount == 0)
-        RemoveHandlers();
-}
-
 
 namespace {
 
@@ -539,7 +339,7 @@ void ReadFileInto(const fs::path& FileName, uint8_t* Data, size_t Count) {
 TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data,
                            TLinkTarget Links)
     : FTarget(Target), FFinal(Links == TLinkTarget::Replace ? Target : FollowLinks(Target)) {
-    [[maybe_unused]] TExisting Existing = CheckTarget(FTarget, FFinal, Links);
+    FileCalls::TAttributes Existing = CheckTarget(FTarget, FFinal, Links);
     RemoveStaleTemporaries(FFinal);
 
     int Fd = -1;
@@ -563,10 +363,8 @@ TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data
     int Error = WriteAll(Fd, Data);
     if (Error == 0)
         Error = SyncFile(Fd);
-#ifndef _WIN32
     if (Error == 0)
-        KeepAttributes(Fd, Existing);
-#endif
+        FileCalls::KeepAttributes(Fd, Existing);
     int CloseError = CloseFile(Fd);
     if (Error == 0)
         Error = CloseError;
@@ -603,30 +401,44 @@ void TPendingFile::Commit() {
         FailCreate(FTarget, Error);
 }
 
+namespace {
+
+// The lock and the held interruptions of CommitTogether, let go in every case.
+class TCommitting {
+public:
+    explicit TCommitting(const fs::path& Folder) : FLock(FileCalls::LockFolder(Folder)) {
+        FileCalls::HoldInterruptions();
+    }
+    ~TCommitting() {
+        FileCalls::ReleaseInterruptions();
+        FileCalls::UnlockFolder(FLock);
+    }
+    TCommitting(const TCommitting&) = delete;
+    TCommitting& operator=(const TCommitting&) = delete;
+
+private:
+    intptr_t FLock;
+};
+
+} // namespace
+
+void CommitTogether(std::initializer_list<TPendingFile*> Files) {
+    auto First = std::find_if(Files.begin(), Files.end(),
+                              [](TPendingFile* File) { return File != nullptr; });
+    if (First == Files.end())
+        return;
+    TCommitting Committing((*First)->FinalTarget().parent_path());
+    for (TPendingFile* File : Files)
+        if (File)
+            File->Commit();
+}
+
 void WriteFileAtomic(const fs::path& Target, std::span<const uint8_t> Data) {
     TPendingFile(Target, Data).Commit();
 }
 
 std::optional<TFileIdentity> FileIdentity(const fs::path& File) {
-#ifdef _WIN32
-    HANDLE Handle =
-        CreateFileW(File.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (Handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION Info{};
-    bool Known = GetFileInformationByHandle(Handle, &Info);
-    CloseHandle(Handle);
-    if (!Known)
-        return std::nullopt;
-    return TFileIdentity{Info.dwVolumeSerialNumber,
-                         (uint64_t{Info.nFileIndexHigh} << 32) | Info.nFileIndexLow};
-#else
-    struct stat Info {};
-    if (::stat(File.c_str(), &Info) != 0)
-        return std::nullopt;
-    return TFileIdentity{uint64_t(Info.st_dev), uint64_t(Info.st_ino)};
-#endif
+    return FileCalls::Identity(File);
 }
 
 void RefuseWritingOverInputs(const fs::path& Output, const std::vector<fs::path>& Inputs) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,8 +41,8 @@ void WriteFileAtomic(const std::filesystem::path& Target, std::span<const uint8_
 // prepared and then committed together (a firmware import). One that is
 // dropped without Commit removes its temporary file.
 // What a target that is a symbolic link gets: written through to the file it
-// names (the default), or replaced by a file of its own (the firmware store,
-// whose files must be its own).
+// names (the default), or replaced by a file of its own (the firmware store
+// and an extraction's folder, whose files must be their own).
 enum class TLinkTarget { WriteThrough, Replace };
 
 class TPendingFile {
@@ -63,6 +64,14 @@ private:
     std::filesystem::path FTemporary;
     int FSlot = -1;
 };
+
+// Puts prepared files in place as one step, in the order given (null ones
+// passed over): under a lock of the first one's folder, so that commands
+// committing there at the same time never interleave their files, and with
+// interruptions (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl-C and closing the
+// console) held off until the last one is renamed. A kill that cannot be
+// caught (SIGKILL, a power cut) between two renames can still part them.
+void CommitTogether(std::initializer_list<TPendingFile*> Files);
 
 // What identifies a file whatever name reaches it (links followed): device
 // and inode on POSIX, volume serial number and file index on Windows.

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+struct TListOptions;
 class QAbstractButton;
 class QAction;
 class QCheckBox;
@@ -118,7 +119,7 @@ private:
     void ApplyMenuOptionControls();
     // Sets the option controls from a list file's options lines; what cannot
     // be used is added to Problems as "LIST:LINE: ..." texts.
-    void TakeListOptions(const std::vector<std::pair<uint32_t, std::string>>& OptionLines,
+    void TakeListOptions(const TListOptions& Listed,
                          const std::string& List, QStringList& Problems);
     void UpdateControls();
     void EnableOptionControls(uint32_t SupportFlags);

@@ -307,7 +307,7 @@ void TFormMain::LoadGameList(const QString& FileName) {
             ListViewGames->clear();
             // Every game that loads is kept; each line that cannot be used is named.
             std::string List = QDir::toNativeSeparators(FileName).toStdString();
-            TakeListOptions(Read.OptionLines, List, OptionProblems);
+            TakeListOptions(Read.Options, List, OptionProblems);
             for (const TGameListEntry& Entry : Read.Entries) {
                 try {
                     AddGameToList(QString::fromStdString(Entry.FileName), Entry.HasName,

@@ -43,9 +43,8 @@ void TFormMain::ApplyMenuOptionControls() {
 
 // An options line describes the whole build, as make reads it: every control
 // takes the line's value, and the machine's own where the line names none.
-void TFormMain::TakeListOptions(const std::vector<std::pair<uint32_t, std::string>>& OptionLines,
-                                const std::string& List, QStringList& Problems) {
-    TListOptions Listed = NumberedListOptions(OptionLines);
+void TFormMain::TakeListOptions(const TListOptions& Listed, const std::string& List,
+                                QStringList& Problems) {
     for (const auto& [Line, Problem] : Listed.Problems)
         Problems << QString::fromStdString(ListLineMessage(List, Line, Problem));
     if (!Listed.Found)
@@ -57,7 +56,7 @@ void TFormMain::TakeListOptions(const std::vector<std::pair<uint32_t, std::strin
         int Entry = Value < 0 ? 0 : Box->findText(QString::number(Value));
         if (Entry < 0) {
             Problems << QString::fromStdString(ListLineMessage(
-                List, OptionLines.back().first,
+                List, Listed.LastLine,
                 Format("%s %d is beyond the window's choices (%s to %s); the box is left at "
                        "default",
                        Option, Value, Box->itemText(1).toStdString().c_str(),

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -396,6 +397,32 @@ TRow MakeWithList(TBadInput& B, const std::vector<uint8_t>& List) {
     return B.Make({"--game-list", B.Path("list.txt")});
 }
 
+// make with Games; its peak memory must stay within 50 MiB of a command that
+// reads nothing. A child's peak counts what it shared with this process
+// before it started the command, hence the measure against one.
+TRow MakeMeasured(TBadInput& B, const std::vector<std::string>& Games) {
+    B.RunCli({"machines"});
+    long Base = B.LastMaxRssMiB;
+    TRow Row = B.Make(Games);
+    EXPECT_LT(B.LastMaxRssMiB - Base, 50) << "MiB more than reading nothing, at most";
+    std::cout << "peak memory: " << B.LastMaxRssMiB << " MiB, reading nothing " << Base
+              << " MiB\n";
+    return Row;
+}
+
+// make with a list of 32 MiB: Line over and over, then the good game.
+TRow MakeWithRepeatedLines(TBadInput& B, const std::string& Line) {
+    {
+        std::string List;
+        List.reserve((32u << 20) + 256);
+        while (List.size() < (32u << 20))
+            List += Line + "\r\n";
+        List += B.GoodGame() + "\r\n";
+        WriteBytes(B / "list.txt", std::vector<uint8_t>(List.begin(), List.end()));
+    } // freed before the command starts, so its memory is the command's own
+    return MakeMeasured(B, {"--game-list", B.Path("list.txt")});
+}
+
 void ResizeChunk(TBadInput& B, const std::string& Name, size_t Size) {
     fs::path File = B / ("fw/" + Name + ".bin");
     WriteBytes(File, Cut(ReadBytes(File), Size));
@@ -480,6 +507,17 @@ const TCase Cases[] = {
          std::string Game = B.Game("locked.nes", GoodBytes());
          fs::permissions(B / "games/locked.nes", fs::perms::none);
          return B.Make({Game}, true);
+     }},
+    {"recursive-with-an-unreadable-subfolder", true,
+     [](TBadInput& B) {
+         fs::create_directories(B / "games/locked");
+         B.Game("locked/a.nes", GoodBytes());
+         fs::permissions(B / "games/locked", fs::perms::none);
+         fs::permissions(B / "out", fs::perms::all);
+         TRow Row = B.Command(
+             {"make", "-o", B.Path("out/new.bin"), "--recursive", B.Path("games")}, true);
+         fs::permissions(B / "games/locked", fs::perms::owner_all);
+         return Row;
      }},
     {"read-error", true, [](TBadInput& B) { return B.Make({"/proc/self/mem"}); }},
 #ifndef _WIN32
@@ -675,6 +713,40 @@ const TCase Cases[] = {
          B.Watch("image");
          return B.RunCli(
              {"extract", "--machine", "0", B.Path("image/GOOD.nes"), "-o", B.Path("image")});
+     }},
+    {"extract-force-over-a-link", true,
+     [](TBadInput& B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "GOOD");
+         WriteBytes(B / "image.bin", Build(Rom));
+         fs::create_directories(B / "outside");
+         fs::create_directories(B / "ex");
+         WriteBytes(B / "outside/keep.txt", {'k', 'e', 'e', 'p'});
+         fs::create_symlink("../outside/keep.txt", B / "ex/GOOD.nes");
+         B.Watch("outside");
+         B.Watch("ex");
+         return B.RunCli(
+             {"extract", "--machine", "0", B.Path("image.bin"), "-o", B.Path("ex"), "--force"});
+     }},
+    {"extract-force-over-two-links-to-one-file", true,
+     [](TBadInput& B) {
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "A");
+         Rom.AddGame(B / "games/good.nes", "B");
+         WriteBytes(B / "image.bin", Build(Rom));
+         fs::create_directories(B / "outside");
+         fs::create_directories(B / "ex");
+         WriteBytes(B / "outside/keep.nes", {'k', 'e', 'e', 'p'});
+         fs::create_symlink("../outside/keep.nes", B / "ex/A.nes");
+         fs::create_symlink("../outside/keep.nes", B / "ex/B.nes");
+         B.Watch("outside");
+         B.Watch("ex");
+         TRow Row = B.RunCli(
+             {"extract", "--machine", "0", B.Path("image.bin"), "-o", B.Path("ex"), "--force"});
+         // Each game its own file, as the list says.
+         EXPECT_EQ(ReadBytes(B / "ex/A.nes"), ReadBytes(B / "ex/B.nes"));
+         EXPECT_EQ(ReadBytes(B / "ex/A.nes").size(), GoodBytes().size());
+         return Row;
      }},
     // --- Never over an input ---
     {"output-is-a-game", false,
@@ -943,6 +1015,62 @@ const TCase Cases[] = {
              unsetenv("TMPDIR");
          return Row;
 #endif
+     }},
+    // --- An image and its report put in place together ---
+    {"image-and-report-interrupted-between-renames", true,
+     []([[maybe_unused]] TBadInput& B) {
+#ifdef _WIN32
+         return TRow{};
+#else
+         WriteBytes(B / "out/r.txt", {'o', 'l', 'd'});
+         B.Rewatch("out");
+         std::string Ended = RunForked(
+             [&](const TReady& Ready) {
+                 int Renames = 0;
+                 SetFaultHook([&](TFileCall Call, size_t&) {
+                     if (Call == TFileCall::Rename && Renames++ == 1)
+                         Ready(); // the image is in place, the report not yet
+                     return 0;
+                 });
+                 TPendingFile Image(B / "out/rom.bin", std::vector<uint8_t>{'n', 'e', 'w'});
+                 TPendingFile Report(B / "out/r.txt", std::vector<uint8_t>{'n', 'e', 'w'});
+                 CommitTogether({&Image, &Report});
+             },
+             [&](int Child) { ::kill(Child, SIGTERM); });
+         return B.Observed(Ended, "core");
+#endif
+     }},
+    {"two-commits-of-one-image-and-report", false,
+     [](TBadInput& B) {
+         // A stops between its image and its report; B commits both meanwhile.
+         std::atomic<bool> Between = false;
+         std::atomic<std::thread::id> First;
+         int Renames = 0; // A's alone
+         SetFaultHook([&](TFileCall Call, size_t&) {
+             if (Call == TFileCall::Rename && std::this_thread::get_id() == First.load() &&
+                 Renames++ == 1) {
+                 Between = true;
+                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
+             }
+             return 0;
+         });
+         auto Commit = [&](char Build) {
+             TPendingFile Image(B / "out/rom.bin", std::vector<uint8_t>{uint8_t(Build)});
+             TPendingFile Report(B / "out/r.txt", std::vector<uint8_t>{uint8_t(Build)});
+             CommitTogether({&Image, &Report});
+         };
+         std::thread A([&] {
+             First = std::this_thread::get_id();
+             Commit('A');
+         });
+         while (!Between)
+             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         Commit('B');
+         A.join();
+         SetFaultHook(nullptr);
+         return B.Observed(Format("image %c, report %c", char(ReadBytes(B / "out/rom.bin")[0]),
+                                  char(ReadBytes(B / "out/r.txt")[0])),
+                           "core");
      }},
     // --- Output that cannot be written ---
     {"make-json-to-a-full-disk", true,
@@ -1222,6 +1350,12 @@ const TCase Cases[] = {
 #endif
          return B.Make({B.GoodGame()});
      }},
+    {"chunk-is-a-link-to-itself", true,
+     [](TBadInput& B) {
+         fs::remove(B / "fw/M01_00060000.bin");
+         fs::create_symlink("M01_00060000.bin", B / "fw/M01_00060000.bin");
+         return B.Make({B.GoodGame()});
+     }},
     {"chunk-is-a-dangling-link", true,
      [](TBadInput& B) {
          fs::remove(B / "fw/M01_00060000.bin");
@@ -1279,6 +1413,31 @@ const TCase Cases[] = {
          long Base = B.LastMaxRssMiB;
          TRow Row = B.Make({"--game-list", B.Path("list.txt")});
          EXPECT_LT(B.LastMaxRssMiB - Base, 50) << "MiB more than reading nothing, at most";
+         return Row;
+     }},
+    {"options-lines-of-32-mib", true,
+     [](TBadInput& B) { return MakeWithRepeatedLines(B, "; romloom-options: --no-music"); }},
+    {"bad-options-lines-of-32-mib", true,
+     [](TBadInput& B) { return MakeWithRepeatedLines(B, "; romloom-options: --bogus"); }},
+    {"utf16-list-of-64-mib", true,
+     [](TBadInput& B) {
+         fs::copy_file(B / "games/good.nes", B / "g.nes");
+         {
+             std::vector<uint8_t> List = {0xFF, 0xFE};
+             List.reserve(64u << 20);
+             while (List.size() < (64u << 20))
+                 for (char c : std::string("g.nes\r\n"))
+                     List.insert(List.end(), {uint8_t(c), 0});
+             WriteBytes(B / "list.txt", List);
+         }
+         return MakeMeasured(B, {"--game-list", B.Path("list.txt")});
+     }},
+    {"options-line-with-an-open-quote", false,
+     [](TBadInput& B) {
+         TRow Row = MakeWithList(
+             B, ListBytes({"; romloom-options: --title \"x --no-music", B.GoodGame()}));
+         B.RunCli({"inspect", "--machine", "0", B.Path("out/rom.bin"), "--json"});
+         EXPECT_EQ(nlohmann::json::parse(B.LastStdout)["options"]["no_music"], false);
          return Row;
      }},
     {"list-x-with-a-leading-zero", false,

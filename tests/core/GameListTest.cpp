@@ -281,3 +281,30 @@ TEST(GameList, FirstLineStartingWithAByteOrderMarkSurvives) {
               (TBytes{0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF}));
     EXPECT_EQ(ParseGameList(Bytes), Lines);
 }
+
+namespace {
+
+// A UTF-16 list read as a stream gives the lines of the whole decoding, also
+// where a surrogate pair straddles the reader's 64 KiB blocks and where
+// surrogates stand alone (the last one at the very end).
+TEST(GameListFile, StreamedUtf16ReadsAsTheWholeText) {
+    std::u16string Text(32766, u'x'); // the pair's two units land on either side of 64 KiB
+    Text += u"\U0001F600\r\n";
+    for (int i = 0; i < 3000; ++i)
+        Text += u"line \xD800" + std::u16string(size_t(i % 7), u'y') + u"\xDC00|\U0001F600z\r\n";
+    Text += u"last\xD83D";
+    TBytes Bytes = Utf16(Text, false);
+    TTempDir Dir;
+    WriteBytes(Dir / "wide.txt", Bytes);
+    TLines Whole = ParseGameList(Bytes);
+    std::vector<TGameListEntry> Streamed = ReadGameListFile(Dir / "wide.txt").Entries;
+    ASSERT_EQ(Streamed.size(), Whole.size());
+    for (size_t i = 0; i < Whole.size(); ++i)
+        EXPECT_EQ(GameListLine(Streamed[i].FileName, Streamed[i].HasName, Streamed[i].Name),
+                  GameListLine(Whole[i].substr(0, Whole[i].rfind('|')),
+                               Whole[i].find('|') != std::string::npos,
+                               Whole[i].substr(Whole[i].rfind('|') + 1)))
+            << "line " << i + 1;
+}
+
+} // namespace

@@ -116,3 +116,33 @@ TEST(ImageFile, WrittenTextGivesPathSizeAndCrc) {
 }
 
 } // namespace
+
+namespace {
+
+// However many lines come, each problem is told once with a count, and at
+// most sixteen kinds one by one.
+TEST(MenuOptions, ProblemsAreCountedNotRepeated) {
+    TListOptionsReader Reader;
+    for (uint32_t Line = 1; Line <= 1000; ++Line)
+        Reader.Add(Line, "; romloom-options: --bogus --no-music --list-x 300");
+    for (uint32_t Word = 0; Word < 20; ++Word)
+        Reader.Add(2000 + Word, "; romloom-options: --other" + std::to_string(Word));
+    Reader.Add(3000, "; romloom-options: --title \"open --no-title");
+    TListOptions Read = Reader.Finish();
+    EXPECT_TRUE(Read.Options.NoMusic);
+    EXPECT_FALSE(Read.Options.NoTitle); // the line with the open quote is not taken
+    EXPECT_EQ(Read.Given, std::vector<std::string>{"--no-music"});
+    EXPECT_EQ(Read.LastLine, 3000u);
+    ASSERT_EQ(Read.Problems.size(), 17u);
+    using TProblem = std::pair<uint32_t, std::string>;
+    EXPECT_EQ(Read.Problems[0],
+              (TProblem{1, "\"--bogus\" is not a menu option; it is ignored (and 999 more times)"}));
+    EXPECT_EQ(Read.Problems[1],
+              (TProblem{1, "--list-x needs a value from -1 to 255; the option is ignored (and 999 "
+                           "more times)"}));
+    EXPECT_EQ(Read.Problems[2], (TProblem{2000, "\"--other0\" is not a menu option; it is ignored"}));
+    EXPECT_EQ(Read.Problems[16],
+              (TProblem{2014, "and 7 more problems of other kinds in options lines"}));
+}
+
+} // namespace

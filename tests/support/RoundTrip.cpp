@@ -1,22 +1,17 @@
 #include "support/RoundTrip.h"
 
-#include "platform/Paths.h"
 #include "machines/Catalog.h"
+#include "machines/OptionSites.h"
+#include "platform/Paths.h"
 
+// The run-length background No Background blanks, from the machine's option sites.
 std::optional<uint32_t> BackgroundOf(uint32_t Machine) {
-    switch (Machine) {
-    case 0:
-    case 1:
-        return 0x6E105;
-    case 3:
-        return 0x72081;
-    case 7:
-        return 0x70AC9;
-    case 8:
-        return 0x60056;
-    case 9:
-        return 0x74082;
-    }
+    const TMachine* Found = FindMachine(Machine);
+    if (!Found || !Found->OptionSites)
+        return std::nullopt;
+    for (const TSite& Site : Found->OptionSites->NoBackground)
+        if (Site.Kind == TSiteKind::RunLength)
+            return Site.Offset;
     return std::nullopt;
 }
 
@@ -28,8 +23,8 @@ void WriteRoundTripFirmware(uint32_t Machine, const std::filesystem::path& Folde
 }
 
 bool LaunchMachine(uint32_t Machine) {
-    return Machine == 2 || Machine == 5 || Machine == 10 || Machine == 11 || Machine == 12 ||
-           Machine == 17;
+    const TMachine* Found = FindMachine(Machine);
+    return Found && Found->Records == TRecordFamily::Launch;
 }
 
 std::vector<TRoundTripGame> RoundTripGames(uint32_t Machine) {
@@ -38,7 +33,7 @@ std::vector<TRoundTripGame> RoundTripGames(uint32_t Machine) {
                 {"BETA 2", {0x20000, 0x20000, 4, false, false, 2}},
                 {"ALPHA", {0x4000, 0x2000, 0, false, false, 3}},
                 {"G", {0x40000, 0x20000, 4, true, false, 4}}};
-    if (Machine == 13)
+    if (FindMachine(Machine)->Records == TRecordFamily::NineByte)
         return {{"ALPHA", {0x8000, 0x2000, 0, true, false, 1}},
                 {"BETA 2", {0x20000, 0x10000, 4, false, false, 2}},
                 {"ALPHA", {0x4000, 0x4000, 4, false, false, 3}}};
