@@ -5,11 +5,12 @@
 #include "app/GameList.h"
 #include "builder/MenuName.h"
 #include "builder/MenuOptions.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
 #include "machines/BuildLimits.h"
+#include "machines/Profiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -94,7 +95,7 @@ bool PlacementGives(const TImageContents& Contents, bool SameHalf) {
     for (const TImageGame& Game : Contents.Games)
         if (!Game.Visible)
             Games.push_back(&Game);
-    TRomloom Rom(Contents.Machine);
+    TRomloom Rom(BuildMachine(Contents.Machine));
     Rom.SetSameHalf(SameHalf);
     Rom.CreateImage(Contents.RomSize);
     Rom.SetWriteWindows(Limits->Windows[0], Limits->Windows[1], Limits->Windows[2]);
@@ -158,7 +159,7 @@ std::vector<uint8_t> GameFile(const TImageGame& Game, std::span<const uint8_t> R
 std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
                                            const std::filesystem::path& Folder) {
     std::vector<const TImageGame*> Games = ListedGames(Contents);
-    std::string NameChars = TRomloom(Contents.Machine).GetGameNameChars();
+    std::string NameChars = TRomloom(BuildMachine(Contents.Machine)).GetGameNameChars();
     std::set<std::string> Taken = {Upper(ExtractListName)};
     std::vector<TExtractedGame> Plan;
     for (const TImageGame* Game : Games) {

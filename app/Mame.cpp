@@ -211,7 +211,7 @@ void ReleaseMameRomFolder(const std::filesystem::path& RomFolder) {
 std::vector<std::string> WriteMameRomFolder(const std::filesystem::path& RomFolder,
                                             const TMameDriver& Driver,
                                             std::span<const uint8_t> Image,
-                                            const TChunkStore& Store) {
+                                            const TChunkSource& Store) {
     std::filesystem::path Folder = RomFolder / Driver.Driver;
     std::error_code Error;
     std::filesystem::create_directories(Folder, Error);

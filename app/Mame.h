@@ -38,7 +38,7 @@ void ReleaseMameRomFolder(const std::filesystem::path& RomFolder);
 std::vector<std::string> WriteMameRomFolder(const std::filesystem::path& RomFolder,
                                             const TMameDriver& Driver,
                                             std::span<const uint8_t> Image,
-                                            const TChunkStore& Store);
+                                            const TChunkSource& Store);
 
 // MAME's arguments for running Driver from RomFolder: the driver, then
 // "-rompath" and the folder.

@@ -13,7 +13,7 @@ namespace {
 
 // The byte at ROM offset Offset of the firmware chunk that holds it, or
 // nothing when no chunk of the machine covers it or it cannot be read.
-std::optional<uint8_t> FirmwareByte(const TMachineInfo& Info, const TChunkStore& Store,
+std::optional<uint8_t> FirmwareByte(const TMachineInfo& Info, const TChunkSource& Store,
                                     uint32_t Offset) {
     for (const TChunkSpec& Chunk : Info.Firmware) {
         if (Offset < Chunk.Offset || Offset - Chunk.Offset >= Chunk.Length)
@@ -49,7 +49,7 @@ int32_t Effective(int32_t Option, uint32_t Flags, uint32_t Bit, int32_t Own) {
 
 } // namespace
 
-TListPlace OwnListPlace(uint32_t Machine, const TChunkStore& Store) {
+TListPlace OwnListPlace(uint32_t Machine, const TChunkSource& Store) {
     const TMachineInfo* Info = FindMachine(Machine);
     TListPlace Place;
     Place.W = int32_t(Info ? Info->DefaultWidth : UnknownMachine().DefaultWidth);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class TChunkStore;
+class TChunkSource;
 class TRomloom;
 
 // The menus' screen: 32 x 30 tiles of 8 x 8 pixels.
@@ -26,7 +26,7 @@ struct TListPlace {
 // (the bytes the list options replace), W the machine's line width. Where the
 // machine has no such bytes or its firmware cannot be read, the place the
 // open menus use: Y 6, H 10 and the lines centred.
-TListPlace OwnListPlace(uint32_t Machine, const TChunkStore& Store);
+TListPlace OwnListPlace(uint32_t Machine, const TChunkSource& Store);
 
 // One game as the list has it: the name its menu name is fitted from.
 struct TPreviewGame {

@@ -1,8 +1,7 @@
 // Small checksum routines of our own: the core depends on the standard
 // library only, so it borrows neither zlib (which only the window's Qt brings)
-// nor a crypto library for two well-known digests (SHA-256 itself is TSha256).
+// nor a crypto library for two well-known digests (SHA-256 is in Sha256.h).
 #include "base/Checksums.h"
-#include "base/Sha256.h"
 
 namespace {
 
@@ -25,12 +24,6 @@ uint32_t Crc32(std::span<const uint8_t> Data, uint32_t Crc) {
     for (uint8_t b : Data)
         c = CrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
     return ~c;
-}
-
-std::array<uint8_t, 32> Sha256(std::span<const uint8_t> Data) {
-    TSha256 Hash;
-    Hash.Update(Data);
-    return Hash.Finish();
 }
 
 std::string HexDigits(std::span<const uint8_t> Bytes) {

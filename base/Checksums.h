@@ -10,8 +10,5 @@
 // result as Crc to continue over several pieces.
 uint32_t Crc32(std::span<const uint8_t> Data, uint32_t Crc = 0);
 
-// SHA-256 (FIPS 180-4) of Data.
-std::array<uint8_t, 32> Sha256(std::span<const uint8_t> Data);
-
 // Lower-case hexadecimal digits of Bytes.
 std::string HexDigits(std::span<const uint8_t> Bytes);

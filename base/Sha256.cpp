@@ -100,3 +100,9 @@ std::string Sha256Hex(std::span<const uint8_t> Bytes) {
     Hash.Update(Bytes);
     return HexDigits(Hash.Finish());
 }
+
+std::array<uint8_t, 32> Sha256(std::span<const uint8_t> Data) {
+    TSha256 Hash;
+    Hash.Update(Data);
+    return Hash.Finish();
+}

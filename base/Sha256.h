@@ -22,5 +22,8 @@ private:
     uint64_t FLength = 0;
 };
 
+// SHA-256 (FIPS 180-4) of Data.
+std::array<uint8_t, 32> Sha256(std::span<const uint8_t> Data);
+
 // The digest of Bytes as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(std::span<const uint8_t> Bytes);

@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "machines/Catalog.h"
+#include "machines/Profiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -127,8 +128,8 @@ double Seconds(std::chrono::steady_clock::time_point Start) {
 double TimeBuild(const TCase& Case, const TGameSet& Games, const fs::path& Firmware,
                  const fs::path& Output) {
     auto Start = std::chrono::steady_clock::now();
-    TRomloom Rom(Case.Machine);
-    Rom.SetChunkStore(TChunkStore({Firmware}));
+    TRomloom Rom(BuildMachine(Case.Machine));
+    Rom.SetChunkSource(std::make_shared<TChunkStore>(TChunkStore({Firmware})));
     Rom.Clear();
     for (size_t i = 0; i < Games.Files.size(); ++i) {
         std::string File = Utf8FromPath(Games.Files[i]);

@@ -1,7 +1,6 @@
 // The image under construction: sizing, checked byte access and chunk loading.
 #include "base/Error.h"
 #include "builder/Romloom.h"
-#include "machines/Catalog.h"
 
 #include <algorithm>
 #include <utility>
@@ -108,10 +107,11 @@ void TRomloom::PutOptionByte(uint32_t Offset, int32_t Option) {
 namespace {
 // A chunk of another length than the catalog's is a wrong file, which must
 // never spill over its neighbours.
-void CheckLength(const std::string& Name, const TChunkLocation& Location, const char* Kind) {
+void CheckLength(const TBuildMachine& Machine, const std::string& Name,
+                 const TChunkLocation& Location, const char* Kind) {
     if (!Location.Problem.empty())
         throw TRomloomError(Location.Problem, Location.IncompleteMachine);
-    uint32_t Expected = CatalogChunkLength(Name);
+    uint32_t Expected = Machine.ChunkLength ? Machine.ChunkLength(Name) : 0;
     if (Expected != 0 && Location.Size != Expected)
         Fail("%s %s (%s) is %llu bytes long, expected %u bytes", Kind, Name.c_str(),
              Location.Origin().c_str(), static_cast<unsigned long long>(Location.Size), Expected);
@@ -126,14 +126,14 @@ void TRomloom::NoteInputs(const TChunkLocation& Location) const {
 
 void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
     auto NotFound = [this](const std::string& Missing) {
-        const TMachineInfo* Machine = FindMachine(FMachine);
+        const char* Name = *FMachine.DisplayName ? FMachine.DisplayName : "this machine";
         return TRomloomError(
             Format("firmware chunk %s not found: import the firmware of %s from a dump of "
                    "its flash (romloom-cli firmware import --machine %u DUMP)",
-                   Missing.c_str(), Machine ? Machine->DisplayName : "this machine", FMachine),
-            FMachine);
+                   Missing.c_str(), Name, FMachine.Number),
+            FMachine.Number);
     };
-    auto Location = FChunkStore.Locate(Name);
+    auto Location = ChunkSource().Locate(Name);
     if (!Location)
         throw NotFound(Name);
     // The open menu stands in for the whole firmware, never for one missing
@@ -143,16 +143,22 @@ void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
         First = Name;
     if (!FOpenMenuChunk.empty() && !FFirmwareFolderChunk.empty())
         throw NotFound(FOpenMenuChunk);
-    CheckLength(Name, *Location, "firmware chunk");
+    CheckLength(FMachine, Name, *Location, "firmware chunk");
     NoteInputs(*Location);
-    TChunkStore::Read(*Location, At(Offset, Location->Size, "chunk"));
+    ReadChunkInto(*Location, At(Offset, Location->Size, "chunk"));
 }
 
 std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
-    auto Location = FChunkStore.Locate(Name);
+    auto Location = ChunkSource().Locate(Name);
     if (!Location)
         Fail("data chunk %s not found", Name.c_str());
-    CheckLength(Name, *Location, "data chunk");
+    CheckLength(FMachine, Name, *Location, "data chunk");
     NoteInputs(*Location);
-    return TChunkStore::Read(*Location);
+    return ReadChunkData(*Location);
+}
+
+const TChunkSource& TRomloom::ChunkSource() const {
+    if (FChunks)
+        return *FChunks;
+    return FMachine.BuiltIns ? *FMachine.BuiltIns : NoChunks();
 }

@@ -3,7 +3,6 @@
 
 #include "base/Error.h"
 #include "builder/Romloom.h"
-#include "builder/SplitHalves.h"
 
 #include <algorithm>
 #include <map>
@@ -188,7 +187,7 @@ void TRomloom::StoreGameData() {
     std::vector<TPlanGame> Games(FGameCount);
     for (uint32_t i = 0; i < FGameCount; ++i)
         Games[i] = {FGameInfo[i].PrgSize, FGameInfo[i].ChrSize};
-    uint32_t Half = FSameHalf ? SharedLineHalf(FMachine) : 0;
+    uint32_t Half = FSameHalf ? FMachine.SharedLineHalf : 0;
     TPlacementPlan Plan =
         PlanPlacement({WriteWindow(1), WriteWindow(2), WriteWindow(3)}, Games, Half);
     for (size_t k = 0; k <= Plan.Blocks.size(); ++k) {

@@ -2,20 +2,12 @@
 
 #include "base/Error.h"
 #include "builder/NesGame.h"
-#include "firmware/OpenMenu.h"
+#include "builder/MenuTitle.h"
 #include "platform/Paths.h"
-#include "machines/Catalog.h"
-#include "machines/GameRoom.h"
-#include "machines/Profiles.h"
 
 #include <algorithm>
 
 namespace {
-const TMachineInfo& MachineOrUnknown(uint32_t Number) {
-    const TMachineInfo* Machine = FindMachine(Number);
-    return Machine ? *Machine : UnknownMachine();
-}
-
 uint32_t DecimalDigits(uint32_t Number) {
     uint32_t Digits = 1;
     for (; Number >= 10; Number /= 10)
@@ -26,8 +18,8 @@ uint32_t DecimalDigits(uint32_t Number) {
 
 TRomloom::TRomloom() : FGameInfo(MaxTableSize) {}
 
-TRomloom::TRomloom(uint32_t Machine) : TRomloom() {
-    FMachine = Machine;
+TRomloom::TRomloom(TBuildMachine Machine) : TRomloom() {
+    FMachine = std::move(Machine);
 }
 
 void TRomloom::Log(const std::string& Text) {
@@ -48,7 +40,7 @@ void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string&
         // Every game is still loaded and checked, so a later game's error
         // reads as before; only their data is no longer kept once it cannot fit.
         uint64_t Sum = FGameDataSum + Game.PrgSize() + Game.ChrSize();
-        if (!FDropGameData && Sum > GameRoom(FMachine) && Game.HoldsAnnouncedData()) {
+        if (!FDropGameData && Sum > FMachine.GameRoom && Game.HoldsAnnouncedData()) {
             FDropGameData = true;
             for (uint32_t i = 0; i < FGameCount; ++i) {
                 std::vector<uint8_t>().swap(FGameInfo[i].Data);
@@ -111,23 +103,22 @@ void TRomloom::AddResourceGame(const std::vector<uint8_t>& Stream, const std::st
 }
 
 void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
-    const TMachineInfo* Machine = FindMachine(FMachine);
-    if (!Machine) {
-        if (FMachine == NoMachine)
+    if (!FMachine.Profile) {
+        if (FMachine.Number == NoMachine)
             throw TRomloomError("no machine selected");
-        Fail("machine %u is not one of the supported machines", FMachine);
+        Fail("machine %u is not one of the supported machines", FMachine.Number);
     }
     FHeaderSize = NesHeader ? 16 : 0;
     FStream.clear();
     FOpenMenuChunk.clear();
     FFirmwareFolderChunk.clear();
     // Every chunk of this build comes from one firmware set, never two imports.
-    TChunkStore::TSetReading Reading = FChunkStore.ReadSets();
+    std::unique_ptr<TChunkReading> Reading = ChunkSource().HoldForReading();
     try {
-        FindProfile(FMachine)(*this);
+        FMachine.Profile(*this);
         WriteMenuTitle();
-        if (FStream.size() != uint64_t{FHeaderSize} + Machine->RomSize)
-            Fail("the image of %s came out %zu bytes long", Machine->DisplayName, FStream.size());
+        if (FStream.size() != uint64_t{FHeaderSize} + FMachine.RomSize)
+            Fail("the image of %s came out %zu bytes long", FMachine.DisplayName, FStream.size());
         ComputeSpaceUsed();
     } catch (...) {
         std::vector<uint8_t>().swap(FStream);
@@ -143,7 +134,7 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
 // The user's title goes into our open menu's title block, ended by $FF.
 void TRomloom::WriteMenuTitle() {
     FTitleWritten = false;
-    std::optional<uint32_t> Block = OpenMenuTitleBlock(FMachine);
+    const std::optional<uint32_t>& Block = FMachine.TitleBlock;
     if (FMenuTitle.empty() || !UsedOpenMenu() || !Block)
         return;
     std::string Text = OpenMenuTitleText(FMenuTitle);
@@ -163,19 +154,19 @@ void TRomloom::ComputeSpaceUsed() {
 }
 
 uint32_t TRomloom::GetMaxGameCount() const {
-    return MachineOrUnknown(FMachine).MaxGames;
+    return FMachine.MaxGames;
 }
 
 uint32_t TRomloom::GetSupportFlags() const {
-    return MachineOrUnknown(FMachine).SupportFlags;
+    return FMachine.SupportFlags;
 }
 
 std::string TRomloom::GetGameNameChars() const {
-    return std::string(BaseNameChars) + MachineOrUnknown(FMachine).ExtraChars;
+    return FMachine.NameChars;
 }
 
 uint32_t TRomloom::GetGameNameMaxLen(uint32_t GameNumber) const {
-    const TMachineInfo& Machine = MachineOrUnknown(FMachine);
+    const TBuildMachine& Machine = FMachine;
     uint32_t Digits = std::max(DecimalDigits(GameNumber), Machine.MinDigits);
     int32_t ListW = (Machine.SupportFlags & SupportListW) ? FHackMenuGameListW : -1;
     int32_t Width = ListW >= 0 ? std::min<int32_t>(ListW, 30) : int32_t(Machine.DefaultWidth);

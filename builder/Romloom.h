@@ -1,12 +1,14 @@
 #pragma once
 
+#include "builder/ChunkSource.h"
+#include "builder/BuildMachine.h"
 #include "builder/Placement.h"
-#include "firmware/ChunkStore.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,7 +53,7 @@ public:
     static constexpr uint32_t MaxTableSize = 1000;
 
     TRomloom();
-    explicit TRomloom(uint32_t Machine);
+    explicit TRomloom(TBuildMachine Machine);
 
     // --- Front-end interface ---
 
@@ -74,8 +76,9 @@ public:
 
     const TLogEvent& OnLog() const { return FOnLog; }
     void SetOnLog(TLogEvent Handler) { FOnLog = std::move(Handler); }
-    uint32_t Machine() const { return FMachine; }
-    void SetMachine(uint32_t Value) { FMachine = Value; }
+    uint32_t Machine() const { return FMachine.Number; }
+    // The machine to build for, as the machines layer describes it.
+    void SetMachine(TBuildMachine Value) { FMachine = std::move(Value); }
     double RomSpaceUsed() const { return FRomSpaceUsed; }
     uint32_t SupportFlags() const { return GetSupportFlags(); }
 
@@ -105,9 +108,10 @@ public:
     bool TitleIgnored() const { return !FMenuTitle.empty() && !FTitleWritten; }
     bool SameHalf() const { return FSameHalf; }
 
-    // Where LoadChunk finds firmware and built-in programs.
-    const TChunkStore& ChunkStore() const { return FChunkStore; }
-    void SetChunkStore(TChunkStore Store) { FChunkStore = std::move(Store); }
+    // Where LoadChunk finds firmware and built-in programs; without one, the
+    // machine's built-in chunks.
+    const TChunkSource& ChunkSource() const;
+    void SetChunkSource(std::shared_ptr<const TChunkSource> Source) { FChunks = std::move(Source); }
 
     uint32_t GameCount() const { return FGameCount; }
     const TGameInfo& GameInfo(uint32_t Index) const { return FGameInfo.at(Index); }
@@ -193,7 +197,7 @@ private:
     uint32_t FHeaderSize = 0;
     uint32_t FGameCount = 0;
     std::vector<TGameInfo> FGameInfo;
-    uint32_t FMachine = 0xFFFFFFFF;
+    TBuildMachine FMachine;
     TLogEvent FOnLog;
     int32_t FHackMenuGameListH = -1;
     int32_t FHackMenuGameListW = -1;
@@ -206,7 +210,7 @@ private:
     bool FSameHalf = false;
     std::string FMenuTitle;
     bool FTitleWritten = false;
-    TChunkStore FChunkStore;
+    std::shared_ptr<const TChunkSource> FChunks;
     std::string FOpenMenuChunk;       // first firmware chunk of this Make that was ours
     std::string FFirmwareFolderChunk; // first one that came from a folder
     mutable std::vector<std::filesystem::path> FInputFiles; // mutable: ReadChunk is const

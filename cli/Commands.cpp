@@ -10,6 +10,7 @@
 #include "cli/MachineArg.h"
 #include "app/BuildReport.h"
 #include "base/Checksums.h"
+#include "base/Sha256.h"
 #include "firmware/ChunkStore.h"
 #include "app/Emulator.h"
 #include "base/Error.h"
@@ -21,7 +22,7 @@
 #include "app/ImageFile.h"
 #include "app/Mame.h"
 #include "builder/MenuName.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
@@ -29,6 +30,7 @@
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "machines/MameDrivers.h"
+#include "machines/Profiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -62,8 +64,8 @@ TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware) {
 }
 
 void Configure(TRomloom& Rom, const TBuildRequest& Request) {
-    Rom.SetMachine(Request.Machine);
-    Rom.SetChunkStore(StoreWith(Request.Firmware));
+    Rom.SetMachine(BuildMachine(Request.Machine));
+    Rom.SetChunkSource(std::make_shared<TChunkStore>(StoreWith(Request.Firmware)));
     Rom.SetHackMenuGameListX(Request.ListX);
     Rom.SetHackMenuGameListY(Request.ListY);
     Rom.SetHackMenuGameListW(Request.ListW);
@@ -198,7 +200,7 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
         Chunks.push_back({{"name", TestChunkName(Machine.Number)},
                           {"length", TestProgramLength},
                           {"kind", "built_in"}});
-    TRomloom Rom(Machine.Number);
+    TRomloom Rom(BuildMachine(Machine.Number));
     return {{"list_position", Position},
             {"number", Machine.Number},
             {"prefix", Machine.Prefix},
@@ -242,7 +244,7 @@ void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
     if (Rom.UsedOpenMenu())
         PrintWarning(OpenMenuNotice(Machine) + " (romloom-cli firmware import --machine " +
                      std::to_string(Machine) + " DUMP)");
-    else if (std::string Warning = FirmwareInUseWarning(Machine, Rom.ChunkStore());
+    else if (std::string Warning = FirmwareInUseWarning(Machine, Rom.ChunkSource());
              !Warning.empty())
         PrintWarning(Warning);
     if (std::string Title = MenuTitleWarning(Rom); !Title.empty())
@@ -268,7 +270,7 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     std::vector<uint8_t> Image = BuildImage(Rom, Request, false);
     WarnAboutOpenMenu(Rom, Request.Machine);
     std::filesystem::path Folder = CreateMameRomFolder();
-    std::vector<std::string> Warnings = WriteMameRomFolder(Folder, Driver, Image, Rom.ChunkStore());
+    std::vector<std::string> Warnings = WriteMameRomFolder(Folder, Driver, Image, Rom.ChunkSource());
     WarnAboutGames(Rom);
     for (const std::string& Warning : Warnings)
         PrintWarning(Warning);
@@ -366,7 +368,7 @@ void RunInfo(uint32_t Number, bool Json) {
         std::cout << JsonText(MachineJson(Machine, ListPosition(Number))) << "\n";
         return;
     }
-    TRomloom Rom(Number);
+    TRomloom Rom(BuildMachine(Number));
     std::printf("Machine:           %s\n", Machine.DisplayName);
     std::printf("Number / prefix:   %u / %s\n", Machine.Number, Machine.Prefix);
     std::printf("Max games:         %u\n", Machine.MaxGames);

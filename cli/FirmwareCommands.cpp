@@ -5,7 +5,7 @@
 #include "base/Error.h"
 #include "platform/Files.h"
 #include "firmware/FirmwareCheck.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "machines/Catalog.h"
 

@@ -5,7 +5,7 @@
 #include "base/Error.h"
 #include "firmware/ChunkStore.h"
 #include "firmware/FirmwareCheck.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "platform/Files.h"

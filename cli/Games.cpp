@@ -11,6 +11,7 @@
 #include "builder/Romloom.h"
 #include "base/TidyName.h"
 #include "machines/Catalog.h"
+#include "machines/Profiles.h"
 
 #include <algorithm>
 #include <set>
@@ -96,7 +97,7 @@ std::vector<TRequestGame> RequestGames(TBuildRequest& Request) {
     for (const std::string& File : Request.Games)
         Add(File, false, {}, {}, 0);
     if (Request.Sort) {
-        TRomloom Rom(Request.Machine);
+        TRomloom Rom(BuildMachine(Request.Machine));
         std::stable_sort(
             Games.begin(), Games.end(), [&](const TRequestGame& a, const TRequestGame& b) {
                 return MenuSortKey(Rom, a.Name, a.Chosen) < MenuSortKey(Rom, b.Name, b.Chosen);

@@ -4,7 +4,7 @@
 #include "cli/Streams.h"
 #include "base/Error.h"
 #include "platform/Files.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "app/ImageExtract.h"

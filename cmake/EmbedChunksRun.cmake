@@ -24,7 +24,7 @@ if(table STREQUAL "")
   set(table "    {nullptr, nullptr, 0},\n")
 endif()
 file(WRITE "${OUTPUT}.tmp" "// Generated from the files in data/; do not edit.
-#include \"firmware/ChunkStore.h\"
+#include \"builder/ChunkSource.h\"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "base/Error.h"
 #include "platform/Files.h"
 #include "firmware/FirmwareManifest.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "base/Sha256.h"
 #include "machines/Catalog.h"
@@ -290,8 +290,19 @@ TChunkStore::TSetReading::~TSetReading() {
         FStore->FLocks.reset();
 }
 
-std::string TChunkLocation::Origin() const {
-    return IsBuiltIn() ? std::string("built-in") : Utf8FromPath(File);
+namespace {
+// A set reading as the builder holds it, through its chunk source.
+class THeldSets : public TChunkReading {
+public:
+    explicit THeldSets(const TChunkStore& Store) : FReading(Store.ReadSets()) {}
+
+private:
+    TChunkStore::TSetReading FReading;
+};
+} // namespace
+
+std::unique_ptr<TChunkReading> TChunkStore::HoldForReading() const {
+    return std::make_unique<THeldSets>(*this);
 }
 
 namespace {
@@ -344,14 +355,7 @@ std::optional<TChunkLocation> LocateIn(const std::vector<fs::path>& Folders,
             return Set.Incomplete(Folder / PathFromUtf8(Name + ".bin"), SetProblem);
     }
     // A firmware chunk of ours only counts as part of a machine's whole open menu.
-    std::span<const uint8_t> Data = BuiltInChunk(Name);
-    if (!Data.empty() && (!IsFirmwareChunk(Name) || IsOpenMenuChunk(Name))) {
-        TChunkLocation Location;
-        Location.BuiltIn = Data;
-        Location.Size = Data.size();
-        return Location;
-    }
-    return std::nullopt;
+    return BuiltInChunks().Locate(Name);
 }
 
 } // namespace
@@ -369,22 +373,11 @@ std::optional<TChunkLocation> TChunkStore::Locate(const std::string& Name) const
 }
 
 void TChunkStore::Read(const TChunkLocation& Location, uint8_t* Data) {
-    if (!Location.Problem.empty())
-        throw TRomloomError(Location.Problem, Location.IncompleteMachine);
-    if (Location.IsBuiltIn()) {
-        std::copy(Location.BuiltIn.begin(), Location.BuiltIn.end(), Data);
-        return;
-    }
-    ReadFileInto(Location.File, Data, Location.Size);
-    if (!Location.Sha256.empty() &&
-        Sha256Hex(std::span<const uint8_t>(Data, Location.Size)) != Location.Sha256)
-        throw TRomloomError(Location.Mismatch, Location.IncompleteMachine);
+    ReadChunkInto(Location, Data);
 }
 
 std::vector<uint8_t> TChunkStore::Read(const TChunkLocation& Location) {
-    std::vector<uint8_t> Data(Location.Size);
-    Read(Location, Data.data());
-    return Data;
+    return ReadChunkData(Location);
 }
 
 std::filesystem::path TChunkStore::UserFirmwareFolder() {

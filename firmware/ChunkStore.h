@@ -1,5 +1,7 @@
 #pragma once
 
+#include "builder/ChunkSource.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -9,34 +11,10 @@
 #include <string>
 #include <vector>
 
-// Where a chunk was found: a file in a folder, or the program's own data.
-struct TChunkLocation {
-    std::filesystem::path File; // empty for a built-in chunk
-    std::span<const uint8_t> BuiltIn;
-    uint64_t Size = 0;
-
-    // Set when the chunk is there but cannot be used (a folder, a named pipe,
-    // a dangling link, a file that cannot be read, a folder that cannot be
-    // searched, a set that does not match its manifest): the message to show.
-    std::string Problem;
-    // The machine whose firmware set is incomplete, or 0xFFFFFFFF: importing
-    // its firmware again mends it.
-    uint32_t IncompleteMachine = 0xFFFFFFFF;
-    // The digest the set's manifest gives the file, checked on every read,
-    // and the message a mismatch fails with.
-    std::string Sha256;
-    std::string Mismatch;
-    // The manifests read on the way: files the build reads too.
-    std::vector<std::filesystem::path> Manifests;
-
-    bool IsBuiltIn() const { return File.empty(); }
-    std::string Origin() const; // the file's path, or "built-in"
-};
-
 // Looks data chunks up by name: in each folder in order (as NAME, NAME.bin
 // or NAME.jpg), then among the chunks compiled into the program. A folder
 // whose manifest lists the chunk (an imported set) must hold it, matching.
-class TChunkStore {
+class TChunkStore : public TChunkSource {
 public:
     TChunkStore() = default;
     explicit TChunkStore(std::vector<std::filesystem::path> Folders)
@@ -48,9 +26,9 @@ public:
         return *this;
     }
 
-    const std::vector<std::filesystem::path>& Folders() const { return FFolders; }
+    const std::vector<std::filesystem::path>& Folders() const override { return FFolders; }
 
-    std::optional<TChunkLocation> Locate(const std::string& Name) const;
+    std::optional<TChunkLocation> Locate(const std::string& Name) const override;
 
     // Copies a located chunk into Data, which holds Location.Size bytes. Fails
     // with Location.Problem, or when the bytes read do not match the set's
@@ -85,6 +63,8 @@ public:
     };
     [[nodiscard]] TSetReading ReadSets(std::chrono::milliseconds Wait =
                                            std::chrono::milliseconds(10000)) const;
+    // ReadSets with its default wait, for the builder.
+    std::unique_ptr<TChunkReading> HoldForReading() const override;
 
 private:
     std::vector<std::filesystem::path> FFolders;
@@ -97,7 +77,3 @@ bool ImportUnderWay(const std::filesystem::path& Folder);
 // The name of the system-wide lock an import into Folder holds.
 std::wstring ImportLockName(const std::filesystem::path& Folder);
 #endif
-
-// The chunks compiled into the program (pictures and test programs).
-std::span<const uint8_t> BuiltInChunk(const std::string& Name);
-std::vector<std::string> BuiltInChunkNames();

@@ -3,7 +3,7 @@
 #include "base/Error.h"
 #include "platform/Files.h"
 #include "firmware/FirmwareManifest.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "base/Sha256.h"
 #include "machines/Catalog.h"
@@ -275,7 +275,7 @@ TFirmwareImport ImportFirmware(uint32_t Machine, const fs::path& Dump, const fs:
     return ImportFirmwareDump(Machine, Flash, Dump, Folder, Options);
 }
 
-std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkStore& Store) {
+std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkSource& Store) {
     const TMachineInfo& Info = CatalogMachine(Machine);
     TChunkStore::TSetReading Reading = Store.ReadSets();
     std::vector<TChunkStatus> Result;

@@ -60,4 +60,4 @@ struct TChunkStatus {
 
 // Where each firmware and test chunk of Machine is found; every file found is
 // read and checked against its set's manifest.
-std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkStore& Store);
+std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkSource& Store);

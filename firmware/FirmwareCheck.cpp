@@ -1,7 +1,7 @@
 #include "firmware/FirmwareCheck.h"
 
 #include "base/Error.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "base/Sha1.h"
 #include "machines/Catalog.h"
@@ -405,7 +405,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
     return Report;
 }
 
-TDumpReport ExamineChunks(uint32_t Machine, const TChunkStore& Store) {
+TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
     const TMachineInfo& Info = CatalogMachine(Machine);
     // All chunks from one set, never half of one import and half of the next.
     TChunkStore::TSetReading Reading = Store.ReadSets();

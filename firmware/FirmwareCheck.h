@@ -62,4 +62,4 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
 // a build places them; a missing or wrong-length chunk fails its own check,
 // and so does one only the program itself carries (the checks are for the
 // machine's own firmware).
-TDumpReport ExamineChunks(uint32_t Machine, const TChunkStore& Store);
+TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store);

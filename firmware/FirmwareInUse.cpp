@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-std::string FirmwareInUseWarning(uint32_t Machine, const TChunkStore& Store) {
+std::string FirmwareInUseWarning(uint32_t Machine, const TChunkSource& Store) {
     const TMachineInfo* Info = FindMachine(Machine);
     if (!Info)
         return {};

@@ -13,4 +13,4 @@
 // this image (romloom-cli firmware verify --machine 0 --firmware "DIR" shows
 // them)", or empty when every check passes or no chunk is found in a folder
 // (a build on the built-in open menu says so on its own).
-std::string FirmwareInUseWarning(uint32_t Machine, const TChunkStore& Store);
+std::string FirmwareInUseWarning(uint32_t Machine, const TChunkSource& Store);

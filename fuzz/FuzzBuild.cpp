@@ -14,6 +14,7 @@
 #include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/ImageReader.h"
+#include "machines/Profiles.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -119,7 +120,7 @@ void Configure(TFuzzInput& In, TRomloom& Rom, const fs::path& Folder) {
     Rom.SetHackMenuGameListY(ListOption(In));
     Rom.SetHackMenuGameListW(ListOption(In));
     Rom.SetHackMenuGameListH(ListOption(In));
-    Rom.SetChunkStore(TChunkStore({Folder}));
+    Rom.SetChunkSource(std::make_shared<TChunkStore>(TChunkStore({Folder})));
 }
 
 // Adds the games as the command line does. Bit 7 repeats the first game until
@@ -227,7 +228,7 @@ void Build(TFuzzInput& In, const TMachineInfo& Machine, bool Header) {
     fs::path Folder = WorkFolder();
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    TRomloom Rom(Machine.Number);
+    TRomloom Rom(BuildMachine(Machine.Number));
     Configure(In, Rom, Folder);
     for (const TChunkSpec& Chunk : Machine.Firmware)
         WriteChunk(In, Folder, Chunk.Name, Chunk.Length);

@@ -17,6 +17,7 @@
 #include "machines/FirmwareLayout.h"
 #include "machines/FlashChips.h"
 #include "support/PassingFirmware.h"
+#include "machines/Profiles.h"
 
 #include <map>
 
@@ -115,8 +116,8 @@ bool SameChecks(const std::vector<TFirmwareCheck>& A, const std::vector<TFirmwar
 }
 
 bool Builds(uint32_t Machine, const fs::path& Store) {
-    TRomloom Rom(Machine);
-    Rom.SetChunkStore(TChunkStore({Store}));
+    TRomloom Rom(BuildMachine(Machine));
+    Rom.SetChunkSource(std::make_shared<TChunkStore>(TChunkStore({Store})));
     std::vector<uint8_t> Image;
     try {
         Rom.Make(Image, false);

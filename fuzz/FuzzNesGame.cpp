@@ -5,6 +5,7 @@
 #include "base/Error.h"
 #include "builder/NesGame.h"
 #include "builder/Romloom.h"
+#include "machines/Profiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,7 +45,7 @@ void CheckCopies(const TNesGame& Game, const uint8_t* Data, size_t Size) {
 }
 
 void CheckRegistration(const TNesGame& Game) {
-    TRomloom Rom(0);
+    TRomloom Rom(BuildMachine(0));
     try {
         Rom.RegisterGame(Game, "FUZZ", 0, true);
     } catch (const TRomloomError&) {

@@ -12,9 +12,7 @@
 // The catalog entry is the descriptor; callers that only read the entry use this name.
 using TMachineInfo = TMachine;
 
-constexpr uint32_t NoMachine = 0xFFFFFFFF;
 constexpr uint32_t TestProgramLength = 40960;
-constexpr const char* BaseNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
 
 // The fifteen machines in the order of the machine list.
 std::span<const TMachine> Machines();

@@ -4,6 +4,8 @@
 // once in its family's file as a constexpr TMachine. The list of them all is
 // Machines() (machines/Catalog.h); every per-machine table is read from it.
 
+#include "builder/BuildMachine.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -79,7 +81,6 @@ constexpr TStockDumpFile DriverDump(const TMameDriver& Mame, uint32_t Crc32, con
 
 // The machine's steps: build the image in the builder, read a built image
 // back, and list where the build writes into the firmware.
-using TProfile = void (*)(TRomloom& Rom);
 using TReader = void (*)(const TImageView& Rom, TImageContents& Contents);
 using TLayoutMaker = TFirmwareLayout (*)();
 
@@ -121,18 +122,6 @@ struct TMachine {
     TMameDriver Mame;
     TFlashChip Flash;
     std::span<const TStockDumpFile> StockDumps;
-};
-
-// Support flag bits: which menu options a machine honours.
-enum : uint32_t {
-    SupportListX = 0x01,
-    SupportListY = 0x02,
-    SupportListW = 0x04,
-    SupportListH = 0x08,
-    SupportNoMusic = 0x10,
-    SupportNoBackground = 0x20,
-    SupportNoGameNumbers = 0x40,
-    SupportNoTitle = 0x80,
 };
 
 // Words and sizes the descriptors share.

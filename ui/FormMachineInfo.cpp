@@ -128,7 +128,7 @@ QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
     if (!FindMachine(Machine))
         return "none";
     QStringList Lines;
-    for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkStore())) {
+    for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkSource())) {
         QString Name = QString::fromStdString(Chunk.Name);
         QString Origin = QDir::toNativeSeparators(QString::fromStdString(Chunk.Origin));
         if (!Chunk.Present)
@@ -159,7 +159,7 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     FLimitReason->setText(GameLimitReason(Machine, uint32_t(Rom.GetMaxGameCount())));
     bool Missing = false;
     if (Info)
-        for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkStore()))
+        for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkSource()))
             Missing = Missing || !Chunk.Present || !Chunk.Problem.empty();
     FButtonImport->setVisible(Missing);
     const TMameDriver* Driver = FindMameDriver(Machine);

@@ -95,7 +95,7 @@ void TFormMain::StartUp(TChunkStore Chunks) {
         FMachine = 0;
         FRomloom = std::make_unique<TRomloom>();
         FRomloom->SetOnLog([this](TRomloom&, const std::string& Text) { BuilderLog(Text); });
-        FRomloom->SetChunkStore(std::move(Chunks));
+        FRomloom->SetChunkSource(std::make_shared<TChunkStore>(std::move(Chunks)));
         FillChoiceLists();
         RefreshMachineEntries();
         try {

@@ -6,7 +6,7 @@
 #include "platform/Files.h"
 #include "app/ImageFile.h"
 #include "app/Mame.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
@@ -145,7 +145,7 @@ void TFormMain::TestInMame(const TMameDriver& Driver) {
     RemoveMameFolder();
     FMameFolder = CreateMameRomFolder();
     std::vector<std::string> Warnings =
-        WriteMameRomFolder(FMameFolder, Driver, Image, FRomloom->ChunkStore());
+        WriteMameRomFolder(FMameFolder, Driver, Image, FRomloom->ChunkSource());
     for (const std::string& Warning : Warnings)
         FDesktop.ShowInformation(this, QString::fromStdString(Warning));
     QStringList Arguments;

@@ -1,7 +1,7 @@
 // The window's controls: their places, tips, tool strip and focus order.
 #include "ui/FormMain.h"
 
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "ui/GameListView.h"
 #include "ui/Icons.h"
 #include "ui/ScreenPreview.h"

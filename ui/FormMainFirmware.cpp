@@ -6,7 +6,7 @@
 #include "platform/Files.h"
 #include "firmware/Firmware.h"
 #include "firmware/FirmwareCheck.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "machines/Catalog.h"
@@ -72,7 +72,7 @@ QString CheckDetails(const TDumpReport& Report) {
 // build of Machine would find its chunks now.
 QString TFormMain::FirmwareState(uint32_t Machine) const {
     bool OpenMenu = true;
-    for (const TChunkStatus& Chunk : FirmwareStatus(Machine, FRomloom->ChunkStore())) {
+    for (const TChunkStatus& Chunk : FirmwareStatus(Machine, FRomloom->ChunkSource())) {
         if (!Chunk.Present || !Chunk.Problem.empty() || Chunk.Size != Chunk.Expected)
             return "firmware missing";
         OpenMenu = OpenMenu && Chunk.Origin == OpenMenuOrigin;
@@ -155,7 +155,7 @@ void TFormMain::ImportFirmware(uint32_t Machine, const char* Command) {
                     .arg(Native(Import.Backup));
     RefreshMachineEntries();
     // Imported firmware may keep its list elsewhere than the open menu.
-    FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkStore());
+    FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
     RefreshScreenPreview();
     QString Next = Command ? QString("\n\nPress %1 again to build the image.").arg(Command)
                            : QString();

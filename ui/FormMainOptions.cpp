@@ -10,6 +10,7 @@
 #include "ui/GameListView.h"
 #include "ui/MachinePicture.h"
 #include "ui/ScreenPreview.h"
+#include "machines/Profiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -119,6 +120,8 @@ void TFormMain::CheckBoxHackNoMenuTitleClick() {
 
 void TFormMain::CheckBoxSameHalfClick() {
     FRomloom->SetSameHalf(CheckBoxSameHalf->isChecked());
+    // Placement changes: the marks and the ROM space gauge with it.
+    RefreshCheck();
 }
 
 void TFormMain::EditMenuTitleChange() {
@@ -177,8 +180,8 @@ void TFormMain::ComboBoxMachineChange() {
     FollowMachineInOutput(Previous);
     ShowMachineEntryTip();
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
-    FRomloom->SetMachine(uint32_t(FMachine));
-    FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkStore());
+    FRomloom->SetMachine(BuildMachine(uint32_t(FMachine)));
+    FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
     EnableOptionControls(FRomloom->GetSupportFlags());
     // A picture that cannot be shown is reported, but the machine change
     // still finishes, so the window and the builder never disagree.
@@ -216,7 +219,7 @@ void TFormMain::RefreshScreenPreview() {
 
 void TFormMain::ShowMachinePicture() {
     ImageMachine->setPixmap(
-        QPixmap::fromImage(LoadMachinePicture(FRomloom->ChunkStore(), uint32_t(FMachine))));
+        QPixmap::fromImage(LoadMachinePicture(FRomloom->ChunkSource(), uint32_t(FMachine))));
 }
 
 void TFormMain::ButtonMachineInfoClick() {

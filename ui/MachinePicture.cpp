@@ -39,7 +39,7 @@ QImage DecodeJpeg(std::span<const uint8_t> Data) {
     return Image;
 }
 
-QImage LoadMachinePicture(const TChunkStore& Store, uint32_t Machine) {
+QImage LoadMachinePicture(const TChunkSource& Store, uint32_t Machine) {
     std::string Name = PictureChunkName(Machine);
     auto Location = Store.Locate(Name);
     if (!Location)

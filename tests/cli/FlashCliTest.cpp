@@ -1,7 +1,7 @@
 // dump and flash against flashrom's emulated SPI chip, and against stand-in
 // flashrom programs that fail in the ways a real one can.
 #include "base/Error.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "support/CliFixture.h"

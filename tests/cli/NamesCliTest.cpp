@@ -1,5 +1,6 @@
 // romloom-cli check, chosen and tidied names, sorting and the build report.
 #include "base/Checksums.h"
+#include "base/Sha256.h"
 #include "base/Error.h"
 #include "platform/Paths.h"
 #include "machines/Catalog.h"

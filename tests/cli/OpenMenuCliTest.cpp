@@ -1,5 +1,5 @@
 // What the command line says when a BittBoy build uses our own open menu.
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "support/CliFixture.h"
 #include "support/PassingFirmware.h"

@@ -1,4 +1,5 @@
 #include "base/Checksums.h"
+#include "base/Sha256.h"
 
 #include <gtest/gtest.h>
 

@@ -125,12 +125,12 @@ TEST(Mame, FcPocketImageIsZeroPaddedToTheDriversFlashSize) {
 
 TEST(Mame, ImageLargerThanTheDriversFileOrAFolderThatCannotBeWrittenFails) {
     TTempDir Dir;
-    EXPECT_EQ(MessageOf([&] { WriteMameRomFolder(Dir.Path(), Tiny, Counting(65), {}); }),
+    EXPECT_EQ(MessageOf([&] { WriteMameRomFolder(Dir.Path(), Tiny, Counting(65), TChunkStore()); }),
               "the image of 65 bytes is larger than MAME's ROM file of 64 bytes");
     WriteBytes(Dir / "file", {1});
     std::filesystem::path Inside = Dir / "file" / "tiny";
     EXPECT_EQ(MessageOf([&] {
-                  WriteMameRomFolder(Dir / "file", Tiny, Counting(8), {});
+                  WriteMameRomFolder(Dir / "file", Tiny, Counting(8), TChunkStore());
               }).rfind("Cannot create file \"" + Inside.string() + "\". ", 0),
               0u);
 }

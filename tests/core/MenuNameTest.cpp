@@ -1,5 +1,6 @@
 #include "builder/MenuName.h"
 #include "builder/Romloom.h"
+#include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(MenuName, FitsANameToTheCharactersAndLength) {
 }
 
 TEST(MenuName, UsesTheBuildersCharactersAndLengthForTheGameNumber) {
-    TRomloom Rom(0);
+    TRomloom Rom(BuildMachine(0));
     const std::string Name = "Super Long Game Title Number";
     EXPECT_EQ(MakeMenuName(Rom, Name, 9), "SUPER LONG GAME TITL"); // 20
     EXPECT_EQ(MakeMenuName(Rom, Name, 10), "SUPER LONG GAME TIT"); // 19
@@ -46,7 +47,7 @@ TEST(MenuName, UsesTheBuildersCharactersAndLengthForTheGameNumber) {
     EXPECT_EQ(MakeMenuName(Rom, Name, 1), "SUP");
     Rom.SetHackMenuGameListW(1);
     EXPECT_EQ(MakeMenuName(Rom, Name, 1), "");
-    TRomloom Hkb(13);
+    TRomloom Hkb(BuildMachine(13));
     EXPECT_EQ(MakeMenuName(Hkb, "Rock & Roll (U) !", 1), "ROCK & ROLL U");
 }
 
@@ -108,7 +109,7 @@ TEST(MenuName, ChosenNamesKeepTheirLettersAndNameWhatIsLeftOut) {
     // A machine with lower-case letters keeps the case the plain letters have.
     EXPECT_EQ(FitMenuName("\xC3\x89t\xC3\xA9", true, "abcdefghijklmnopqrstuvwxyzE ", 10).Text,
               "Ete");
-    TRomloom Rom(0);
+    TRomloom Rom(BuildMachine(0));
     EXPECT_EQ(FitMenuName(Rom, "Caf\xC3\xA9 Racer", true, 1).Text, "CAFE RACER");
     EXPECT_EQ(MenuSortKey(Rom, "\xC3\x89lan", true), "ELAN");
     EXPECT_EQ(MenuSortKey(Rom, "\xC3\x89lan"), "LAN");

@@ -3,6 +3,7 @@
 #include "app/ImageFile.h"
 #include "builder/Romloom.h"
 #include "machines/Catalog.h"
+#include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(MenuOptions, WordsThatAreNoOptionArePassedOverAndNamed) {
 }
 
 TEST(MenuOptions, ApplyPutsThemIntoTheBuilder) {
-    TRomloom Rom(0);
+    TRomloom Rom(BuildMachine(0));
     ApplyMenuOptions(
         Rom,
         {.ListX = 1,

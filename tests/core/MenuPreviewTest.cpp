@@ -5,6 +5,7 @@
 #include "builder/Romloom.h"
 #include "machines/FirmwareLayout.h"
 #include "support/Fixtures.h"
+#include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ std::vector<int32_t> Rows(const TMenuPreview& Preview) {
 const TListPlace BittBoyOwn{6, 6, 20, 10, true};
 
 TRomloom Builder(uint32_t Machine, int32_t X, int32_t Y, int32_t W, int32_t H) {
-    TRomloom Rom(Machine);
+    TRomloom Rom(BuildMachine(Machine));
     Rom.SetHackMenuGameListX(X);
     Rom.SetHackMenuGameListY(Y);
     Rom.SetHackMenuGameListW(W);

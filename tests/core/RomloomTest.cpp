@@ -1,9 +1,10 @@
 #include "builder/Romloom.h"
 #include "base/Error.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "machines/GameRoom.h"
 #include "support/Fixtures.h"
+#include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST_P(RomloomGameLimit, TakesTheLimitAndRefusesOneMore) {
     TTempDir Dir;
     auto Game = WriteNesFile(Dir.Path(), "g.nes", {.PrgSize = 0x4000, .ChrSize = 0});
     const uint32_t MaxGames = FindMachine(GetParam())->MaxGames;
-    TRomloom Rom(GetParam());
+    TRomloom Rom(BuildMachine(GetParam()));
     for (uint32_t i = 0; i < Rom.GetMaxGameCount(); ++i)
         Rom.AddGame(Game, "G");
     EXPECT_EQ(Rom.GameCount(), MaxGames);
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Catalog, RomloomGameLimit,
 
 TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
     TTempDir Dir;
-    TRomloom Rom(0);
+    TRomloom Rom(BuildMachine(0));
     auto First =
         WriteNesFile(Dir.Path(), "a.nes", {.PrgSize = 0x8000, .ChrSize = 0x2000, .Seed = 3});
     auto Second = WriteNesFile(Dir.Path(), "b.nes",
@@ -91,7 +92,7 @@ TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
 
 TEST(Romloom, FailedAddGameLeavesTheCountUnchanged) {
     TTempDir Dir;
-    TRomloom Rom(0);
+    TRomloom Rom(BuildMachine(0));
     Rom.AddGame(WriteNesFile(Dir.Path(), "ok.nes", {}), "OK");
     WriteBytes(Dir / "text.nes", std::vector<uint8_t>(100, 'x'));
     auto Short = MakeNesFile({});
@@ -106,7 +107,7 @@ TEST(Romloom, FailedAddGameLeavesTheCountUnchanged) {
 }
 
 TEST(Romloom, ResourceGamesKeepTheirSlotAndAreHidden) {
-    TRomloom Rom(0);
+    TRomloom Rom(BuildMachine(0));
     std::vector<uint8_t> Program(0x8000 + 0x2000, 0x5A);
     Rom.AddResourceGame(Program, "TEST", 199, false, 0x8000, 0x2000, 1, 0);
     const TGameInfo& Test = Rom.GameInfo(0);
@@ -119,7 +120,7 @@ TEST(Romloom, ResourceGamesKeepTheirSlotAndAreHidden) {
 
 TEST(Romloom, ClearKeepsMachineAndOptions) {
     TTempDir Dir;
-    TRomloom Rom(1);
+    TRomloom Rom(BuildMachine(1));
     Rom.SetHackMenuGameListW(12);
     Rom.SetHackNoMenuMusic(true);
     Rom.AddGame(WriteNesFile(Dir.Path(), "g.nes", {}), "G");
@@ -139,7 +140,7 @@ TEST(Romloom, MakeOutsideTheCatalogFailsAndWritesNothing) {
                               TCase{14, "machine 14 is not one of the supported machines"},
                               TCase{16, "machine 16 is not one of the supported machines"},
                               TCase{18, "machine 18 is not one of the supported machines"}}) {
-        TRomloom Rom(Case.Machine);
+        TRomloom Rom(BuildMachine(Case.Machine));
         std::vector<uint8_t> Image;
         EXPECT_EQ(MessageOf([&] { Rom.Make(Image, false); }), Case.Message);
         EXPECT_TRUE(Image.empty());
@@ -248,7 +249,7 @@ TEST(Romloom, AFailedGameAddsNothingToTheRoomUsed) {
     WriteBytes(Dir / "cut.nes", Big);
     auto Fits =
         WriteNesFile(Dir.Path(), "fits.nes", {.PrgSize = 0x400000, .ChrSize = 0, .Nes20 = true});
-    TRomloom Rom(0);
+    TRomloom Rom(BuildMachine(0));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "cut.nes", "X"); }),
                   "Stream read error: the file holds 4,194,319 bytes, its header announces "

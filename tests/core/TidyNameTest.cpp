@@ -1,6 +1,7 @@
 #include "base/TidyName.h"
 #include "builder/MenuName.h"
 #include "builder/Romloom.h"
+#include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(TidyName, CleansCommonFileNames) {
 }
 
 TEST(TidyName, TidiedNamesReachTheMenuAsUsersExpect) {
-    TRomloom Rom(0); // A-Z, 0-9, space and '()-!.
+    TRomloom Rom(BuildMachine(0)); // A-Z, 0-9, space and '()-!.
     EXPECT_EQ(MakeMenuName(Rom, TidyName("Super Tank (U) [!]"), 1), "SUPER TANK");
     EXPECT_EQ(MakeMenuName(Rom, TidyName("Àccented Ñame"), 1), "ACCENTED NAME");
     EXPECT_EQ(MakeMenuName(Rom, TidyName("Puzzle_Time"), 1), "PUZZLE TIME");

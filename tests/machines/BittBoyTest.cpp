@@ -2,6 +2,7 @@
 #include "machines/BittBoy.h"
 #include "base/Error.h"
 #include "support/Fixtures.h"
+#include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ struct TRecordCase {
 };
 
 TRomloom RecordBuilder(const std::vector<TRecordCase>& Games) {
-    TRomloom Rom(8);
+    TRomloom Rom(BuildMachine(8));
     Rom.CreateImage(RomSize);
     for (const TRecordCase& G : Games) {
         std::vector<uint8_t> Data(G.PrgSize + G.ChrSize, 0x33);

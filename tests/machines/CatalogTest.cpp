@@ -1,5 +1,6 @@
 #include "machines/Catalog.h"
 #include "builder/Romloom.h"
+#include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(Catalog, MachinesInListOrderWithTheirTexts) {
 TEST(Catalog, QueriesAnswerEveryMachinesLimitsFlagsAndCharacters) {
     for (const TMachineRow& Row : Rows) {
         SCOPED_TRACE(Row.Prefix);
-        TRomloom Rom(Row.Number);
+        TRomloom Rom(BuildMachine(Row.Number));
         EXPECT_EQ(Rom.GetMaxGameCount(), Row.MaxGames);
         EXPECT_EQ(Rom.GetSupportFlags(), Row.Flags);
         EXPECT_EQ(Rom.SupportFlags(), Row.Flags);
@@ -79,7 +80,7 @@ TEST(Catalog, QueriesAnswerEveryMachinesLimitsFlagsAndCharacters) {
 
 TEST(Catalog, UnknownMachinesAnswerNothing) {
     for (uint32_t Number : {0xFFFFFFFFu, 14u, 15u, 16u, 18u}) {
-        TRomloom Rom(Number);
+        TRomloom Rom(BuildMachine(Number));
         EXPECT_EQ(FindMachine(Number), nullptr);
         EXPECT_EQ(Rom.GetMaxGameCount(), 0u);
         EXPECT_EQ(Rom.GetSupportFlags(), 0u);
@@ -107,7 +108,7 @@ class NameLength : public testing::TestWithParam<TLengthCase> {};
 
 TEST_P(NameLength, FitsTheMenuLine) {
     const TLengthCase& Case = GetParam();
-    TRomloom Rom(Case.Machine);
+    TRomloom Rom(BuildMachine(Case.Machine));
     Rom.SetHackMenuGameListW(Case.ListW);
     Rom.SetHackNoMenuGameNumbers(Case.NoNumbers);
     EXPECT_EQ(Rom.GetGameNameMaxLen(Case.GameNumber), Case.Expected);
@@ -139,13 +140,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameLength,
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Catalog, BittBoyCharactersEndWithItsExtras) {
-    std::string Chars = TRomloom(8).GetGameNameChars();
+    std::string Chars = TRomloom(BuildMachine(8)).GetGameNameChars();
     EXPECT_EQ(Chars.substr(Chars.size() - 7), "&'.()-!");
 }
 
 TEST(Catalog, NoCharacterSetHasLowerCaseLetters) {
     for (const TMachineInfo& Machine : Machines())
-        for (char c : TRomloom(Machine.Number).GetGameNameChars())
+        for (char c : TRomloom(BuildMachine(Machine.Number)).GetGameNameChars())
             EXPECT_FALSE(c >= 'a' && c <= 'z') << Machine.Prefix;
 }
 

@@ -2,6 +2,7 @@
 #include "machines/Hkb502.h"
 #include "base/Error.h"
 #include "support/Fixtures.h"
+#include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ struct TRecordCase {
 };
 
 TRomloom RecordBuilder(const std::vector<TRecordCase>& Games) {
-    TRomloom Rom(13);
+    TRomloom Rom(BuildMachine(13));
     Rom.CreateImage(RomSize);
     for (const TRecordCase& G : Games) {
         std::vector<uint8_t> Data(G.PrgSize + G.ChrSize, 0x33);

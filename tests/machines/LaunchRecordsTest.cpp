@@ -2,6 +2,7 @@
 #include "machines/LaunchRecords.h"
 #include "base/Error.h"
 #include "support/Fixtures.h"
+#include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ void AddProgram(TRomloom& Rom, const TProgram& P) {
 
 // A builder with an 8 MiB image of 0xFF and no header.
 TRomloom ImageBuilder() {
-    TRomloom Rom(2);
+    TRomloom Rom(BuildMachine(2));
     Rom.CreateImage(0x800000);
     return Rom;
 }

@@ -111,7 +111,7 @@ TEST_P(MameDriverRun, StartsOnTheBuiltImageWithNoMissingFile) {
 
     std::filesystem::create_directories(Dir / "roms");
     std::vector<std::string> Warnings =
-        WriteMameRomFolder(Dir / "roms", Driver, Image, Rom.ChunkStore());
+        WriteMameRomFolder(Dir / "roms", Driver, Image, Rom.ChunkSource());
     std::vector<std::string> Arguments = MameArguments(Driver, Dir / "roms");
     ASSERT_EQ(Arguments.size(), 3u);
 

@@ -4,7 +4,7 @@
 // of the menu but its tables.
 #include "firmware/ChunkStore.h"
 #include "firmware/Firmware.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"
 

@@ -4,7 +4,7 @@
 #include "firmware/ChunkStore.h"
 #include "firmware/Firmware.h"
 #include "firmware/FirmwareCheck.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "machines/ImageReader.h"
 #include "machines/MameDrivers.h"

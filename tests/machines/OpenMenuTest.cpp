@@ -1,6 +1,6 @@
 // Our own open menu for the BittBoy: its committed chunks, their place among
 // the built-in chunks, and how the builder's writes land on it.
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "firmware/ChunkStore.h"
 #include "firmware/Firmware.h"
 #include "machines/Catalog.h"

@@ -4,7 +4,7 @@
 // with its own (pinned to MAME 0.251).
 #include "firmware/ChunkStore.h"
 #include "app/Mame.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "builder/SplitHalves.h"
 #include "machines/MameDrivers.h"
 #include "support/Fixtures.h"

@@ -10,7 +10,7 @@
 namespace {
 
 // What each machine's build fixes besides its menu tables.
-struct TMachineFacts {
+struct TBuildMachine {
     uint32_t Machine;
     std::array<uint8_t, 16> Header;
     const char* LastChunk;
@@ -20,7 +20,7 @@ struct TMachineFacts {
     double EmptySpaceUsed; // percent: everything outside the windows
 };
 
-const TMachineFacts Facts[] = {
+const TBuildMachine Facts[] = {
     {3,
      {0x4E, 0x45, 0x53, 0x1A, 0x00, 0x00, 0x00, 0x0B, 0x01, 0x01, 0x07, 0x00, 0x00, 0x0A, 0x00,
       0x00},
@@ -69,15 +69,15 @@ const TMachineFacts Facts[] = {
      26.5625},
 };
 
-void PrintTo(const TMachineFacts& Facts, std::ostream* Out) {
+void PrintTo(const TBuildMachine& Facts, std::ostream* Out) {
     *Out << "machine " << Facts.Machine;
 }
 
 class TwelveByteMachine : public TTwelveByteTest,
-                          public testing::WithParamInterface<TMachineFacts> {
+                          public testing::WithParamInterface<TBuildMachine> {
 protected:
     TwelveByteMachine() : TTwelveByteTest(GetParam().Machine), M(GetParam()) { WriteFirmware(); }
-    const TMachineFacts& M;
+    const TBuildMachine& M;
 };
 
 TEST_P(TwelveByteMachine, HeaderIsTheTemplateAndTheRestIsUnchanged) {

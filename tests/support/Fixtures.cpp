@@ -2,6 +2,8 @@
 
 #include "base/Error.h"
 #include "machines/Catalog.h"
+#include "firmware/ChunkStore.h"
+#include "machines/Profiles.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -159,8 +161,8 @@ uint8_t TSyntheticFirmware::At(uint32_t ImageOffset) const {
 }
 
 TRomloom MakeBuilder(uint32_t Machine, const std::filesystem::path& Folder) {
-    TRomloom Rom(Machine);
-    Rom.SetChunkStore(TChunkStore({Folder}));
+    TRomloom Rom(BuildMachine(Machine));
+    Rom.SetChunkSource(std::make_shared<TChunkStore>(TChunkStore({Folder})));
     return Rom;
 }
 

@@ -7,7 +7,7 @@
 #include "base/Error.h"
 #include "platform/Files.h"
 #include "builder/MenuName.h"
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "machines/Catalog.h"

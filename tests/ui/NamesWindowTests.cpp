@@ -3,6 +3,7 @@
 #include "WindowTest.h"
 
 #include "base/Checksums.h"
+#include "base/Sha256.h"
 #include "base/Error.h"
 #include "platform/Paths.h"
 
@@ -155,6 +156,45 @@ TEST_F(NamesWindowTest, EachRowShowsItsVerdictForTheCurrentMachine) {
     ChooseMachine(2);
     EXPECT_EQ(Verdict(1), "warning");
     EXPECT_FALSE(Form->LastCheck().Refused(1));
+}
+
+// Thirty 512 KiB PRG games fill the BittBoy's first 16 MiB half, so the last
+// game's CHR lands above it. The marks and the ROM space gauge follow "PRG
+// and CHR in One Half" at once, with the ROM space Make then reports.
+TEST_F(NamesWindowTest, MarksAndGaugesFollowPrgAndChrInOneHalfAsMakeDoes) {
+    Open();
+    ChooseMachine(8);
+    QString Filler = Game("Filler.nes", {.PrgSize = 0x80000, .ChrSize = 0});
+    QString Split = Game("Split.nes", {.PrgSize = 0x80000, .ChrSize = 0x40000, .Mapper = 4});
+    QStringList Files;
+    for (int i = 0; i < 30; ++i)
+        Files << Filler;
+    AddGames(Files << Split);
+    SetOutput(ToQt(Dir / "rom.bin"));
+    auto GaugeSpace = [&] {
+        QString Text = Gauges();
+        return Text.mid(Text.indexOf("ROM space: ") + 11).section('%', 0, 0);
+    };
+    auto MakeSpace = [&] {
+        Desktop.Informations.clear();
+        Button("ButtonMake")->click();
+        EXPECT_FALSE(Desktop.Informations.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+        if (Desktop.Informations.isEmpty())
+            return QString();
+        return Desktop.Informations[0].section('\n', 0, 0).mid(16).section('%', 0, 0);
+    };
+    EXPECT_EQ(Verdict(30), "warning");
+    EXPECT_TRUE(List()->Row(30)->toolTip(ColumnName).endsWith(
+        "\nwarning: its PRG and CHR data lie in different 16 MiB halves of the image; the "
+        "machine may show it without graphics"));
+    QString Default = GaugeSpace();
+    EXPECT_EQ(MakeSpace(), Default);
+
+    Toggle("CheckBoxSameHalf");
+    EXPECT_EQ(Verdict(30), "ok");
+    QString SameHalf = GaugeSpace();
+    EXPECT_NE(SameHalf, Default);
+    EXPECT_EQ(MakeSpace(), SameHalf);
 }
 
 TEST_F(NamesWindowTest, GaugesShowGamesNameRoomAndRomSpace) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "builder/MenuTitle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,20 +40,20 @@ bool HoldsOpenMenu(uint32_t Machine, std::span<const uint8_t> Flash);
 // The title block of Machine's open menu: row, column, then up to
 // OpenMenuTitleMax characters (ASCII $20-$5F) ended by $FF. The menu holds
 // "ROMLOOM" there; a title of the user's own replaces the characters.
-inline constexpr size_t OpenMenuTitleMax = 28;
 // The block's flash offset, found in the menu's chunks; nullopt without one.
 std::optional<uint32_t> OpenMenuTitleBlock(uint32_t Machine);
 
-// A title as the menu shows it: upper case, cut to OpenMenuTitleMax
-// characters; a character the menu cannot show becomes a space and lands in
-// Dropped (UTF-8, each once).
-std::string OpenMenuTitleText(const std::string& Title, std::string* Dropped = nullptr);
 
 // The title the open menu on Flash shows, or nullopt when Flash does not hold
 // Machine's open menu.
 std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const uint8_t> Flash);
 
 class TRomloom;
+class TChunkSource;
+
+// The chunks compiled into the program as a build may use them: a firmware
+// chunk of ours only as part of a machine's whole open menu (no folders).
+const TChunkSource& BuiltInChunks();
 // What the last Make of Rom has to say about its title: that stock firmware
 // ignored it, or which characters the menu cannot show; empty otherwise.
 std::string MenuTitleWarning(const TRomloom& Rom);

@@ -1,11 +1,10 @@
-#include "firmware/OpenMenu.h"
+#include "machines/OpenMenu.h"
 
-#include "firmware/ChunkStore.h"
+#include "builder/ChunkSource.h"
 #include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace {
@@ -94,25 +93,6 @@ std::optional<uint32_t> OpenMenuTitleBlock(uint32_t Machine) {
     return Found;
 }
 
-std::string OpenMenuTitleText(const std::string& Title, std::string* Dropped) {
-    std::string Text;
-    for (size_t i = 0; i < Title.size() && Text.size() < OpenMenuTitleMax;) {
-        unsigned char Lead = static_cast<unsigned char>(Title[i]);
-        size_t Length = Lead < 0x80 ? 1 : Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC0 ? 2 : 1;
-        std::string Char = Title.substr(i, Length);
-        i += Length;
-        char Upper = Length == 1 ? char(std::toupper(Lead)) : '\0';
-        if (Upper >= 0x20 && Upper <= 0x5F) {
-            Text += Upper;
-            continue;
-        }
-        Text += ' ';
-        if (Dropped && Dropped->find(Char) == std::string::npos)
-            *Dropped += (Dropped->empty() ? "" : " ") + Char;
-    }
-    return Text;
-}
-
 std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const uint8_t> Flash) {
     std::optional<uint32_t> Block = OpenMenuTitleBlock(Machine);
     if (!Block || !HoldsOpenMenu(Machine, Flash))
@@ -146,4 +126,28 @@ std::string OpenMenuNotice(uint32_t Machine) {
     return std::string("no firmware of ") + (Info ? Info->DisplayName : "this machine") +
            " was found, so the image carries Romloom's own open menu; importing the "
            "machine's firmware brings its stock menu back";
+}
+
+namespace {
+class TBuiltInChunks : public TChunkSource {
+public:
+    std::optional<TChunkLocation> Locate(const std::string& Name) const override {
+        std::span<const uint8_t> Data = BuiltInChunk(Name);
+        if (Data.empty() || (IsFirmwareChunk(Name) && !IsOpenMenuChunk(Name)))
+            return std::nullopt;
+        TChunkLocation Location;
+        Location.BuiltIn = Data;
+        Location.Size = Data.size();
+        return Location;
+    }
+    const std::vector<std::filesystem::path>& Folders() const override { return FNone; }
+
+private:
+    std::vector<std::filesystem::path> FNone;
+};
+} // namespace
+
+const TChunkSource& BuiltInChunks() {
+    static const TBuiltInChunks Chunks;
+    return Chunks;
 }

@@ -1,0 +1,47 @@
+#include "builder/ChunkSource.h"
+
+#include "base/Error.h"
+#include "base/Sha256.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+
+std::string TChunkLocation::Origin() const {
+    return IsBuiltIn() ? std::string("built-in") : Utf8FromPath(File);
+}
+
+namespace {
+class TNoChunks : public TChunkSource {
+public:
+    std::optional<TChunkLocation> Locate(const std::string&) const override { return {}; }
+    const std::vector<std::filesystem::path>& Folders() const override { return FNone; }
+
+private:
+    std::vector<std::filesystem::path> FNone;
+};
+} // namespace
+
+const TChunkSource& NoChunks() {
+    static const TNoChunks None;
+    return None;
+}
+
+void ReadChunkInto(const TChunkLocation& Location, uint8_t* Data) {
+    if (!Location.Problem.empty())
+        throw TRomloomError(Location.Problem, Location.IncompleteMachine);
+    if (Location.IsBuiltIn()) {
+        std::copy(Location.BuiltIn.begin(), Location.BuiltIn.end(), Data);
+        return;
+    }
+    ReadFileInto(Location.File, Data, Location.Size);
+    if (!Location.Sha256.empty() &&
+        Sha256Hex(std::span<const uint8_t>(Data, Location.Size)) != Location.Sha256)
+        throw TRomloomError(Location.Mismatch, Location.IncompleteMachine);
+}
+
+std::vector<uint8_t> ReadChunkData(const TChunkLocation& Location) {
+    std::vector<uint8_t> Data(Location.Size);
+    ReadChunkInto(Location, Data.data());
+    return Data;
+}
