@@ -408,7 +408,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
 TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
     const TMachineInfo& Info = CatalogMachine(Machine);
     // All chunks from one set, never half of one import and half of the next.
-    TChunkStore::TSetReading Reading = Store.ReadSets();
+    std::unique_ptr<TChunkReading> Reading = Store.HoldForReading();
     TDumpReport Report;
     Report.Machine = Machine;
     Report.Flash.assign(Info.RomSize, 0xFF);

@@ -11,7 +11,7 @@ std::string FirmwareInUseWarning(uint32_t Machine, const TChunkSource& Store) {
     const TMachineInfo* Info = FindMachine(Machine);
     if (!Info)
         return {};
-    TChunkStore::TSetReading Reading = Store.ReadSets();
+    std::unique_ptr<TChunkReading> Reading = Store.HoldForReading();
     std::filesystem::path Folder;
     for (const TChunkSpec& Chunk : Info->Firmware)
         if (auto Location = Store.Locate(Chunk.Name); Location && !Location->IsBuiltIn()) {
