@@ -2,7 +2,6 @@
 #include "builder/SplitHalves.h"
 
 #include "base/Checksums.h"
-#include "base/Sha256.h"
 #include "base/Error.h"
 #include "builder/Romloom.h"
 #include "base/Version.h"

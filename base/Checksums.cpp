@@ -1,34 +1,81 @@
-// Small checksum routines of our own: the core depends on the standard
-// library only, so it borrows neither zlib (which only the window's Qt brings)
-// nor a crypto library for two well-known digests (SHA-256 is in Sha256.h).
+// CRC-32 from zlib, the SHA digests from libgcrypt.
 #include "base/Checksums.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include <gcrypt.h>
+#include <zlib.h>
 
 namespace {
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> Table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        Table[n] = c;
-    }
-    return Table;
+// libgcrypt wants its version check before first use; without it, it warns on
+// stderr. Secure memory is for keys, and digests of public data need none.
+void InitGcrypt() {
+    static const bool Ready = [] {
+        gcry_check_version(nullptr);
+        gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        return true;
+    }();
+    (void)Ready;
 }
-constexpr std::array<uint32_t, 256> CrcTable = MakeCrcTable();
+
+template <size_t Size>
+std::array<uint8_t, Size> Digest(int Algorithm, std::span<const uint8_t> Data) {
+    InitGcrypt();
+    std::array<uint8_t, Size> Result{};
+    gcry_md_hash_buffer(Algorithm, Result.data(), Data.data(), Data.size());
+    return Result;
+}
 
 } // namespace
 
 uint32_t Crc32(std::span<const uint8_t> Data, uint32_t Crc) {
-    uint32_t c = ~Crc;
-    for (uint8_t b : Data)
-        c = CrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
-    return ~c;
+    // zlib takes a null buffer as a request for the initial value.
+    if (Data.empty())
+        return Crc;
+    // A whole image or dump is shared out to a few threads, whose pieces
+    // zlib then combines into the one value.
+    constexpr size_t PieceMin = size_t{8} << 20;
+    size_t Pieces =
+        std::min<size_t>({4, std::thread::hardware_concurrency(), Data.size() / PieceMin});
+    if (Pieces < 2)
+        return uint32_t(crc32_z(Crc, Data.data(), Data.size()));
+    size_t Length = Data.size() / Pieces;
+    std::vector<uLong> Values(Pieces);
+    std::vector<std::thread> Threads;
+    for (size_t i = 1; i < Pieces; ++i)
+        Threads.emplace_back([&, i] {
+            size_t End = i + 1 == Pieces ? Data.size() : (i + 1) * Length;
+            Values[i] = crc32_z(0, Data.data() + i * Length, End - i * Length);
+        });
+    uLong Value = crc32_z(Crc, Data.data(), Length);
+    for (size_t i = 1; i < Pieces; ++i) {
+        Threads[i - 1].join();
+        size_t End = i + 1 == Pieces ? Data.size() : (i + 1) * Length;
+        Value = crc32_combine(Value, Values[i], z_off_t(End - i * Length));
+    }
+    return uint32_t(Value);
+}
+
+std::array<uint8_t, 32> Sha256(std::span<const uint8_t> Data) {
+    return Digest<32>(GCRY_MD_SHA256, Data);
+}
+
+std::string Sha256Hex(std::span<const uint8_t> Data) {
+    return HexDigits(Sha256(Data));
+}
+
+std::string Sha1Hex(std::span<const uint8_t> Data) {
+    return HexDigits(Digest<20>(GCRY_MD_SHA1, Data));
 }
 
 std::string HexDigits(std::span<const uint8_t> Bytes) {
     static constexpr char Digits[] = "0123456789abcdef";
     std::string Text;
+    Text.reserve(Bytes.size() * 2);
     for (uint8_t b : Bytes) {
         Text += Digits[b >> 4];
         Text += Digits[b & 15];

@@ -5,10 +5,19 @@
 #include <span>
 #include <string>
 
-// CRC-32 as zip, PNG and flash programmers print it (reflected polynomial
-// 0xEDB88320, initial value and final XOR 0xFFFFFFFF). Pass the previous
-// result as Crc to continue over several pieces.
+// CRC-32 as zip, PNG and flash programmers print it (zlib's crc32). Pass the
+// previous result as Crc to continue over several pieces.
 uint32_t Crc32(std::span<const uint8_t> Data, uint32_t Crc = 0);
+
+// SHA-256 (FIPS 180-4) of Data.
+std::array<uint8_t, 32> Sha256(std::span<const uint8_t> Data);
+
+// The SHA-256 digest of Data as 64 lower-case hexadecimal digits.
+std::string Sha256Hex(std::span<const uint8_t> Data);
+
+// The SHA-1 digest of Data as 40 lower-case hexadecimal digits (the form
+// MAME lists dumps by).
+std::string Sha1Hex(std::span<const uint8_t> Data);
 
 // Lower-case hexadecimal digits of Bytes.
 std::string HexDigits(std::span<const uint8_t> Bytes);

@@ -1,7 +1,7 @@
 #include "builder/ChunkSource.h"
 
 #include "base/Error.h"
-#include "base/Sha256.h"
+#include "base/Checksums.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 

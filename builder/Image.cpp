@@ -1,19 +1,16 @@
 // The image under construction: sizing, checked byte access and chunk loading.
 #include "base/Error.h"
 #include "builder/Romloom.h"
+#include "platform/Memory.h"
 
 #include <algorithm>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
-uint8_t* TRomloom::At(uint32_t Offset, uint64_t Count, const char* What) {
+uint8_t* TImageBuilder::At(uint32_t Offset, uint64_t Count, const char* What) {
     return const_cast<uint8_t*>(std::as_const(*this).At(Offset, Count, What));
 }
 
-const uint8_t* TRomloom::At(uint32_t Offset, uint64_t Count, const char* What) const {
+const uint8_t* TImageBuilder::At(uint32_t Offset, uint64_t Count, const char* What) const {
     // A wrong offset must fail the build, never touch memory outside the image.
     if (uint64_t{FHeaderSize} + Offset + Count > FStream.size())
         Fail("%s at offset 0x%X (%llu bytes) lies outside the 0x%X-byte image", What, Offset,
@@ -21,32 +18,21 @@ const uint8_t* TRomloom::At(uint32_t Offset, uint64_t Count, const char* What) c
     return FStream.data() + FHeaderSize + Offset;
 }
 
-uint32_t TRomloom::ImageSize() const {
+uint32_t TImageBuilder::ImageSize() const {
     return FStream.size() > FHeaderSize ? uint32_t(FStream.size() - FHeaderSize) : 0;
 }
 
-void TRomloom::CreateImage(uint32_t RomSize) {
-    size_t Size = size_t{FHeaderSize} + RomSize;
+void TImageBuilder::CreateImage(uint32_t RomSize) {
     std::vector<uint8_t>().swap(FStream);
-    FStream.reserve(Size);
-#ifdef __linux__
-    // Filled in 2 MiB pages where the system allows it: a 64 MiB image then
-    // takes 32 page faults instead of 16,384.
-    constexpr uintptr_t HugePage = 2u << 20;
-    uintptr_t Start = (reinterpret_cast<uintptr_t>(FStream.data()) + HugePage - 1) & ~(HugePage - 1);
-    uintptr_t End = (reinterpret_cast<uintptr_t>(FStream.data()) + Size) & ~(HugePage - 1);
-    if (End > Start)
-        ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
-#endif
-    FStream.assign(Size, 0xFF);
+    FStream = LargeBuffer(size_t{FHeaderSize} + RomSize, 0xFF);
 }
 
-void TRomloom::WriteHeaderTemplate(const std::array<uint8_t, 16>& Header) {
+void TImageBuilder::WriteHeaderTemplate(const std::array<uint8_t, 16>& Header) {
     if (FHeaderSize != 0 && FStream.size() >= Header.size())
         std::copy(Header.begin(), Header.end(), FStream.begin());
 }
 
-void TRomloom::SetWriteWindows(TWindow Window1, TWindow Window2, TWindow Window3) {
+void TImageBuilder::SetWriteWindows(TWindow Window1, TWindow Window2, TWindow Window3) {
     FWriteAddr1 = Window1.Start;
     FMaxWriteAddr1 = Window1.End;
     FWriteAddr2 = Window2.Start;
@@ -59,7 +45,7 @@ void TRomloom::SetWriteWindows(TWindow Window1, TWindow Window2, TWindow Window3
     FWindowRoom = uint64_t{Room(Window1)} + Room(Window2) + Room(Window3);
 }
 
-TRomloom::TWindow TRomloom::WriteWindow(int N) const {
+TImageBuilder::TWindow TImageBuilder::WriteWindow(int N) const {
     switch (N) {
     case 1:
         return {FWriteAddr1, FMaxWriteAddr1};
@@ -70,36 +56,36 @@ TRomloom::TWindow TRomloom::WriteWindow(int N) const {
     }
 }
 
-uint8_t TRomloom::GetByte(uint32_t Offset) const {
+uint8_t TImageBuilder::GetByte(uint32_t Offset) const {
     return *At(Offset, 1, "read");
 }
 
-void TRomloom::PutByte(uint32_t Offset, uint8_t Value) {
+void TImageBuilder::PutByte(uint32_t Offset, uint8_t Value) {
     *At(Offset, 1, "write") = Value;
 }
 
-void TRomloom::PutBytes(uint32_t Offset, std::span<const uint8_t> Bytes) {
+void TImageBuilder::PutBytes(uint32_t Offset, std::span<const uint8_t> Bytes) {
     std::copy(Bytes.begin(), Bytes.end(), At(Offset, Bytes.size(), "write"));
 }
 
-void TRomloom::CopyRange(uint32_t From, uint32_t To, uint32_t Count) {
+void TImageBuilder::CopyRange(uint32_t From, uint32_t To, uint32_t Count) {
     const uint8_t* Source = At(From, Count, "copy source");
     std::copy_n(Source, Count, At(To, Count, "copy target"));
 }
 
-void TRomloom::FillRange(uint32_t Offset, int32_t Count, uint8_t Value) {
+void TImageBuilder::FillRange(uint32_t Offset, int32_t Count, uint8_t Value) {
     if (Count <= 0)
         return;
     std::fill_n(At(Offset, uint32_t(Count), "fill"), Count, Value);
 }
 
-void TRomloom::PutWord(uint32_t Offset, uint16_t Value) {
+void TImageBuilder::PutWord(uint32_t Offset, uint16_t Value) {
     uint8_t* Target = At(Offset, 2, "word");
     Target[0] = uint8_t(Value & 0xFF);
     Target[1] = uint8_t(Value >> 8);
 }
 
-void TRomloom::PutOptionByte(uint32_t Offset, int32_t Option) {
+void TImageBuilder::PutOptionByte(uint32_t Offset, int32_t Option) {
     if (Option >= 0)
         PutByte(Offset, uint8_t(Option & 0xFF));
 }
@@ -126,12 +112,12 @@ void TRomloom::NoteInputs(const TChunkLocation& Location) const {
 
 void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
     auto NotFound = [this](const std::string& Missing) {
-        const char* Name = *FMachine.DisplayName ? FMachine.DisplayName : "this machine";
+        const char* Name = *FInput.Machine.DisplayName ? FInput.Machine.DisplayName : "this machine";
         return TRomloomError(
             Format("firmware chunk %s not found: import the firmware of %s from a dump of "
                    "its flash (romloom-cli firmware import --machine %u DUMP)",
-                   Missing.c_str(), Name, FMachine.Number),
-            FMachine.Number);
+                   Missing.c_str(), Name, FInput.Machine.Number),
+            FInput.Machine.Number);
     };
     auto Location = ChunkSource().Locate(Name);
     if (!Location)
@@ -143,7 +129,7 @@ void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
         First = Name;
     if (!FOpenMenuChunk.empty() && !FFirmwareFolderChunk.empty())
         throw NotFound(FOpenMenuChunk);
-    CheckLength(FMachine, Name, *Location, "firmware chunk");
+    CheckLength(FInput.Machine, Name, *Location, "firmware chunk");
     NoteInputs(*Location);
     ReadChunkInto(*Location, At(Offset, Location->Size, "chunk"));
 }
@@ -152,7 +138,7 @@ std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
     auto Location = ChunkSource().Locate(Name);
     if (!Location)
         Fail("data chunk %s not found", Name.c_str());
-    CheckLength(FMachine, Name, *Location, "data chunk");
+    CheckLength(FInput.Machine, Name, *Location, "data chunk");
     NoteInputs(*Location);
     return ReadChunkData(*Location);
 }
@@ -160,5 +146,5 @@ std::vector<uint8_t> TRomloom::ReadChunk(const std::string& Name) const {
 const TChunkSource& TRomloom::ChunkSource() const {
     if (FChunks)
         return *FChunks;
-    return FMachine.BuiltIns ? *FMachine.BuiltIns : NoChunks();
+    return FInput.Machine.BuiltIns ? *FInput.Machine.BuiltIns : NoChunks();
 }

@@ -19,8 +19,8 @@ const std::array<TGlyph, 12> ExtraGlyphs = {{
 
 void TRomloom::WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t FirstName) {
     uint32_t p = FirstName;
-    for (uint32_t i = 0; i < FGameCount; ++i) {
-        const TGameInfo& Game = FGameInfo[i];
+    for (uint32_t i = 0; i < GameCount(); ++i) {
+        const TGameInfo& Game = FInput.Games[i];
         uint64_t Entry = uint64_t{TableOffset} + 4ull * Game.Number;
         if (Entry > 0xFFFFFFFF)
             Fail("name table entry of slot %u lies outside the image", Game.Number);
@@ -38,7 +38,7 @@ void TRomloom::WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t 
     }
 }
 
-void TRomloom::BlankRleData(uint32_t Offset) {
+void TImageBuilder::BlankRleData(uint32_t Offset) {
     uint64_t q = Offset;
     auto Inside = [&](uint64_t Count) {
         if (uint64_t{FHeaderSize} + q + Count > FStream.size())
@@ -57,8 +57,8 @@ void TRomloom::BlankRleData(uint32_t Offset) {
     }
 }
 
-void TRomloom::InstallGlyph(uint32_t CharMap, uint32_t Patterns, uint8_t Char, uint8_t Tile,
-                            const TGlyph& Glyph, uint8_t Layout) {
+void TImageBuilder::InstallGlyph(uint32_t CharMap, uint32_t Patterns, uint8_t Char, uint8_t Tile,
+                                 const TGlyph& Glyph, uint8_t Layout) {
     if (uint64_t{CharMap} + Char > 0xFFFFFFFF)
         Fail("character map entry 0x%X lies outside the image", Char);
     PutByte(CharMap + Char, Tile);

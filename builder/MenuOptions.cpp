@@ -214,14 +214,5 @@ NumberedListOptions(const std::vector<std::pair<uint32_t, std::string>>& Numbere
 }
 
 void ApplyMenuOptions(TRomloom& Rom, const TMenuOptions& Options) {
-    Rom.SetHackMenuGameListX(Options.ListX);
-    Rom.SetHackMenuGameListY(Options.ListY);
-    Rom.SetHackMenuGameListW(Options.ListW);
-    Rom.SetHackMenuGameListH(Options.ListH);
-    Rom.SetHackNoMenuMusic(Options.NoMusic);
-    Rom.SetHackNoMenuBackground(Options.NoBackground);
-    Rom.SetHackNoMenuGameNumbers(Options.NoNumbers);
-    Rom.SetHackNoMenuTitle(Options.NoTitle);
-    Rom.SetMenuTitle(Options.Title);
-    Rom.SetSameHalf(Options.SameHalf);
+    Rom.SetMenuOptions(Options);
 }

@@ -18,8 +18,30 @@ void TNesGame::LoadFromFile(const std::filesystem::path& FileName) {
     LoadFromBytes(ReadWholeFile(FileName));
 }
 
+void TNesGame::LoadHeaderFromFile(const std::filesystem::path& FileName) {
+    std::error_code Error;
+    if (!std::filesystem::is_regular_file(FileName, Error)) {
+        LoadFromFile(FileName);
+        return;
+    }
+    TFileReader File(FileName);
+    std::vector<uint8_t> Header(HeaderLength);
+    Header.resize(File.ReadAt(0, Header.data(), HeaderLength));
+    LoadFromBytes(std::move(Header));
+    FFile = FileName;
+    FFileSize = File.Size();
+    // The reset vector at the end of the PRG data, where the file holds it.
+    uint8_t Vector[2];
+    uint64_t VectorAt = uint64_t{FHeaderSize} + FPrgSize - 4;
+    FResetAddr = 0;
+    if (FPrgSize >= 4 && File.ReadAt(VectorAt, Vector, 2) == 2)
+        FResetAddr = uint16_t(Vector[0] | (Vector[1] << 8));
+}
+
 void TNesGame::LoadFromBytes(std::vector<uint8_t> Bytes) {
     FData = std::move(Bytes);
+    FFile.clear();
+    FFileSize = FData.size();
     if (!StartsWithNes(FData))
         throw TRomloomError("nes header missing");
     FHeaderSize = HeaderLength;
@@ -60,6 +82,8 @@ void TNesGame::ParseHeader() {
 void TNesGame::LoadFromStream(const std::vector<uint8_t>& Stream, uint32_t PrgSize,
                               uint32_t ChrSize, uint8_t Mirroring, uint16_t Mapper) {
     FData = Stream;
+    FFile.clear();
+    FFileSize = FData.size();
     if (StartsWithNes(FData))
         throw TRomloomError("nes header present");
     FHeaderSize = 0;
@@ -101,17 +125,55 @@ void TNesGame::CopyChrData(uint8_t* Data) const {
     CopyData(uint64_t{FHeaderSize} + FPrgSize, FChrSize, Data);
 }
 
+namespace {
+std::string ShortText(uint64_t Holds, uint64_t Announced) {
+    return "Stream read error: the file holds " + Grouped(Holds) + " bytes, its header announces " +
+           Grouped(Announced);
+}
+} // namespace
+
 bool TNesGame::HoldsAnnouncedData() const {
-    return uint64_t{FHeaderSize} + FPrgSize + FChrSize <= FData.size();
+    return uint64_t{FHeaderSize} + FPrgSize + FChrSize <= FFileSize;
 }
 
 std::string TNesGame::ShortDataMessage() const {
-    uint64_t Announced = uint64_t{FHeaderSize} + FPrgSize + FChrSize;
-    return "Stream read error: the file holds " + Grouped(FData.size()) +
-           " bytes, its header announces " + Grouped(Announced);
+    return ShortText(FFileSize, uint64_t{FHeaderSize} + FPrgSize + FChrSize);
+}
+
+TGameSource TNesGame::TakeSource() {
+    TGameSource Source;
+    Source.DataStart = FHeaderSize;
+    if (!FFile.empty())
+        Source.File = FFile;
+    else
+        Source.Bytes = std::make_shared<const std::vector<uint8_t>>(std::move(FData));
+    FData = {};
+    return Source;
+}
+
+void TGameSource::ReadData(std::span<uint8_t> Prg, std::span<uint8_t> Chr) const {
+    uint64_t Announced = DataStart + Prg.size() + Chr.size();
+    if (Prg.empty() && Chr.empty())
+        return;
+    if (File.empty()) {
+        uint64_t Held = Bytes ? Bytes->size() : 0;
+        if (Announced > Held)
+            throw TRomloomError(ShortText(Held, Announced));
+        std::copy_n(Bytes->data() + DataStart, Prg.size(), Prg.data());
+        std::copy_n(Bytes->data() + DataStart + Prg.size(), Chr.size(), Chr.data());
+        return;
+    }
+    // Once open, each block is read straight into its place; the file may
+    // have changed since its header was read.
+    TFileReader Reader(File);
+    if (Reader.ReadAt(DataStart, Prg.data(), Prg.size()) != Prg.size() ||
+        Reader.ReadAt(DataStart + Prg.size(), Chr.data(), Chr.size()) != Chr.size())
+        throw TRomloomError(ShortText(Reader.Size(), Announced));
 }
 
 uint16_t TNesGame::ResetAddr() const {
+    if (!FFile.empty())
+        return FResetAddr;
     uint64_t Offset = uint64_t{FHeaderSize} + FPrgSize - 4;
     if (FPrgSize < 4 || Offset + 2 > FData.size())
         return 0;

@@ -2,9 +2,24 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+// Where a registered game's PRG data starts, its CHR data following: a file
+// the builder reads straight into the image, or bytes held in memory (a
+// built-in program, a game read from a pipe).
+struct TGameSource {
+    std::filesystem::path File; // empty: Bytes
+    std::shared_ptr<const std::vector<uint8_t>> Bytes;
+    uint64_t DataStart = 0;
+    // Reads the PRG data into Prg and the CHR data after it into Chr. Fails
+    // with "Stream read error: the file holds 20,000 bytes, its header
+    // announces 40,976" when they are not all there, or with the file's
+    // open error.
+    void ReadData(std::span<uint8_t> Prg, std::span<uint8_t> Chr) const;
+};
 
 // One NES game in memory: the raw bytes of an iNES / NES 2.0 file or of a
 // headerless program, with the sizes, mapper and mirroring read from them.
@@ -15,6 +30,12 @@ public:
     // would shift the PRG data) or the file's open error. A plain iNES header
     // whose bytes 12-15 are not all zero takes its mapper from byte 6 alone.
     void LoadFromFile(const std::filesystem::path& FileName);
+
+    // The same checks and failures on the header alone: a regular file's
+    // PRG and CHR data stay where they are (TakeSource names them), and the
+    // game holds no data (PrgBytes and ChrBytes fail). Anything else, a pipe
+    // for one, is read whole as LoadFromFile reads it.
+    void LoadHeaderFromFile(const std::filesystem::path& FileName);
 
     // Takes the bytes of an iNES / NES 2.0 file and parses its header, as
     // LoadFromFile does, with the same failures.
@@ -34,14 +55,9 @@ public:
     std::span<const uint8_t> PrgBytes() const;
     std::span<const uint8_t> ChrBytes() const;
 
-    // Where the PRG data starts in the bytes (after the header), and the
-    // bytes themselves, handed over; the game holds none afterwards.
-    uint32_t DataStart() const { return FHeaderSize; }
-    std::vector<uint8_t> TakeData() {
-        std::vector<uint8_t> Taken;
-        Taken.swap(FData);
-        return Taken;
-    }
+    // Where the game's data is to be read from, handed over; the game holds
+    // no bytes afterwards.
+    TGameSource TakeSource();
 
     // True when the bytes hold all the PRG and CHR data the sizes announce, so
     // a short file fails before anyone allocates room for what it lacks.
@@ -73,6 +89,9 @@ private:
     void CopyData(uint64_t Offset, uint32_t Count, uint8_t* Data) const;
 
     std::vector<uint8_t> FData;
+    std::filesystem::path FFile; // set for a header read alone
+    uint64_t FFileSize = 0;      // the whole file's length
+    uint16_t FResetAddr = 0;
     uint32_t FHeaderSize = 0;
     uint32_t FPrgSize = 0;
     uint32_t FChrSize = 0;

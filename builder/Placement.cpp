@@ -158,36 +158,34 @@ std::string TPlacementPlan::Message(const TPlanRefusal& Refusal) const {
     return "not enough room to store prg/chr data";
 }
 
-uint32_t TRomloom::StoreData(std::span<const uint8_t> Data, uint32_t Count) {
+uint32_t TRomloom::StoreData(uint32_t Count) {
     TWriteWindows Windows = {WriteWindow(1), WriteWindow(2), WriteWindow(3)};
     std::optional<uint32_t> Offset = FirstFit(Windows, Count);
     if (!Offset)
         throw TRomloomError("not enough room to store prg/chr data");
-    // Without the data (dropped for room) the block is only placed.
-    uint8_t* Target = At(*Offset, Count, "game data");
-    if (!FDropGameData)
-        std::copy_n(Data.begin(), Count, Target);
+    At(*Offset, Count, "game data");
     SetWriteAddresses(Windows);
     return *Offset;
 }
 
 uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
     uint32_t Best = 0;
-    for (uint32_t i = 0; i < FGameCount; ++i) {
-        for (uint32_t Size : {FGameInfo[i].PrgSize, FGameInfo[i].ChrSize})
+    for (uint32_t i = 0; i < GameCount(); ++i) {
+        for (uint32_t Size : {FInput.Games[i].PrgSize, FInput.Games[i].ChrSize})
             if (Size < Bound && Size > Best)
                 Best = Size;
     }
     return Best;
 }
 
-// Copies each block where the plan puts it; the build fails at the first
-// refused game, after the blocks placed before it, as first fit would.
+// Places each block where the plan puts it, then reads the games into place;
+// the build fails at the first refused game, after the blocks placed before
+// it, as first fit would.
 void TRomloom::StoreGameData() {
-    std::vector<TPlanGame> Games(FGameCount);
-    for (uint32_t i = 0; i < FGameCount; ++i)
-        Games[i] = {FGameInfo[i].PrgSize, FGameInfo[i].ChrSize};
-    uint32_t Half = FSameHalf ? FMachine.SharedLineHalf : 0;
+    std::vector<TPlanGame> Games(GameCount());
+    for (uint32_t i = 0; i < GameCount(); ++i)
+        Games[i] = {FInput.Games[i].PrgSize, FInput.Games[i].ChrSize};
+    uint32_t Half = FInput.Options.SameHalf ? FInput.Machine.SharedLineHalf : 0;
     TPlacementPlan Plan =
         PlanPlacement({WriteWindow(1), WriteWindow(2), WriteWindow(3)}, Games, Half);
     for (size_t k = 0; k <= Plan.Blocks.size(); ++k) {
@@ -198,21 +196,19 @@ void TRomloom::StoreGameData() {
         if (k == Plan.Blocks.size())
             break;
         const TPlacedBlock& Block = Plan.Blocks[k];
-        TGameInfo& Game = FGameInfo[Block.Game];
+        TGameInfo& Game = FInput.Games[Block.Game];
         ForGame(Block.Game, [&] {
-            uint8_t* Target = At(Block.Offset, Block.Size, "game data");
-            if (!FDropGameData)
-                std::copy_n((Block.Chr ? Game.ChrData() : Game.PrgData()).begin(), Block.Size,
-                            Target);
+            At(Block.Offset, Block.Size, "game data");
             (Block.Chr ? Game.ChrAddr : Game.PrgAddr) = Block.Offset;
             Log(Format("%.6X %.6X %s ", Block.Offset, Block.Size, Block.Chr ? "CHR" : "PRG") +
                 Game.Name);
         });
     }
     SetWriteAddresses(Plan.Windows);
+    ReadGameData();
 }
 
-void TRomloom::SetWriteAddresses(const TWriteWindows& Windows) {
+void TImageBuilder::SetWriteAddresses(const TWriteWindows& Windows) {
     FWriteAddr1 = Windows[0].Start;
     FWriteAddr2 = Windows[1].Start;
     FWriteAddr3 = Windows[2].Start;

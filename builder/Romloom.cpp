@@ -16,10 +16,10 @@ uint32_t DecimalDigits(uint32_t Number) {
 }
 } // namespace
 
-TRomloom::TRomloom() : FGameInfo(MaxTableSize) {}
+TRomloom::TRomloom() = default;
 
 TRomloom::TRomloom(TBuildMachine Machine) : TRomloom() {
-    FMachine = std::move(Machine);
+    FInput.Machine = std::move(Machine);
 }
 
 void TRomloom::Log(const std::string& Text) {
@@ -28,50 +28,31 @@ void TRomloom::Log(const std::string& Text) {
 }
 
 void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string& Name) {
-    if (FGameCount >= GetMaxGameCount()) {
+    uint32_t Index = GameCount();
+    if (Index >= GetMaxGameCount()) {
         TRomloomError Error("maximum game count reached");
-        Error.SetGame(FGameCount);
+        Error.SetGame(Index);
         throw Error;
     }
     FInputFiles.push_back(FileName);
-    ForGame(FGameCount, [&] {
+    ForGame(Index, [&] {
         TNesGame Game;
-        Game.LoadFromFile(FileName);
-        // Every game is still loaded and checked, so a later game's error
-        // reads as before; only their data is no longer kept once it cannot fit.
-        uint64_t Sum = FGameDataSum + Game.PrgSize() + Game.ChrSize();
-        if (!FDropGameData && Sum > FMachine.GameRoom && Game.HoldsAnnouncedData()) {
-            FDropGameData = true;
-            for (uint32_t i = 0; i < FGameCount; ++i) {
-                std::vector<uint8_t>().swap(FGameInfo[i].Data);
-            }
-        }
-        RegisterGame(std::move(Game), Name, FGameCount, true);
-        FGameDataSum = Sum;
+        Game.LoadHeaderFromFile(FileName);
+        RegisterGame(std::move(Game), Name, Index, true);
     });
-    FGameInfo[FGameCount - 1].FileName = Utf8FromPath(FileName);
+    FInput.Games.back().FileName = Utf8FromPath(FileName);
 }
 
-std::span<const uint8_t> TGameInfo::PrgData() const {
-    return Data.empty() ? std::span<const uint8_t>() : std::span(Data).subspan(DataStart, PrgSize);
-}
-
-std::span<const uint8_t> TGameInfo::ChrData() const {
-    return Data.empty() ? std::span<const uint8_t>()
-                        : std::span(Data).subspan(DataStart + PrgSize, ChrSize);
-}
-
-void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Number,
-                            bool Visible) {
-    // The table never overflows through Clear, AddGame and Make; refuse rather
-    // than write past it if a caller gets that wrong.
-    if (FGameCount >= MaxTableSize)
+void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Number, bool Visible) {
+    // Clear, AddGame and Make never go past the largest machine's count;
+    // refuse rather than grow without bound if a caller gets that wrong.
+    if (GameCount() >= MaxTableSize)
         throw TRomloomError("maximum game count reached");
-    // A header may announce up to 96 MiB; a short file fails before that is allocated.
+    // A header may announce up to 96 MiB; a short file fails here, not when
+    // placement reads it.
     if (!Game.HoldsAnnouncedData())
         throw TRomloomError(Game.ShortDataMessage());
-    TGameInfo& Info = FGameInfo[FGameCount];
-    Info = TGameInfo{};
+    TGameInfo Info;
     Info.Number = Number;
     Info.Name = Name;
     Info.PrgSize = Game.PrgSize();
@@ -82,16 +63,8 @@ void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Num
     Info.Mapper = static_cast<uint8_t>(Game.Mapper() & 0xFF);
     Info.FileMapper = Game.Mapper();
     Info.Visible = Visible;
-    // The loaded bytes themselves, not a copy: what the header announces,
-    // and the room of a much longer file given back.
-    if (!FDropGameData) {
-        Info.DataStart = Game.DataStart();
-        Info.Data = Game.TakeData();
-        Info.Data.resize(uint64_t{Info.DataStart} + Info.PrgSize + Info.ChrSize);
-        if (Info.Data.capacity() - Info.Data.size() > (1u << 20))
-            Info.Data.shrink_to_fit();
-    }
-    ++FGameCount;
+    Info.Source = Game.TakeSource();
+    FInput.Games.push_back(std::move(Info));
 }
 
 void TRomloom::AddResourceGame(const std::vector<uint8_t>& Stream, const std::string& Name,
@@ -99,14 +72,28 @@ void TRomloom::AddResourceGame(const std::vector<uint8_t>& Stream, const std::st
                                uint8_t Mirroring, uint16_t Mapper) {
     TNesGame Game;
     Game.LoadFromStream(Stream, PrgSize, ChrSize, Mirroring, Mapper);
-    RegisterGame(Game, Name, Number, Visible);
+    RegisterGame(std::move(Game), Name, Number, Visible);
+}
+
+void TRomloom::ReadGameData() {
+    for (uint32_t i = 0; i < GameCount(); ++i) {
+        const TGameInfo& Game = FInput.Games[i];
+        ForGame(i, [&] {
+            std::span<uint8_t> Prg, Chr;
+            if (Game.PrgSize)
+                Prg = {At(Game.PrgAddr, Game.PrgSize, "game data"), Game.PrgSize};
+            if (Game.ChrSize)
+                Chr = {At(Game.ChrAddr, Game.ChrSize, "game data"), Game.ChrSize};
+            Game.Source.ReadData(Prg, Chr);
+        });
+    }
 }
 
 void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
-    if (!FMachine.Profile) {
-        if (FMachine.Number == NoMachine)
+    if (!FInput.Machine.Profile) {
+        if (FInput.Machine.Number == NoMachine)
             throw TRomloomError("no machine selected");
-        Fail("machine %u is not one of the supported machines", FMachine.Number);
+        Fail("machine %u is not one of the supported machines", FInput.Machine.Number);
     }
     FHeaderSize = NesHeader ? 16 : 0;
     FStream.clear();
@@ -115,10 +102,10 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
     // Every chunk of this build comes from one firmware set, never two imports.
     std::unique_ptr<TChunkReading> Reading = ChunkSource().HoldForReading();
     try {
-        FMachine.Profile(*this);
+        FInput.Machine.Profile(*this);
         WriteMenuTitle();
-        if (FStream.size() != uint64_t{FHeaderSize} + FMachine.RomSize)
-            Fail("the image of %s came out %zu bytes long", FMachine.DisplayName, FStream.size());
+        if (FStream.size() != uint64_t{FHeaderSize} + FInput.Machine.RomSize)
+            Fail("the image of %s came out %zu bytes long", FInput.Machine.DisplayName, FStream.size());
         ComputeSpaceUsed();
     } catch (...) {
         std::vector<uint8_t>().swap(FStream);
@@ -134,10 +121,10 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
 // The user's title goes into our open menu's title block, ended by $FF.
 void TRomloom::WriteMenuTitle() {
     FTitleWritten = false;
-    const std::optional<uint32_t>& Block = FMachine.TitleBlock;
-    if (FMenuTitle.empty() || !UsedOpenMenu() || !Block)
+    const std::optional<uint32_t>& Block = FInput.Machine.TitleBlock;
+    if (FInput.Options.Title.empty() || !UsedOpenMenu() || !Block)
         return;
-    std::string Text = OpenMenuTitleText(FMenuTitle);
+    std::string Text = OpenMenuTitleText(FInput.Options.Title);
     PutBytes(*Block + 2, std::span(reinterpret_cast<const uint8_t*>(Text.data()), Text.size()));
     PutByte(*Block + 2 + uint32_t(Text.size()), 0xFF);
     FTitleWritten = true;
@@ -154,23 +141,23 @@ void TRomloom::ComputeSpaceUsed() {
 }
 
 uint32_t TRomloom::GetMaxGameCount() const {
-    return FMachine.MaxGames;
+    return FInput.Machine.MaxGames;
 }
 
 uint32_t TRomloom::GetSupportFlags() const {
-    return FMachine.SupportFlags;
+    return FInput.Machine.SupportFlags;
 }
 
 std::string TRomloom::GetGameNameChars() const {
-    return FMachine.NameChars;
+    return FInput.Machine.NameChars;
 }
 
 uint32_t TRomloom::GetGameNameMaxLen(uint32_t GameNumber) const {
-    const TBuildMachine& Machine = FMachine;
+    const TBuildMachine& Machine = FInput.Machine;
     uint32_t Digits = std::max(DecimalDigits(GameNumber), Machine.MinDigits);
-    int32_t ListW = (Machine.SupportFlags & SupportListW) ? FHackMenuGameListW : -1;
+    int32_t ListW = (Machine.SupportFlags & SupportListW) ? FInput.Options.ListW : -1;
     int32_t Width = ListW >= 0 ? std::min<int32_t>(ListW, 30) : int32_t(Machine.DefaultWidth);
-    if (FHackNoMenuGameNumbers)
+    if (FInput.Options.NoNumbers)
         return uint32_t(Width);
     return uint32_t(std::max<int32_t>(Width - int32_t(Digits) - 1, 0));
 }

@@ -10,7 +10,6 @@
 #include "cli/MachineArg.h"
 #include "app/BuildReport.h"
 #include "base/Checksums.h"
-#include "base/Sha256.h"
 #include "firmware/ChunkStore.h"
 #include "app/Emulator.h"
 #include "base/Error.h"

@@ -1,5 +1,10 @@
 # What a Windows cross build takes from the Linux host's packages.
 #
+# The programs link with -static: only static libraries are looked for, so
+# zlib and libgcrypt from Debian's mingw-w64 packages go into the programs
+# and no DLL is needed beside them.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+#
 # CLI11 and nlohmann-json are header-only, but their folders live in the
 # host's /usr/include, which must not come onto a Windows compile's include
 # path (the host's C library headers would be found there first). Links to

@@ -1,12 +1,12 @@
 #include "firmware/ChunkStore.h"
 
+#include "base/Checksums.h"
 #include "base/Error.h"
-#include "platform/Files.h"
 #include "firmware/FirmwareManifest.h"
 #include "machines/OpenMenu.h"
-#include "platform/Paths.h"
-#include "base/Sha256.h"
 #include "machines/Catalog.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -127,7 +127,7 @@ public:
                       FMachine->Number);
     }
 
-    uint32_t Machine() const { return FMachine->Number; }
+    uint32_t MachineNumber() const { return FMachine->Number; }
     // The manifest file when there is one.
     const fs::path& File() const { return FFile; }
 
@@ -342,7 +342,7 @@ std::optional<TChunkLocation> LocateIn(const std::vector<fs::path>& Folders,
                     return Set.Incomplete(File, FileName + " does not match its manifest");
                 Location.Sha256 = Entry->Sha256;
                 Location.Mismatch = Set.Message(FileName + " does not match its manifest");
-                Location.IncompleteMachine = Set.Machine();
+                Location.IncompleteMachine = Set.MachineNumber();
             }
             return Location;
         }

@@ -1,12 +1,12 @@
 #include "firmware/Firmware.h"
 
+#include "base/Checksums.h"
 #include "base/Error.h"
-#include "platform/Files.h"
 #include "firmware/FirmwareManifest.h"
 #include "machines/OpenMenu.h"
-#include "platform/Paths.h"
-#include "base/Sha256.h"
 #include "machines/Catalog.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "firmware/FirmwareCheck.h"
 
+#include "base/Checksums.h"
 #include "base/Error.h"
 #include "machines/OpenMenu.h"
 #include "platform/Paths.h"
-#include "base/Sha1.h"
 #include "machines/Catalog.h"
 #include "machines/FirmwareLayout.h"
 #include "machines/FlashChips.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -29,18 +30,29 @@ const TMachineInfo& CatalogMachine(uint32_t Machine) {
     return *Info;
 }
 
-// The bytes of a flash image that lie inside a machine's firmware chunks.
+// The bytes of a machine's firmware chunks, each where the flash holds it:
+// cut from a whole flash image, or each chunk's bytes on their own.
 class TFirmwareView {
 public:
-    TFirmwareView(const TMachineInfo& Machine, std::span<const uint8_t> Flash)
-        : FMachine(Machine), FFlash(Flash) {}
+    TFirmwareView(const TMachineInfo& Machine, std::span<const uint8_t> Flash) {
+        for (const TChunkSpec& Chunk : Machine.Firmware) {
+            uint64_t Start = std::min<uint64_t>(Chunk.Offset, Flash.size());
+            uint64_t End = std::min<uint64_t>(uint64_t{Chunk.Offset} + Chunk.Length, Flash.size());
+            FPieces.push_back({Chunk.Offset, uint32_t(End - Start),
+                               Flash.subspan(size_t(Start), size_t(End - Start))});
+        }
+    }
+    // Bytes[i] holds the machine's i-th chunk; an empty one (not found)
+    // reads as erased flash, 0xFF.
+    TFirmwareView(const TMachineInfo& Machine, const std::vector<std::vector<uint8_t>>& Bytes) {
+        for (size_t i = 0; i < Machine.Firmware.size(); ++i)
+            FPieces.push_back({Machine.Firmware[i].Offset, Machine.Firmware[i].Length, Bytes[i]});
+    }
 
     // The end of the chunk that holds Offset, or nullopt outside every chunk.
     std::optional<uint32_t> ChunkEnd(uint32_t Offset) const {
-        for (const TChunkSpec& Chunk : FMachine.Firmware)
-            if (Offset >= Chunk.Offset && Offset - Chunk.Offset < Chunk.Length &&
-                Offset < FFlash.size())
-                return std::min<uint64_t>(uint64_t{Chunk.Offset} + Chunk.Length, FFlash.size());
+        if (const TPiece* Piece = Find(Offset))
+            return Piece->Offset + Piece->Length;
         return std::nullopt;
     }
     // True when Count bytes from Offset all lie in one chunk.
@@ -48,11 +60,23 @@ public:
         auto End = ChunkEnd(Offset);
         return End && uint64_t{Offset} + Count <= *End;
     }
-    uint8_t operator[](uint32_t Offset) const { return FFlash[Offset]; }
+    uint8_t operator[](uint32_t Offset) const {
+        const TPiece* Piece = Find(Offset);
+        return Piece && !Piece->Bytes.empty() ? Piece->Bytes[Offset - Piece->Offset] : 0xFF;
+    }
 
 private:
-    const TMachineInfo& FMachine;
-    std::span<const uint8_t> FFlash;
+    struct TPiece {
+        uint32_t Offset, Length;
+        std::span<const uint8_t> Bytes;
+    };
+    const TPiece* Find(uint32_t Offset) const {
+        for (const TPiece& Piece : FPieces)
+            if (Offset >= Piece.Offset && Offset - Piece.Offset < Piece.Length)
+                return &Piece;
+        return nullptr;
+    }
+    std::vector<TPiece> FPieces;
 };
 
 // "0x4B" on plain machines, "0x4B (0xEA decoded)" where opcodes are encoded.
@@ -229,10 +253,32 @@ std::vector<uint8_t> SwapBytes(std::span<const uint8_t> Data) {
     return Swapped;
 }
 
+// True when every byte of Data is Value: the first block byte by byte, then
+// each block against the one before it, with memcmp's speed.
+bool AllBytesAre(std::span<const uint8_t> Data, uint8_t Value) {
+    size_t Block = std::min<size_t>(Data.size(), 4096);
+    if (!std::all_of(Data.begin(), Data.begin() + Block, [&](uint8_t b) { return b == Value; }))
+        return false;
+    return Data.size() == Block ||
+           std::memcmp(Data.data(), Data.data() + Block, Data.size() - Block) == 0;
+}
+
 double Entropy(std::span<const uint8_t> Data) {
+    // Four tables, so that runs of one byte value do not wait on one counter.
+    std::array<std::array<uint64_t, 256>, 4> Tables{};
+    size_t i = 0;
+    for (; i + 4 <= Data.size(); i += 4) {
+        ++Tables[0][Data[i]];
+        ++Tables[1][Data[i + 1]];
+        ++Tables[2][Data[i + 2]];
+        ++Tables[3][Data[i + 3]];
+    }
+    for (; i < Data.size(); ++i)
+        ++Tables[0][Data[i]];
     std::array<uint64_t, 256> Counts{};
-    for (uint8_t Byte : Data)
-        ++Counts[Byte];
+    for (const auto& Table : Tables)
+        for (size_t Byte = 0; Byte < 256; ++Byte)
+            Counts[Byte] += Table[Byte];
     double Bits = 0;
     for (uint64_t Count : Counts)
         if (Count) {
@@ -240,6 +286,21 @@ double Entropy(std::span<const uint8_t> Data) {
             Bits -= p * std::log2(p);
         }
     return Bits;
+}
+
+// The SHA-1 of Dump where a stock dump MAME lists has its length and CRC-32,
+// else empty: a dump of another length or CRC-32 is none of them, and its
+// digest need not be worked out.
+std::string StockDumpDigest(std::span<const uint8_t> Dump) {
+    std::span<const TStockDump> Known = StockDumps();
+    auto OfSize = [&](const TStockDump& Stock) { return Stock.Size == Dump.size(); };
+    if (std::none_of(Known.begin(), Known.end(), OfSize))
+        return {};
+    uint32_t Crc = Crc32(Dump);
+    if (std::none_of(Known.begin(), Known.end(),
+                     [&](const TStockDump& Stock) { return OfSize(Stock) && Stock.Crc32 == Crc; }))
+        return {};
+    return Sha1Hex(Dump);
 }
 
 // "A (machine 2), B (machine 10)": the other machines of the same flash size
@@ -259,7 +320,7 @@ std::string LooksLike(const TMachineInfo& Machine, std::span<const uint8_t> Flas
 TFirmwareCheck CheckContent(TDumpReport& Report) {
     std::span<const uint8_t> Flash = Report.Flash;
     TFirmwareCheck Check{"dump content", false, {}};
-    if (std::all_of(Flash.begin(), Flash.end(), [&](uint8_t b) { return b == Flash[0]; })) {
+    if (AllBytesAre(Flash, Flash[0])) {
         Check.Detail = Format("every byte is 0x%02X", Flash[0]);
         Report.Findings.push_back(
             Format("every byte of the dump is 0x%02X: the chip was not read (check the clip and "
@@ -294,10 +355,9 @@ void AddFindings(TDumpReport& Report, const TMachineInfo& Machine, bool ByteSwap
 
 } // namespace
 
-std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint8_t> Flash) {
-    const TMachineInfo& Info = CatalogMachine(Machine);
+namespace {
+std::vector<TFirmwareCheck> CheckView(uint32_t Machine, const TFirmwareView& View) {
     TFirmwareLayout Layout = FirmwareLayout(Machine);
-    TFirmwareView View(Info, Flash);
     std::vector<TFirmwareCheck> Checks;
     Checks.push_back(CheckResetVector(View, Layout));
     for (const TCodeSite& Site : Layout.Code)
@@ -306,6 +366,11 @@ std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint
         Checks.push_back(CheckRunLength(View, Site));
     CheckList(View, Layout.List, Checks);
     return Checks;
+}
+} // namespace
+
+std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint8_t> Flash) {
+    return CheckView(Machine, TFirmwareView(CatalogMachine(Machine), Flash));
 }
 
 std::optional<TFirmwareCheck> KnownDumpCheck(uint32_t Machine, const std::string& Sha1) {
@@ -351,7 +416,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
     const TMachineInfo& Info = CatalogMachine(Machine);
     TDumpReport Report;
     Report.Machine = Machine;
-    std::vector<std::string> Digests = {Sha1Hex(Dump)};
+    std::vector<std::string> Digests = {StockDumpDigest(Dump)};
     if (Dump.size() != Info.RomSize) {
         const TFlashChip* Chip = FindFlashChip(Machine);
         bool Double = Dump.size() == 2 * uint64_t{Info.RomSize};
@@ -362,7 +427,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
                                           "its halves are equal: the first half is used",
                                           Dump.size()));
         else if (Double && (Last == 0xFF || Last == 0x00) &&
-                 std::all_of(Half, Dump.end(), [&](uint8_t b) { return b == Last; }))
+                 AllBytesAre(std::span(Half, Dump.end()), Last))
             Report.Notes.push_back(
                 Format("the dump is %zu bytes, twice the size of the flash, and "
                        "its second half is blank (0x%02X): the first half is used",
@@ -385,7 +450,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
         Report.Notes.push_back("the two bytes of every 16-bit word were exchanged (--byte-swap)");
     }
     if (!Report.Notes.empty())
-        Digests.push_back(Sha1Hex(Dump));
+        Digests.push_back(StockDumpDigest(Dump));
     Report.Flash = std::move(Dump);
     Report.Checks = CheckFirmware(Machine, Report.Flash);
     Report.Checks.insert(Report.Checks.begin(), CheckContent(Report));
@@ -411,9 +476,10 @@ TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
     std::unique_ptr<TChunkReading> Reading = Store.HoldForReading();
     TDumpReport Report;
     Report.Machine = Machine;
-    Report.Flash.assign(Info.RomSize, 0xFF);
+    std::vector<std::vector<uint8_t>> Bytes(Info.Firmware.size());
     std::vector<TFirmwareCheck> ChunkChecks;
-    for (const TChunkSpec& Chunk : Info.Firmware) {
+    for (size_t i = 0; i < Info.Firmware.size(); ++i) {
+        const TChunkSpec& Chunk = Info.Firmware[i];
         TFirmwareCheck Check{Format("chunk %s", Chunk.Name), false, {}};
         auto Location = Store.Locate(Chunk.Name);
         if (!Location)
@@ -424,13 +490,13 @@ TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
             Check.Detail = Format("%s is %llu bytes, not %u", Location->Origin().c_str(),
                                   static_cast<unsigned long long>(Location->Size), Chunk.Length);
         else {
-            TChunkStore::Read(*Location, Report.Flash.data() + Chunk.Offset);
+            Bytes[i] = TChunkStore::Read(*Location);
             Check.Passed = true;
             Check.Detail = Location->Origin();
         }
         ChunkChecks.push_back(Check);
     }
-    Report.Checks = CheckFirmware(Machine, Report.Flash);
+    Report.Checks = CheckView(Machine, TFirmwareView(Info, Bytes));
     Report.Checks.insert(Report.Checks.begin(), ChunkChecks.begin(), ChunkChecks.end());
     return Report;
 }

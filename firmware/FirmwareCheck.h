@@ -58,8 +58,8 @@ std::string FailureText(const TDumpReport& Report);
 TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSwap,
                         const std::string& DumpName);
 
-// The same checks on the firmware chunks Store finds for Machine, placed as
-// a build places them; a missing or wrong-length chunk fails its own check,
-// and so does one only the program itself carries (the checks are for the
-// machine's own firmware).
+// The same checks on the firmware chunks Store finds for Machine, each read
+// on its own where a build places it (Flash stays empty); a missing or
+// wrong-length chunk fails its own check, and so does one only the program
+// itself carries (the checks are for the machine's own firmware).
 TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store);

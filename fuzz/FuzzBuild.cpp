@@ -213,9 +213,12 @@ void WriteImage(TFuzzInput& In, const fs::path& Folder, const std::vector<uint8_
                 "a write failure says so");
     }
     SetFaultHook(nullptr);
-    std::ifstream Back(Target, std::ios::binary);
-    std::vector<uint8_t> Now((std::istreambuf_iterator<char>(Back)),
-                             std::istreambuf_iterator<char>());
+    // Read back in one piece: byte by byte, a 64 MiB image under ASan takes
+    // longer than the fuzzer's limit for one input.
+    std::ifstream Back(Target, std::ios::binary | std::ios::ate);
+    std::vector<uint8_t> Now(Back ? size_t(Back.tellg()) : 0);
+    Back.seekg(0);
+    Back.read(reinterpret_cast<char*>(Now.data()), std::streamsize(Now.size()));
     Require(Now == (Written ? Image : Earlier), "the file holds the new image or the earlier one");
     Require(Written || Error == ENOSPC || Error == EIO, "only a failure fails a write");
     size_t Files = 0;

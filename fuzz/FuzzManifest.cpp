@@ -5,11 +5,11 @@
 // true length and digest, and the status agrees with what a read gives.
 #include "FuzzFiles.h"
 
-#include "firmware/ChunkStore.h"
+#include "base/Checksums.h"
 #include "base/Error.h"
+#include "firmware/ChunkStore.h"
 #include "firmware/Firmware.h"
 #include "firmware/FirmwareManifest.h"
-#include "base/Sha256.h"
 #include "machines/Catalog.h"
 #include "support/Fixtures.h"
 

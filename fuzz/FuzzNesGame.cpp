@@ -54,8 +54,11 @@ void CheckRegistration(const TNesGame& Game) {
         return;
     }
     const TGameInfo& Info = Rom.GameInfo(0);
-    Require(Info.PrgData().size() == Game.PrgSize() && Info.ChrData().size() == Game.ChrSize(),
-            "registered sizes");
+    Require(Info.PrgSize == Game.PrgSize() && Info.ChrSize == Game.ChrSize(), "registered sizes");
+    std::vector<uint8_t> Prg(Info.PrgSize), Chr(Info.ChrSize);
+    Info.Source.ReadData(Prg, Chr);
+    std::vector<uint8_t> Expected(Game.PrgBytes().begin(), Game.PrgBytes().end());
+    Require(Prg == Expected, "registered PRG data");
     Require(Info.Mapper == (Game.Mapper() & 0xFF), "registered mapper");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "base/Error.h"
+#include "platform/Memory.h"
 #include "platform/Paths.h"
 
 #include "platform/FileCalls.h"
@@ -286,7 +287,7 @@ std::vector<uint8_t> ReadWholeFileOrThrow(const fs::path& FileName) {
     uint64_t Reported = fs::file_size(FileName, SizeError);
     if (!SizeError && Reported > MaxReadSize)
         FailOpen(FileName, EFBIG);
-    std::vector<uint8_t> Data(SizeError ? 0 : size_t(Reported));
+    std::vector<uint8_t> Data = LargeBuffer(SizeError ? 0 : size_t(Reported), 0);
     Data.resize(std::fread(Data.data(), 1, Data.size(), File.get()));
     uint8_t Buffer[1 << 16];
     size_t Count;
@@ -336,8 +337,36 @@ void ReadFileInto(const fs::path& FileName, uint8_t* Data, size_t Count) {
         FailOpen(FileName, std::ferror(File.get()) && errno ? errno : EIO);
 }
 
-TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data,
-                           TLinkTarget Links)
+TFileReader::TFileReader(const fs::path& FileName) : FName(FileName) {
+    TFilePtr File = OpenForReading(FileName);
+    // A file past the limit (or past what a long counts on Windows) is too large.
+    errno = 0;
+    long End = std::fseek(File.get(), 0, SEEK_END) == 0 ? std::ftell(File.get()) : -1;
+    if (End < 0 && errno != 0 && errno != EOVERFLOW)
+        FailOpen(FileName, errno);
+    if (End < 0 || uint64_t(End) > MaxReadSize)
+        FailOpen(FileName, EFBIG);
+    FSize = uint64_t(End);
+    FFile = File.release();
+}
+
+TFileReader::~TFileReader() {
+    std::fclose(FFile);
+}
+
+size_t TFileReader::ReadAt(uint64_t Offset, uint8_t* Data, size_t Count) {
+    if (Count == 0)
+        return 0;
+    // Offsets stay within the 256 MiB limit, which a long holds everywhere.
+    if (Offset > FSize || std::fseek(FFile, long(Offset), SEEK_SET) != 0)
+        return 0;
+    size_t Read = std::fread(Data, 1, Count, FFile);
+    if (Read < Count && std::ferror(FFile))
+        FailOpen(FName, errno ? errno : EIO);
+    return Read;
+}
+
+TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data, TLinkTarget Links)
     : FTarget(Target), FFinal(Links == TLinkTarget::Replace ? Target : FollowLinks(Target)) {
     FileCalls::TAttributes Existing = CheckTarget(FTarget, FFinal, Links);
     RemoveStaleTemporaries(FFinal);

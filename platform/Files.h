@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -21,6 +22,27 @@ void ReadFileInBlocks(const std::filesystem::path& FileName,
 
 // Reads Count bytes from the start of a file into Data; same failures.
 void ReadFileInto(const std::filesystem::path& FileName, uint8_t* Data, size_t Count);
+
+// A regular file opened for reading pieces of it at any offset (a game's PRG
+// and CHR data straight into the image). Fails as ReadWholeFile when it
+// cannot be opened, and so when it is larger than 256 MiB.
+class TFileReader {
+public:
+    explicit TFileReader(const std::filesystem::path& FileName);
+    ~TFileReader();
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+
+    uint64_t Size() const { return FSize; } // as the file reported it when opened
+    // Reads up to Count bytes from Offset into Data and returns how many were
+    // read: fewer only where the file ends. Fails as ReadWholeFile.
+    size_t ReadAt(uint64_t Offset, uint8_t* Data, size_t Count);
+
+private:
+    std::filesystem::path FName;
+    std::FILE* FFile = nullptr;
+    uint64_t FSize = 0;
+};
 
 // Writes Data to a temporary file beside Target and renames it over Target
 // only when every byte is on disk. On failure Target is left as it was, the

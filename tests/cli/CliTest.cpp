@@ -833,14 +833,16 @@ TEST_F(Cli, PathsAreShownPrintable) {
     };
     const TCase Cases[] = {
         {"error", {"make", "--machine", "0", "--firmware", Fw, "-o", Out(), Folder + "/t.nes"}},
-        {"list line", {"make", "--machine", "0", "--firmware", Fw, "-o", Out(), "--game-list",
-                       Folder + "/list.txt"}},
+        {"list line",
+         {"make", "--machine", "0", "--firmware", Fw, "-o", Out(), "--game-list",
+          Folder + "/list.txt"}},
         {"check listing", {"check", "--machine", "0", "--firmware", Fw, Folder + "/t.nes", Good}},
-        {"extract", {"extract", "--machine", "0", (Dir / "image.bin").string(), "-o",
-                     Folder + "/games"}},
+        {"extract",
+         {"extract", "--machine", "0", (Dir / "image.bin").string(), "-o", Folder + "/games"}},
         {"firmware status", {"firmware", "status", "--firmware", Folder + "/fw"}},
-        {"emulator", {"test", "--machine", "0", "--firmware", Fw, "-o", Out(), "--emulator",
-                      Folder + "/emu", Good}},
+        {"emulator",
+         {"test", "--machine", "0", "--firmware", Fw, "-o", Out(), "--emulator", Folder + "/emu",
+          Good}},
         {"usage error", {"make", "--machine", "0", "-o", Out(), "--firmware", Folder + "/none"}},
         {"usage error of a machine", {"info", Hostile}},
     };
@@ -869,11 +871,14 @@ TEST_F(Cli, JsonOfEveryCommandTakesNamesThatAreNotUtf8) {
         {"make", {"make", "--machine", "0", "--firmware", Fw, "-o", Out(Latin1), "--json", Good}},
         {"test", {"test", "--machine", "0", "--firmware", Fw, "-o", Out(Latin1), "--json", Good}},
         {"check", {"check", "--machine", "0", "--firmware", Fw, "--json", Good}},
-        {"firmware import", {"firmware", "import", "--machine", "0", (Dir / "dump.bin").string(),
-                             "--into", (Dir / Latin1).string(), "--json"}},
-        {"firmware status", {"firmware", "status", "--firmware", (Dir / Latin1).string(), "--json"}},
-        {"failure", {"make", "--machine", "0", "--firmware", Fw, "-o", Out(), "--json",
-                     (Dir / (Latin1 + "-gone.nes")).string()}},
+        {"firmware import",
+         {"firmware", "import", "--machine", "0", (Dir / "dump.bin").string(), "--into",
+          (Dir / Latin1).string(), "--json"}},
+        {"firmware status",
+         {"firmware", "status", "--firmware", (Dir / Latin1).string(), "--json"}},
+        {"failure",
+         {"make", "--machine", "0", "--firmware", Fw, "-o", Out(), "--json",
+          (Dir / (Latin1 + "-gone.nes")).string()}},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -887,8 +892,9 @@ TEST_F(Cli, JsonOfEveryCommandTakesNamesThatAreNotUtf8) {
 #endif
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
-// Under a memory limit a game too large to read gives one line naming it, not
-// the library's "std::bad_alloc".
+// Under a memory limit a file too large to read gives one line naming it, not
+// the library's "std::bad_alloc"; make reads of a game only what its header
+// announces, so a game file with 200 MiB behind its data still builds.
 TEST_F(Cli, RunningOutOfMemoryNamesTheFileBeingRead) {
     if (!std::filesystem::exists("/usr/bin/prlimit"))
         GTEST_SKIP() << "prlimit is missing";
@@ -898,14 +904,17 @@ TEST_F(Cli, RunningOutOfMemoryNamesTheFileBeingRead) {
     Header.resize(16);
     WriteBytes(Big, Header);
     std::filesystem::resize_file(Big, 200u << 20);
-    TChildResult Child =
-        RunChild("/usr/bin/prlimit",
-                 {"--as=" + std::to_string(160u << 20), "--", ROMLOOM_CLI_PATH, "make", "--machine",
-                  "0", "--firmware", (Dir / "fw").string(), "-o", Out(), Big.string()},
-                 Dir.Path());
-    EXPECT_EQ(Child.ExitCode, 1);
-    EXPECT_EQ(Child.Stderr, Big.string() + ": Cannot open file \"" + Big.string() +
-                                "\". Cannot allocate memory\n");
-    EXPECT_FALSE(std::filesystem::exists(Out()));
+    auto Limited = [&](std::vector<std::string> Args) {
+        Args.insert(Args.begin(), {"--as=" + std::to_string(160u << 20), "--", ROMLOOM_CLI_PATH});
+        return RunChild("/usr/bin/prlimit", Args, Dir.Path());
+    };
+    TChildResult Verify = Limited({"firmware", "verify", "--machine", "0", Big.string()});
+    EXPECT_EQ(Verify.ExitCode, 1);
+    EXPECT_EQ(Verify.Stderr, "Cannot open file \"" + Big.string() + "\". Cannot allocate memory\n");
+
+    TChildResult Make = Limited(
+        {"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), Big.string()});
+    EXPECT_EQ(Make.ExitCode, 0) << Make.Stderr;
+    EXPECT_TRUE(std::filesystem::exists(Out()));
 }
 #endif

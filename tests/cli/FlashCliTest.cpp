@@ -5,10 +5,12 @@
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "support/CliFixture.h"
+#include "support/MameRun.h"
 #include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -16,15 +18,24 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-// The Linux build's flashrom; the Windows build's tests skip the emulated chip.
+// The Linux build's flashrom; the Windows build's tests skip the emulated
+// chip, and so does a sanitized build (flashrom is not instrumented; the
+// stand-in flashrom below drives the same code of romloom-cli there).
 std::filesystem::path InstalledFlashrom() {
 #ifdef _WIN32
     return {};
 #endif
+    if (SanitizedBuild())
+        return {};
     for (const char* Candidate : {"/usr/sbin/flashrom", "/usr/bin/flashrom", "/sbin/flashrom"})
         if (std::filesystem::exists(Candidate))
             return Candidate;
     return {};
+}
+
+std::string FlashromMissing() {
+    return SanitizedBuild() ? "flashrom runs in the debug build's tests only"
+                            : "flashrom is not installed; its emulated chip runs these tests";
 }
 
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& Folder) {
@@ -60,7 +71,7 @@ protected:
 
 TEST_F(FlashCli, DumpImportMakeAndFlashEndToEndOnTheEmulatedChip) {
     if (InstalledFlashrom().empty())
-        GTEST_SKIP() << "flashrom is not installed; its emulated chip runs these tests";
+        GTEST_SKIP() << FlashromMissing();
     TBytes Stock = WholeFlash(4, MakePassingFirmware(4));
     WriteBytes(Chip, Stock);
 
@@ -106,11 +117,38 @@ TEST_F(FlashCli, DumpImportMakeAndFlashEndToEndOnTheEmulatedChip) {
     EXPECT_TRUE(ReadBytes(Both[0] == Kept[0] ? Both[1] : Both[0]) == Image);
 }
 
+// A chip that holds our open menu takes another image on it: the menu
+// written earlier is a valid backup (also under the stand-in flashrom below).
+TEST_F(FlashCli, AChipHoldingOurOpenMenuTakesAnotherOpenMenuImage) {
+    if (InstalledFlashrom().empty())
+        GTEST_SKIP() << FlashromMissing();
+    if (!HasOpenMenu(4))
+        GTEST_SKIP() << "this build carries no open menu for machine 4";
+    auto Image = [&](const char* Name, uint8_t Seed) {
+        TRomloom Rom = MakeBuilder(4, Dir / "none");
+        Rom.AddGame(WriteNesFile(Dir.Path(), std::string(Name) + ".nes", {.Seed = Seed}), Name);
+        std::filesystem::path File = Dir / (std::string(Name) + ".bin");
+        WriteBytes(File, Build(Rom));
+        return File;
+    };
+    std::filesystem::path First = Image("first", 1), Second = Image("second", 2);
+    WriteBytes(Chip, ReadBytes(First));
+    TChildResult Result = Run(Flash("flash", Second));
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stdout << Result.Stderr;
+    EXPECT_NE(Result.Stdout.find("the chip holds Romloom's open menu, written earlier\n"),
+              std::string::npos)
+        << Result.Stdout;
+    EXPECT_TRUE(ReadBytes(Chip) == ReadBytes(Second));
+    auto Kept = FilesIn(Backups());
+    ASSERT_EQ(Kept.size(), 1u);
+    EXPECT_TRUE(ReadBytes(Kept[0]) == ReadBytes(First)) << "the menu written earlier is kept";
+}
+
 // The emulated chip matches several of flashrom's definitions: without
 // --chip, dump names them and says how to choose.
 TEST_F(FlashCli, AnAmbiguousChipIsNamedWithTheChoicesFlashromOffered) {
     if (InstalledFlashrom().empty())
-        GTEST_SKIP() << "flashrom is not installed; its emulated chip runs these tests";
+        GTEST_SKIP() << FlashromMissing();
     WriteBytes(Chip, WholeFlash(4, MakePassingFirmware(4)));
     TChildResult Result =
         Run({"dump", "--machine", "4", "--programmer",
@@ -128,7 +166,7 @@ TEST_F(FlashCli, AnAmbiguousChipIsNamedWithTheChoicesFlashromOffered) {
 
 TEST_F(FlashCli, AChipHoldingAnotherMachinesFirmwareIsRefusedBeforeWriting) {
     if (InstalledFlashrom().empty())
-        GTEST_SKIP() << "flashrom is not installed; its emulated chip runs these tests";
+        GTEST_SKIP() << FlashromMissing();
     TBytes Other = WholeFlash(0, MakePassingFirmware(0));
     WriteBytes(Chip, Other);
     TSyntheticFirmware Own = MakePassingFirmware(4);
@@ -524,6 +562,12 @@ TEST_F(FakeFlashrom, OpenMenuImagesAreWrittenAndWrittenAgain) {
             Spi.push_back(Machine.Number);
     if (Spi.empty())
         GTEST_SKIP() << "no machine with an SPI chip carries an open menu in this build";
+    // Under the sanitizers the smallest chip runs the code every machine
+    // shares; the debug build's run takes each machine (up to 64 MiB).
+    if (SanitizedBuild())
+        Spi = {*std::min_element(Spi.begin(), Spi.end(), [](uint32_t a, uint32_t b) {
+            return FindMachine(a)->RomSize < FindMachine(b)->RomSize;
+        })};
     for (uint32_t Machine : Spi) {
         auto Image = [&](const char* Name, uint8_t Seed) {
             TRomloom Rom = MakeBuilder(Machine, Dir / "none");

@@ -45,6 +45,8 @@ void ExpectSameReport(const json& Made, const json& Read) {
 
 TEST_P(InspectEveryMachine, MakeInspectExtractMakeAgain) {
     uint32_t Machine = GetParam();
+    if (TooLargeUnderSanitizers(Machine))
+        GTEST_SKIP() << "images above 8 MiB run in the debug build's tests";
     WriteRoundTripFirmware(Machine, Dir / "fw");
     TArgs Games = WriteRoundTripGames(Machine, Dir / "games");
     TMenuOptions Options = SupportedOptions(Machine);
@@ -252,6 +254,9 @@ class InspectSharedLine : public InspectCli, public testing::WithParamInterface<
 // list does not carry it and rebuilds the default image.
 TEST_P(InspectSharedLine, ASameHalfImageRebuildsFromItsList) {
     uint32_t Machine = GetParam();
+    // Under the sanitizers the BittBoy's 32 MiB stand for both.
+    if (SanitizedBuild() && Machine == 7)
+        GTEST_SKIP() << "the FC Pocket's 64 MiB images run in the debug build's tests";
     WriteRoundTripFirmware(Machine, Dir / "fw");
     // 512 KiB PRG games with CHR RAM that fill the room up to the line.
     uint32_t Fillers = Machine == 8 ? 30 : 61;

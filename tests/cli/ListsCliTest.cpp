@@ -68,14 +68,19 @@ TEST_F(ListsCli, ChosenNamesKeepTheirLettersAndEveryLeftOutCharacterIsNamed) {
 }
 
 TEST_F(ListsCli, AFolderStandsForItsGamesSortedByName) {
-    for (const char* Name : {"set/b.nes", "set/A.nes", "set/sub/c.nes", "set/notes.txt"})
+    for (const char* Name : {"set/b.nes", "set/A.nes", "set/C.nes", "set/sub/d.nes", "set/notes.txt"})
         Game(Name);
     const std::string Set = Path("games/set");
-    EXPECT_EQ(CheckedNames({Set}), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(CheckedNames({"--recursive", Set}), (std::vector<std::string>{"A", "B", "C"}));
+    // By name whatever the letters' case: A, b, C (not A, C, b).
+    EXPECT_EQ(CheckedNames({Set}), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(CheckedNames({"--recursive", Set}), (std::vector<std::string>{"A", "B", "C", "D"}));
     // In a list, beside the list file.
     EXPECT_EQ(CheckedNames({"--game-list", List("games/set/sub\n" + Set + "\n")}),
-              (std::vector<std::string>{"C", "A", "B"}));
+              (std::vector<std::string>{"D", "A", "B", "C"}));
+    // Games found in a folder are tidied as games named one by one.
+    Game("tidy/Legend of Zelda, The (U) [!].nes");
+    EXPECT_EQ(CheckedNames({"--tidy-names", Path("games/tidy")}),
+              (std::vector<std::string>{"THE LEGEND OF ZELDA"}));
 
     std::filesystem::create_directories(Dir / "games/none/sub");
     TChildResult Empty = Run(Make({Path("games/none")}));
@@ -100,11 +105,39 @@ TEST_F(ListsCli, TheListsOptionsLineAppliesAndTheCommandLineWins) {
     EXPECT_TRUE(ReadBytes(Out("won.bin")) == ReadBytes(Out("six.bin")));
     EXPECT_FALSE(ReadBytes(Out("won.bin")) == ReadBytes(Out("plain.bin")));
 
+    // The options line takes the whole range, as the command line does.
+    TChildResult Given = Run(Make({"--list-x", "255", A}, "x255.bin"));
+    ASSERT_EQ(Given.ExitCode, 0) << Given.Stderr;
+    TChildResult Top =
+        Run(Make({"--game-list", List("; romloom-options: --list-x 255\n" + A + "\n")}, "top.bin"));
+    ASSERT_EQ(Top.ExitCode, 0) << Top.Stderr;
+    EXPECT_EQ(Top.Stderr, Given.Stderr);
+    EXPECT_TRUE(ReadBytes(Out("top.bin")) == ReadBytes(Out("x255.bin")));
+
+    // A --title on the command line wins over the list's (on the open menu:
+    // no --firmware here).
+    auto Title = [&](const TArgs& Extra) {
+        TArgs Args = {"make", "--machine", "0", "-o", Out("title.bin")};
+        Args.insert(Args.end(), Extra.begin(), Extra.end());
+        EXPECT_EQ(Run(Args).ExitCode, 0);
+        TChildResult Shown = Run({"inspect", "--machine", "0", Out("title.bin"), "--json"});
+        return json::parse(Shown.Stdout)["title"];
+    };
+    const std::string Titled = List("; romloom-options: --title \"B\"\n" + A + "\n", "titled.txt");
+    EXPECT_EQ(Title({"--game-list", Titled}), "B");
+    EXPECT_EQ(Title({"--title", "A", "--game-list", Titled}), "A");
+
     TChildResult Odd = Run(Make(
         {"--game-list", List("; romloom-options: --list-x 4 --shiny\n" + A + "\n")}, "odd.bin"));
     EXPECT_EQ(Odd.ExitCode, 0);
     EXPECT_EQ(Odd.Stderr, "romloom-cli: warning: " + Path("list.txt") +
                               ":1: \"--shiny\" is not a menu option; it is ignored\n");
+    // The warning names the options line by its number in the list.
+    TChildResult Third = Run(Make(
+        {"--game-list", List("; my games\n\n; romloom-options: --shiny\n" + A + "\n")}, "odd.bin"));
+    EXPECT_EQ(Third.ExitCode, 0);
+    EXPECT_EQ(Third.Stderr, "romloom-cli: warning: " + Path("list.txt") +
+                                ":3: \"--shiny\" is not a menu option; it is ignored\n");
 }
 
 TEST_F(ListsCli, WithoutOutputTheImageIsNamedAfterTheMachine) {

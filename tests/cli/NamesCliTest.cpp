@@ -1,6 +1,5 @@
 // romloom-cli check, chosen and tidied names, sorting and the build report.
 #include "base/Checksums.h"
-#include "base/Sha256.h"
 #include "base/Error.h"
 #include "platform/Paths.h"
 #include "machines/Catalog.h"
@@ -186,6 +185,16 @@ TEST_F(NamesCli, ListNamesTidyingAndSorting) {
               (TNames{"BRAVO (MINE)", "THE LEGEND OF ZELDA", "ACCENTED NAME"}));
     EXPECT_EQ(Names({"--tidy-names", "--sort"}),
               (TNames{"ACCENTED NAME", "BRAVO (MINE)", "THE LEGEND OF ZELDA"}));
+
+    // --sort orders by the menu's names, not by the files' letters and case.
+    const std::string Banana = Game("Banana.nes", {.Seed = 4}), Apple = Game("apple.nes", {.Seed = 5});
+    TChildResult Sorted = Run({"make", "--machine", "0", "--firmware", Fw(), "-o", Out(), "--json",
+                               "--sort", Banana, Apple});
+    ASSERT_EQ(Sorted.ExitCode, 0) << Sorted.Stderr;
+    json Games = json::parse(Sorted.Stdout)["games"];
+    ASSERT_EQ(Games.size(), 2u);
+    EXPECT_EQ(Games[0]["name"], "APPLE");
+    EXPECT_EQ(Games[1]["name"], "BANANA");
 }
 
 TEST_F(NamesCli, ReportNeverGoesOverTheImage) {

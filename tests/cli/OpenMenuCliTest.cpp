@@ -102,6 +102,8 @@ TEST_P(OpenMenuCliMachine, StatusVerifyAndImportNameTheOpenMenu) {
 // --title lands in the open menu and inspect reads it back; stock firmware
 // ignores it, says so, and its image stays byte for byte what it was.
 TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndReadBack) {
+    if (TooLargeUnderSanitizers(GetParam()))
+        GTEST_SKIP() << "images above 8 MiB run in the debug build's tests";
     const TMachineInfo& Machine = *FindMachine(GetParam());
     if (!OpenMenuTitleBlock(Machine.Number))
         GTEST_SKIP() << "this machine's open menu has no title block";
@@ -133,9 +135,20 @@ TEST_P(OpenMenuCliMachine, TitleIsShownByTheOpenMenuAndReadBack) {
         ASSERT_EQ(Rebuild.ExitCode, 0) << Rebuild.Stderr;
         EXPECT_TRUE(ReadBytes(Again) == ReadBytes(Titled));
     }
+    // Built without --title, the menu shows its own title, which the list
+    // does not carry as a choice of the user's.
+    std::string Plain = (Dir / "plain.bin").string();
+    ASSERT_EQ(Run({"make", "--machine", Number, "-o", Plain, Game}).ExitCode, 0);
+    TChildResult Extract = Run({"extract", "--machine", Number, Plain, "-o", (Dir / "p").string()});
+    ASSERT_EQ(Extract.ExitCode, 0) << Extract.Stderr;
+    std::string Listed = ReadText(Dir / "p" / "games.txt");
+    EXPECT_NE(Listed.find(".nes"), std::string::npos) << Listed;
+    EXPECT_EQ(Listed.find("--title"), std::string::npos) << Listed;
 }
 
 TEST_P(OpenMenuCliMachine, TitleIsIgnoredByStockFirmware) {
+    if (TooLargeUnderSanitizers(GetParam()))
+        GTEST_SKIP() << "images above 8 MiB run in the debug build's tests";
     const TMachineInfo& Machine = *FindMachine(GetParam());
     std::string Number = std::to_string(Machine.Number);
     std::string Game = WriteNesFile(Dir.Path(), "a.nes", {}).string();

@@ -32,6 +32,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -593,9 +594,30 @@ const TCase Cases[] = {
          List.insert(List.begin() + long(List.size()) - 4, 0);
          return MakeWithList(B, List);
      }},
+    {"list-line-at-the-limit", false,
+     [](TBadInput& B) {
+         return MakeWithList(B, ListBytes({B.GoodGame(), std::string(65532, 'a') + ".nes"}));
+     }},
     {"list-line-over-the-limit", false,
      [](TBadInput& B) {
-         return MakeWithList(B, ListBytes({B.GoodGame(), std::string(70000, 'a') + ".nes"}));
+         return MakeWithList(B, ListBytes({B.GoodGame(), std::string(65533, 'a') + ".nes"}));
+     }},
+    {"list-last-line-without-a-line-break", false,
+     [](TBadInput& B) {
+         std::vector<uint8_t> List = ListBytes({B.GoodGame(), B.Game("last.nes", GoodBytes())});
+         List.resize(List.size() - 2);
+         TRow Row = MakeWithList(B, List);
+         B.RunCli({"inspect", "--machine", "0", B.Path("out/rom.bin"), "--json"});
+         EXPECT_EQ(nlohmann::json::parse(B.LastStdout)["games"].size(), 2u) << B.LastStdout;
+         return Row;
+     }},
+    {"list-line-naming-a-file-that-starts-with-a-semicolon", false,
+     [](TBadInput& B) {
+         WriteBytes(B / ";tetris.nes", GoodBytes());
+         TRow Row = MakeWithList(B, ListBytes({";tetris.nes"}));
+         B.RunCli({"inspect", "--machine", "0", B.Path("out/rom.bin"), "--json"});
+         EXPECT_EQ(nlohmann::json::parse(B.LastStdout)["games"].size(), 1u) << B.LastStdout;
+         return Row;
      }},
     {"dump-wrong-size", false,
      [](TBadInput& B) {
@@ -673,6 +695,37 @@ const TCase Cases[] = {
          }
          SetWriteProbe(nullptr);
          return B.Observed(Message, "core");
+     }},
+    {"file-size-limit", true,
+     [](TBadInput& B) {
+#ifdef _WIN32
+         (void)B;
+         return TRow{};
+#else
+         TRomloom Rom = MakeBuilder(0, B / "fw");
+         Rom.AddGame(B / "games/good.nes", "GOOD");
+         std::vector<uint8_t> Image = Build(Rom);
+         // A child whose files may grow to 4 MiB: the system takes the part
+         // of a write below the limit, then refuses the rest.
+         fs::path Said = B / "scratch/message.txt";
+         std::string Ended = RunForked([&](const TReady&) {
+             ::signal(SIGXFSZ, SIG_IGN);
+             struct rlimit Limit {
+                 4u << 20, 4u << 20
+             };
+             ::setrlimit(RLIMIT_FSIZE, &Limit);
+             try {
+                 WriteFileAtomic(B / "out/rom.bin", Image);
+             } catch (const TRomloomError& Error) {
+                 std::ofstream(Said) << Error.what();
+                 ::_exit(1);
+             }
+         });
+         EXPECT_EQ(Ended, "exit 1");
+         std::ifstream In(Said);
+         std::string Message((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+         return B.Observed(Message, "core");
+#endif
      }},
     {"over-the-game-limit", false,
      [](TBadInput& B) { return B.Make(std::vector<std::string>(241, B.GoodGame())); }},
@@ -1078,6 +1131,10 @@ const TCase Cases[] = {
          return B.Command({"make", "-o", B.Path("out/rom.bin"), "--json", B.GoodGame()}, false,
                           "/dev/full");
      }},
+    {"make-to-a-full-disk", true,
+     [](TBadInput& B) {
+         return B.Command({"make", "-o", B.Path("out/rom.bin"), B.GoodGame()}, false, "/dev/full");
+     }},
     {"make-warning-to-a-full-disk", true,
      [](TBadInput& B) {
          // --title is ignored with a warning on the stock firmware.
@@ -1329,6 +1386,30 @@ const TCase Cases[] = {
          B.Watch("fw");
          return B.Make({B.GoodGame()});
      }},
+    {"import-killed-before-its-chunks", true,
+     [](TBadInput& B) {
+#ifdef _WIN32
+         (void)B;
+         return TRow{};
+#else
+         // Killed once the manifest that says "importing" is in place, before
+         // the first chunk is renamed over the earlier set.
+         std::string Ended = RunForked([&](const TReady&) {
+             int Renames = 0;
+             SetFaultHook([&](TFileCall Call, size_t&) {
+                 if (Call == TFileCall::Rename && Renames++ == 1)
+                     ::raise(SIGKILL);
+                 return 0;
+             });
+             ImportFirmwareDump(0, TBadInput::OtherDump(), B / "dump.bin", B / "fw");
+         });
+         EXPECT_EQ(Ended, "killed by SIGKILL");
+         TRow Status = B.Status();
+         EXPECT_NE(Status.Message.find("an import into it did not finish"), std::string::npos)
+             << Status.Message;
+         return B.Make({B.GoodGame()});
+#endif
+     }},
     {"status-of-an-incomplete-set", false,
      [](TBadInput& B) {
          B.ImportOther();
@@ -1440,12 +1521,14 @@ const TCase Cases[] = {
          EXPECT_EQ(nlohmann::json::parse(B.LastStdout)["options"]["no_music"], false);
          return Row;
      }},
-    {"list-x-with-a-leading-zero", false,
+    {"list-options-with-a-leading-zero", false,
      [](TBadInput& B) {
-         TRow Row =
-             B.Command({"make", "-o", B.Path("out/rom.bin"), "--list-x", "010", B.GoodGame()});
+         TRow Row = B.Command({"make", "-o", B.Path("out/rom.bin"), "--list-x", "010", "--list-y",
+                               "010", "--list-w", "010", "--list-h", "010", B.GoodGame()});
          B.RunCli({"inspect", "--machine", "0", B.Path("out/rom.bin"), "--json"});
-         EXPECT_EQ(nlohmann::json::parse(B.LastStdout)["options"]["list_x"], 10);
+         nlohmann::json Options = nlohmann::json::parse(B.LastStdout)["options"];
+         for (const char* Name : {"list_x", "list_y", "list_w", "list_h"})
+             EXPECT_EQ(Options[Name], 10) << Name;
          return Row;
      }},
     {"mame-folders-of-others-kept", true,

@@ -1,7 +1,7 @@
 #include "base/Checksums.h"
-#include "base/Sha256.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -50,8 +50,25 @@ TEST(Checksums, MatchKnownDigests) {
         EXPECT_EQ(HexDigits(Sha256(Case.Data)), Case.Sha256) << Case.Data.size() << " bytes";
         EXPECT_EQ(Crc32(Case.Data), Case.Crc32) << Case.Data.size() << " bytes";
     }
-    EXPECT_EQ(HexDigits(Sha256(std::vector<uint8_t>(1000000, 'a'))),
+    EXPECT_EQ(Sha256Hex(std::vector<uint8_t>(1000000, 'a')),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    EXPECT_EQ(
+        Sha256Hex(Bytes("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklm"
+                        "nopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu")),
+        "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1");
+}
+
+// The test vectors of FIPS 180, as MAME's dump lists are matched against them.
+TEST(Checksums, Sha1MatchesTheStandardsVectors) {
+    EXPECT_EQ(Sha1Hex(Bytes("")), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(Sha1Hex(Bytes("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(Sha1Hex(Bytes("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+              "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+    EXPECT_EQ(Sha1Hex(Bytes("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklm"
+                            "nopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu")),
+              "a49b2446a02c645bf419f995b67091253a04a259");
+    EXPECT_EQ(Sha1Hex(std::vector<uint8_t>(1000000, 'a')),
+              "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
 }
 
 TEST(Checksums, Crc32ContinuesOverPieces) {
@@ -60,6 +77,16 @@ TEST(Checksums, Crc32ContinuesOverPieces) {
     EXPECT_EQ(Whole, 0x1E7A6D24u);
     std::span<const uint8_t> All(Data);
     EXPECT_EQ(Crc32(All.subspan(700), Crc32(All.first(700))), Whole);
+    // A large block, worked out in pieces on several threads, gives zlib's
+    // one value, and so does continuing from an earlier one.
+    std::vector<uint8_t> Large(size_t{40} << 20);
+    for (size_t i = 0; i < Large.size(); ++i)
+        Large[i] = uint8_t(i * 31 + (i >> 13));
+    uint32_t Serial = uint32_t(crc32_z(0, Large.data(), Large.size()));
+    EXPECT_EQ(Crc32(Large), Serial);
+    EXPECT_EQ(Crc32(Large, Whole), uint32_t(crc32_z(Whole, Large.data(), Large.size())));
+    // An empty piece, as a game without CHR gives, leaves the value as it was.
+    EXPECT_EQ(Crc32(std::span<const uint8_t>(), Whole), Whole);
     EXPECT_EQ(HexDigits(Sha256(Data)),
               "d414b085826eb06778483ba35564dc849e643359f69ed9747878ba6e54985bed");
 }

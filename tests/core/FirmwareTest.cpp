@@ -1,9 +1,9 @@
 #include "firmware/Firmware.h"
+#include "base/Checksums.h"
 #include "base/Error.h"
-#include "platform/Files.h"
 #include "firmware/FirmwareManifest.h"
-#include "base/Sha256.h"
 #include "machines/Catalog.h"
+#include "platform/Files.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 

@@ -60,6 +60,15 @@ TEST(MenuPreview, PlacesTheListWhereTheOptionsSayElseWhereTheMachineHasIt) {
     EXPECT_EQ(Preview.Lines[1].Number, "2");
     EXPECT_EQ(Preview.Lines[1].Name, "HARBOR HAV");
 
+    // Column 0 and row 0 are places of their own, not the machine's.
+    Preview = MenuPreview(Builder(8, 0, 3, 12, 2), BittBoyOwn, Named(5));
+    EXPECT_EQ(Preview.Place.X, 0);
+    EXPECT_EQ(Preview.Place.Y, 3);
+    Preview = MenuPreview(Builder(8, 4, 0, 12, 2), BittBoyOwn, Named(5));
+    EXPECT_EQ(Preview.Place.X, 4);
+    EXPECT_EQ(Preview.Place.Y, 0);
+    EXPECT_EQ(Rows(Preview), (std::vector<int32_t>{0, 2}));
+
     Preview = MenuPreview(Builder(8, -1, -1, -1, -1), BittBoyOwn, Named(5));
     EXPECT_EQ(Preview.Place.X, 6);
     EXPECT_EQ(Preview.Place.Y, 6);
@@ -81,6 +90,11 @@ TEST(MenuPreview, FitsEachNameAsTheBuildDoesForItsNumber) {
     EXPECT_EQ(Preview.Lines[0].Text, " 1 COMET ");
     EXPECT_EQ(Preview.Lines[0].Name, "COMET C");
     EXPECT_EQ(Preview.Lines[9].Text, "10 HARBOR");
+    // Ten games are already two digits.
+    Preview = MenuPreview(Rom, BittBoyOwn, Named(10));
+    EXPECT_EQ(Preview.Lines.at(0).Number, " 1");
+    EXPECT_EQ(Preview.Lines.at(9).Number, "10");
+    EXPECT_EQ(MenuPreview(Rom, BittBoyOwn, Named(9)).Lines.at(0).Number, "1");
 
     // A chosen name keeps its letters; one from a file name does not.
     std::vector<TPreviewGame> Jardin = {{"Jard\xc3\xadn \xc3\x89l\xc3\xa9gant", true}};

@@ -57,12 +57,11 @@ TEST(Placement, WorkedExampleLargestFirstAlignedToOwnLength) {
     EXPECT_EQ(C.ChrAddr, 0u) << "a game without CHR keeps its address untouched";
     EXPECT_EQ(P.Rom.WriteWindow(1).Start, 0x52000u);
     for (const TGameInfo* Game : {&A, &B, &C}) {
-        auto Bytes = [](std::span<const uint8_t> Data) {
-            return std::vector<uint8_t>(Data.begin(), Data.end());
-        };
-        EXPECT_EQ(P.ImageAt(Game->PrgAddr, Game->PrgSize), Bytes(Game->PrgData())) << Game->Name;
+        TBytes Prg(Game->PrgSize), Chr(Game->ChrSize);
+        Game->Source.ReadData(Prg, Chr);
+        EXPECT_EQ(P.ImageAt(Game->PrgAddr, Game->PrgSize), Prg) << Game->Name;
         if (Game->ChrSize) {
-            EXPECT_EQ(P.ImageAt(Game->ChrAddr, Game->ChrSize), Bytes(Game->ChrData())) << Game->Name;
+            EXPECT_EQ(P.ImageAt(Game->ChrAddr, Game->ChrSize), Chr) << Game->Name;
         }
     }
     EXPECT_EQ(P.ImageAt(0x52000, 0xE000), TBytes(0xE000, 0xFF));

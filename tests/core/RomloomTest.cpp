@@ -76,8 +76,14 @@ TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
     EXPECT_EQ(A.Name, "FIRST");
     EXPECT_EQ(A.PrgSize, 0x8000u);
     EXPECT_EQ(A.ChrSize, 0x2000u);
-    EXPECT_TRUE(std::ranges::equal(A.PrgData(), std::span(FileA).subspan(16, 0x8000)));
-    EXPECT_TRUE(std::ranges::equal(A.ChrData(), std::span(FileA).subspan(16 + 0x8000)));
+    // Only the header is read: the data stays in the file until placement.
+    EXPECT_FALSE(A.Source.Bytes);
+    EXPECT_EQ(A.Source.File, First);
+    EXPECT_EQ(A.Source.DataStart, 16u);
+    std::vector<uint8_t> Prg(0x8000), Chr(0x2000);
+    A.Source.ReadData(Prg, Chr);
+    EXPECT_TRUE(std::ranges::equal(Prg, std::span(FileA).subspan(16, 0x8000)));
+    EXPECT_TRUE(std::ranges::equal(Chr, std::span(FileA).subspan(16 + 0x8000)));
     EXPECT_TRUE(A.Mirroring);
     EXPECT_EQ(A.ResetAddr, 0x8003);
     EXPECT_TRUE(A.Visible);
@@ -87,7 +93,7 @@ TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
     EXPECT_EQ(B.Number, 1u);
     EXPECT_EQ(B.Mapper, 0x04) << "only the low 8 bits of mapper 0x104";
     EXPECT_FALSE(B.Mirroring);
-    EXPECT_TRUE(B.ChrData().empty());
+    EXPECT_EQ(B.ChrSize, 0u);
 }
 
 TEST(Romloom, FailedAddGameLeavesTheCountUnchanged) {
@@ -114,7 +120,8 @@ TEST(Romloom, ResourceGamesKeepTheirSlotAndAreHidden) {
     EXPECT_EQ(Test.Number, 199u);
     EXPECT_FALSE(Test.Visible);
     EXPECT_TRUE(Test.Mirroring);
-    EXPECT_EQ(Test.ChrData().size(), 0x2000u);
+    ASSERT_TRUE(Test.Source.Bytes);
+    EXPECT_EQ(*Test.Source.Bytes, Program);
     EXPECT_TRUE(Test.FileName.empty());
 }
 
@@ -198,11 +205,10 @@ TEST(Romloom, GameRoomIsTheRoomOfTheProfilesWindows) {
     EXPECT_EQ(GameRoom(14), 0u);
 }
 
-// Once the games add up to more than the windows hold, their data is no longer
-// kept, but every later game is still loaded and checked, and the build fails
-// exactly as it would have: a later broken game with its own message, else
+// Games are checked as they are added, but none is held in memory: a build
+// fails exactly as it would have, a broken game with its own message, else
 // for room, after the firmware was loaded.
-TEST(Romloom, GamesPastTheRoomAreCheckedButNotKept) {
+TEST(Romloom, GamesAreCheckedWhenAddedAndNotHeld) {
     TTempDir Dir;
     TSyntheticFirmware(0).WriteTo(Dir / "fw");
     // 4 MiB of PRG each: two fit in machine 0's 7.85 MiB, the third does not.
@@ -216,13 +222,10 @@ TEST(Romloom, GamesPastTheRoomAreCheckedButNotKept) {
     TRomloom Rom = MakeBuilder(0, Dir / "fw");
     Rom.AddGame(Big, "A");
     Rom.AddGame(Small, "B");
-    EXPECT_EQ(Rom.GameInfo(0).PrgData().size(), 0x400000u) << "kept while it fits";
     Rom.AddGame(Big, "C");
-    for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_TRUE(Rom.GameInfo(i).PrgData().empty()) << i;
-        EXPECT_TRUE(Rom.GameInfo(i).ChrData().empty()) << i;
-    }
-    EXPECT_EQ(Rom.GameInfo(2).PrgSize, 0x400000u) << "the sizes stay";
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(Rom.GameInfo(i).Source.Bytes) << i;
+    EXPECT_EQ(Rom.GameInfo(2).PrgSize, 0x400000u);
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "D"); }),
               "Stream read error: the file holds 40,975 bytes, its header announces 40,976");
     Rom.AddGame(Small, "E");
@@ -233,16 +236,48 @@ TEST(Romloom, GamesPastTheRoomAreCheckedButNotKept) {
     std::filesystem::remove(Dir / "fw" / "M01_007FA000.bin");
     EXPECT_EQ(MessageOf([&] { Build(Rom); }).rfind("firmware chunk M01_007FA000 not found", 0), 0u);
 
-    // After Clear the next list is kept again.
     TSyntheticFirmware(0).WriteTo(Dir / "fw");
     Rom.Clear();
     Rom.AddGame(Small, "F");
-    EXPECT_EQ(Rom.GameInfo(0).PrgData().size(), 0x8000u);
     EXPECT_EQ(MessageOf([&] { Build(Rom); }), "(no error)");
 }
 
-// A game that fails to load does not count against the room.
-TEST(Romloom, AFailedGameAddsNothingToTheRoomUsed) {
+// The data is read when placed: a game cut short after it was added fails the
+// build with the loader's words and its own table position, and one that
+// changed keeps its new bytes.
+TEST(Romloom, AGameIsReadWhenPlaced) {
+    TTempDir Dir;
+    TSyntheticFirmware(0).WriteTo(Dir / "fw");
+    auto First = WriteNesFile(Dir.Path(), "a.nes", {.Seed = 1});
+    auto Second = WriteNesFile(Dir.Path(), "b.nes", {.Seed = 2});
+    TRomloom Rom = MakeBuilder(0, Dir / "fw");
+    Rom.AddGame(First, "A");
+    Rom.AddGame(Second, "B");
+    auto Cut = MakeNesFile({.Seed = 2});
+    Cut.resize(20000);
+    WriteBytes(Second, Cut);
+    TRomloomError Error("");
+    try {
+        Build(Rom);
+    } catch (const TRomloomError& Thrown) {
+        Error = Thrown;
+    }
+    EXPECT_STREQ(Error.what(),
+                 "Stream read error: the file holds 20,000 bytes, its header announces 40,976");
+    EXPECT_EQ(Error.Game(), 1u);
+
+    auto Changed = MakeNesFile({.Seed = 7});
+    WriteBytes(Second, Changed);
+    std::vector<uint8_t> Image = Build(Rom);
+    const TGameInfo& B = Rom.GameInfo(1);
+    EXPECT_TRUE(
+        std::equal(Changed.begin() + 16, Changed.begin() + 16 + 0x8000, Image.begin() + B.PrgAddr));
+    EXPECT_TRUE(
+        std::equal(Changed.begin() + 16 + 0x8000, Changed.end(), Image.begin() + B.ChrAddr));
+}
+
+// A game that fails to load is not registered.
+TEST(Romloom, AFailedGameIsNotRegistered) {
     TTempDir Dir;
     auto Big = MakeNesFile({.PrgSize = 0x400000, .ChrSize = 0, .Nes20 = true});
     Big.pop_back();
@@ -255,7 +290,8 @@ TEST(Romloom, AFailedGameAddsNothingToTheRoomUsed) {
                   "Stream read error: the file holds 4,194,319 bytes, its header announces "
                   "4,194,320");
     Rom.AddGame(Fits, "A");
-    EXPECT_EQ(Rom.GameInfo(0).PrgData().size(), 0x400000u);
+    EXPECT_EQ(Rom.GameCount(), 1u);
+    EXPECT_EQ(Rom.GameInfo(0).PrgSize, 0x400000u);
 }
 
 } // namespace

@@ -31,7 +31,9 @@ TEST(TidyName, CleansCommonFileNames) {
         {"Mario(U)Bros", "Mario Bros"}, // a tag between words leaves them apart
         {"Theme Park, Theme", "Theme Park, Theme"}, // only ", The" at the very end moves
         {"The", "The"},
+        {", The", ", The"}, // nothing in front to move it before
         {"", ""},
+        {"Café", "Cafe"}, // an accent as the last character
         // Characters without a plain letter stay, for the menu to drop.
         {"ゼルダ (J)", "ゼルダ"},
         // Bytes that are no UTF-8 pass through unchanged.
@@ -39,6 +41,8 @@ TEST(TidyName, CleansCommonFileNames) {
          "Byte",
          "Bad\xFF"
          "Byte"},
+        // A lead byte whose sequence breaks off stays a byte: no letter made of it.
+        {"Caf\xC3(U)", "Caf\xC3"},
     };
     for (const TTidyCase& Case : Cases)
         EXPECT_EQ(TidyName(Case.Name), Case.Tidied) << Case.Name;
@@ -50,6 +54,7 @@ TEST(TidyName, TidiedNamesReachTheMenuAsUsersExpect) {
     EXPECT_EQ(MakeMenuName(Rom, TidyName("Àccented Ñame"), 1), "ACCENTED NAME");
     EXPECT_EQ(MakeMenuName(Rom, TidyName("Puzzle_Time"), 1), "PUZZLE TIME");
     EXPECT_EQ(MakeMenuName(Rom, TidyName("Mario(U)Bros"), 1), "MARIO BROS");
+    EXPECT_EQ(MakeMenuName(Rom, TidyName("Caf\xC3(U)"), 1), "CAF");
     // Without tidying the names stay what they always were.
     EXPECT_EQ(MakeMenuName(Rom, "Super Tank (U) [!]", 1), "SUPER TANK (U) !");
     EXPECT_EQ(MakeMenuName(Rom, "Puzzle_Time", 1), "PUZZLETIME");

@@ -140,4 +140,35 @@ TEST_P(OpenMenuImage, BlankAndNoisyChipsAreNotOurs) {
     EXPECT_FALSE(HoldsOpenMenu(Machine, TBytes(Image.begin(), Image.begin() + 0x7FFFC)));
 }
 
+// A chip that holds our menu with a fifth or more of its bytes changed is
+// something else: neither the check of a dump nor flash may take it for ours.
+// Its blank areas and its reset vector stay as the menu has them.
+TEST_P(OpenMenuImage, OurMenuWithAFifthOfItsBytesChangedIsNotOurs) {
+    uint32_t Machine = GetParam();
+    if (TooLargeUnderSanitizers(Machine))
+        GTEST_SKIP() << "images above 8 MiB run in the debug build's tests";
+    const TBytes Built = BuildWithGames(Dir / "none");
+    struct TCase {
+        uint32_t InTwenty; // bytes changed of every twenty of the menu's own
+        bool Ours;
+    };
+    for (TCase Case : {TCase{1, true}, TCase{4, false}, TCase{8, false}}) {
+        SCOPED_TRACE(Case.InTwenty);
+        TBytes Image = Built;
+        uint32_t Counted = 0;
+        for (const TChunkSpec& Chunk : FindMachine(Machine)->Firmware) {
+            std::span<const uint8_t> Menu = BuiltInChunk(Chunk.Name);
+            for (uint32_t i = 0; i < Chunk.Length; ++i) {
+                uint32_t At = Chunk.Offset + i;
+                if (Menu[i] == 0x00 || Menu[i] == 0xFF || At == 0x7FFFC || At == 0x7FFFD)
+                    continue;
+                if (Counted++ % 20 < Case.InTwenty)
+                    Image[At] = uint8_t(Menu[i] ^ 0x5A);
+            }
+        }
+        EXPECT_EQ(HoldsOpenMenu(Machine, Image), Case.Ours);
+        EXPECT_EQ(ExamineDump(Machine, Image, false, "chip.bin").OpenMenu, Case.Ours);
+    }
+}
+
 } // namespace

@@ -224,7 +224,11 @@ TEST_F(OpenMenuMame, ThreeHundredGamesScrollToTheLastAndStartIt) {
     Rom.AddGame(Sample(SampleGames[2]), "LAST ONE");
     TBytes Image = Build(Rom);
     TMenuRun Menu(8);
-    int Frame = Menu.Tap(20, "P1 Right", 30);
+    // Down ten times from the first game: the list scrolls by one line and
+    // the cursor stays on the last.
+    int Frame = Menu.Tap(20, "P1 Down", 10);
+    Menu.Dump(Frame + 20, "scrolled");
+    Frame = Menu.Tap(Frame + 24, "P1 Right", 30);
     Menu.Dump(Frame + 20, "last");
     Menu.Press(Frame + 24, "P1 Left");
     Menu.Dump(Frame + 44, "back");
@@ -236,6 +240,12 @@ TEST_F(OpenMenuMame, ThreeHundredGamesScrollToTheLastAndStartIt) {
     Menu.Dump(Frame + 184, "game");
     ASSERT_TRUE(Run(Menu, Image));
     TMenuText Read = Reader(Image);
+
+    const TScreen& Scrolled = Menu.Screen("scrolled");
+    EXPECT_EQ(Scrolled.Word(ShownSel), 10);
+    EXPECT_EQ(Scrolled.Word(ShownTop), 1);
+    EXPECT_EQ(Read.Line(Scrolled, DefaultY, DefaultX, 20), "  2 GAME 2");
+    EXPECT_EQ(Scrolled.Ram[0x200], (DefaultY + 18) * 8 + 3);
 
     const TScreen& Last = Menu.Screen("last");
     EXPECT_EQ(Last.Word(ShownSel), 299);
@@ -321,6 +331,10 @@ TEST_P(OpenMenuStart, SampleRunsFromTheMenu) {
     EXPECT_EQ(Screen.Ram[0xF1], Game.Id);
     EXPECT_EQ(uint8_t(Screen.Ram[0xF2] - Early.Ram[0xF2]), 30); // one NMI per frame
     EXPECT_EQ(Screen.Tiles(4, 4, int(strlen(Game.Shown))), Game.Shown);
+    // The game's own mirroring: horizontal shows $2400 as $2000, vertical $2800.
+    TBytes Table0 = Slice(Screen.NameTables, 0, 0x400);
+    EXPECT_EQ(Slice(Screen.NameTables, Info.Mirroring ? 0x800 : 0x400, 0x400), Table0)
+        << (Info.Mirroring ? "vertical" : "horizontal");
     if (Info.ChrSize == 0) {
         // MAME's bittboy has no CHR RAM: the game's CHR writes go to the
         // flash and are lost, so its read-back check fails.

@@ -310,6 +310,31 @@ TEST_P(TwelveByteMenuMachine, GameInTheLastRegionStarts) {
 INSTANTIATE_TEST_SUITE_P(Machines, TwelveByteMenuMachine, testing::ValuesIn(MenuMachines),
                          MachineName);
 
+// The FC Pocket keeps its records in banks of 299: game 300 is the first
+// record of the second bank, and it starts as the first bank's do.
+TEST_F(TwelveByteMenu, FcPocketStartsGame300FromTheSecondBank) {
+    const TMenuMachine& M = MenuMachines[4];
+    ASSERT_EQ(M.Machine, 7u);
+    TRomloom Rom = Builder(M);
+    for (uint32_t i = 1; i < 300; ++i)
+        Rom.AddGame(Sample(SampleGames[0]), "G" + std::to_string(i));
+    Rom.AddGame(Sample(SampleGames[1]), "THREE HUNDRED");
+    Rom.AddGame(Sample(SampleGames[0]), "AFTER");
+    TBytes Image = Build(Rom);
+    TMenuRun Menu(M.Machine);
+    int Frame = Menu.Tap(20, "P1 Right", 299 / M.H);
+    Frame = Menu.Tap(Frame + 4, "P1 Down", 299 % M.H);
+    Menu.Dump(Frame + 20, "menu");
+    Menu.Press(Frame + 24, "A");
+    Menu.Dump(Frame + 110, "game");
+    ASSERT_TRUE(Run(Menu, Image));
+    EXPECT_EQ(Menu.Screen("menu").Word(ShownSel), 299);
+    const TScreen& Game = Menu.Screen("game");
+    EXPECT_EQ(Game.Ram[0xF0], 0x52);
+    EXPECT_EQ(Game.Ram[0xF1], SampleGames[1].Id);
+    EXPECT_EQ(Game.Ram[0xF3], 1);
+}
+
 // Down moves to a sample, A starts it, with the SoC set up from the record:
 // its mode (MMC3, UxROM with CHR RAM, CNROM; NROM with CHR RAM), the
 // mirroring from the record's last byte, and the pattern tables from the

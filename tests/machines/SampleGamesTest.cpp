@@ -5,6 +5,7 @@
 #include "builder/NesGame.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/MameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,11 @@ public:
             FProgram = *Found;
         FTimeout = FindProgram("timeout").value_or("");
     }
-    bool Present() const { return !FProgram.empty() && !FTimeout.empty(); }
+    bool Present() const { return !SanitizedBuild() && !FProgram.empty() && !FTimeout.empty(); }
+    static std::string Missing() {
+        return SanitizedBuild() ? MameMissing()
+                                : "mame (and timeout) not found; the MAME run is skipped";
+    }
 
     // Runs Cart headless in the nes driver and returns what the script read;
     // fails the test when MAME did not write it. With Restart, the script
@@ -294,7 +299,7 @@ void ExpectRunning(const TSample& Sample, const TMameView& View) {
 TEST_P(SampleGames, RunsInMameWithItsMarkersAndTiles) {
     TMame Mame;
     if (!Mame.Present())
-        GTEST_SKIP() << "mame (and timeout) not found; the MAME run is skipped";
+        GTEST_SKIP() << TMame::Missing();
     const TSample& Sample = GetParam();
     TTempDir Dir;
     TMameView View = Mame.Run(Samples / Sample.File, Dir);
@@ -338,7 +343,7 @@ TEST_P(SampleGames, RunsInMameWithItsMarkersAndTiles) {
 TEST_P(SampleGames, StartsAgainThroughItsResetVectorFromAnyState) {
     TMame Mame;
     if (!Mame.Present())
-        GTEST_SKIP() << "mame (and timeout) not found; the MAME run is skipped";
+        GTEST_SKIP() << TMame::Missing();
     const TSample& Sample = GetParam();
     TTempDir Dir;
     TMameView View = Mame.Run(Samples / Sample.File, Dir, true);
@@ -351,7 +356,7 @@ TEST_P(SampleGames, StartsAgainThroughItsResetVectorFromAnyState) {
 TEST_P(SampleGames, PadSteersItsSprite) {
     TMame Mame;
     if (!Mame.Present())
-        GTEST_SKIP() << "mame (and timeout) not found; the MAME run is skipped";
+        GTEST_SKIP() << TMame::Missing();
     const TSample& Sample = GetParam();
     TTempDir Dir;
     TMameView View = Mame.Run(Samples / Sample.File, Dir, false, Sample.Button);
@@ -421,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Each, SampleGamesBroken, ::testing::ValuesIn(BrokenCopi
 TEST_P(SampleGamesBroken, OwnCheckReportsAFault) {
     TMame Mame;
     if (!Mame.Present())
-        GTEST_SKIP() << "mame (and timeout) not found; the MAME run is skipped";
+        GTEST_SKIP() << TMame::Missing();
     const TBroken& Case = GetParam();
     TTempDir Dir;
     auto File = ReadBytes(Samples / AllSamples[Case.Sample].File);

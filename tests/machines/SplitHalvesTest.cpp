@@ -103,6 +103,68 @@ TEST(SplitHalves, SameHalfKeepsEveryGameInOneHalf) {
     }
 }
 
+// The summary names up to three games and counts the rest.
+TEST(SplitHalves, SummaryNamesThreeGamesAndCountsTheRest) {
+    for (const TCase& Case : {TCase{8, 30, 0x1000000}, TCase{7, 61, 0x2000000}})
+        for (uint32_t Count : {3u, 4u}) {
+            SCOPED_TRACE(Case.Machine);
+            SCOPED_TRACE(Count);
+            TTempDir Dir;
+            TSyntheticFirmware(Case.Machine).WriteTo(Dir.Path());
+            TRomloom Rom = MakeBuilder(Case.Machine, Dir.Path());
+            auto Filler =
+                WriteNesFile(Dir.Path(), "filler.nes", {.PrgSize = 0x80000, .ChrSize = 0});
+            // The split games' PRG blocks come last below the line, their CHR
+            // blocks go above it.
+            for (uint32_t i = 0; i < Case.Fillers + 1 - Count; ++i)
+                Rom.AddGame(Filler, "FILLER");
+            std::vector<std::string> Split;
+            for (uint32_t i = 0; i < Count; ++i) {
+                Split.push_back(WriteNesFile(Dir.Path(), "split" + std::to_string(i) + ".nes",
+                                             {.PrgSize = 0x80000, .ChrSize = 0x40000, .Mapper = 4,
+                                              .Seed = uint8_t(10 + i)})
+                                    .string());
+                Rom.AddGame(Split.back(), "SPLIT");
+            }
+            Build(Rom);
+            ASSERT_EQ(SplitHalfGames(Rom).size(), Count);
+            std::string Named = Split[0] + ", " + Split[1] + ", " + Split[2];
+            EXPECT_EQ(SplitHalfSummary(Rom),
+                      std::to_string(Count) + " games have their PRG and CHR data in different " +
+                          std::to_string(Case.Line >> 20) +
+                          " MiB halves of the image, so the machine may show them without "
+                          "graphics (" +
+                          Named + (Count == 4 ? " and 1 more" : "") +
+                          "); --same-half keeps each game in one half");
+        }
+}
+
+// A game that fills the free room of the lower half to its last byte stays
+// there with --same-half: its CHR ends exactly at the line.
+TEST(SplitHalves, SameHalfTakesAGameThatExactlyFillsAHalf) {
+    for (const TCase& Case : {TCase{8, 30, 0x1000000}, TCase{7, 61, 0x2000000}}) {
+        SCOPED_TRACE(Case.Machine);
+        TTempDir Dir;
+        TSyntheticFirmware(Case.Machine).WriteTo(Dir.Path());
+        auto Filler = WriteNesFile(Dir.Path(), "filler.nes", {.PrgSize = 0x80000, .ChrSize = 0});
+        TNesSpec LastSpec{.PrgSize = 0x40000, .ChrSize = 0x40000, .Mapper = 4, .Seed = 9};
+        auto Last = WriteNesFile(Dir.Path(), "last.nes", LastSpec);
+        TRomloom Rom = MakeBuilder(Case.Machine, Dir.Path());
+        Rom.SetSameHalf(true);
+        for (uint32_t i = 0; i < Case.Fillers; ++i)
+            Rom.AddGame(Filler, "FILLER");
+        Rom.AddGame(Last, "LAST");
+        std::vector<uint8_t> Image;
+        ASSERT_EQ(MessageOf([&] { Image = Build(Rom); }), "(no error)");
+        const TGameInfo& Game = Rom.GameInfo(Case.Fillers);
+        EXPECT_EQ(Game.PrgAddr, Case.Line - 0x80000);
+        EXPECT_EQ(Game.ChrAddr, Case.Line - 0x40000);
+        auto Nes = MakeNesFile(LastSpec);
+        EXPECT_EQ(Slice(Image, Game.ChrAddr, 0x40000), Slice(Nes, 16 + 0x40000, 0x40000));
+        EXPECT_TRUE(SplitHalfGames(Rom).empty());
+    }
+}
+
 // Where no half has room for a game whole, --same-half fails and says why;
 // the same list builds without it.
 TEST(SplitHalves, SameHalfFailsClearlyWhereNoHalfHasRoom) {

@@ -195,3 +195,22 @@ bool AllOf(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To, uint8_
             return false;
     return true;
 }
+
+bool SanitizedBuild() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+bool TooLargeUnderSanitizers(uint32_t Machine) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    return SanitizedBuild() && Info && Info->RomSize > 0x800000;
+}

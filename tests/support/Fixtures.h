@@ -104,3 +104,13 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& Image, uint32_t Offset, u
 
 // True when every byte of Image in [From, To) is Value.
 bool AllOf(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To, uint8_t Value);
+
+// True in a build under AddressSanitizer. MAME and flashrom run in the debug
+// build's tests only: neither is instrumented, and the C++ that prepares their
+// runs is the same in both builds and is tested under the sanitizers without them.
+bool SanitizedBuild();
+// True for a machine whose images a sanitized build leaves to the debug
+// build's tests where a test walks every machine: images above 8 MiB (the
+// BittBoy, the Gamer V, the FC Pocket), slow to pass over under ASan, run the
+// code the 4 and 8 MiB machines run.
+bool TooLargeUnderSanitizers(uint32_t Machine);

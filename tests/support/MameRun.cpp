@@ -32,6 +32,8 @@ std::filesystem::path FindMame() {
 #ifdef _WIN32
     return {};
 #else
+    if (SanitizedBuild())
+        return {};
     std::error_code Error;
     if (const char* Chosen = std::getenv("ROMLOOM_MAME"); Chosen && *Chosen)
         return std::filesystem::exists(Chosen, Error) ? std::filesystem::path(Chosen)
@@ -56,6 +58,9 @@ std::filesystem::path FindMame() {
 }
 
 std::string MameMissing() {
+    if (SanitizedBuild())
+        return "MAME runs in the debug build's tests only: it is not instrumented, and what "
+               "prepares its runs is tested here without it";
     return "MAME is not installed (/usr/games/mame); install the mame package to run this test";
 }
 

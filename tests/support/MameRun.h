@@ -4,16 +4,18 @@
 // cfg and nvram folders, a fixed run time and a kill after a grace period
 // (MAME 0.251 may ignore SIGTERM and run on after a Lua error).
 
+#include "support/Fixtures.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 // The MAME the tests use: $ROMLOOM_MAME when set, else /usr/games/mame, else
-// "mame" found on PATH. Empty when there is none (and always on Windows):
-// tests then skip with MameMissing().
+// "mame" found on PATH. Empty when there is none (and always on Windows and
+// in a sanitized build): tests then skip with MameMissing().
 std::filesystem::path FindMame();
 // The skip line: "MAME is not installed (/usr/games/mame); install the mame
-// package to run this test".
+// package to run this test", or in a sanitized build why MAME is not run.
 std::string MameMissing();
 
 struct TMameRunOptions {

@@ -3,7 +3,6 @@
 #include "WindowTest.h"
 
 #include "base/Checksums.h"
-#include "base/Sha256.h"
 #include "base/Error.h"
 #include "platform/Paths.h"
 

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
@@ -104,4 +106,30 @@ TEST_F(ScreenPreviewTest, ShowsALargerDrawingWithItsPlaceWhileThePointerRestsOnI
     QEvent Leave(QEvent::Leave);
     QApplication::sendEvent(Screen(), &Leave);
     EXPECT_FALSE(Screen()->Magnified()->isVisible());
+}
+
+// A list that runs off the screen is outlined where the screen cuts it: its
+// edge is drawn along the screen's border, not left open past it.
+TEST(ScreenPreviewPaint, AListRunningOffAnEdgeIsOutlinedAlongTheBorder) {
+    const QColor Edge(0xF0, 0xC0, 0x40);
+    auto Painted = [](const TListPlace& Place) {
+        QImage Picture(320, 300, QImage::Format_ARGB32);
+        Picture.fill(Qt::black);
+        TMenuPreview Preview;
+        Preview.Place = Place;
+        QPainter Painter(&Picture);
+        TScreenPreview::Paint(Painter, QRectF(0, 0, 320, 300), Preview);
+        Painter.end();
+        return Picture;
+    };
+    // Columns 28 to 39 of rows 4 to 9: cut at the right edge (pixel column 319).
+    QImage Right = Painted({28, 4, 12, 3, false});
+    EXPECT_EQ(Right.pixelColor(319, 55), Edge);
+    EXPECT_EQ(Right.pixelColor(280, 55), Edge);
+    EXPECT_NE(Right.pixelColor(300, 55), Edge);
+    // Rows 26 to 31: cut at the bottom (pixel row 299).
+    QImage Bottom = Painted({2, 26, 10, 3, false});
+    EXPECT_EQ(Bottom.pixelColor(60, 299), Edge);
+    EXPECT_EQ(Bottom.pixelColor(60, 260), Edge);
+    EXPECT_NE(Bottom.pixelColor(60, 280), Edge);
 }

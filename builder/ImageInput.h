@@ -1,0 +1,36 @@
+#pragma once
+
+#include "builder/BuildMachine.h"
+#include "builder/MenuOptions.h"
+#include "builder/NesGame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One registered game inside the builder.
+struct TGameInfo {
+    uint32_t Number = 0; // menu slot
+    std::string Name;    // menu name, already fitted to the machine
+    uint32_t PrgSize = 0;
+    uint32_t ChrSize = 0;
+    uint32_t PrgAddr = 0; // image offsets, set by placement
+    uint32_t ChrAddr = 0;
+    // Where placement reads the PRG and CHR data from, straight into the image.
+    TGameSource Source;
+    bool Mirroring = false; // vertical mirroring
+    bool FourScreen = false;
+    uint16_t ResetAddr = 0;
+    uint8_t Mapper = 0;      // low 8 bits of the mapper number
+    uint16_t FileMapper = 0; // the whole number the file holds (12 bits in NES 2.0)
+    bool Visible = false;    // false for built-in programs
+    std::string FileName;    // empty for built-in programs
+};
+
+// What an image is made of: the machine, its menu options as one value and
+// the games in table order (built-in programs a profile adds included).
+struct TImageInput {
+    TBuildMachine Machine; // none chosen until set
+    TMenuOptions Options;
+    std::vector<TGameInfo> Games;
+};
