@@ -356,8 +356,9 @@ void RunMachines(bool Json) {
         std::cout << JsonText(All) << "\n";
         return;
     }
+    std::printf("%2s  %-6s  %-48s  %s\n", "No", "Prefix", "Machine", "Max games");
     for (const TMachineInfo& Machine : List)
-        std::printf("%2u  %s  %-48s %3u games\n", Machine.Number, Machine.Prefix,
+        std::printf("%2u  %-6s  %-48s  %9u\n", Machine.Number, Machine.Prefix,
                     Machine.DisplayName, Machine.MaxGames);
 }
 
@@ -481,6 +482,10 @@ void RunTest(TBuildRequest Request) {
     NoteWritten("the test image \"" + TestFile + "\" was written");
     if (!Request.Emulator.empty())
         StartEmulator(Request.Emulator, {TestFile});
+    else if (!Request.Json)
+        std::printf("No emulator was started (give one with --emulator PROGRAM); the test image "
+                    "is %s\n",
+                    PrintableText(TestFile).c_str());
     if (Request.Json)
         std::cout << Json << "\n"; // the report only after a successful start, as above
 }

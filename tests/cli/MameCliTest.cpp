@@ -139,10 +139,12 @@ TEST_F(MameCli, TestWithMameRunsTheDriverOnTheFlatImage) {
     TChildResult Result = Run(Test(0, Mame, {Game}));
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     std::vector<std::string> Args = Arguments(Mame);
-    ASSERT_EQ(Args.size(), 3u);
+    ASSERT_EQ(Args.size(), 5u);
     EXPECT_EQ(Args[0], "tup240");
     EXPECT_EQ(Args[1], "-rompath");
     std::filesystem::path Folder = Args[2];
+    EXPECT_EQ(Args[3], "-window");
+    EXPECT_EQ(Args[4], "-skip_gameinfo");
     EXPECT_EQ(Folder.parent_path(), Dir / "tmp");
     EXPECT_EQ(Result.Stdout.substr(Result.Stdout.find("MAME driver:")),
               "MAME driver: tup240\nROM folder: " + Folder.string() + "\n");
@@ -189,7 +191,7 @@ TEST_F(MameCli, BareMameIsFoundAndNeedsNoOutput) {
              WriteNesFile(Dir.Path(), "hero.nes", {}).string()});
     SetEnv("PATH", Before);
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
-    ASSERT_EQ(Arguments(Mame).size(), 3u);
+    ASSERT_EQ(Arguments(Mame).size(), 5u);
     EXPECT_EQ(Arguments(Mame)[0], "tup240");
     EXPECT_TRUE(std::filesystem::is_empty(Dir / "out"));
 }

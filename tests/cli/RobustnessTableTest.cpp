@@ -405,7 +405,11 @@ TRow MakeMeasured(TBadInput& B, const std::vector<std::string>& Games) {
     B.RunCli({"machines"});
     long Base = B.LastMaxRssMiB;
     TRow Row = B.Make(Games);
+    // Under AddressSanitizer freed memory waits in quarantine (hundreds of
+    // MiB), which no bound of the program's own can tell apart.
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(B.LastMaxRssMiB - Base, 50) << "MiB more than reading nothing, at most";
+#endif
     std::cout << "peak memory: " << B.LastMaxRssMiB << " MiB, reading nothing " << Base
               << " MiB\n";
     return Row;
@@ -1487,14 +1491,7 @@ const TCase Cases[] = {
                  List.insert(List.end(), {'g', '.', 'n', 'e', 's', '\r', '\n'});
              WriteBytes(B / "list.txt", List);
          } // freed before the command starts, so its memory is the command's own
-         // A child's peak counts what it shared with this process before it
-         // started the command, so the measure is against a command that
-         // reads nothing.
-         B.RunCli({"machines"});
-         long Base = B.LastMaxRssMiB;
-         TRow Row = B.Make({"--game-list", B.Path("list.txt")});
-         EXPECT_LT(B.LastMaxRssMiB - Base, 50) << "MiB more than reading nothing, at most";
-         return Row;
+         return MakeMeasured(B, {"--game-list", B.Path("list.txt")});
      }},
     {"options-lines-of-32-mib", true,
      [](TBadInput& B) { return MakeWithRepeatedLines(B, "; romloom-options: --no-music"); }},
