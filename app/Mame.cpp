@@ -252,7 +252,8 @@ std::vector<std::string> WriteMameRomFolder(const std::filesystem::path& RomFold
 
 std::vector<std::string> MameArguments(const TMameDriver& Driver,
                                        const std::filesystem::path& RomFolder) {
-    return {Driver.Driver, "-rompath", Utf8FromPath(RomFolder)};
+    // In a window and straight to the game: a user testing a build wants to see it at once.
+    return {Driver.Driver, "-rompath", Utf8FromPath(RomFolder), "-window", "-skip_gameinfo"};
 }
 
 std::string NoMameDriverText(uint32_t Machine) {

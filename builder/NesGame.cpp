@@ -12,6 +12,18 @@ constexpr uint32_t HeaderLength = 16;
 bool StartsWithNes(const std::vector<uint8_t>& Data) {
     return Data.size() >= HeaderLength && Data[0] == 'N' && Data[1] == 'E' && Data[2] == 'S';
 }
+
+// "nes header missing", and what the file is instead where that is plain: an
+// empty file, or one that does not even start as an iNES file does.
+std::string HeaderMissingText(const std::vector<uint8_t>& Data) {
+    if (Data.empty())
+        return "nes header missing: the file is empty";
+    static constexpr uint8_t Magic[] = {'N', 'E', 'S', 0x1A};
+    size_t Compared = std::min(Data.size(), sizeof Magic);
+    if (!std::equal(Data.begin(), Data.begin() + Compared, Magic))
+        return "nes header missing: not an iNES file";
+    return "nes header missing";
+}
 } // namespace
 
 void TNesGame::LoadFromFile(const std::filesystem::path& FileName) {
@@ -43,7 +55,7 @@ void TNesGame::LoadFromBytes(std::vector<uint8_t> Bytes) {
     FFile.clear();
     FFileSize = FData.size();
     if (!StartsWithNes(FData))
-        throw TRomloomError("nes header missing");
+        throw TRomloomError(HeaderMissingText(FData));
     FHeaderSize = HeaderLength;
     ParseHeader();
 }

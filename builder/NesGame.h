@@ -26,7 +26,8 @@ struct TGameSource {
 class TNesGame {
 public:
     // Reads the whole file and parses its 16-byte header.
-    // Fails with "nes header missing", "trainer not supported" (a trainer
+    // Fails with "nes header missing" (followed by ": the file is empty" or
+    // ": not an iNES file" where that is so), "trainer not supported" (a trainer
     // would shift the PRG data) or the file's open error. A plain iNES header
     // whose bytes 12-15 are not all zero takes its mapper from byte 6 alone.
     void LoadFromFile(const std::filesystem::path& FileName);

@@ -73,6 +73,58 @@ std::string SwitchWithValue(const CLI::App& App, int argc, char** argv) {
     return {};
 }
 
+// How many single-character edits (insert, delete, replace, swap two
+// neighbours) turn A into B.
+size_t EditDistance(const std::string& A, const std::string& B) {
+    std::vector<std::vector<size_t>> D(A.size() + 1, std::vector<size_t>(B.size() + 1));
+    for (size_t i = 0; i <= A.size(); ++i)
+        D[i][0] = i;
+    for (size_t j = 0; j <= B.size(); ++j)
+        D[0][j] = j;
+    for (size_t i = 1; i <= A.size(); ++i)
+        for (size_t j = 1; j <= B.size(); ++j) {
+            D[i][j] = std::min({D[i - 1][j] + 1, D[i][j - 1] + 1,
+                                D[i - 1][j - 1] + (A[i - 1] != B[j - 1])});
+            if (i > 1 && j > 1 && A[i - 1] == B[j - 2] && A[i - 2] == B[j - 1])
+                D[i][j] = std::min(D[i][j], D[i - 2][j - 2] + 1);
+        }
+    return D[A.size()][B.size()];
+}
+
+// " (did you mean --title?)" for the first long option in argv that the
+// command given does not know, when one of its options is at most two edits
+// away; empty otherwise.
+std::string NearestOptionHint(const CLI::App& App, int argc, char** argv) {
+    std::vector<const CLI::App*> Chain = {&App};
+    while (!Chain.back()->get_subcommands().empty())
+        Chain.push_back(Chain.back()->get_subcommands().front());
+    auto Known = [&](const std::string& Name) {
+        return std::any_of(Chain.begin(), Chain.end(), [&](const CLI::App* Command) {
+            return Command->get_option_no_throw(Name) != nullptr;
+        });
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string Arg = argv[i];
+        if (Arg == "--")
+            break;
+        Arg = Arg.substr(0, Arg.find('='));
+        if (!Arg.starts_with("--") || Arg.size() < 4 || Known(Arg))
+            continue;
+        std::string Best;
+        size_t BestDistance = 3;
+        for (const CLI::App* Command : Chain)
+            for (const CLI::Option* Option : Command->get_options())
+                for (const std::string& Name : Option->get_lnames())
+                    if (size_t Distance = EditDistance(Arg.substr(2), Name);
+                        Distance < BestDistance && Distance < Name.size() / 2) {
+                        Best = "--" + Name;
+                        BestDistance = Distance;
+                    }
+        return Best.empty() ? std::string() : " (did you mean " + Best + "?)";
+    }
+    return {};
+}
+
 void AddMachineOptions(CLI::App& Command, std::string& Machine, TBuildRequest& Request,
                        bool WithOutput = true) {
     Command.add_option("--machine", Machine, "Machine number, prefix (M09) or part of its name")
@@ -213,7 +265,10 @@ int Run(int argc, char** argv) {
         return 0;
     } catch (const CLI::ParseError& Error) {
         // One line, like every other failure; --help tells the rest.
-        ReportFailure("romloom-cli: ", Error.what());
+        std::string Hint;
+        if (dynamic_cast<const CLI::ExtrasError*>(&Error))
+            Hint = NearestOptionHint(App, argc, argv);
+        ReportFailure("romloom-cli: ", Error.what() + Hint);
         return ExitUsage;
     }
     SetJsonOutput(Json || Request.Json);

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                     "only an exponent size nibble is refused");
             return 0;
         }
-        Require(Message == "nes header missing", "loader message");
+        Require(Message.starts_with("nes header missing"), "loader message");
         Require(!StartsWithHeader(Data, Size), "only a missing header is refused");
         return 0;
     }

@@ -58,7 +58,11 @@ protected:
 TEST_F(Cli, MachinesListsTheCatalogInListOrder) {
     TChildResult Plain = Run({"machines"});
     EXPECT_EQ(Plain.ExitCode, 0);
-    EXPECT_EQ(std::count(Plain.Stdout.begin(), Plain.Stdout.end(), '\n'), 15);
+    EXPECT_EQ(std::count(Plain.Stdout.begin(), Plain.Stdout.end(), '\n'), 16);
+    // A header names the columns; the rows follow under it.
+    EXPECT_EQ(Plain.Stdout.substr(0, Plain.Stdout.find('\n', Plain.Stdout.find('\n') + 1) + 1),
+              "No  Prefix  Machine                                           Max games\n"
+              " 0  M01     Mini/Micro Arcade Machine (240-in-1) [white]            240\n");
     for (const TMachineInfo& Machine : Machines())
         EXPECT_NE(Plain.Stdout.find(Machine.DisplayName), std::string::npos) << Machine.DisplayName;
 
@@ -168,6 +172,18 @@ TEST_F(Cli, BadOptionsAreUsageErrorsAndWriteNothing) {
         EXPECT_EQ(Result.Stderr.back(), '\n');
     }
     EXPECT_TRUE(FolderNames(Dir / "out").empty());
+    // A mistyped option is answered with the nearest one the command knows.
+    const std::pair<TArgs, std::string> Hints[] = {
+        {{"make", "--machine", "0", "-o", Out(), "--titel", "X", G},
+         "romloom-cli: The following argument was not expected: --titel (did you mean --title?)\n"},
+        {{"test", "--machine", "0", "-o", Out(), "--emulatr=x", G},
+         "romloom-cli: The following argument was not expected: --emulatr=x (did you mean "
+         "--emulator?)\n"},
+        {{"make", "--machine", "0", "-o", Out(), "--bogus", G},
+         "romloom-cli: The following argument was not expected: --bogus\n"},
+    };
+    for (const auto& [Args, Said] : Hints)
+        EXPECT_EQ(Run(Args).Stderr, Said);
     // A switch given a value says so by name; after "--" it is a game's name.
     EXPECT_EQ(Run({"machines", "--json=x"}).Stderr,
               "romloom-cli: --json takes no value (given as --json=x)\n");
@@ -348,7 +364,7 @@ TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
              ") is 131071 bytes long, expected 131072 bytes"},
         // A failure that concerns one game names its file as given.
         {{"--machine", "0", "--firmware", Fw, Good, (Dir / "text.nes").string()},
-         (Dir / "text.nes").string() + ": nes header missing"},
+         (Dir / "text.nes").string() + ": nes header missing: not an iNES file"},
         {{"--machine", "0", "--firmware", Fw, Missing},
          Missing + ": Cannot open file \"" + Missing + "\". No such file or directory"},
         {{"--machine", "0", "--firmware", Fw, Good, Mapper7}, Mapper7 + ": mapper 7 not supported"},
@@ -430,6 +446,18 @@ TEST_F(Cli, TestWritesOnlyOutNesAndStartsTheEmulatorOnIt) {
     EXPECT_EQ(FolderNames(Dir / "out"), std::vector<std::string>{"my rom.bin.nes"});
     EXPECT_TRUE(ReadBytes(Output + ".nes") == Expected(0, {G}, true));
     EXPECT_EQ(WaitForText(Emulator.string() + ".args"), "1\n" + Output + ".nes\n");
+}
+
+TEST_F(Cli, TestWithoutAnEmulatorSaysNoneWasStartedAndWhereTheImageIs) {
+    const std::string G = Game("g.nes");
+    TChildResult Result =
+        Run({"test", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), G});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_EQ(Result.Stderr, "");
+    const std::string Said = Result.Stdout.substr(Result.Stdout.find("Test image:"));
+    EXPECT_EQ(Said, "Test image: " + Out() + ".nes\nNo emulator was started (give one with "
+                    "--emulator PROGRAM); the test image is " + Out() + ".nes\n");
+    EXPECT_TRUE(ReadBytes(Out() + ".nes") == Expected(0, {G}, true));
 }
 
 // Only the test image of machines 12 and 17 gets STA $2001 over seven places;

@@ -139,10 +139,12 @@ TEST_F(MameCli, TestWithMameRunsTheDriverOnTheFlatImage) {
     TChildResult Result = Run(Test(0, Mame, {Game}));
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     std::vector<std::string> Args = Arguments(Mame);
-    ASSERT_EQ(Args.size(), 3u);
+    ASSERT_EQ(Args.size(), 5u);
     EXPECT_EQ(Args[0], "tup240");
     EXPECT_EQ(Args[1], "-rompath");
     std::filesystem::path Folder = Args[2];
+    EXPECT_EQ(Args[3], "-window");
+    EXPECT_EQ(Args[4], "-skip_gameinfo");
     EXPECT_EQ(Folder.parent_path(), Dir / "tmp");
     EXPECT_EQ(Result.Stdout.substr(Result.Stdout.find("MAME driver:")),
               "MAME driver: tup240\nROM folder: " + Folder.string() + "\n");
@@ -189,7 +191,7 @@ TEST_F(MameCli, BareMameIsFoundAndNeedsNoOutput) {
              WriteNesFile(Dir.Path(), "hero.nes", {}).string()});
     SetEnv("PATH", Before);
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
-    ASSERT_EQ(Arguments(Mame).size(), 3u);
+    ASSERT_EQ(Arguments(Mame).size(), 5u);
     EXPECT_EQ(Arguments(Mame)[0], "tup240");
     EXPECT_TRUE(std::filesystem::is_empty(Dir / "out"));
 }
@@ -213,6 +215,7 @@ TEST_F(MameCli, FailedEmulatorStartIsExitOne) {
     std::filesystem::path Missing = Dir / "bin" / "no emulator";
     std::filesystem::path Failing = FakeMame("emulator", 1);
     std::filesystem::path FailingMame = FakeMame("mame", 2);
+    std::filesystem::path MissingMame = Dir / "gone" / "mame";
     struct TCase {
         std::filesystem::path Program;
         uint32_t Machine;
@@ -228,11 +231,16 @@ TEST_F(MameCli, FailedEmulatorStartIsExitOne) {
              TCase{FailingMame, 8,
                    "The emulator \"" + FailingMame.string() +
                        "\" exited with code 2 right after it started\n"},
+             TCase{MissingMame, 8,
+                   "Cannot start the emulator \"" + MissingMame.string() +
+                       "\". No such file or directory\n"},
          }) {
         SCOPED_TRACE(Case.Program.string());
         TChildResult Result = Run(Test(Case.Machine, Case.Program, {Game}));
         EXPECT_EQ(Result.ExitCode, 1);
         EXPECT_EQ(Result.Stderr, Case.Error);
+        // A MAME that did not start has no use for its rom folder: it is gone at once.
+        EXPECT_TRUE(std::filesystem::is_empty(Dir / "tmp"));
         // Under --json stdout holds the error object alone, no report before it.
         TArgs Json = Test(Case.Machine, Case.Program, {Game});
         Json.push_back("--json");

@@ -59,7 +59,7 @@ TEST_F(NamesCli, CheckListsEveryProblemWithoutFirmware) {
                   "       error: mapper 7 not supported\n"
                   "  3  refused  TEXT                            " +
                   Text + "\n" +
-                  "       error: nes header missing\n"
+                  "       error: nes header missing: not an iNES file\n"
                   "  4  warning  M64                             " +
                   Mapper64 + "\n" +
                   "       warning: mapper 64 is not among the machine's supported mappers (0 and "

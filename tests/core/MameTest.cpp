@@ -138,9 +138,10 @@ TEST(Mame, ImageLargerThanTheDriversFileOrAFolderThatCannotBeWrittenFails) {
 TEST(Mame, ArgumentsNameTheDriverAndTheRomFolderAsTheyAre) {
     std::filesystem::path Folder = "/tmp/a folder \"quoted\" $(rm -rf x); y";
     EXPECT_EQ(MameArguments(*FindMameDriver(8), Folder),
-              (std::vector<std::string>{"bittboy", "-rompath", Folder.string()}));
+              (std::vector<std::string>{"bittboy", "-rompath", Folder.string(), "-window",
+                                        "-skip_gameinfo"}));
     EXPECT_EQ(MameArguments(*FindMameDriver(11), "r"),
-              (std::vector<std::string>{"dgun2577", "-rompath", "r"}));
+              (std::vector<std::string>{"dgun2577", "-rompath", "r", "-window", "-skip_gameinfo"}));
     EXPECT_EQ(NoMameDriverText(1), "MAME has no driver for Mini/Micro Arcade Machine (240-in-1) "
                                    "[black]; Test starts it on the headered test file");
 }

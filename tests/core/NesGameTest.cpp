@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 using TBytes = std::vector<uint8_t>;
@@ -151,11 +154,20 @@ TEST(NesGame, ReadsTheFourScreenBit) {
 
 TEST(NesGame, RefusesFilesWithoutHeader) {
     TTempDir Dir;
-    for (const TBytes& File : {TBytes{}, TBytes{'N', 'E', 'S', 0x1A}, TBytes(15, 'N'),
-                               TBytes{'N', 'E', 'X', 0x1A, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                               TBytes{'n', 'e', 's', 0x1A, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}) {
+    const std::string Missing = "nes header missing";
+    const std::pair<TBytes, std::string> Cases[] = {
+        {TBytes{}, Missing + ": the file is empty"},
+        // A header cut short is still the start of an iNES file.
+        {TBytes{'N', 'E', 'S', 0x1A}, Missing},
+        {TBytes{'N', 'E'}, Missing},
+        {TBytes(15, 'N'), Missing + ": not an iNES file"},
+        {TBytes{'N', 'E', 'X', 0x1A, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, Missing + ": not an iNES file"},
+        {TBytes{'n', 'e', 's', 0x1A, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, Missing + ": not an iNES file"},
+        {TBytes{'#', ' ', 'm', 'y', ' ', 'g', 'a', 'm', 'e', 's', '\n'}, Missing + ": not an iNES file"},
+    };
+    for (const auto& [File, Message] : Cases) {
         WriteBytes(Dir / "bad.nes", File);
-        EXPECT_EQ(LoadError(Dir / "bad.nes"), "nes header missing") << File.size() << " bytes";
+        EXPECT_EQ(LoadError(Dir / "bad.nes"), Message) << File.size() << " bytes";
     }
 }
 

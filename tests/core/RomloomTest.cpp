@@ -105,7 +105,8 @@ TEST(Romloom, FailedAddGameLeavesTheCountUnchanged) {
     Short.resize(Short.size() - 1);
     WriteBytes(Dir / "short.nes", Short);
 
-    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "text.nes", "X"); }), "nes header missing");
+    EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "text.nes", "X"); }),
+              "nes header missing: not an iNES file");
     // The file and header numbers follow the loader's own words.
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "X"); }),
               "Stream read error: the file holds 40,975 bytes, its header announces 40,976");

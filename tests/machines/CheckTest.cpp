@@ -187,7 +187,7 @@ TEST(Check, ReportsLoaderFindingsAndKeepsCheckingTheRest) {
                                       {Fixture.Game("bad.nes", {.Mapper = 7}), "E"}};
     TCheckResult Result = Fixture.CheckAgainstBuild(Games);
     ASSERT_EQ(Result.MenuNames.size(), 5u);
-    EXPECT_EQ(Messages(Result, 0, TSeverity::Error), TStrings{"nes header missing"});
+    EXPECT_EQ(Messages(Result, 0, TSeverity::Error), TStrings{"nes header missing: not an iNES file"});
     EXPECT_EQ(Messages(Result, 1, TSeverity::Error), TStrings{"trainer not supported"});
     EXPECT_EQ(Messages(Result, 2, TSeverity::Error),
               TStrings{"Stream read error: the file holds 100 bytes, its header announces 40,976"});

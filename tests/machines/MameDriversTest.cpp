@@ -113,7 +113,7 @@ TEST_P(MameDriverRun, StartsOnTheBuiltImageWithNoMissingFile) {
     std::vector<std::string> Warnings =
         WriteMameRomFolder(Dir / "roms", Driver, Image, Rom.ChunkSource());
     std::vector<std::string> Arguments = MameArguments(Driver, Dir / "roms");
-    ASSERT_EQ(Arguments.size(), 3u);
+    ASSERT_EQ(Arguments.size(), 5u);
 
     TMameRunOptions Options;
     Options.Driver = Arguments[0];

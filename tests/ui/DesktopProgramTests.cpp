@@ -267,7 +267,7 @@ TEST_F(DesktopProgramTest, GameListIsKeptBetweenRuns) {
         Desktop.Informations,
         QStringList{"2 games of the last game list are no longer there and were left out:\n\n" +
                     QDir::toNativeSeparators(Files[1]) + "\n" + QDir::toNativeSeparators(Files[3]) +
-                    ": nes header missing"});
+                    ": nes header missing: not an iNES file"});
     EXPECT_TRUE(Desktop.Errors.isEmpty());
     Close();
 

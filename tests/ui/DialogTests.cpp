@@ -59,7 +59,7 @@ TEST_F(DialogTest, ErrorBoxIsCaptionedWithTheApplicationTitle) {
     WriteBytes(Dir / "Bad.nes", {'x'});
     AddGames({ToQt(Dir / "Bad.nes")});
     EXPECT_EQ(Desktop.ErrorCaptions, QStringList({"Romloom"}));
-    EXPECT_EQ(Desktop.Errors, QStringList({ToQt(Dir / "Bad.nes") + ": nes header missing."}));
+    EXPECT_EQ(Desktop.Errors, QStringList({ToQt(Dir / "Bad.nes") + ": nes header missing: not an iNES file."}));
 }
 
 TEST_F(DialogTest, MachineInformationShowsTheChosenMachine) {

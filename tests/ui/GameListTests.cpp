@@ -155,7 +155,7 @@ TEST_F(GameListTest, FailingFileAmongSeveralIsShownAndSkipped) {
     QString Broken = QDir::toNativeSeparators(Files[1]);
     auto Reason = [](const QString& Missing) { return MissingFileError(Missing).chopped(1); };
     EXPECT_EQ(Desktop.Errors, QStringList({"3 games could not be added:\n\n" + Broken +
-                                           ": nes header missing\n" + Reason(Files[2]) + "\n" +
+                                           ": nes header missing: not an iNES file\n" + Reason(Files[2]) + "\n" +
                                            Reason(Files[4])}));
     // The folder of the last handled file counts, although that file failed.
     EXPECT_EQ(Form->PathGameAdd(),

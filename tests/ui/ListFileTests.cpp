@@ -112,7 +112,7 @@ TEST_F(ListFileTest, UnusableLinesAreNamedAndTheRestLoads) {
     EXPECT_EQ(Column(ColumnName), QStringList({"GOOD", "AFTER"}));
     QString List = QString::fromStdString(Path("bad.txt"));
     EXPECT_EQ(Desktop.Errors, QStringList({"2 lines of the game list could not be used:\n\n" +
-                                           List + ":2: nes header missing\n" + List + ":3: " +
+                                           List + ":2: nes header missing: not an iNES file\n" + List + ":3: " +
                                            MissingFileError(Path("Gone.nes")).chopped(1)}));
 }
 

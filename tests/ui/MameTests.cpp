@@ -72,10 +72,12 @@ TEST_F(MameWindowTest, TestWithMameRunsTheDriverOnTheFlatImageInAFreshRomFolder)
     ASSERT_EQ(Desktop.Started.size(), 1u);
     EXPECT_EQ(Desktop.Started[0].Program, Mame);
     QStringList Arguments = Desktop.Started[0].Arguments;
-    ASSERT_EQ(Arguments.size(), 3);
+    ASSERT_EQ(Arguments.size(), 5);
     EXPECT_EQ(Arguments[0], "tup240");
     EXPECT_EQ(Arguments[1], "-rompath");
     std::filesystem::path Folder = Arguments[2].toStdString();
+    EXPECT_EQ(Arguments[3], "-window");
+    EXPECT_EQ(Arguments[4], "-skip_gameinfo");
     EXPECT_EQ(Folder.parent_path(), Temp);
     EXPECT_EQ(Names(Folder / "tup240"),
               (std::vector<std::string>{"internal.bin", "mini_arcade240.bin"}));
