@@ -250,6 +250,20 @@ void WarnAboutOpenMenu(const TRomloom& Rom, uint32_t Machine) {
         PrintWarning(Title);
 }
 
+// Starts MAME on the rom folder; a MAME that does not start, or is not
+// found, has no use for the folder, which goes at once.
+void StartMame(const std::string& Mame, const TMameDriver& Driver,
+               const std::filesystem::path& Folder) {
+    try {
+        StartEmulator(Mame, MameArguments(Driver, Folder));
+    } catch (...) {
+        ReleaseMameRomFolder(Folder);
+        std::error_code Ignored;
+        std::filesystem::remove_all(Folder, Ignored);
+        throw;
+    }
+}
+
 void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     TRomloom Rom;
     std::vector<uint8_t> Image = BuildImage(Rom, Request, false);
@@ -262,7 +276,7 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     // Under --json the report follows a successful start, so that a failed one
     // leaves only its error object on stdout.
     if (Request.Json) {
-        StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
+        StartMame(Request.Emulator, Driver, Folder);
         json Result = BuildJson(Rom, Request, Image, false);
         Result["mame_driver"] = Driver.Driver;
         Result["rom_folder"] = Utf8FromPath(Folder);
@@ -273,7 +287,7 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     std::printf("MAME driver: %s\n", Driver.Driver);
     std::printf("ROM folder: %s\n", PrintableText(Utf8FromPath(Folder)).c_str());
     std::fflush(stdout);
-    StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
+    StartMame(Request.Emulator, Driver, Folder);
 }
 
 const char* ChunkState(const TChunkStatus& Chunk) {

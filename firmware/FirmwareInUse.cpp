@@ -11,6 +11,7 @@ std::string FirmwareInUseWarning(uint32_t Machine, const TChunkSource& Store) {
     const TMachineInfo* Info = FindMachine(Machine);
     if (!Info)
         return {};
+    std::unique_ptr<TChunkReading> Reading = Store.HoldForReading();
     std::filesystem::path Folder;
     for (const TChunkSpec& Chunk : Info->Firmware)
         if (auto Location = Store.Locate(Chunk.Name); Location && !Location->IsBuiltIn()) {
