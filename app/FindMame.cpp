@@ -1,6 +1,7 @@
 #include "app/FindMame.h"
 
 #include "platform/Paths.h"
+#include "platform/Process.h"
 
 #include <cstdlib>
 
@@ -13,9 +14,6 @@
 namespace {
 
 #ifdef _WIN32
-constexpr char PathSeparator = ';';
-const char* const Names[] = {"mame.exe", "mame64.exe"};
-
 std::string Environment(const wchar_t* Name) {
     wchar_t Value[32768];
     DWORD Length = GetEnvironmentVariableW(Name, Value, DWORD(std::size(Value)));
@@ -23,21 +21,7 @@ std::string Environment(const wchar_t* Name) {
         return {};
     return Utf8FromPath(std::filesystem::path(std::wstring(Value, Length)));
 }
-#else
-constexpr char PathSeparator = ':';
-const char* const Names[] = {"mame", "mame64"};
 #endif
-
-bool Runnable(const std::filesystem::path& File) {
-    std::error_code Error;
-    if (!std::filesystem::is_regular_file(File, Error))
-        return false;
-#ifdef _WIN32
-    return true;
-#else
-    return access(File.c_str(), X_OK) == 0;
-#endif
-}
 
 } // namespace
 
@@ -61,32 +45,9 @@ std::vector<std::filesystem::path> UsualMamePlaces() {
 
 std::filesystem::path FindMame(const std::string& PathVariable,
                                const std::vector<std::filesystem::path>& Usual) {
-    for (const char* Name : Names)
-        for (size_t Start = 0; Start <= PathVariable.size();) {
-            size_t End = PathVariable.find(PathSeparator, Start);
-            if (End == std::string::npos)
-                End = PathVariable.size();
-            // An empty entry is no folder here: the current one is not searched.
-            if (End > Start) {
-                std::filesystem::path File =
-                    PathFromUtf8(PathVariable.substr(Start, End - Start)) / Name;
-                if (Runnable(File))
-                    return File;
-            }
-            Start = End + 1;
-        }
-    for (const std::filesystem::path& File : Usual)
-        if (Runnable(File))
-            return File;
-    return {};
+    return FindProgram({"mame", "mame64"}, PathVariable, Usual);
 }
 
 std::filesystem::path FindMame() {
-#ifdef _WIN32
-    std::string PathVariable = Environment(L"PATH");
-#else
-    const char* Value = std::getenv("PATH");
-    std::string PathVariable = Value ? Value : "";
-#endif
-    return FindMame(PathVariable, UsualMamePlaces());
+    return FindMame(PathVariable(), UsualMamePlaces());
 }

@@ -11,6 +11,7 @@
 #include "builder/SplitHalves.h"
 #include "machines/BuildLimits.h"
 #include "machines/Profiles.h"
+#include "machines/Catalog.h"
 
 #include <algorithm>
 #include <cctype>

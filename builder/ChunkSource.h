@@ -46,6 +46,9 @@ public:
     virtual std::optional<TChunkLocation> Locate(const std::string& Name) const = 0;
     // The folders searched before the built-in chunks, in order.
     virtual const std::vector<std::filesystem::path>& Folders() const = 0;
+    // True when the user named the folders to build from: a firmware chunk
+    // missing there is an error, never a cue for the open menu.
+    virtual bool FoldersNamed() const { return false; }
     // Keeps what is located and read while the result lives to one firmware
     // set (the chunk store locks its folders); nothing to hold by default.
     virtual std::unique_ptr<TChunkReading> HoldForReading() const { return nullptr; }

@@ -2,6 +2,7 @@
 #include "base/Error.h"
 #include "builder/Romloom.h"
 #include "platform/Memory.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <utility>
@@ -110,22 +111,37 @@ void TRomloom::NoteInputs(const TChunkLocation& Location) const {
     FInputFiles.insert(FInputFiles.end(), Location.Manifests.begin(), Location.Manifests.end());
 }
 
+namespace {
+// ' in "A" or "B"': where a chunk was looked for.
+std::string FoldersText(const TChunkSource& Source) {
+    std::string Text;
+    for (const std::filesystem::path& Folder : Source.Folders())
+        Text += (Text.empty() ? " in \"" : " or \"") + Quoted(Utf8FromPath(Folder)) + "\"";
+    return Text;
+}
+} // namespace
+
 void TRomloom::LoadChunk(const std::string& Name, uint32_t Offset) {
-    auto NotFound = [this](const std::string& Missing) {
-        return TRomloomError(Format("firmware chunk %s not found", Missing.c_str()),
-                             FInput.Machine.Number,
-                             TRemedy::ImportFirmware);
+    // Where folders were named or hold part of the set, the message names them too.
+    auto NotFound = [this](const std::string& Missing, bool InFolders) {
+        return TRomloomError(Format("firmware chunk %s not found%s", Missing.c_str(),
+                                    InFolders ? FoldersText(ChunkSource()).c_str() : ""),
+                             FInput.Machine.Number, TRemedy::ImportFirmware);
     };
+    const bool Named = ChunkSource().FoldersNamed();
     auto Location = ChunkSource().Locate(Name);
     if (!Location)
-        throw NotFound(Name);
-    // The open menu stands in for the whole firmware, never for one missing
-    // chunk of an imported set.
+        throw NotFound(Name, Named || !FFirmwareFolderChunk.empty());
+    // The open menu stands in for the whole firmware when no chunk of it is
+    // found anywhere, never for one missing chunk of an imported set, nor for
+    // folders the user named.
+    if (Location->IsBuiltIn() && Named)
+        throw NotFound(Name, true);
     std::string& First = Location->IsBuiltIn() ? FOpenMenuChunk : FFirmwareFolderChunk;
     if (First.empty())
         First = Name;
     if (!FOpenMenuChunk.empty() && !FFirmwareFolderChunk.empty())
-        throw NotFound(FOpenMenuChunk);
+        throw NotFound(FOpenMenuChunk, true);
     CheckLength(FInput.Machine, Name, *Location, "firmware chunk");
     NoteInputs(*Location);
     ReadChunkInto(*Location, At(Offset, Location->Size, "chunk"));

@@ -48,6 +48,7 @@ public:
     const TLogEvent& OnLog() const { return FOnLog; }
     void SetOnLog(TLogEvent Handler) { FOnLog = std::move(Handler); }
     uint32_t Machine() const { return FInput.Machine.Number; }
+    uint32_t SharedLineHalf() const { return FInput.Machine.SharedLineHalf; }
     // The machine to build for, as the machines layer describes it.
     void SetMachine(TBuildMachine Value) { FInput.Machine = std::move(Value); }
     // The whole input, and the menu options as one value.

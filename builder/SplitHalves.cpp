@@ -3,23 +3,13 @@
 #include "base/Error.h"
 #include "builder/Romloom.h"
 
-uint32_t SharedLineHalf(uint32_t Machine) {
-    switch (Machine) {
-    case 7: // FC Pocket, 64 MiB: line A25
-        return 0x2000000;
-    case 8: // BittBoy, 32 MiB: line A24 ($412C bit 2)
-        return 0x1000000;
-    }
-    return 0;
-}
-
 bool InDifferentHalves(uint32_t Half, uint32_t PrgAddr, uint32_t ChrAddr, uint32_t ChrSize) {
     return Half != 0 && ChrSize != 0 && PrgAddr / Half != ChrAddr / Half;
 }
 
 std::vector<uint32_t> SplitHalfGames(const TRomloom& Rom) {
     std::vector<uint32_t> Split;
-    uint32_t Half = SharedLineHalf(Rom.Machine());
+    uint32_t Half = Rom.SharedLineHalf();
     for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
         const TGameInfo& Game = Rom.GameInfo(i);
         if (InDifferentHalves(Half, Game.PrgAddr, Game.ChrAddr, Game.ChrSize))
@@ -45,7 +35,7 @@ std::string SplitHalfText(uint32_t Half) {
 }
 
 std::string SplitHalfWarning(const TRomloom& Rom, uint32_t Index) {
-    return Who(Rom.GameInfo(Index)) + ": " + SplitHalfText(SharedLineHalf(Rom.Machine()));
+    return Who(Rom.GameInfo(Index)) + ": " + SplitHalfText(Rom.SharedLineHalf());
 }
 
 std::string SplitHalfSummaryText(uint32_t Half, const std::vector<std::string>& Who) {
@@ -67,5 +57,5 @@ std::string SplitHalfSummary(const TRomloom& Rom) {
     std::vector<std::string> Names;
     for (uint32_t Index : SplitHalfGames(Rom))
         Names.push_back(Who(Rom.GameInfo(Index)));
-    return SplitHalfSummaryText(SharedLineHalf(Rom.Machine()), Names);
+    return SplitHalfSummaryText(Rom.SharedLineHalf(), Names);
 }

@@ -6,10 +6,6 @@
 
 class TRomloom;
 
-// The size of the halves of a machine's image that one address line selects
-// for PRG and CHR alike (16 MiB on the BittBoy, 32 MiB on the FC Pocket), or
-// 0 when the machine reaches PRG and CHR without such a shared line.
-uint32_t SharedLineHalf(uint32_t Machine);
 
 // The games of the last build (table indices, in table order) whose PRG and
 // CHR data lie in different halves: the machine cannot reach both at once, so

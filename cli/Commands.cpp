@@ -184,6 +184,20 @@ json BuildJson(const TRomloom& Rom, const TBuildRequest& Request, const std::vec
             {"sha256", HexDigits(Sha256(Image))}};
 }
 
+// Starts MAME on the rom folder; a MAME that does not start, or is not
+// found, has no use for the folder, which goes at once.
+void StartMame(const std::string& Mame, const TMameDriver& Driver,
+               const std::filesystem::path& Folder) {
+    try {
+        StartEmulator(Mame, MameArguments(Driver, Folder));
+    } catch (...) {
+        ReleaseMameRomFolder(Folder);
+        std::error_code Ignored;
+        std::filesystem::remove_all(Folder, Ignored);
+        throw;
+    }
+}
+
 // Test with MAME: the flat image, as the machine holds it, in a fresh rom
 // folder, and MAME started on the machine's driver.
 void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
@@ -199,7 +213,7 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     // Under --json the report follows a successful start, so that a failed one
     // leaves only its error object on stdout.
     if (Request.Json) {
-        StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
+        StartMame(Request.Emulator, Driver, Folder);
         json Json = BuildJson(Rom, Request, Result.Image, false);
         Json["mame_driver"] = Driver.Driver;
         Json["rom_folder"] = Utf8FromPath(Folder);
@@ -210,7 +224,7 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
     std::printf("MAME driver: %s\n", Driver.Driver);
     std::printf("ROM folder: %s\n", PrintableText(Utf8FromPath(Folder)).c_str());
     std::fflush(stdout);
-    StartEmulator(Request.Emulator, MameArguments(Driver, Folder));
+    StartMame(Request.Emulator, Driver, Folder);
 }
 
 const char* ChunkState(const TChunkStatus& Chunk) {
@@ -265,7 +279,7 @@ TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware) {
     std::vector<std::filesystem::path> Folders = Firmware;
     for (auto& Folder : TChunkStore::DefaultFolders(ProgramFolder()))
         Folders.push_back(Folder);
-    return TChunkStore(Folders);
+    return TChunkStore(Folders, !Firmware.empty());
 }
 
 void PrintWarning(const std::string& Text) {

@@ -12,11 +12,13 @@ struct TFlashRequest {
     std::string File;       // the dump to write, or the image to flash
 };
 
-// dump: reads the chip twice, compares the reads and writes the dump to File;
-// warns when the dump is not firmware of the machine.
+// dump: reads the chip twice, each read the chip's whole size, compares the
+// reads and writes the dump to File; warns when the dump is not firmware of
+// the machine.
 void RunDump(const TFlashRequest& Request);
 
-// flash: reads the chip into a new backup file in the user's data folder
-// first, refuses unless that backup is firmware of the machine, then writes
-// the image File and verifies it.
+// flash: checks the image File, reads the chip twice and keeps what both
+// reads agree on as a new backup file in the user's data folder, refuses
+// unless that backup is firmware of the machine, then has flashrom write and
+// verify a private copy of the checked bytes.
 void RunFlash(const TFlashRequest& Request);

@@ -1,4 +1,5 @@
 #include "cli/Output.h"
+#include "cli/Streams.h"
 
 #include "cli/Commands.h"
 #include "base/Error.h"
@@ -41,7 +42,8 @@ void ReportFailure(const std::string& Prefix, const std::string& Line) {
         std::cout << Error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         std::cout.flush();
     }
-    std::fprintf(stderr, "%s%s\n", Prefix.c_str(), PrintableText(Line).c_str());
+    if (std::fprintf(stderr, "%s%s\n", Prefix.c_str(), PrintableText(Line).c_str()) < 0)
+        NoteStderrFailed(errno);
     for (const std::string& Other : Refused)
         std::fprintf(stderr, "%s\n", PrintableText(Other).c_str());
     Refused.clear();

@@ -33,7 +33,7 @@ void NoteStderrFailed(int Errno) {
 
 bool FlushStderr() {
     errno = 0;
-    bool Failed = std::fflush(stderr) != 0 || std::ferror(stderr);
+    bool Failed = std::fflush(stderr) != 0 || std::ferror(stderr) || StderrError != 0;
     if (Failed)
         NoteStderrFailed(errno);
     return !Failed;
@@ -50,7 +50,14 @@ int FinishOutput(int ExitCode) {
                      SystemReason(StdoutError).c_str(), Note.c_str());
         ExitCode = ExitCode == 0 ? 1 : ExitCode;
     }
-    if (std::fflush(stderr) != 0 || std::ferror(stderr))
+    if (!FlushStderr()) {
+        // What stays done is said where it can still be read.
+        if (!Written.empty() && StdoutError == 0) {
+            std::printf("romloom-cli: cannot write to standard error: %s; %s\n",
+                        StderrReason().c_str(), PrintableText(Written).c_str());
+            std::fflush(stdout);
+        }
         ExitCode = ExitCode == 0 ? 1 : ExitCode;
+    }
     return ExitCode;
 }

@@ -17,16 +17,19 @@
 class TChunkStore : public TChunkSource {
 public:
     TChunkStore() = default;
-    explicit TChunkStore(std::vector<std::filesystem::path> Folders)
-        : FFolders(std::move(Folders)) {}
+    // Named: the user gave these folders (--firmware), so they are used or refused.
+    explicit TChunkStore(std::vector<std::filesystem::path> Folders, bool Named = false)
+        : FFolders(std::move(Folders)), FNamed(Named) {}
     // A copy looks in the same folders; a reading under way stays with the original.
-    TChunkStore(const TChunkStore& Other) : FFolders(Other.FFolders) {}
+    TChunkStore(const TChunkStore& Other) : FFolders(Other.FFolders), FNamed(Other.FNamed) {}
     TChunkStore& operator=(const TChunkStore& Other) {
         FFolders = Other.FFolders;
+        FNamed = Other.FNamed;
         return *this;
     }
 
     const std::vector<std::filesystem::path>& Folders() const override { return FFolders; }
+    bool FoldersNamed() const override { return FNamed; }
 
     std::optional<TChunkLocation> Locate(const std::string& Name) const override;
 
@@ -68,6 +71,7 @@ public:
 
 private:
     std::vector<std::filesystem::path> FFolders;
+    bool FNamed = false;
     mutable std::shared_ptr<TFolderLocks> FLocks;
 };
 

@@ -277,6 +277,7 @@ TFirmwareImport ImportFirmware(uint32_t Machine, const fs::path& Dump, const fs:
 
 std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkSource& Store) {
     const TMachineInfo& Info = CatalogMachine(Machine);
+    std::unique_ptr<TChunkReading> Reading = Store.HoldForReading();
     std::vector<TChunkStatus> Result;
     auto Add = [&](const std::string& Name, uint32_t Expected) {
         TChunkStatus Status;

@@ -472,6 +472,8 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
 
 TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
     const TMachineInfo& Info = CatalogMachine(Machine);
+    // All chunks from one set, never half of one import and half of the next.
+    std::unique_ptr<TChunkReading> Reading = Store.HoldForReading();
     TDumpReport Report;
     Report.Machine = Machine;
     std::vector<std::vector<uint8_t>> Bytes(Info.Firmware.size());

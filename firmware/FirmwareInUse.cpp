@@ -12,6 +12,7 @@ TFirmwareInUseWarning FirmwareInUseWarning(uint32_t Machine, const TChunkSource&
     const TMachineInfo* Info = FindMachine(Machine);
     if (!Info)
         return {};
+    std::unique_ptr<TChunkReading> Reading = Store.HoldForReading();
     std::filesystem::path& Folder = Warning.Folder;
     for (const TChunkSpec& Chunk : Info->Firmware)
         if (auto Location = Store.Locate(Chunk.Name); Location && !Location->IsBuiltIn()) {

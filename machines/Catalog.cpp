@@ -55,6 +55,11 @@ const TMachine& UnknownMachine() {
     return Unknown;
 }
 
+uint32_t SharedLineHalf(uint32_t Number) {
+    const TMachine* Found = FindMachine(Number);
+    return Found ? Found->SharedLineHalf : 0;
+}
+
 std::string ChunkPrefix(uint32_t Number) {
     return Format("M%.2u", Number + 1);
 }

@@ -23,6 +23,12 @@ const TMachine* FindMachine(uint32_t Number);
 // The answers for a machine number outside the catalog.
 const TMachine& UnknownMachine();
 
+// The size of the halves of the machine's image that one address line selects
+// for PRG and CHR alike (16 MiB on the BittBoy, 32 MiB on the FC Pocket), or
+// 0 when the machine reaches PRG and CHR without such a shared line (or is
+// no catalog machine).
+uint32_t SharedLineHalf(uint32_t Number);
+
 // "M" and Number + 1 as two digits, e.g. "M09" for machine 8.
 std::string ChunkPrefix(uint32_t Number);
 

@@ -80,6 +80,8 @@ void RemoveRegisteredTemporaries() {
             FileCalls::RemoveNow(Name);
 }
 
+} // namespace
+
 int RegisterTemporary(const fs::path& Name) {
     for (int i = 0; i < TemporarySlots; ++i) {
         if (GTemporaries[i].load())
@@ -99,6 +101,8 @@ void UnregisterTemporary(int Slot) {
     if (--GTemporaryCount == 0)
         FileCalls::RemoveCleanup();
 }
+
+namespace {
 
 // --- Temporary names ---
 

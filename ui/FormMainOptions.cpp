@@ -11,6 +11,7 @@
 #include "ui/MachinePicture.h"
 #include "ui/ScreenPreview.h"
 #include "machines/Profiles.h"
+#include "machines/Catalog.h"
 
 #include <QAction>
 #include <QCheckBox>

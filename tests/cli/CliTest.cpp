@@ -397,6 +397,26 @@ TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
               0);
 }
 
+// --firmware names the folders to build from: a chunk missing there fails,
+// naming the folders, and the open menu stands in only without it.
+TEST_F(Cli, NamedFirmwareFolderIsUsedOrRefused) {
+    const std::string G = Game("g.nes");
+    std::filesystem::create_directories(Dir / "empty");
+    TChildResult Named =
+        Run({"make", "--machine", "2", "--firmware", (Dir / "empty").string(), "-o", Out(), G});
+    EXPECT_EQ(Named.ExitCode, 1);
+    EXPECT_EQ(Named.Stderr,
+              "firmware chunk M03_00060000 not found in \"" + (Dir / "empty").string() +
+                  "\" or \"" + (Dir / "xdg" / "romloom" / "firmware").string() +
+                  "\": import the firmware of My Arcade Retro Machine (200-in-1) [v1] from a dump "
+                  "of its flash (romloom-cli firmware import --machine 2 DUMP)\n");
+    EXPECT_TRUE(FolderNames(Dir / "out").empty());
+    TChildResult Unnamed = Run({"make", "--machine", "2", "-o", Out(), G});
+    EXPECT_EQ(Unnamed.ExitCode, 0) << Unnamed.Stderr;
+    EXPECT_NE(Unnamed.Stderr.find("carries Romloom's own open menu"), std::string::npos)
+        << Unnamed.Stderr;
+}
+
 TEST_F(Cli, TooManyGamesFail) {
     TArgs Args = {"make", "--machine", "1", "--firmware", (Dir / "fw").string(), "-o", Out()};
     const std::string G = Game("g.nes", {.PrgSize = 0x4000, .ChrSize = 0});

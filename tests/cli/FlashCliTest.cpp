@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -249,32 +250,54 @@ protected:
     TArgs Dump() const {
         return {"dump", "--machine", "4", "--programmer", "fake", (Dir / "dump.bin").string()};
     }
+    // romloom-cli as Run starts it, but ended any way and its streams sent
+    // where asked ("" for the ones collected).
+    TChildResult RunRaw(const TArgs& Args, const char* StdoutTo = "",
+                        const char* StderrTo = "") const {
+        SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
+        SetEnv("HOME", (Dir / "home").string());
+        return RunChild(ROMLOOM_CLI_PATH, Args, Dir.Path(), StdoutTo, StderrTo);
+    }
     std::filesystem::path Program = Dir / "flashrom";
 };
 
+// Each read must be the chip's whole size, and the two must agree; flashrom
+// ended by a signal or leaving no read says so. Nothing is written, and no
+// scratch file is left.
 TEST_F(FakeFlashrom, DumpRefusesReadsThatDisagreeOrFail) {
+    const std::string Full = "head -c 8388608 /dev/zero | tr '\\000' A > \"$file\"";
     struct TCase {
         std::string Body;
-        std::string Message;
+        std::string Message; // FLASHROM stands for the program's path
     };
     const TCase Cases[] = {
-        {"if [ -e \"$0.n\" ]; then printf AAAAABAAAA > \"$file\"; else printf AAAAAAAAAA > "
-         "\"$file\"; : > \"$0.n\"; fi",
-         "the two reads of the chip differ at 1 of 10 bytes, the first at 0x5: the connection "
-         "is unreliable; check the clip and read again"},
-        {"if [ -e \"$0.n\" ]; then printf AAAAAAAAAAA > \"$file\"; else printf AAAAAAAAAA > "
-         "\"$file\"; : > \"$0.n\"; fi",
-         "the two reads of the chip differ in size (10 and 11 bytes): the connection is "
-         "unreliable; check the clip and read again"},
+        {Full + "\nif [ -e \"$0.n\" ]; then printf B | dd of=\"$file\" bs=1 seek=5 conv=notrunc "
+                "2>/dev/null; else : > \"$0.n\"; fi",
+         "the two reads of the chip differ at 1 of 8388608 bytes, the first at 0x5: the "
+         "connection is unreliable; check the clip and read again"},
+        {"head -c 1000 /dev/zero | tr '\\000' A > \"$file\"",
+         "flashrom read 1000 bytes, but the flash of SY-889 (300-in-1) holds 8388608 bytes: "
+         "check --chip and the programmer's wiring, and read again"},
+        {Full + "\nprintf A >> \"$file\"",
+         "flashrom read 8388609 bytes, but the flash of SY-889 (300-in-1) holds 8388608 bytes: "
+         "check --chip and the programmer's wiring, and read again"},
         {"exit 3", "flashrom failed to read the chip (exit code 3)"},
+        {"exit 0", "flashrom ended without writing what it read of the chip (exit code 0)"},
+        {"kill -9 $$", "flashrom (\"FLASHROM\") was ended by signal 9"},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Body);
         std::filesystem::remove(Program.string() + ".n");
         Install(Case.Body);
         TChildResult Result = Run(Dump());
         EXPECT_EQ(Result.ExitCode, 1);
-        EXPECT_EQ(Result.Stderr, Case.Message + "\n");
+        std::string Expected = Case.Message;
+        if (size_t At = Expected.find("FLASHROM"); At != std::string::npos)
+            Expected.replace(At, 8, Program.string());
+        EXPECT_EQ(Result.Stderr, Expected + "\n");
         EXPECT_FALSE(std::filesystem::exists(Dir / "dump.bin"));
+        for (const std::filesystem::path& File : FilesIn(Dir.Path()))
+            EXPECT_FALSE(File.filename().string().starts_with(".romloom-")) << File;
     }
     SetEnv("ROMLOOM_FLASHROM", (Dir / "none").string());
     TChildResult Result = Run(Dump());
@@ -314,13 +337,10 @@ TEST_F(FakeFlashrom, DumpWarnsWhenTheChipIsNotTheMachinesFirmware) {
 TEST_F(FakeFlashrom, FlashSaysWhereTheBackupIsWhenWritingFails) {
     WriteBytes(Dir / "stock.bin", WholeFlash(4, MakePassingFirmware(4)));
     WriteBytes(Dir / "image.bin", WholeFlash(4, MakePassingFirmware(4)));
-    TBytes Doubled = ReadBytes(Dir / "stock.bin");
-    Doubled.insert(Doubled.end(), Doubled.begin(), Doubled.end());
-    WriteBytes(Dir / "doubled.bin", Doubled);
     std::string Read = "[ \"$op\" = -r ] && cp '" + (Dir / "stock.bin").string() + "' \"$file\"";
     struct TCase {
         std::string Body;
-        std::string Message; // BACKUP stands for the backup's path
+        std::string Message; // BACKUP stands for the backup's path, FLASHROM for the program's
     };
     const TCase Cases[] = {
         {Read + "\n[ \"$op\" = -w ] && exit 4\nexit 0",
@@ -329,8 +349,9 @@ TEST_F(FakeFlashrom, FlashSaysWhereTheBackupIsWhenWritingFails) {
         {Read + "\n[ \"$op\" = -v ] && exit 5\nexit 0",
          "the chip does not read back as the image (flashrom exit code 5); its earlier content "
          "is kept in \"BACKUP\""},
-        {"cp '" + (Dir / "doubled.bin").string() + "' \"$file\"",
-         "the chip holds 16777216 bytes, the image 8388608; nothing was written to the chip"},
+        {Read + "\n[ \"$op\" = -w ] && kill -9 $$\nexit 0",
+         "flashrom (\"FLASHROM\") was ended by signal 9; its earlier content is kept in "
+         "\"BACKUP\""},
     };
     for (const TCase& Case : Cases) {
         Install(Case.Body);
@@ -338,13 +359,198 @@ TEST_F(FakeFlashrom, FlashSaysWhereTheBackupIsWhenWritingFails) {
             Run({"flash", "--machine", "4", "--programmer", "fake", (Dir / "image.bin").string()});
         EXPECT_EQ(Result.ExitCode, 1);
         auto Kept = FilesIn(Backups());
-        ASSERT_FALSE(Kept.empty());
+        ASSERT_EQ(Kept.size(), 1u) << "the backup, and no scratch file";
+        EXPECT_TRUE(ReadBytes(Kept[0]) == ReadBytes(Dir / "stock.bin"));
         std::string Expected = Case.Message;
-        if (size_t At = Expected.find("BACKUP"); At != std::string::npos)
-            Expected.replace(At, 6, Kept.back().string());
+        Expected.replace(Expected.find("BACKUP"), 6, Kept[0].string());
+        if (size_t At = Expected.find("FLASHROM"); At != std::string::npos)
+            Expected.replace(At, 8, Program.string());
         EXPECT_EQ(Result.Stderr, Expected + "\n");
         std::filesystem::remove_all(Backups());
     }
+}
+
+// A backup is made only of two reads that agree and hold the chip's size;
+// anything else stops the flash before the chip is erased, and nothing is
+// kept under a backup's name.
+TEST_F(FakeFlashrom, FlashWritesNothingUnlessTwoWholeReadsAgree) {
+    TBytes Stock = WholeFlash(4, MakePassingFirmware(4));
+    WriteBytes(Dir / "stock.bin", Stock);
+    TBytes Changed = Stock;
+    for (uint32_t At : {0x100u, 0x101u, 0x4000u, 0x7FFFFu})
+        Changed[At] ^= 0x10;
+    WriteBytes(Dir / "changed.bin", Changed);
+    TBytes Doubled = Stock;
+    Doubled.insert(Doubled.end(), Stock.begin(), Stock.end());
+    WriteBytes(Dir / "doubled.bin", Doubled);
+    WriteBytes(Dir / "image.bin", Stock);
+    std::string Written = (Dir / "written").string();
+    auto Body = [&](const std::string& Read) {
+        return "if [ \"$op\" = -r ]; then " + Read + "; else : > '" + Written + "'; fi";
+    };
+    auto Copy = [&](const char* Name) {
+        return "cp '" + (Dir / Name).string() + "' \"$file\"";
+    };
+    const std::string Nothing = "; nothing was written to the chip";
+    const std::pair<std::string, std::string> Cases[] = {
+        {Body("if [ -e \"$0.n\" ]; then " + Copy("changed.bin") + "; else " + Copy("stock.bin") +
+              "; : > \"$0.n\"; fi"),
+         "the two reads of the chip differ at 4 of 8388608 bytes, the first at 0x100: the "
+         "connection is unreliable; check the clip and read again" +
+             Nothing},
+        {Body(Copy("doubled.bin")), "flashrom read 16777216 bytes, but the flash of SY-889 "
+                                    "(300-in-1) holds 8388608 bytes: check --chip and the "
+                                    "programmer's wiring, and read again" +
+                                        Nothing},
+        {Body("head -c 1000 '" + (Dir / "stock.bin").string() + "' > \"$file\""),
+         "flashrom read 1000 bytes, but the flash of SY-889 (300-in-1) holds 8388608 bytes: "
+         "check --chip and the programmer's wiring, and read again" +
+             Nothing},
+        {Body("true"), "flashrom ended without writing what it read of the chip (exit code 0)" +
+                           Nothing},
+        {Body("kill -TERM $$"),
+         "flashrom (\"" + Program.string() + "\") was ended by signal 15" + Nothing},
+    };
+    for (const auto& [Script, Message] : Cases) {
+        SCOPED_TRACE(Message);
+        std::filesystem::remove(Program.string() + ".n");
+        Install(Script);
+        TChildResult Result =
+            Run({"flash", "--machine", "4", "--programmer", "fake", (Dir / "image.bin").string()});
+        EXPECT_EQ(Result.ExitCode, 1);
+        EXPECT_EQ(Result.Stderr, Message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(Written)) << "the chip was written";
+        EXPECT_EQ(FilesIn(Backups()), std::vector<std::filesystem::path>()) << "nothing kept";
+    }
+}
+
+// flashrom writes and verifies the bytes that were checked, even when the
+// image file is replaced after the check.
+TEST_F(FakeFlashrom, FlashWritesTheBytesItCheckedWhateverBecomesOfTheFile) {
+    TBytes Stock = WholeFlash(4, MakePassingFirmware(4));
+    WriteBytes(Dir / "stock.bin", Stock);
+    WriteBytes(Chip, Stock);
+    TBytes Image = Stock;
+    Image[0x1234] ^= 0xFF; // outside every checked range: still firmware of the machine
+    WriteBytes(Dir / "image.bin", Image);
+    TBytes Other(Stock.size(), 0x5A);
+    WriteBytes(Dir / "other.bin", Other);
+    // While the chip is read, the image file is replaced by other bytes.
+    Install("[ \"$op\" = -r ] && cp '" + Chip.string() + "' \"$file\" && cp '" +
+            (Dir / "other.bin").string() + "' '" + (Dir / "image.bin").string() + "'\n" +
+            "[ \"$op\" = -w ] && cp \"$file\" '" + Chip.string() + "'\n" +
+            "[ \"$op\" = -v ] && cmp -s \"$file\" '" + Chip.string() + "'\nexit 0");
+    TChildResult Result =
+        Run({"flash", "--machine", "4", "--programmer", "fake", (Dir / "image.bin").string()});
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_TRUE(ReadBytes(Chip) == Image) << "the chip holds the bytes that were checked";
+    EXPECT_EQ(FilesIn(Backups()).size(), 1u) << "the backup, and no scratch file";
+}
+
+// With one of its streams failing, flash and dump still say on the other what
+// they did: the chip written, the dump written, where the backup is.
+TEST_F(FakeFlashrom, FlashAndDumpSayWhatWasDoneOnTheStreamThatWorks) {
+    TBytes Stock = WholeFlash(4, MakePassingFirmware(4));
+    WriteBytes(Chip, Stock);
+    WriteBytes(Dir / "image.bin", Stock);
+    const std::string Read = "[ \"$op\" = -r ] && cp '" + Chip.string() + "' \"$file\"\n";
+    const TArgs Flash = {"flash", "--machine", "4", "--programmer", "fake",
+                         (Dir / "image.bin").string()};
+
+    Install(Read + "[ \"$op\" = -w ] && cp \"$file\" '" + Chip.string() + "'\nexit 0");
+    TChildResult Result = RunRaw(Flash, "/dev/full", "");
+    EXPECT_EQ(Result.ExitCode, 1);
+    auto Kept = FilesIn(Backups());
+    ASSERT_EQ(Kept.size(), 1u);
+    EXPECT_EQ(Result.Stderr, "romloom-cli: cannot write to standard output: No space left on "
+                             "device; the chip holds \"" +
+                                 (Dir / "image.bin").string() +
+                                 "\", written and verified; its earlier content is kept in \"" +
+                                 Kept[0].string() + "\"\n");
+    std::filesystem::remove_all(Backups());
+
+    Install(Read + "[ \"$op\" = -w ] && exit 4\nexit 0");
+    Result = RunRaw(Flash, "", "/dev/full");
+    EXPECT_EQ(Result.ExitCode, 1);
+    Kept = FilesIn(Backups());
+    ASSERT_EQ(Kept.size(), 1u);
+    EXPECT_TRUE(Result.Stdout.ends_with(
+        "romloom-cli: cannot write to standard error: No space left on device; the chip may be "
+        "partly written; its earlier content is kept in \"" +
+        Kept[0].string() + "\"\n"))
+        << Result.Stdout;
+
+    // The dump: written, whichever stream fails (a blank chip gives a warning on stderr).
+    Install("head -c 8388608 /dev/zero | tr '\\000' '\\377' > \"$file\"");
+    Result = RunRaw(Dump(), "/dev/full", "");
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Stderr, "romloom-cli: warning: the dump is not firmware of SY-889 (300-in-1): "
+                             "it fails dump content, reset vector at 0x7FFFC, code patch at "
+                             "0x7D908, code patch at 0x7D956; every byte of the dump is 0xFF: the "
+                             "chip was not read (check the clip and the programmer's wiring) or it "
+                             "is empty\nromloom-cli: cannot write to standard output: No space left on "
+                             "device; the dump \"" +
+                                 (Dir / "dump.bin").string() + "\" was written\n");
+    std::filesystem::remove(Dir / "dump.bin");
+    Result = RunRaw(Dump(), "", "/dev/full");
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_TRUE(Result.Stdout.ends_with("romloom-cli: cannot write to standard error: No space "
+                                        "left on device; the dump \"" +
+                                        (Dir / "dump.bin").string() + "\" was written\n"))
+        << Result.Stdout;
+    EXPECT_EQ(ReadBytes(Dir / "dump.bin"), TBytes(0x800000, 0xFF));
+}
+
+// A dump or flash ended by a signal while flashrom runs leaves no scratch
+// file; the ones a killed run left are swept by the next, once they are stale.
+TEST_F(FakeFlashrom, ScratchFilesGoOnSignalsAndStaleOnesAreSwept) {
+    WriteBytes(Dir / "stock.bin", WholeFlash(4, MakePassingFirmware(4)));
+    WriteBytes(Dir / "image.bin", ReadBytes(Dir / "stock.bin"));
+    const std::string Read = "cp '" + (Dir / "stock.bin").string() + "' \"$file\"";
+    auto Scratch = [](const std::filesystem::path& Folder) {
+        std::vector<std::string> Names;
+        for (const std::filesystem::path& File : FilesIn(Folder))
+            if (File.filename().string().starts_with(".romloom-"))
+                Names.push_back(File.filename().string());
+        return Names;
+    };
+    const TArgs Flash = {"flash", "--machine", "4", "--programmer", "fake",
+                         (Dir / "image.bin").string()};
+    for (int Signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(Signal);
+        // The second read ends romloom-cli while the first one's file is there.
+        Install("if [ -e \"$0.n\" ]; then " + Read + "; kill -" + std::to_string(Signal) +
+                " $PPID; sleep 1; else " + Read + "; : > \"$0.n\"; fi");
+        std::filesystem::remove(Program.string() + ".n");
+        EXPECT_EQ(RunRaw(Dump()).ExitCode, -1) << "ended by the signal";
+        EXPECT_EQ(Scratch(Dir.Path()), std::vector<std::string>());
+        EXPECT_FALSE(std::filesystem::exists(Dir / "dump.bin"));
+        std::filesystem::remove(Program.string() + ".n");
+        EXPECT_EQ(RunRaw(Flash).ExitCode, -1);
+        EXPECT_EQ(Scratch(Backups()), std::vector<std::string>());
+    }
+
+    // Left by killed runs: stale ones go, a fresh one (a run under way) stays.
+    std::filesystem::create_directories(Backups());
+    auto Leave = [](const std::filesystem::path& File, bool Stale) {
+        WriteBytes(File, TBytes(100, 1));
+        if (Stale)
+            std::filesystem::last_write_time(
+                File, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    Leave(Dir / ".romloom-read-0badf00d.bin", true);
+    Leave(Dir / ".romloom-probe-0badf00d.bin", true);
+    Leave(Dir / ".romloom-read-12345678.bin", false);
+    Leave(Dir / ".romloom-read-mine.txt", true);
+    Leave(Backups() / ".romloom-backup-0badf00d.bin", true);
+    Leave(Backups() / ".romloom-image-0badf00d.bin", true);
+    Leave(Backups() / ".romloom-backup-12345678.bin", false);
+    Install(Read + "\nexit 0");
+    EXPECT_EQ(Run(Dump()).ExitCode, 0);
+    EXPECT_EQ(Scratch(Dir.Path()),
+              (std::vector<std::string>{".romloom-read-12345678.bin", ".romloom-read-mine.txt"}));
+    EXPECT_EQ(Run(Flash).ExitCode, 0);
+    EXPECT_EQ(Scratch(Backups()), std::vector<std::string>{".romloom-backup-12345678.bin"});
 }
 
 // A user with no dump flashes an image on our open menu, and later flashes

@@ -215,6 +215,7 @@ TEST_F(MameCli, FailedEmulatorStartIsExitOne) {
     std::filesystem::path Missing = Dir / "bin" / "no emulator";
     std::filesystem::path Failing = FakeMame("emulator", 1);
     std::filesystem::path FailingMame = FakeMame("mame", 2);
+    std::filesystem::path MissingMame = Dir / "gone" / "mame";
     struct TCase {
         std::filesystem::path Program;
         uint32_t Machine;
@@ -230,11 +231,16 @@ TEST_F(MameCli, FailedEmulatorStartIsExitOne) {
              TCase{FailingMame, 8,
                    "The emulator \"" + FailingMame.string() +
                        "\" exited with code 2 right after it started\n"},
+             TCase{MissingMame, 8,
+                   "Cannot start the emulator \"" + MissingMame.string() +
+                       "\". No such file or directory\n"},
          }) {
         SCOPED_TRACE(Case.Program.string());
         TChildResult Result = Run(Test(Case.Machine, Case.Program, {Game}));
         EXPECT_EQ(Result.ExitCode, 1);
         EXPECT_EQ(Result.Stderr, Case.Error);
+        // A MAME that did not start has no use for its rom folder: it is gone at once.
+        EXPECT_TRUE(std::filesystem::is_empty(Dir / "tmp"));
         // Under --json stdout holds the error object alone, no report before it.
         TArgs Json = Test(Case.Machine, Case.Program, {Game});
         Json.push_back("--json");

@@ -304,6 +304,41 @@ public:
         return RunCli(Arguments, Unprivileged);
     }
 
+    // A stand-in flashrom at TMP/flashrom (a shell script: $op is the operation,
+    // $file the file) for dump and flash of machine 4 (SY-889, an 8 MiB SPI
+    // chip), whose content is TMP/chip/chip.bin, stock firmware to begin with.
+    void FakeFlashrom(const std::string& Body) {
+        fs::create_directories(Dir / "chip");
+        if (!fs::exists(Dir / "chip/chip.bin"))
+            WriteBytes(Dir / "chip/chip.bin", WholeFlash(4, MakePassingFirmware(4)));
+        std::string Script = "#!/bin/sh\nfor a; do op=$file; file=$a; done\nchip='" +
+                             Path("chip/chip.bin") + "'\n" + Body + "\n";
+        WriteBytes(Dir / "flashrom", {Script.begin(), Script.end()});
+        fs::permissions(Dir / "flashrom", fs::perms::owner_all);
+        fs::create_directories(Dir / "user/romloom/backups");
+    }
+    // "dump --machine 4 ... OUT" or "flash --machine 4 ... FILE" with the stand-in.
+    TRow Flash(const std::string& Command, const std::string& File, const fs::path& StdoutTo = {},
+               const fs::path& StderrTo = {}) {
+#ifndef _WIN32
+        setenv("ROMLOOM_FLASHROM", Path("flashrom").c_str(), 1);
+#endif
+        TRow Row = RunCli({Command, "--machine", "4", "--programmer", "fake", File}, false,
+                          StdoutTo, StderrTo);
+#ifndef _WIN32
+        unsetenv("ROMLOOM_FLASHROM");
+#endif
+        return Row;
+    }
+    // An image for machine 4 on its stock firmware, in TMP/images/image.bin.
+    std::string FlashImage() {
+        fs::create_directories(Dir / "images");
+        std::vector<uint8_t> Image = WholeFlash(4, MakePassingFirmware(4));
+        Image[0x1234] ^= 0xFF;
+        WriteBytes(Dir / "images/image.bin", Image);
+        return Path("images/image.bin");
+    }
+
     TRow Observed(const std::string& Message, const std::string& Exit) const {
         std::string Text = ReplaceAll(Trim(Message), Utf8FromPath(Dir.Path()), "TMP");
 #ifdef _WIN32
@@ -316,6 +351,10 @@ public:
         // A dated folder name (M01-replaced-2026-12-21-132005) reads DATE.
         static const std::regex Date("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}");
         Text = std::regex_replace(Text, Date, "DATE");
+        // So does a backup's stamp (M05-20261221-132005.bin).
+        static const std::regex Stamp("-[0-9]{8}-[0-9]{6}\\.bin");
+        Text = std::regex_replace(Text, Stamp, "-DATE.bin");
+        Kept = std::regex_replace(Kept, Stamp, "-DATE.bin");
         return {Text.empty() ? "(none)" : ShortenRuns(Text), Exit, ShortenRuns(Kept)};
     }
 
@@ -883,6 +922,156 @@ const TCase Cases[] = {
                             ? ", which left its temporary file; the next write removed it"
                             : ", which left no temporary file";
          return Row;
+     }},
+    // --- Reading and writing a flash chip (a stand-in flashrom; see FakeFlashrom) ---
+    {"flash-reads-disagree", true,
+     [](TBadInput& B) {
+         std::string Image = B.FlashImage();
+         B.FakeFlashrom("[ \"$op\" = -r ] || { cp \"$file\" \"$chip\"; exit 0; }\n"
+                        "cp \"$chip\" \"$file\"\n"
+                        "if [ -e \"$0.n\" ]; then printf 'XXXX' | dd of=\"$file\" bs=1 seek=256 "
+                        "conv=notrunc 2>/dev/null; else : > \"$0.n\"; fi");
+         B.Watch("chip");
+         B.Watch("user/romloom/backups");
+         return B.Flash("flash", Image);
+     }},
+    {"flash-image-replaced-while-reading", true,
+     [](TBadInput& B) {
+         std::string Image = B.FlashImage();
+         std::vector<uint8_t> Checked = ReadBytes(Image);
+         B.FakeFlashrom("[ \"$op\" = -r ] && cp \"$chip\" \"$file\" && head -c 8388608 "
+                        "/dev/urandom > '" + Image + "'\n"
+                        "[ \"$op\" = -w ] && cp \"$file\" \"$chip\"\n"
+                        "[ \"$op\" = -v ] && cmp -s \"$file\" \"$chip\"\nexit 0");
+         B.Watch("chip");
+         B.Watch("user/romloom/backups");
+         TRow Row = B.Flash("flash", Image);
+         EXPECT_TRUE(ReadBytes(B / "chip/chip.bin") == Checked) << "the checked bytes";
+         return Row;
+     }},
+    {"flash-short-read", true,
+     [](TBadInput& B) {
+         std::string Image = B.FlashImage();
+         B.FakeFlashrom("[ \"$op\" = -r ] || { cp \"$file\" \"$chip\"; exit 0; }\n"
+                        "head -c 1000 \"$chip\" > \"$file\"");
+         B.Watch("chip");
+         B.Watch("user/romloom/backups");
+         return B.Flash("flash", Image);
+     }},
+    {"dump-short-read", true,
+     [](TBadInput& B) {
+         B.FakeFlashrom("head -c 1000 \"$chip\" > \"$file\"");
+         return B.Flash("dump", B.Path("out/dump.bin"));
+     }},
+    {"flashrom-ended-by-a-signal", true,
+     [](TBadInput& B) {
+         B.FakeFlashrom("kill -9 $$");
+         return B.Flash("dump", B.Path("out/dump.bin"));
+     }},
+    {"flashrom-writes-no-file", true,
+     [](TBadInput& B) {
+         std::string Image = B.FlashImage();
+         B.FakeFlashrom("[ \"$op\" = -r ] || cp \"$file\" \"$chip\"\nexit 0");
+         B.Watch("chip");
+         B.Watch("user/romloom/backups");
+         return B.Flash("flash", Image);
+     }},
+    {"flash-to-a-full-stdout", true,
+     [](TBadInput& B) {
+         std::string Image = B.FlashImage();
+         B.FakeFlashrom("[ \"$op\" = -r ] && cp \"$chip\" \"$file\"\n"
+                        "[ \"$op\" = -w ] && cp \"$file\" \"$chip\"\nexit 0");
+         B.Watch("chip");
+         B.Watch("user/romloom/backups");
+         return B.Flash("flash", Image, "/dev/full");
+     }},
+    {"flash-failing-with-a-full-stderr", true,
+     [](TBadInput& B) {
+         std::string Image = B.FlashImage();
+         B.FakeFlashrom("[ \"$op\" = -r ] && cp \"$chip\" \"$file\"\n[ \"$op\" = -w ] && exit 4\n"
+                        "exit 0");
+         B.Watch("chip");
+         B.Watch("user/romloom/backups");
+         TRow Row = B.Flash("flash", Image, {}, "/dev/full");
+         size_t Last = B.LastStdout.rfind("romloom-cli: ");
+         return B.Observed(Last == std::string::npos ? "" : B.LastStdout.substr(Last), Row.Exit);
+     }},
+    {"dump-to-a-full-stdout", true,
+     [](TBadInput& B) {
+         B.FakeFlashrom("cp \"$chip\" \"$file\"");
+         return B.Flash("dump", B.Path("out/dump.bin"), "/dev/full");
+     }},
+    {"dump-interrupted", true,
+     [](TBadInput& B) {
+         // The second read ends romloom-cli with SIGTERM once the first read's file is there.
+         B.FakeFlashrom("cp \"$chip\" \"$file\"\n"
+                        "if [ -e \"$0.n\" ]; then kill -TERM $PPID; sleep 1; else : > \"$0.n\"; "
+                        "fi");
+         B.Watch("user/romloom/backups");
+         TRow Dump = B.Flash("dump", B.Path("out/dump.bin"));
+         fs::remove(B / "flashrom.n");
+         TRow Flash = B.Flash("flash", B.FlashImage());
+         EXPECT_EQ(Flash.Exit, Dump.Exit);
+         return Dump;
+     }},
+    {"stale-scratch-files", true,
+     [](TBadInput& B) {
+         B.FakeFlashrom("cp \"$chip\" \"$file\"");
+         for (const char* Name : {".romloom-read-0badf00d.bin", ".romloom-read-12345678.bin"})
+             WriteBytes(B / "out" / Name, std::vector<uint8_t>(100, 1));
+         fs::last_write_time(B / "out/.romloom-read-0badf00d.bin",
+                             fs::file_time_type::clock::now() - std::chrono::hours(1));
+         B.Rewatch("out");
+         return B.Flash("dump", B.Path("out/dump.bin"));
+     }},
+    {"backup-to-a-full-disk", true,
+     [](TBadInput& B) {
+         std::string Image = B.FlashImage();
+         B.FakeFlashrom("[ \"$op\" = -r ] && cp \"$chip\" \"$file\"\n"
+                        "[ \"$op\" = -w ] && cp \"$file\" \"$chip\"\nexit 0");
+#ifdef _WIN32
+         return TRow{};
+#else
+         // Room for the two reads of the chip (16 MiB) and not for the backup.
+         std::string Folder = B.Path("user/romloom/backups");
+         std::string Mount = "mount -t tmpfs -o size=18m tmpfs '" + Folder + "' 2>/dev/null";
+         if (std::system(Mount.c_str()) != 0) {
+             B.SkipReason = "a small file system for the backups needs mount (root)";
+             return TRow{};
+         }
+         B.Watch("chip");
+         B.Watch("user/romloom/backups");
+         TRow Row = B.Flash("flash", Image);
+         std::system(("umount '" + Folder + "'").c_str());
+         return Row;
+#endif
+     }},
+    {"mame-does-not-start", true,
+     [](TBadInput& B) {
+         fs::create_directories(B / "tmp");
+         fs::create_directories(B / "bin");
+         std::string Script = "#!/bin/sh\nexit 1\n";
+         WriteBytes(B / "bin/mame", {Script.begin(), Script.end()});
+         fs::permissions(B / "bin/mame", fs::perms::owner_all);
+         B.Watch("tmp");
+#ifdef _WIN32
+         return TRow{};
+#else
+         const char* Old = std::getenv("TMPDIR");
+         std::string Before = Old ? Old : "";
+         setenv("TMPDIR", B.Path("tmp").c_str(), 1);
+         // The file of the user's own that machine 0's MAME driver loads.
+         fs::create_directories(B / "user/romloom/firmware/tup240");
+         WriteBytes(B / "user/romloom/firmware/tup240/internal.bin",
+                    std::vector<uint8_t>(4096, 0));
+         TRow Row = B.Command({"test", "-o", B.Path("out/rom.bin"), "--emulator",
+                               B.Path("bin/mame"), B.GoodGame()});
+         if (Old)
+             setenv("TMPDIR", Before.c_str(), 1);
+         else
+             unsetenv("TMPDIR");
+         return Row;
+#endif
      }},
     // --- An image and its report put in place together ---
     {"image-and-report-interrupted-between-renames", true,

@@ -156,7 +156,8 @@ TEST(LoadChunk, MakeReportsWhichMachinesFirmwareIsMissing) {
         Rom.Make(Image, false);
         FAIL() << "no error";
     } catch (const TRomloomError& Error) {
-        EXPECT_STREQ(Error.what(), "firmware chunk M02_007FA000 not found");
+        // Part of the set is there: the message names the folder it is missing from.
+        EXPECT_EQ(Error.what(), "firmware chunk M02_007FA000 not found in \"" + Dir.Path().string() + "\"");
         EXPECT_EQ(Error.MissingFirmwareOf(), 1u);
         EXPECT_EQ(Error.Remedy(), TRemedy::ImportFirmware);
     }

@@ -199,9 +199,9 @@ TEST(Romloom, SpaceUsedIsTheSameWithTheHeader) {
     EXPECT_DOUBLE_EQ(Plain, 100.0 * (RomSize - Free) / RomSize);
 }
 
-// Each profile's windows hold exactly the room the builder checks game data
-// against before it keeps it.
-TEST(Romloom, GameRoomIsTheRoomOfTheProfilesWindows) {
+// Each profile sets its descriptor's windows, which hold exactly the room the
+// builder checks game data against before it keeps it.
+TEST(Romloom, GameRoomIsTheRoomOfTheDescriptorsWindows) {
     for (const TMachineInfo& Machine : Machines()) {
         TTempDir Dir;
         TSyntheticFirmware(Machine.Number).WriteTo(Dir / "fw");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -95,6 +96,16 @@ TEST_F(OpenMenuBuild, StandsInWhenNoFolderHoldsTheFirmware) {
     EXPECT_EQ(FirmwareStatus(8, TChunkStore({Dir.Path()}))[0].Origin, OpenMenuOrigin);
 }
 
+// Folders the user named are used or refused: the open menu never stands in there.
+TEST_F(OpenMenuBuild, NeverStandsInForNamedFolders) {
+    TRomloom Rom = Builder();
+    Rom.SetChunkSource(std::make_shared<TChunkStore>(TChunkStore({Dir.Path()}, true)));
+    Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "A");
+    EXPECT_EQ(MessageOf([&] { Build(Rom); }),
+              "firmware chunk M09_00000000 not found in \"" + Dir.Path().string() + "\"");
+    EXPECT_FALSE(Rom.UsedOpenMenu());
+}
+
 TEST_F(OpenMenuBuild, ImportedFirmwareWins) {
     TSyntheticFirmware Firmware(8);
     Firmware.SetRle(0x60056);
@@ -118,7 +129,8 @@ TEST_F(OpenMenuBuild, NeverFillsInForOneMissingChunkOfImportedFirmware) {
         std::string Missing =
             Present.Name == std::string("M09_00000000") ? "M09_01FD8000" : "M09_00000000";
         TRomloom Rom = MakeBuilder(8, Folder.Path());
-        EXPECT_EQ(MessageOf([&] { Build(Rom); }), "firmware chunk " + Missing + " not found");
+        EXPECT_EQ(MessageOf([&] { Build(Rom); }),
+                  "firmware chunk " + Missing + " not found in \"" + Folder.Path().string() + "\"");
         // Firmware status says the same.
         for (const TChunkStatus& Chunk : FirmwareStatus(8, TChunkStore({Folder.Path()}))) {
             EXPECT_EQ(Chunk.Present, Chunk.Name != Missing) << Chunk.Name;

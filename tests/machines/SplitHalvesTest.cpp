@@ -3,6 +3,7 @@
 #include "app/BuildReport.h"
 #include "builder/SplitHalves.h"
 #include "support/Fixtures.h"
+#include "machines/Catalog.h"
 
 #include <gtest/gtest.h>
 

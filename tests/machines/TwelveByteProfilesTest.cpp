@@ -93,7 +93,11 @@ TEST_P(TwelveByteMachine, MissingChunkNamesItselfAndTheMachine) {
         Build(Rom);
         ADD_FAILURE() << "built without " << M.LastChunk;
     } catch (const TRomloomError& Error) {
-        EXPECT_STREQ(Error.what(), M.MissingChunkMessage);
+        // The rest of the set is there, so the folder is named after the chunk.
+        std::string Expected = M.MissingChunkMessage;
+        Expected.insert(Expected.find(" not found") + 10,
+                        " in \"" + (Dir / "firmware").string() + "\"");
+        EXPECT_EQ(Error.what(), Expected);
         EXPECT_EQ(Error.MissingFirmwareOf(), M.Machine);
     }
 }

@@ -11,24 +11,6 @@
 
 namespace {
 
-const char* const DisplayNames[15] = {
-    "Mini/Micro Arcade Machine (240-in-1) [white]",
-    "Mini/Micro Arcade Machine (240-in-1) [black]",
-    "My Arcade Retro Machine (200-in-1) [v1]",
-    "My Arcade Retro Machine (200-in-1) [v2]",
-    "SY-888B (288-in-1)",
-    "SY-889 (300-in-1)",
-    "Retro TV Games (200-in-1)",
-    "Coolboy RS-18 (280-in-1)",
-    "FC Pocket (600-in-1)",
-    "BittBoy (300-in-1)",
-    "My Arcade Gamer V Portable Handheld (220-in-1)",
-    "Lexibook Cyber Arcade (200-in-1)",
-    "RED5 Retro Mini Arcade (240-in-1)",
-    "HKB-502 (268-in-1)",
-    "Gaming Tech CT-885 (200-in-1)",
-};
-
 QStringList Entries(QComboBox* Box) {
     QStringList Texts;
     for (int i = 0; i < Box->count(); ++i)
@@ -87,9 +69,11 @@ TEST_F(StartupTest, ChoiceListsHoldTheirEntries) {
     Open();
     // Each entry: the machine's own number, its name and where its firmware stands.
     QStringList Shown = Entries(Box("ComboBoxMachine"));
-    ASSERT_EQ(Shown.size(), int(std::size(DisplayNames)));
-    for (size_t i = 0; i < std::size(DisplayNames); ++i) {
-        QString Start = QString("%1  %2 \u2014 ").arg(Machines()[i].Number).arg(DisplayNames[i]);
+    ASSERT_EQ(Shown.size(), int(Machines().size()));
+    for (size_t i = 0; i < Machines().size(); ++i) {
+        QString Start = QString("%1  %2 \u2014 ")
+                            .arg(Machines()[i].Number)
+                            .arg(QString::fromUtf8(Machines()[i].DisplayName));
         EXPECT_TRUE(Shown[int(i)].startsWith(Start)) << Shown[int(i)].toStdString();
     }
     // Machine 0 has firmware in the test's folder, the BittBoy and the HKB-502
