@@ -81,11 +81,13 @@ TEST_F(ParityTest, WindowAndCommandLineGiveTheSameNamesNoticesAndBytes) {
         std::vector<std::string> Args = {"make",
                                          "--machine",
                                          std::to_string(Case.Machine),
-                                         "--firmware",
-                                         Firmware.string(),
                                          "-o",
                                          (Dir / "cli.bin").string(),
                                          "--json"};
+        // A folder named with --firmware must hold the machine's chunks; without any,
+        // both front ends stand the open menu in.
+        if (Case.Machine != 8)
+            Args.insert(Args.end(), {"--firmware", Firmware.string()});
         if (Case.Tidy)
             Args.push_back("--tidy-names");
         Args.insert(Args.end(), {"--title", Case.Title});
