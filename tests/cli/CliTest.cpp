@@ -402,12 +402,17 @@ TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
 TEST_F(Cli, NamedFirmwareFolderIsUsedOrRefused) {
     const std::string G = Game("g.nes");
     std::filesystem::create_directories(Dir / "empty");
+#ifdef _WIN32
+    const std::filesystem::path UserFirmware = Dir / "appdata" / "Romloom" / "firmware";
+#else
+    const std::filesystem::path UserFirmware = Dir / "xdg" / "romloom" / "firmware";
+#endif
     TChildResult Named =
         Run({"make", "--machine", "2", "--firmware", (Dir / "empty").string(), "-o", Out(), G});
     EXPECT_EQ(Named.ExitCode, 1);
     EXPECT_EQ(Named.Stderr,
               "firmware chunk M03_00060000 not found in \"" + (Dir / "empty").string() +
-                  "\" or \"" + (Dir / "xdg" / "romloom" / "firmware").string() +
+                  "\" or \"" + UserFirmware.string() +
                   "\": import the firmware of My Arcade Retro Machine (200-in-1) [v1] from a dump "
                   "of its flash (romloom-cli firmware import --machine 2 DUMP)\n");
     EXPECT_TRUE(FolderNames(Dir / "out").empty());
