@@ -12,15 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::filesystem::path Script(const TTempDir& Dir, const std::string& Name,
-                             const std::string& Body) {
-    std::filesystem::path File = Dir / Name;
-    std::string Text = "#!/bin/sh\n" + Body + "\n";
-    WriteBytes(File, std::vector<uint8_t>(Text.begin(), Text.end()));
-    std::filesystem::permissions(File, std::filesystem::perms::owner_all);
-    return File;
-}
-
 std::string ReadText(const std::filesystem::path& File) {
     for (int i = 0; i < 100 && !std::filesystem::exists(File); ++i)
         std::this_thread::sleep_for(20ms);

@@ -9,15 +9,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::filesystem::path Script(const TTempDir& Dir, const std::string& Name,
-                             const std::string& Body) {
-    std::filesystem::path File = Dir / Name;
-    std::string Text = "#!/bin/sh\n" + Body + "\n";
-    WriteBytes(File, std::vector<uint8_t>(Text.begin(), Text.end()));
-    std::filesystem::permissions(File, std::filesystem::perms::owner_all);
-    return File;
-}
-
 // How a program ended, told apart: an exit code, a signal, a failed start,
 // or still running when the wait's limit came; End stops one that runs.
 TEST(Process, TellsHowAProgramEnded) {

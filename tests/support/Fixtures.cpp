@@ -214,3 +214,12 @@ bool TooLargeUnderSanitizers(uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
     return SanitizedBuild() && Info && Info->RomSize > 0x800000;
 }
+
+std::filesystem::path Script(const TTempDir& Dir, const std::string& Name,
+                             const std::string& Body) {
+    std::filesystem::path File = Dir / Name;
+    std::string Text = "#!/bin/sh\n" + Body + "\n";
+    WriteBytes(File, std::vector<uint8_t>(Text.begin(), Text.end()));
+    std::filesystem::permissions(File, std::filesystem::perms::owner_all);
+    return File;
+}

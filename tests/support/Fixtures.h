@@ -57,6 +57,9 @@ std::filesystem::path WriteNesFile(const std::filesystem::path& Folder, const st
 
 // Writes Bytes to a file, creating or replacing it.
 void WriteBytes(const std::filesystem::path& File, const std::vector<uint8_t>& Bytes);
+// A shell script Dir/Name running Body, executable by its owner (POSIX tests).
+std::filesystem::path Script(const TTempDir& Dir, const std::string& Name,
+                             const std::string& Body);
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& File);
 
 // The byte synthetic firmware holds at image offset Offset: never 0x00 or
