@@ -240,6 +240,8 @@ int Run(int argc, char** argv) {
     auto* FlashCommand =
         App.add_subcommand("flash", "Write an image to a machine's flash chip with flashrom");
     AddFlashOptions(*FlashCommand, "image", "Image that make wrote");
+    FlashCommand->add_flag("--force", Flash.Force,
+                           "Write an image whose firmware fails the machine's checks");
 
     std::string Image, Folder;
     auto* InspectCommand = App.add_subcommand("inspect", "List the games an image holds");

@@ -185,14 +185,17 @@ TBytes CheckedImage(const TFlashRequest& Request, const TMachineInfo& Machine) {
     if (Image.size() != Machine.RomSize)
         Fail("the image \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
              Request.File.c_str(), Image.size(), Machine.DisplayName, Machine.RomSize);
-    // The list values are the user's choice; code and reset vector must be the
-    // machine's, or our own open menu's.
-    std::vector<TFirmwareCheck> ImageChecks = CheckFirmware(Request.Machine, Image);
-    std::erase_if(ImageChecks,
-                  [](const TFirmwareCheck& Check) { return Check.Name.rfind("list ", 0) == 0; });
-    if (!AllPassed(ImageChecks) && !HoldsOpenMenu(Request.Machine, Image))
-        Fail("the image \"%s\" does not hold firmware of %s: it fails %s", Request.File.c_str(),
-             Machine.DisplayName, FailedChecks(ImageChecks).c_str());
+    // The firmware part must pass the machine's checks, or be our own open menu.
+    std::vector<TFirmwareCheck> ImageChecks = CheckImageFirmware(Request.Machine, Image);
+    if (AllPassed(ImageChecks) || HoldsOpenMenu(Request.Machine, Image))
+        return Image;
+    if (!Request.Force)
+        Fail("the image \"%s\" does not hold firmware of %s: it fails %s; nothing was written to "
+             "the chip (--force writes it all the same)",
+             Request.File.c_str(), Machine.DisplayName, FailedChecks(ImageChecks).c_str());
+    WarnLater(Format("flashed the image \"%s\" although it does not hold firmware of %s "
+                     "(--force): it fails %s",
+                     Request.File.c_str(), Machine.DisplayName, FailedChecks(ImageChecks).c_str()));
     return Image;
 }
 

@@ -10,6 +10,7 @@ struct TFlashRequest {
     std::string Programmer; // flashrom's -p
     std::string Chip;       // flashrom's -c, when given
     std::string File;       // the dump to write, or the image to flash
+    bool Force = false;     // flash an image whose firmware fails the machine's checks
 };
 
 // dump: reads the chip twice, each read the chip's whole size, compares the
@@ -17,7 +18,8 @@ struct TFlashRequest {
 // the machine.
 void RunDump(const TFlashRequest& Request);
 
-// flash: checks the image File, reads the chip twice and keeps what both
+// flash: checks the image File (its firmware must pass the machine's checks
+// unless Force), reads the chip twice and keeps what both
 // reads agree on as a new backup file in the user's data folder, refuses
 // unless that backup is firmware of the machine, then has flashrom write and
 // verify a private copy of the checked bytes.
