@@ -16,6 +16,7 @@
 #include "base/Error.h"
 #include "platform/Files.h"
 #include "app/FindMame.h"
+#include "app/FirmwareState.h"
 #include "firmware/Firmware.h"
 #include "firmware/FirmwareInUse.h"
 #include "app/GameList.h"
@@ -501,19 +502,9 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
                     FolderState(Folder).c_str());
     for (const TMachineInfo& Machine : Machines()) {
         auto Chunks = FirmwareStatus(Machine.Number, Store);
-        auto Any = [&](auto Test) { return std::any_of(Chunks.begin(), Chunks.end(), Test); };
-        // The built-in test program beside the open menu is no firmware.
-        bool OpenMenu = std::all_of(Chunks.begin(), Chunks.end(), [](const TChunkStatus& Chunk) {
-            return Chunk.Origin == OpenMenuOrigin || !IsFirmwareChunk(Chunk.Name);
-        });
-        const char* State = OpenMenu ? OpenMenuOrigin : "ready";
-        if (Any([](const TChunkStatus& Chunk) { return Chunk.Incomplete; }))
-            State = "firmware incomplete";
-        else if (Any([](const TChunkStatus& Chunk) { return !Chunk.Problem.empty(); }))
-            State = "firmware cannot be used";
-        else if (Any([](const TChunkStatus& Chunk) { return !Chunk.Usable(); }))
-            State = "firmware missing";
-        std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName, State);
+        std::string State = FirmwareStateText(MachineFirmwareState(Machine.Number, Store));
+        std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
+                    State.c_str());
         for (const TChunkStatus& Chunk : Chunks) {
             if (!Chunk.Problem.empty())
                 std::printf("    %-13s %s\n", Chunk.Name.c_str(),

@@ -20,6 +20,7 @@ class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -100,6 +101,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    // The firmware state is read again whenever the window becomes active.
+    void changeEvent(QEvent* Event) override;
 
 private:
     // Start-up and shut-down
@@ -230,7 +233,9 @@ private:
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
     void ImportFirmware(uint32_t Machine, const char* Command);
     QString FirmwareState(uint32_t Machine) const;
-    void RefreshMachineEntries();
+    bool RefreshMachineEntries();
+    bool RefreshFirmware();
+    void WatchFirmwareFolders();
     void ShowMachineEntryTip();
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
@@ -257,6 +262,7 @@ private:
     TListPlace FOwnListPlace; // the selected machine's own list place
     QUndoStack* FUndo = nullptr; // the game list's changes
     QString FListFile;           // the list last opened or saved
+    QFileSystemWatcher* FFirmwareWatcher = nullptr; // the store's folders
 
     QLabel* LabelMachine = nullptr;
     QComboBox* ComboBoxMachine = nullptr;
