@@ -4,17 +4,16 @@
 #include "cli/FirmwareCommands.h"
 #include "cli/Output.h"
 
+#include "app/FirmwareState.h"
 #include "base/Error.h"
 #include "firmware/ChunkStore.h"
 #include "firmware/Firmware.h"
 #include "machines/Catalog.h"
-#include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -73,22 +72,6 @@ void PrintFirmwareStatusJson(const TChunkStore& Store) {
     std::cout << JsonText(Result) << "\n";
 }
 
-// "ready", the open menu, or what keeps the machine's firmware from use.
-const char* MachineState(const std::vector<TChunkStatus>& Chunks) {
-    auto Any = [&](auto Test) { return std::any_of(Chunks.begin(), Chunks.end(), Test); };
-    // The built-in test program beside the open menu is no firmware.
-    bool OpenMenu = std::all_of(Chunks.begin(), Chunks.end(), [](const TChunkStatus& Chunk) {
-        return Chunk.Origin == OpenMenuOrigin || !IsFirmwareChunk(Chunk.Name);
-    });
-    if (Any([](const TChunkStatus& Chunk) { return Chunk.Incomplete; }))
-        return "firmware incomplete";
-    if (Any([](const TChunkStatus& Chunk) { return !Chunk.Problem.empty(); }))
-        return "firmware cannot be used";
-    if (Any([](const TChunkStatus& Chunk) { return !Chunk.Usable(); }))
-        return "firmware missing";
-    return OpenMenu ? OpenMenuOrigin : "ready";
-}
-
 void PrintChunkLine(const TChunkStatus& Chunk) {
     if (!Chunk.Problem.empty())
         std::printf("    %-13s %s\n", Chunk.Name.c_str(), PrintableText(Chunk.Problem).c_str());
@@ -114,8 +97,9 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
                     FolderState(Folder).c_str());
     for (const TMachineInfo& Machine : Machines()) {
         auto Chunks = FirmwareStatus(Machine.Number, Store);
+        std::string State = FirmwareStateText(MachineFirmwareState(Machine.Number, Store));
         std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
-                    MachineState(Chunks));
+                    State.c_str());
         for (const TChunkStatus& Chunk : Chunks)
             PrintChunkLine(Chunk);
     }
