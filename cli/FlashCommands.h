@@ -2,23 +2,10 @@
 
 // Reading and writing a machine's SPI flash chip with flashrom.
 
-#include <cstdint>
-#include <string>
+#include "app/Chip.h"
 
-struct TFlashRequest {
-    uint32_t Machine = 0;
-    std::string Programmer; // flashrom's -p
-    std::string Chip;       // flashrom's -c, when given
-    std::string File;       // the dump to write, or the image to flash
-};
-
-// dump: reads the chip twice, each read the chip's whole size, compares the
-// reads and writes the dump to File; warns when the dump is not firmware of
-// the machine.
+// dump: DumpChip, printing its steps and flashrom's output on stdout.
 void RunDump(const TFlashRequest& Request);
 
-// flash: checks the image File, reads the chip twice and keeps what both
-// reads agree on as a new backup file in the user's data folder, refuses
-// unless that backup is firmware of the machine, then has flashrom write and
-// verify a private copy of the checked bytes.
+// flash: FlashChip, printing as dump does.
 void RunFlash(const TFlashRequest& Request);

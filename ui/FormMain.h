@@ -26,6 +26,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QToolButton;
+class TChipMenu;
 class TDesktop;
 class TGameListView;
 class TRomloom;
@@ -85,6 +86,8 @@ public:
     // The error box's text: Message with a full stop appended when its last
     // character's code is above that of ".".
     static QString ErrorText(const QString& Message);
+    // The Chip menu and the command it runs.
+    const TChipMenu& ChipMenu() const { return *FChipMenu; }
     static QString AboutText();
 
     // Where the game list is kept between runs: "last-game-list.txt" beside
@@ -113,6 +116,7 @@ private:
     void SaveSettings();
     void BuilderLog(const std::string& Text);
     QString DefaultOutputPath() const;
+    QString OutputFolder() const;
     static QString DefaultOutputName(uint32_t Machine);
     void FollowMachineInOutput(uint32_t Previous);
     bool MayReplaceOutput(const QString& Output);
@@ -231,6 +235,7 @@ private:
     TAnchors FAnchors;
     TListPlace FOwnListPlace; // the selected machine's own list place
     QFileSystemWatcher* FFirmwareWatcher = nullptr; // the store's folders
+    TChipMenu* FChipMenu = nullptr;
 
     QLabel* LabelMachine = nullptr;
     QComboBox* ComboBoxMachine = nullptr;
