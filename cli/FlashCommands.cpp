@@ -1,9 +1,15 @@
-#include "cli/FlashCommands.h"
-
+// romloom-cli dump and flash: reading and writing a machine's SPI flash chip
+// with flashrom, as the app layer does it, printed on stdout.
+#include "app/Chip.h"
+#include "cli/Command.h"
+#include "cli/MachineArg.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <memory>
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -39,12 +45,48 @@ TChipEvents PrintedEvents() {
     return Events;
 }
 
-} // namespace
-
 void RunDump(const TFlashRequest& Request) {
     DumpChip(Request, PrintedEvents());
 }
 
 void RunFlash(const TFlashRequest& Request) {
     FlashChip(Request, PrintedEvents());
+}
+
+struct TFlashOptions {
+    std::string Machine;
+    TFlashRequest Request;
+};
+
+// --machine, --programmer, --chip and the file (named File) of dump and flash.
+std::shared_ptr<TFlashOptions> AddFlashOptions(CLI::App& Command, const char* File,
+                                               const char* FileHelp) {
+    auto Options = std::make_shared<TFlashOptions>();
+    Command.add_option("--machine", Options->Machine, "Machine number, prefix or name")
+        ->required();
+    Command.add_option("--programmer", Options->Request.Programmer, "flashrom programmer (-p)")
+        ->required();
+    Command.add_option("--chip", Options->Request.Chip, "flashrom chip name (-c)");
+    Command.add_option(File, Options->Request.File, FileHelp)->required();
+    return Options;
+}
+
+} // namespace
+
+void AddFlashCommands(CLI::App& App, TCommands& Commands) {
+    CLI::App* Dump = App.add_subcommand("dump", "Read a machine's flash chip with flashrom");
+    auto DumpOptions = AddFlashOptions(*Dump, "out", "File to write the dump to");
+    Commands.push_back({Dump, [DumpOptions] {
+                            DumpOptions->Request.Machine = ResolveMachine(DumpOptions->Machine);
+                            RunDump(DumpOptions->Request);
+                            return 0;
+                        }});
+    CLI::App* Flash =
+        App.add_subcommand("flash", "Write an image to a machine's flash chip with flashrom");
+    auto FlashOptions = AddFlashOptions(*Flash, "image", "Image that make wrote");
+    Commands.push_back({Flash, [FlashOptions] {
+                            FlashOptions->Request.Machine = ResolveMachine(FlashOptions->Machine);
+                            RunFlash(FlashOptions->Request);
+                            return 0;
+                        }});
 }
