@@ -106,6 +106,7 @@ void TFormMain::FillMenuBar() {
                               QKeySequence(), &TFormMain::ButtonMachineInfoClick);
     MenuItemAbout =
         Add(MenuHelp, "MenuItemAbout", "&About", QKeySequence(), &TFormMain::ButtonAboutClick);
+    AddListMenuItems();
 }
 
 void TFormMain::QuitClick() {
