@@ -19,6 +19,7 @@ class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -92,6 +93,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    // The firmware state is read again whenever the window becomes active.
+    void changeEvent(QEvent* Event) override;
 
 private:
     // Start-up and shut-down
@@ -200,7 +203,9 @@ private:
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
     void ImportFirmware(uint32_t Machine, const char* Command);
     QString FirmwareState(uint32_t Machine) const;
-    void RefreshMachineEntries();
+    bool RefreshMachineEntries();
+    bool RefreshFirmware();
+    void WatchFirmwareFolders();
     void ShowMachineEntryTip();
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
@@ -225,6 +230,7 @@ private:
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
     TListPlace FOwnListPlace; // the selected machine's own list place
+    QFileSystemWatcher* FFirmwareWatcher = nullptr; // the store's folders
 
     QLabel* LabelMachine = nullptr;
     QComboBox* ComboBoxMachine = nullptr;

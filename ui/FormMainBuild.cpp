@@ -3,17 +3,17 @@
 
 #include "app/Build.h"
 #include "app/BuildReport.h"
-#include "base/Error.h"
-#include "platform/Files.h"
 #include "app/ImageFile.h"
 #include "app/Mame.h"
+#include "base/Error.h"
 #include "builder/MenuOptions.h"
-#include "machines/OpenMenu.h"
-#include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
+#include "machines/OpenMenu.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 #include "ui/Notices.h"
@@ -110,6 +110,16 @@ QString TFormMain::NoticesText(const TBuildResult& Result, bool SplitHalves) con
 }
 
 void TFormMain::RunBuild(const char* Command, const std::function<void()>& Build) {
+    // A build never uses firmware other than the machine box shows.
+    if (RefreshFirmware()) {
+        FDesktop.ShowWarning(
+            this, QString("The firmware of %1 has changed since the window "
+                          "showed it: it is now %2.\n\nCheck the options and "
+                          "press %3 again.")
+                      .arg(QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName),
+                           FirmwareState(uint32_t(FMachine)), Command));
+        return;
+    }
     try {
         Build();
     } catch (const TRomloomError& Error) {

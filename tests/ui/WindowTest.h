@@ -52,6 +52,7 @@ public:
     QStringList ErrorCaptions;
     QStringList Errors;
     QStringList Informations;
+    QStringList Warnings;
     QStringList Questions;
     std::vector<TQuestion> Asked;
     QStringList ModalTitles;
@@ -65,6 +66,7 @@ public:
     QString ChooseFolder(QWidget*, const TFileDialogSetup& Setup) override;
     void ShowError(QWidget*, const QString& Caption, const QString& Text) override;
     void ShowInformation(QWidget*, const QString& Text) override;
+    void ShowWarning(QWidget*, const QString& Text) override { Warnings << Text; }
     bool AskYesNo(QWidget*, const QString& Caption, const QString& Text) override;
     // Recorded in Questions (its Text) and in Asked (whole).
     bool Ask(QWidget*, const TQuestion& Question) override;
