@@ -102,6 +102,10 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
                     State.c_str());
         for (const TChunkStatus& Chunk : Chunks)
             PrintChunkLine(Chunk);
+        for (const auto& Folder : Store.Folders())
+            for (const auto& Set : ForgottenSets(Machine.Number, Folder))
+                std::printf("    forgotten set kept in %s\n",
+                            PrintableText(Utf8FromPath(Set)).c_str());
     }
 }
 
