@@ -2,6 +2,7 @@
 // which of its chunks are found where.
 #include "cli/ChunkStores.h"
 #include "cli/FirmwareCommands.h"
+#include "cli/Notices.h"
 #include "cli/Output.h"
 
 #include "app/FirmwareState.h"
@@ -51,7 +52,7 @@ json MachineStatusJson(const TMachineInfo& Machine, const TChunkStore& Store) {
         if (Chunk.Present)
             Entry.update({{"size", Chunk.Size}, {"origin", Chunk.Origin}});
         if (!Chunk.Problem.empty())
-            Entry["problem"] = Chunk.Problem;
+            Entry["problem"] = ChunkProblemText(Chunk, Machine.Number);
         Chunks.push_back(Entry);
     }
     return {{"number", Machine.Number},
@@ -72,9 +73,10 @@ void PrintFirmwareStatusJson(const TChunkStore& Store) {
     std::cout << JsonText(Result) << "\n";
 }
 
-void PrintChunkLine(const TChunkStatus& Chunk) {
+void PrintChunkLine(const TChunkStatus& Chunk, const TMachineInfo& Machine) {
     if (!Chunk.Problem.empty())
-        std::printf("    %-13s %s\n", Chunk.Name.c_str(), PrintableText(Chunk.Problem).c_str());
+        std::printf("    %-13s %s\n", Chunk.Name.c_str(),
+                    PrintableText(ChunkProblemText(Chunk, Machine.Number)).c_str());
     else if (!Chunk.Present)
         std::printf("    %-13s missing\n", Chunk.Name.c_str());
     else if (Chunk.Size != Chunk.Expected)
@@ -101,7 +103,7 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
         std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
                     State.c_str());
         for (const TChunkStatus& Chunk : Chunks)
-            PrintChunkLine(Chunk);
+            PrintChunkLine(Chunk, Machine);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/Build.h"
 #include "app/Check.h"
+#include "firmware/Firmware.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ std::string BuildFailureText(const TRomloomError& Error, const std::vector<TBuil
 
 // A failure's message with its remedy in the command line's words.
 std::string FailureText(const TRomloomError& Error);
+
+// A chunk's problem as firmware status shows it, with the remedy of an
+// incomplete set in the command line's words.
+std::string ChunkProblemText(const TChunkStatus& Chunk, uint32_t Machine);
 
 // A finding of check as the command line words it.
 std::string FindingText(const TFinding& Finding);
