@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "cli/FirmwareCommands.h"
 #include "cli/MachineArg.h"
+#include "cli/Notices.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
 
@@ -78,11 +79,13 @@ bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
     std::string Source;
     if (!Dump.empty()) {
         Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
+        WordDumpReport(Report, ByteSwap);
         Source = "\"" + Dump + "\"";
     } else {
         if (ByteSwap)
             throw TUsageError("--byte-swap applies to a dump, not to --firmware");
         Report = ExamineChunks(Machine, TChunkStore(Folders));
+        WordDumpReport(Report, false);
         Source = "the chunks found in \"" + Utf8FromPath(Folders.front()) + "\"";
         for (size_t i = 1; i < Folders.size(); ++i)
             Source += ", \"" + Utf8FromPath(Folders[i]) + "\"";
@@ -105,6 +108,7 @@ struct TCheckedDump {
 TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool Force,
                                 bool ByteSwap) {
     TDumpReport Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
+    WordDumpReport(Report, ByteSwap);
     const char* Name = FindMachine(Machine)->DisplayName;
     if (!Report.Passed()) {
         if (!Force)

@@ -2,6 +2,7 @@
 // with flashrom.
 #include "cli/Command.h"
 #include "cli/MachineArg.h"
+#include "cli/Notices.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
 #include "base/Error.h"
@@ -230,6 +231,7 @@ fs::path BackUpChip(const TFlashRequest& Request, const TMachineInfo& Machine) {
     TDumpReport Report;
     try {
         Report = ExamineDump(Request.Machine, Old, false, BackupName);
+        WordDumpReport(Report, false);
     } catch (const TRomloomError& Failure) {
         Fail("%s%s", Failure.what(), Nothing.c_str());
     }
@@ -260,6 +262,7 @@ void RunDump(const TFlashRequest& Request) {
                 Dump.size());
     try {
         TDumpReport Report = ExamineDump(Request.Machine, Dump, false, Request.File);
+        WordDumpReport(Report, false);
         if (Report.Passed())
             std::printf("the dump passes every firmware check of %s\n", Machine.DisplayName);
         else

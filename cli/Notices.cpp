@@ -45,6 +45,15 @@ std::string ChunkProblemText(const TChunkStatus& Chunk, uint32_t Machine) {
     return Chunk.Incomplete ? Chunk.Problem + ImportAgainText(Machine) : Chunk.Problem;
 }
 
+void WordDumpReport(TDumpReport& Report, bool ByteSwap) {
+    for (std::string& Note : Report.Notes)
+        if (ByteSwap && Note == ByteSwapNote)
+            Note += " (--byte-swap)";
+    for (std::string& Finding : Report.Findings)
+        if (Report.ByteSwapped && Finding == ByteSwappedFinding)
+            Finding += "; import it with --byte-swap";
+}
+
 std::string BuildFailureText(const TRomloomError& Error, const std::vector<TBuildGame>& Games) {
     if (Error.Game() >= Games.size())
         return FailureText(Error);
