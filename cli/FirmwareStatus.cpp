@@ -1,6 +1,7 @@
 // romloom-cli firmware status: the folders looked in and, for every machine,
 // which of its chunks are found where.
 #include "cli/ChunkStores.h"
+#include "cli/Console.h"
 #include "cli/FirmwareCommands.h"
 #include "cli/Notices.h"
 #include "cli/Output.h"
@@ -70,21 +71,21 @@ void PrintFirmwareStatusJson(const TChunkStore& Store) {
     for (const TMachineInfo& Machine : Machines())
         List.push_back(MachineStatusJson(Machine, Store));
     json Result = {{"folders", Folders}, {"machines", List}};
-    std::cout << JsonText(Result) << "\n";
+    WriteText(stdout, JsonText(Result) + "\n");
 }
 
 void PrintChunkLine(const TChunkStatus& Chunk, const TMachineInfo& Machine) {
     if (!Chunk.Problem.empty())
-        std::printf("    %-13s %s\n", Chunk.Name.c_str(),
-                    PrintableText(ChunkProblemText(Chunk, Machine.Number)).c_str());
+        PrintOut("    %-13s %s\n", Chunk.Name.c_str(),
+                 PrintableText(ChunkProblemText(Chunk, Machine.Number)).c_str());
     else if (!Chunk.Present)
-        std::printf("    %-13s missing\n", Chunk.Name.c_str());
+        PrintOut("    %-13s missing\n", Chunk.Name.c_str());
     else if (Chunk.Size != Chunk.Expected)
-        std::printf("    %-13s wrong length %llu, expected %u (%s)\n", Chunk.Name.c_str(),
-                    static_cast<unsigned long long>(Chunk.Size), Chunk.Expected,
-                    PrintableText(Chunk.Origin).c_str());
+        PrintOut("    %-13s wrong length %llu, expected %u (%s)\n", Chunk.Name.c_str(),
+                 static_cast<unsigned long long>(Chunk.Size), Chunk.Expected,
+                 PrintableText(Chunk.Origin).c_str());
     else
-        std::printf("    %-13s %s\n", Chunk.Name.c_str(), PrintableText(Chunk.Origin).c_str());
+        PrintOut("    %-13s %s\n", Chunk.Name.c_str(), PrintableText(Chunk.Origin).c_str());
 }
 
 void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
@@ -93,15 +94,15 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
         PrintFirmwareStatusJson(Store);
         return;
     }
-    std::printf("Firmware folders, in lookup order:\n");
+    PrintOut("Firmware folders, in lookup order:\n");
     for (const auto& Folder : Store.Folders())
-        std::printf("  %s%s\n", PrintableText(Utf8FromPath(Folder)).c_str(),
-                    FolderState(Folder).c_str());
+        PrintOut("  %s%s\n", PrintableText(Utf8FromPath(Folder)).c_str(),
+                 FolderState(Folder).c_str());
     for (const TMachineInfo& Machine : Machines()) {
         auto Chunks = FirmwareStatus(Machine.Number, Store);
         std::string State = FirmwareStateText(MachineFirmwareState(Machine.Number, Store));
-        std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
-                    State.c_str());
+        PrintOut("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
+                 State.c_str());
         for (const TChunkStatus& Chunk : Chunks)
             PrintChunkLine(Chunk, Machine);
     }

@@ -1,6 +1,7 @@
 // romloom-cli dump and flash: reading and writing a machine's SPI flash chip
 // with flashrom.
 #include "cli/Command.h"
+#include "cli/Console.h"
 #include "cli/MachineArg.h"
 #include "cli/Notices.h"
 #include "cli/Output.h"
@@ -124,9 +125,9 @@ TBytes ReadChip(const TFlashRequest& Request, const TMachineInfo& Machine, const
 TBytes ReadChipTwice(const TFlashRequest& Request, const TMachineInfo& Machine,
                      const TScratchFile& One, const TScratchFile& Two, const std::string& First,
                      const std::string& Tail) {
-    std::printf("%s\n", First.c_str());
+    PrintOut("%s\n", First.c_str());
     TBytes Read = ReadChip(Request, Machine, One.Path(), Tail);
-    std::printf("Reading it again to compare...\n");
+    PrintOut("Reading it again to compare...\n");
     TBytes Again = ReadChip(Request, Machine, Two.Path(), Tail);
     if (Read != Again) {
         auto Mismatch = std::mismatch(Read.begin(), Read.end(), Again.begin());
@@ -227,7 +228,7 @@ fs::path BackUpChip(const TFlashRequest& Request, const TMachineInfo& Machine) {
     fs::path Backup = KeepAsBackup(Old, Folder, Machine.Prefix);
     std::string BackupName = Utf8FromPath(Backup);
     NoteWritten("nothing was written to the chip; its content is kept in \"" + BackupName + "\"");
-    std::printf("backup of the chip: %s\n", PrintableText(BackupName).c_str());
+    PrintOut("backup of the chip: %s\n", PrintableText(BackupName).c_str());
     TDumpReport Report;
     try {
         Report = ExamineDump(Request.Machine, Old, false, BackupName);
@@ -238,7 +239,7 @@ fs::path BackUpChip(const TFlashRequest& Request, const TMachineInfo& Machine) {
     // A chip that holds our open menu was flashed by Romloom before: writing
     // it again loses nothing the backup does not keep.
     if (Report.OpenMenu)
-        std::printf("the chip holds Romloom's open menu, written earlier\n");
+        PrintOut("the chip holds Romloom's open menu, written earlier\n");
     else if (!Report.Passed())
         Fail("the chip does not hold firmware of %s: %s%s", Machine.DisplayName,
              FailureText(Report).c_str(), Nothing.c_str());
@@ -258,13 +259,13 @@ void RunDump(const TFlashRequest& Request) {
                                 Format("Reading the chip of %s...", Machine.DisplayName), "");
     WriteFileAtomic(Out, Dump);
     NoteWritten("the dump \"" + Request.File + "\" was written");
-    std::printf("wrote %s: both reads agree (%zu bytes)\n", PrintableText(Request.File).c_str(),
+    PrintOut("wrote %s: both reads agree (%zu bytes)\n", PrintableText(Request.File).c_str(),
                 Dump.size());
     try {
         TDumpReport Report = ExamineDump(Request.Machine, Dump, false, Request.File);
         WordDumpReport(Report, false);
         if (Report.Passed())
-            std::printf("the dump passes every firmware check of %s\n", Machine.DisplayName);
+            PrintOut("the dump passes every firmware check of %s\n", Machine.DisplayName);
         else
             WarnLater(Format("the dump is not firmware of %s: %s", Machine.DisplayName,
                              FailureText(Report).c_str()));
@@ -291,17 +292,17 @@ void RunFlash(const TFlashRequest& Request) {
     if (int Error = Copy.Fill(Image); Error != 0)
         Fail("Cannot create file \"%s\". %s; nothing was written to the chip",
              Utf8FromPath(Copy.Path()).c_str(), SystemReason(Error).c_str());
-    std::printf("Writing the image...\n");
+    PrintOut("Writing the image...\n");
     NoteWritten("the chip may be partly written; its earlier content is kept in \"" + BackupName +
                 "\"");
     if (int Exit = Flashrom(Request, "-w", Copy.Path(), Kept); Exit != 0)
         Fail("flashrom failed to write the chip (exit code %d)%s", Exit, Kept.c_str());
-    std::printf("Verifying the chip against the image...\n");
+    PrintOut("Verifying the chip against the image...\n");
     if (int Exit = Flashrom(Request, "-v", Copy.Path(), Kept); Exit != 0)
         Fail("the chip does not read back as the image (flashrom exit code %d)%s", Exit,
              Kept.c_str());
     NoteWritten("the chip holds \"" + Request.File + "\", written and verified" + Kept);
-    std::printf("the chip holds %s, written and verified; its earlier content is kept in %s\n",
+    PrintOut("the chip holds %s, written and verified; its earlier content is kept in %s\n",
                 PrintableText(Request.File).c_str(), PrintableText(BackupName).c_str());
 }
 
