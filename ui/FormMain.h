@@ -5,6 +5,7 @@
 #include "firmware/ChunkStore.h"
 #include "app/MenuPreview.h"
 #include "ui/Anchors.h"
+#include "ui/GameListModel.h"
 
 #include <QFont>
 #include <QWidget>
@@ -26,6 +27,8 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QToolButton;
+class QUndoStack;
+class TChipMenu;
 class TDesktop;
 class TGameListView;
 class TRomloom;
@@ -35,6 +38,12 @@ struct TGameListEntry;
 struct TFileDialogSetup;
 struct TQuestion;
 struct TMameDriver;
+// The game list as Undo puts it back: its rows, selected rows and current row.
+struct TListState {
+    std::vector<TListItemData> Rows;
+    std::vector<int> Selected;
+    int Current = -1;
+};
 
 inline constexpr char AppTitle[] = "Romloom";
 extern const char AppVersion[];
@@ -85,6 +94,8 @@ public:
     // The error box's text: Message with a full stop appended when its last
     // character's code is above that of ".".
     static QString ErrorText(const QString& Message);
+    // The Chip menu and the command it runs.
+    const TChipMenu& ChipMenu() const { return *FChipMenu; }
     static QString AboutText();
 
     // Where the game list is kept between runs: "last-game-list.txt" beside
@@ -113,6 +124,7 @@ private:
     void SaveSettings();
     void BuilderLog(const std::string& Text);
     QString DefaultOutputPath() const;
+    QString OutputFolder() const;
     static QString DefaultOutputName(uint32_t Machine);
     void FollowMachineInOutput(uint32_t Previous);
     bool MayReplaceOutput(const QString& Output);
@@ -188,6 +200,28 @@ private:
     void UpdateGameNames();
     void MoveSelectedRows(bool Up);
     void AfterListChange(const std::function<void()>& Command);
+    // Every change of the rows goes through here, so that Undo can take it back.
+    void ChangeList(const char* What, const std::function<void()>& Command);
+    TListState ListState() const;
+    void RestoreListState(const TListState& State);
+    void RestoreSelection(const std::vector<int>& Selected, int Current);
+    void KeepRows(const std::function<bool(int)>& Keep);
+    void ReorderRows(const std::vector<int>& Order);
+    void SortRows(int Column, Qt::SortOrder Order);
+    void ColumnHeaderClick(int Column);
+    void MoveRowsBefore(std::vector<int> Rows, int Before);
+    void RemoveRefusedClick();
+    void ShowGauges();
+    std::vector<std::string> ListFileLines(const std::filesystem::path& File) const;
+    QString ProposedListFile() const;
+    // The list's items of the menu bar and pop-up menu: Undo, Redo, Remove
+    // Refused Rows, File > Recent Lists.
+    void AddListMenuItems();
+    void CreateRecentLists();
+    QStringList RecentLists() const;
+    void FillRecentLists();
+    void OpenRecentList(const QString& File);
+    void RememberList(const QString& File);
 
     // Make and Test
     QString OutputFile();
@@ -231,7 +265,10 @@ private:
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
     TListPlace FOwnListPlace; // the selected machine's own list place
+    QUndoStack* FUndo = nullptr; // the game list's changes
+    QString FListFile;           // the list last opened or saved
     QFileSystemWatcher* FFirmwareWatcher = nullptr; // the store's folders
+    TChipMenu* FChipMenu = nullptr;
 
     QLabel* LabelMachine = nullptr;
     QComboBox* ComboBoxMachine = nullptr;
@@ -297,4 +334,8 @@ private:
     QAction* MenuItemAbout = nullptr;
     QAction* MenuItemGameAddFolder = nullptr;
     QAction* MenuItemGameSubfolders = nullptr;
+    QAction* MenuItemUndo = nullptr;
+    QAction* MenuItemRedo = nullptr;
+    QAction* MenuItemRemoveRefused = nullptr;
+    QMenu* MenuRecentLists = nullptr;
 };

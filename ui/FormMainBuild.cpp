@@ -54,10 +54,7 @@ TBuildInput TFormMain::BuildInput(bool NesHeader) const {
     Input.Chunks = FChunks;
     Input.Options = MenuOptionsOf(*FRomloom);
     Input.Header = NesHeader;
-    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        const TListItemData& Data = ListViewGames->Row(i)->Data;
-        Input.Games.push_back({Data.FileName, Data.SourceName(), Data.HasName, {}, 0});
-    }
+    Input.Games = ListViewGames->Model()->BuildGames();
     return Input;
 }
 
@@ -65,7 +62,7 @@ QString TFormMain::RowFile(uint32_t Row) const {
     if (Row >= uint32_t(ListViewGames->RowCount()))
         return {};
     return QDir::toNativeSeparators(
-        QString::fromStdString(ListViewGames->Row(int(Row))->Data.FileName));
+        QString::fromStdString(ListViewGames->Row(int(Row)).Game.FileName));
 }
 
 TBuildResult TFormMain::BuildImage(const TBuildInput& Input) {
@@ -76,11 +73,7 @@ TBuildResult TFormMain::BuildImage(const TBuildInput& Input) {
         int Row = int(Error.Game());
         if (Error.Game() == TRomloomError::NoGame || Row >= ListViewGames->RowCount())
             throw;
-        QTreeWidgetItem* Item = ListViewGames->Row(Row);
-        ListViewGames->clearSelection();
-        ListViewGames->setCurrentItem(Item);
-        Item->setSelected(true);
-        ListViewGames->scrollToItem(Item);
+        ListViewGames->SetCurrentRow(Row);
         std::string Message = GameMessage(RowFile(uint32_t(Row)).toStdString(), Error.what());
         // Make stops at the first game it cannot take, which need not be the
         // first refused row; the first is named and the others counted.

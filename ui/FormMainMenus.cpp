@@ -1,6 +1,7 @@
 // The game list's pop-up menu and the window's menu bar.
 #include "ui/FormMain.h"
 
+#include "ui/ChipMenu.h"
 #include "ui/GameListView.h"
 
 #include <QAction>
@@ -97,10 +98,15 @@ void TFormMain::FillMenuBar() {
     for (QAction* Action : {MenuItemGameEditName, MenuItemGameTidyNames, MenuItemGameSortByName})
         MenuGames->addAction(Action);
 
+    FChipMenu = new TChipMenu(
+        *this, FDesktop, *MenuBarMain, MenuHelp->menuAction(),
+        [this] { return uint32_t(FMachine); }, [this] { return OutputFolder(); });
+
     MenuItemMachineInfo = Add(MenuHelp, "MenuItemMachineInfo", "&Machine Information",
                               QKeySequence(), &TFormMain::ButtonMachineInfoClick);
     MenuItemAbout =
         Add(MenuHelp, "MenuItemAbout", "&About", QKeySequence(), &TFormMain::ButtonAboutClick);
+    AddListMenuItems();
 }
 
 void TFormMain::QuitClick() {

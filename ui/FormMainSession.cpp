@@ -101,6 +101,11 @@ QString TFormMain::DefaultOutputPath() const {
     return QDir::toNativeSeparators(Folder + "/" + DefaultOutputName(uint32_t(FMachine)));
 }
 
+// The folder of the output file, where the window's other file dialogs start.
+QString TFormMain::OutputFolder() const {
+    return QFileInfo(EditFileOutput->text()).absolutePath();
+}
+
 // "bittboy.bin": each machine's image has a name of its own.
 QString TFormMain::DefaultOutputName(uint32_t Machine) {
     return QString::fromStdString(DefaultImageName(Machine));
@@ -165,15 +170,15 @@ std::filesystem::path TFormMain::LastGameListFile() {
 void TFormMain::KeepGameList() {
     std::filesystem::path File = LastGameListFile();
     std::vector<std::string> Lines;
-    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        const TListItemData& Data = ListViewGames->Row(i)->Data;
+    for (const TListItemData& Row : ListViewGames->Model()->Rows()) {
+        const TBuildGame& Data = Row.Game;
         // The path as the file system has it, whatever its bytes; a row that
         // no list line can hold is not kept.
         std::error_code Failed;
         std::filesystem::path Full = std::filesystem::absolute(PathFromUtf8(Data.FileName), Failed);
         if (Failed || !FitsListLine(Utf8FromPath(Full)))
             continue;
-        Lines.push_back(GameListLine(Utf8FromPath(Full.make_preferred()), Data.HasName, Data.Chosen));
+        Lines.push_back(GameListLine(Utf8FromPath(Full.make_preferred()), Data.Chosen, Data.Name));
     }
     std::error_code Error;
     if (Lines.empty()) {

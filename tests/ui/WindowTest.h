@@ -133,6 +133,9 @@ public:
     void SetEmulator(const QString& Program);
     void SetOutput(const QString& File);
     void SelectRows(const std::vector<int>& Rows);
+    // Clears the list with its tool button, answering Yes to its question,
+    // which is then forgotten with the rest of what the desktop saw of it.
+    void ClearList();
 
     // A small game file in Dir; returns its path.
     QString Game(const std::string& Name, const TNesSpec& Spec = {});
