@@ -562,14 +562,13 @@ TEST_F(BuildTest, MakeWritesTheTitleIntoTheOpenMenu) {
     ChooseMachine(8);
     AddGames(Games({"Game.nes"}));
     SetOutput(ToQt(Rom));
-    Find<QLineEdit>("EditMenuTitle")->setText(QString::fromUtf8("Zoë's games"));
+    Find<QLineEdit>("EditMenuTitle")->setText(QString::fromUtf8("Zoë's games 🎮"));
     Button("ButtonMake")->click();
     ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
-    EXPECT_EQ(ReadOpenMenuTitle(8, ReadBytes(Rom)), "ZO 'S GAMES");
+    EXPECT_EQ(ReadOpenMenuTitle(8, ReadBytes(Rom)), "ZOE'S GAMES");
     ASSERT_EQ(Desktop.Informations.size(), 1);
     EXPECT_TRUE(Desktop.Informations[0].endsWith(
-        QString::fromUtf8("The menu cannot show these characters of the title, which shows "
-                          "spaces there: ë.")))
+        QString::fromUtf8("Title leaves out \"🎮\": the machine cannot show it.")))
         << Desktop.Informations[0].toStdString();
 }
 
