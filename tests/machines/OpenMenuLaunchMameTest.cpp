@@ -234,7 +234,12 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, Layout.W), "1 PIXEL GARDEN");
      }},
-    {"NoTitle", [](TRomloom& Rom) { Rom.SetHackNoMenuTitle(true); },
+    // also over a title of the user's own (the HKB-502's No Title zeroes its text)
+    {"NoTitle",
+     [](TRomloom& Rom) {
+         Rom.SetHackNoMenuTitle(true);
+         Rom.SetMenuTitle("Quilt Night");
+     },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
          EXPECT_EQ(Read.Text(Screen, TitleRow, TitleCol, 7), "~~~~~~~");
          EXPECT_EQ(Read.Text(Screen, TitleRow + 1, TitleCol, 7, true), "~~~~~~~");
