@@ -80,7 +80,7 @@ TEST_F(OpenMenuCli, FirmwareStatusNamesTheOpenMenu) {
               std::string::npos)
         << Status.Stdout;
 
-    TSyntheticFirmware(8).WriteTo(Dir / "fw");
+    MakePassingFirmware(8).WriteTo(Dir / "fw");
     TChildResult Imported = Run({"firmware", "status", "--firmware", (Dir / "fw").string()});
     EXPECT_NE(Imported.Stdout.find(" 8 M09 BittBoy (300-in-1): ready\n"), std::string::npos)
         << Imported.Stdout;
