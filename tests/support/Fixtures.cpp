@@ -104,8 +104,20 @@ void WriteBytes(const std::filesystem::path& File, const std::vector<uint8_t>& B
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& File) {
-    std::ifstream In(File, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), {});
+    // In one read where the file tells its size: byte by byte, an
+    // unoptimised build spends seconds on each large image.
+    std::ifstream In(File, std::ios::binary | std::ios::ate);
+    std::streamoff Size = In ? std::streamoff(In.tellg()) : -1;
+    if (Size < 0) {
+        In.clear();
+        In.seekg(0);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), {});
+    }
+    std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
+    In.seekg(0);
+    In.read(reinterpret_cast<char*>(Bytes.data()), std::streamsize(Bytes.size()));
+    Bytes.resize(size_t(In.gcount()));
+    return Bytes;
 }
 
 uint8_t SyntheticByte(uint32_t Offset) {
