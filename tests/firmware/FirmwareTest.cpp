@@ -407,31 +407,40 @@ TEST(FirmwareImport, WaitsForAnotherImportIntoTheSameFolder) {
 // A set reading holds the folder against imports: the chunks it locates one by
 // one all come from the set that was there when it began, and an import that
 // comes meanwhile waits for it (here past its limit, so it gives up).
+// Also with a reading inside the reading, as the build's check of the
+// firmware in use takes one: its end leaves the folder held.
 TEST(FirmwareSetReading, ChunksComeFromOneSetWhileAnImportWaits) {
-    TTempDir Dir;
-    TBytes First = Dump(0x800000), Second = OtherDump();
-    ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "fw");
-    TChunkStore Store({Dir / "fw"});
-    const auto& Chunks = FindMachine(0)->Firmware;
-    std::string Imported;
-    {
-        auto Reading = Store.ReadSets();
-        TBytes Early = TChunkStore::Read(*Store.Locate(Chunks[0].Name));
-        Imported = MessageOf([&] {
-            ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw",
-                               {.LockWait = std::chrono::milliseconds(200)});
-        });
-        TBytes Late = TChunkStore::Read(*Store.Locate(Chunks[1].Name));
-        EXPECT_EQ(Early, Slice(First, Chunks[0].Offset, Chunks[0].Length));
-        EXPECT_EQ(Late, Slice(First, Chunks[1].Offset, Chunks[1].Length));
+    for (bool Nested : {false, true}) {
+        SCOPED_TRACE(Nested ? "nested" : "alone");
+        TTempDir Dir;
+        TBytes First = Dump(0x800000), Second = OtherDump();
+        ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "fw");
+        TChunkStore Store({Dir / "fw"});
+        const auto& Chunks = FindMachine(0)->Firmware;
+        std::string Imported;
+        {
+            auto Reading = Store.ReadSets();
+            TBytes Early = TChunkStore::Read(*Store.Locate(Chunks[0].Name));
+            if (Nested) {
+                auto Inner = Store.ReadSets();
+                TChunkStore::Read(*Store.Locate(Chunks[1].Name));
+            }
+            Imported = MessageOf([&] {
+                ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw",
+                                   {.LockWait = std::chrono::milliseconds(200)});
+            });
+            TBytes Late = TChunkStore::Read(*Store.Locate(Chunks[1].Name));
+            EXPECT_EQ(Early, Slice(First, Chunks[0].Offset, Chunks[0].Length));
+            EXPECT_EQ(Late, Slice(First, Chunks[1].Offset, Chunks[1].Length));
+        }
+        EXPECT_EQ(Imported, "the firmware folder \"" + (Dir / "fw").string() +
+                                "\" is in use by another import or a build; try again when it "
+                                "has finished");
+        // Once the reading is over, the folder is free for the import again.
+        ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw",
+                           {.LockWait = std::chrono::milliseconds(200)});
+        EXPECT_EQ(BuiltFrom(Dir / "fw", First, Second), "second");
     }
-    EXPECT_EQ(Imported, "the firmware folder \"" + (Dir / "fw").string() +
-                            "\" is in use by another import or a build; try again when it has "
-                            "finished");
-    // Once the reading is over, the folder is free for the import again.
-    ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw",
-                       {.LockWait = std::chrono::milliseconds(200)});
-    EXPECT_EQ(BuiltFrom(Dir / "fw", First, Second), "second");
 }
 
 // A build that meets an import under way (its lock held, its manifest saying
