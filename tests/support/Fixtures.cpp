@@ -77,15 +77,20 @@ std::vector<uint8_t> MakeNesFile(const TNesSpec& Spec) {
         File[8] = uint8_t((Spec.Mapper >> 8) & 0x0F);
         File[9] = uint8_t(((PrgUnits >> 8) & 0x0F) | (((ChrUnits >> 8) & 0x0F) << 4));
     }
+    // Written through a pointer: element by element, an unoptimised build
+    // spends seconds on the larger games.
+    File.resize(16 + size_t(Spec.PrgSize) + Spec.ChrSize);
+    uint8_t* Prg = File.data() + 16;
     for (uint32_t i = 0; i < Spec.PrgSize; ++i)
-        File.push_back(uint8_t((i * 7 + Spec.Seed * 13 + (i >> 8)) & 0xFF));
+        Prg[i] = uint8_t((i * 7 + Spec.Seed * 13 + (i >> 8)) & 0xFF);
     if (Spec.PrgSize >= 4) {
         size_t Reset = 16 + Spec.PrgSize - 4;
         File[Reset] = Spec.Seed;
         File[Reset + 1] = 0x80;
     }
+    uint8_t* Chr = Prg + Spec.PrgSize;
     for (uint32_t i = 0; i < Spec.ChrSize; ++i)
-        File.push_back(uint8_t((i * 11 + Spec.Seed * 29 + 0x55) & 0xFF));
+        Chr[i] = uint8_t((i * 11 + Spec.Seed * 29 + 0x55) & 0xFF);
     return File;
 }
 
