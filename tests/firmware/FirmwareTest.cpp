@@ -445,38 +445,51 @@ TEST(FirmwareSetReading, ChunksComeFromOneSetWhileAnImportWaits) {
 
 // A build that meets an import under way (its lock held, its manifest saying
 // so, half its chunks renamed) waits for it as another import would, and then
-// builds from the new set whole.
+// builds from the new set whole; firmware status waits too and shows it whole.
 TEST(FirmwareSetReading, ABuildWaitsForAnImportUnderWayAndBuildsTheNewSet) {
-    TTempDir Dir;
-    TBytes First = Dump(0x800000), Second = OtherDump();
-    ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "fw");
-    ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "next");
-    ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "whole");
-    TBytes Expected;
-    ASSERT_EQ(BuildIn(Dir / "whole", Expected), "(no error)");
-    std::vector<uint8_t> Manifest = ReadBytes(Dir / "next" / "M01.manifest");
-    std::string Importing(Manifest.begin(), Manifest.end());
-    Importing.replace(Importing.find("state complete"), 14, "state importing");
-    const auto& Chunks = FindMachine(0)->Firmware;
-    auto Take = [&](const std::string& File) {
-        std::filesystem::rename(Dir / "next" / File, Dir / "fw" / File);
-    };
+    for (bool Status : {false, true}) {
+        SCOPED_TRACE(Status ? "firmware status" : "build");
+        TTempDir Dir;
+        TBytes First = Dump(0x800000), Second = OtherDump();
+        ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "fw");
+        ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "next");
+        ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "whole");
+        TBytes Expected;
+        ASSERT_EQ(BuildIn(Dir / "whole", Expected), "(no error)");
+        std::vector<uint8_t> Manifest = ReadBytes(Dir / "next" / "M01.manifest");
+        std::string Importing(Manifest.begin(), Manifest.end());
+        Importing.replace(Importing.find("state complete"), 14, "state importing");
+        const auto& Chunks = FindMachine(0)->Firmware;
+        auto Take = [&](const std::string& File) {
+            std::filesystem::rename(Dir / "next" / File, Dir / "fw" / File);
+        };
 
-    int Held = ::open((Dir / "fw").c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_EQ(::flock(Held, LOCK_EX), 0);
-    WriteBytes(Dir / "fw" / "M01.manifest", {Importing.begin(), Importing.end()});
-    Take(std::string(Chunks[0].Name) + ".bin");
-    std::thread Import([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Take(std::string(Chunks[1].Name) + ".bin");
-        Take("M01.manifest");
-        ::close(Held);
-    });
-    TBytes Image;
-    std::string Message = BuildIn(Dir / "fw", Image);
-    Import.join();
-    EXPECT_EQ(Message, "(no error)");
-    EXPECT_TRUE(Image == Expected);
+        int Held = ::open((Dir / "fw").c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+        WriteBytes(Dir / "fw" / "M01.manifest", {Importing.begin(), Importing.end()});
+        Take(std::string(Chunks[0].Name) + ".bin");
+        std::thread Import([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Take(std::string(Chunks[1].Name) + ".bin");
+            Take("M01.manifest");
+            ::close(Held);
+        });
+        if (Status) {
+            auto Chunks = FirmwareStatus(0, TChunkStore({Dir / "fw"}));
+            Import.join();
+            for (const TChunkStatus& Chunk : Chunks)
+                if (Chunk.Name.find("TEST") == std::string::npos) {
+                    EXPECT_TRUE(Chunk.Present) << Chunk.Name;
+                    EXPECT_EQ(Chunk.Problem, "") << Chunk.Name;
+                }
+            continue;
+        }
+        TBytes Image;
+        std::string Message = BuildIn(Dir / "fw", Image);
+        Import.join();
+        EXPECT_EQ(Message, "(no error)");
+        EXPECT_TRUE(Image == Expected);
+    }
 }
 #endif
 
