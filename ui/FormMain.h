@@ -29,6 +29,7 @@ class QPushButton;
 class QToolButton;
 class QUndoStack;
 class TDesktop;
+class TGameListPanel;
 class TGameListView;
 class TRomloom;
 class TScreenPreview;
@@ -291,6 +292,7 @@ private:
     TScreenPreview* PaintBoxGameList = nullptr;
     QLabel* LabelMenuTitle = nullptr;
     QLineEdit* EditMenuTitle = nullptr;
+    TGameListPanel* PanelGames = nullptr;
     TGameListView* ListViewGames = nullptr;
     QWidget* ToolBarGames = nullptr;
     QToolButton* ToolButtonGameAdd = nullptr;
@@ -331,5 +333,6 @@ private:
     QAction* MenuItemUndo = nullptr;
     QAction* MenuItemRedo = nullptr;
     QAction* MenuItemRemoveRefused = nullptr;
+    QAction* MenuItemGameFilter = nullptr;
     QMenu* MenuRecentLists = nullptr;
 };
