@@ -28,7 +28,9 @@ class QMenuBar;
 class QPushButton;
 class QToolButton;
 class QUndoStack;
+class TChipMenu;
 class TDesktop;
+class TGameListPanel;
 class TGameListView;
 class TRomloom;
 class TScreenPreview;
@@ -93,6 +95,8 @@ public:
     // The error box's text: Message with a full stop appended when its last
     // character's code is above that of ".".
     static QString ErrorText(const QString& Message);
+    // The Chip menu and the command it runs.
+    const TChipMenu& ChipMenu() const { return *FChipMenu; }
     static QString AboutText();
 
     // Where the game list is kept between runs: "last-game-list.txt" beside
@@ -121,6 +125,7 @@ private:
     void SaveSettings();
     void BuilderLog(const std::string& Text);
     QString DefaultOutputPath() const;
+    QString OutputFolder() const;
     static QString DefaultOutputName(uint32_t Machine);
     void FollowMachineInOutput(uint32_t Previous);
     bool MayReplaceOutput(const QString& Output);
@@ -237,6 +242,7 @@ private:
     bool RefreshFirmware();
     void WatchFirmwareFolders();
     void ShowMachineEntryTip();
+    static TQuestion SwapBackQuestion(const TDumpReport& Report, const QString& Name);
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
 
@@ -263,6 +269,7 @@ private:
     QUndoStack* FUndo = nullptr; // the game list's changes
     QString FListFile;           // the list last opened or saved
     QFileSystemWatcher* FFirmwareWatcher = nullptr; // the store's folders
+    TChipMenu* FChipMenu = nullptr;
 
     QLabel* LabelMachine = nullptr;
     QComboBox* ComboBoxMachine = nullptr;
@@ -291,6 +298,7 @@ private:
     TScreenPreview* PaintBoxGameList = nullptr;
     QLabel* LabelMenuTitle = nullptr;
     QLineEdit* EditMenuTitle = nullptr;
+    TGameListPanel* PanelGames = nullptr;
     TGameListView* ListViewGames = nullptr;
     QWidget* ToolBarGames = nullptr;
     QToolButton* ToolButtonGameAdd = nullptr;
@@ -331,5 +339,6 @@ private:
     QAction* MenuItemUndo = nullptr;
     QAction* MenuItemRedo = nullptr;
     QAction* MenuItemRemoveRefused = nullptr;
+    QAction* MenuItemGameFilter = nullptr;
     QMenu* MenuRecentLists = nullptr;
 };
