@@ -26,18 +26,26 @@ if(WIN32)
   # A per-machine install under Program Files, in the Start menu with the
   # window's icon and listed under the installed programs; makensis makes a
   # 64-bit installer.
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include \"${PROJECT_SOURCE_DIR}/cmake/RomloomInstaller.nsh\"")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Romloom)
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Romloom)
-  set(CPACK_NSIS_PACKAGE_NAME Romloom)
+  # The version in the installer's title; the Start menu folder stays Romloom.
+  set(CPACK_NSIS_PACKAGE_NAME "Romloom ${PROJECT_VERSION}")
   set(CPACK_NSIS_DISPLAY_NAME "Romloom ${PROJECT_VERSION}")
   set(CPACK_PACKAGE_EXECUTABLES romloom Romloom)
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
   set(CPACK_NSIS_INSTALLED_ICON_NAME romloom.exe)
   set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/icon/romloom.ico)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/icon/romloom.ico)
-  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${PROJECT_SOURCE_DIR}/data/icon/installer-welcome.bmp)
+  set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${PROJECT_SOURCE_DIR}/data/icon/installer-welcome.bmp)
+  set(CPACK_NSIS_MUI_HEADERIMAGE ${PROJECT_SOURCE_DIR}/data/icon/installer-header.bmp)
+  set(CPACK_NSIS_MUI_FINISHPAGE_RUN romloom.exe)
+  # An installed copy is handled by RomloomInstaller.nsh, which tells a
+  # reinstall of the same version from an upgrade.
+  set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "!insertmacro RomloomReplaceInstalledSilently")
+  set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro RomloomUninstallEntry")
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
   set(CPACK_NSIS_CONTACT Quillfen)
 else()
