@@ -5,7 +5,9 @@
 #include "platform/Paths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <cerrno>
 
