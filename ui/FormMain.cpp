@@ -112,6 +112,7 @@ void TFormMain::StartUp(TChunkStore Chunks) {
     } catch (const std::exception& Error) {
         ShowError(QString::fromUtf8(Error.what()));
     }
+    WidenForTexts();
     CentreOnScreen();
     UpdateControls();
 }
@@ -123,6 +124,25 @@ void TFormMain::CentreOnScreen() {
 }
 
 void TFormMain::BuilderLog(const std::string&) {}
+
+// The window opens wide enough for the machine box's longest entry and the
+// gauges' longest line, as far as the screen allows.
+void TFormMain::WidenForTexts() {
+    FAnchors.Apply(size()); // the controls' widths at the size the window opens with
+    QFontMetrics Box(ComboBoxMachine->font());
+    int Longest = 0;
+    for (int i = 0; i < ComboBoxMachine->count(); ++i)
+        Longest = std::max(Longest, Box.horizontalAdvance(ComboBoxMachine->itemText(i)));
+    constexpr int BoxFrame = 32; // the arrow and the frame around the text
+    int Gauges = QFontMetrics(LabelGauges->font())
+                     .horizontalAdvance("Games: 600 of 600    Name room: 88888 of 88888 bytes");
+    int Extra =
+        std::max({0, Longest + BoxFrame - ComboBoxMachine->width(), Gauges - LabelGauges->width()});
+    QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+    int Room = Screen ? Screen->availableGeometry().width() - 16 : width() + Extra;
+    if (Extra > 0)
+        resize(std::min(width() + Extra, std::max(Room, width())), height());
+}
 
 void TFormMain::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 struct TListOptions;
 class QAbstractButton;
@@ -96,7 +97,10 @@ public:
     static QString ErrorText(const QString& Message);
     // The Chip menu and the command it runs.
     const TChipMenu& ChipMenu() const { return *FChipMenu; }
-    static QString AboutText();
+    // The About box's text, with a link to Documentation (none: where it is).
+    static QString AboutText(const QString& Documentation);
+    // The README file the documentation starts from, or empty when none is found.
+    QString DocumentationFile() const;
 
     // Where the game list is kept between runs: "last-game-list.txt" beside
     // the user's firmware folder.
@@ -119,11 +123,17 @@ private:
     void SetFocusOrder();
     void StartUp(TChunkStore Chunks);
     void CentreOnScreen();
+    void WidenForTexts();
     void FillChoiceLists();
     void LoadSettings();
     void SaveSettings();
     void BuilderLog(const std::string& Text);
     QString DefaultOutputPath() const;
+    static std::optional<uint32_t> OtherMachineOfImage(const std::filesystem::path& File,
+                                                       uint32_t Machine);
+    // Offers to switch to the machine whose image File holds, when that is
+    // another; false when the user keeps the machine.
+    bool FollowMachineOfImage(const QString& File);
     QString OutputFolder() const;
     static QString DefaultOutputName(uint32_t Machine);
     void FollowMachineInOutput(uint32_t Previous);
@@ -163,6 +173,7 @@ private:
     void ButtonDefaultClick();
     void ButtonMachineInfoClick();
     void ButtonAboutClick();
+    void DocumentationClick();
     void ButtonMakeClick();
     void ButtonTestClick();
     void ButtonBrowseFileOutputClick();
@@ -231,6 +242,7 @@ private:
     QString NoticesText(const TBuildResult& Result, bool SplitHalves) const;
     void RunBuild(const char* Command, const std::function<void()>& Build);
     void ShowSplitGames(const TBuildResult& Result);
+    void ShowOutcome(const TBuildResult& Result, const QString& Text);
     void ShowBuildNotices(const TBuildResult& Result);
     void TestInMame(const TMameDriver& Driver);
     void RemoveMameFolder();
@@ -331,6 +343,7 @@ private:
     QAction* MenuItemQuit = nullptr;
     QAction* MenuItemMachineInfo = nullptr;
     QAction* MenuItemAbout = nullptr;
+    QAction* MenuItemDocumentation = nullptr;
     QAction* MenuItemGameAddFolder = nullptr;
     QAction* MenuItemGameSubfolders = nullptr;
     QAction* MenuItemUndo = nullptr;

@@ -5,24 +5,30 @@
 #include "builder/MenuOptions.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
+#include "machines/Catalog.h"
+#include "machines/Profiles.h"
 #include "ui/Desktop.h"
 #include "ui/FormMachineInfo.h"
 #include "ui/GameListView.h"
 #include "ui/MachinePicture.h"
 #include "ui/ScreenPreview.h"
-#include "machines/Profiles.h"
-#include "machines/Catalog.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 constexpr char CreditLine[] = "Made by Quillfen, 2026.";
+constexpr char LicenceLine[] = "Released under the MIT License: free to use, copy, change and "
+                               "pass on, without any warranty. The LICENSE file beside the "
+                               "program holds its words.";
 } // namespace
 
 void TFormMain::ApplyOptions() {
@@ -232,10 +238,34 @@ void TFormMain::ButtonMachineInfoClick() {
         ImportFirmware(uint32_t(FMachine), nullptr);
 }
 
-QString TFormMain::AboutText() {
-    return QString("%1\n\nVersion %2\n\n%3").arg(AppTitle, AppVersion, CreditLine);
+QString TFormMain::AboutText(const QString& Documentation) {
+    QString Docs = Documentation.isEmpty()
+                       ? QString("The documentation is the README and the docs folder of "
+                                 "Romloom's source.")
+                       : QString("<a href=\"%1\">Documentation</a>")
+                             .arg(QUrl::fromLocalFile(Documentation).toString().toHtmlEscaped());
+    return QString("<p><b>%1</b></p><p>Version %2</p><p>%3</p><p>%4</p><p>%5</p>")
+        .arg(AppTitle, AppVersion, CreditLine, LicenceLine, Docs);
 }
 
 void TFormMain::ButtonAboutClick() {
-    FDesktop.ShowInformation(this, AboutText());
+    FDesktop.ShowAbout(this, QString("About %1").arg(AppTitle), AboutText(DocumentationFile()));
+}
+
+// The README that leads to the rest: beside a Windows copy, in the system's
+// documentation folder when installed, or at the top of a source build.
+QString TFormMain::DocumentationFile() const {
+    QDir Program(FDesktop.ProgramFolder());
+    for (const char* Candidate :
+         {"README.md", "../share/doc/romloom/README.md", "../../../README.md"})
+        if (QFileInfo Readme(Program.filePath(Candidate)); Readme.isFile())
+            return QDir::cleanPath(Readme.absoluteFilePath());
+    return {};
+}
+
+void TFormMain::DocumentationClick() {
+    QString File = DocumentationFile();
+    if (File.isEmpty())
+        Fail("the documentation was not found: it comes with the program as README.md");
+    FDesktop.OpenDocument(File);
 }

@@ -33,7 +33,7 @@ public:
     }
 };
 
-TEST_F(DesktopProgramTest, OutputGoesBesideAPortableProgramElseIntoTheDocumentsFolder) {
+TEST_F(DesktopProgramTest, OutputGoesIntoTheDocumentsFolderNeverBesideTheProgram) {
     std::filesystem::create_directories(Dir / "portable");
     WriteBytes(Dir / "not-a-folder", {1});
     std::filesystem::create_directories(Dir / "home" / "Documents");
@@ -45,7 +45,7 @@ TEST_F(DesktopProgramTest, OutputGoesBesideAPortableProgramElseIntoTheDocumentsF
     const std::string Default = "mini-micro-arcade-machine-white.bin";
     // A folder inside a file takes no file, not even from root.
     const TCase Cases[] = {
-        {Dir / "portable", Dir / "home", Dir / "portable" / Default},
+        {Dir / "portable", Dir / "home", Dir / "home" / "Documents" / Default},
         {Dir / "not-a-folder" / "bin", Dir / "home", Dir / "home" / "Documents" / Default},
         {Dir / "missing", Dir / "home", Dir / "home" / "Documents" / Default},
 #ifndef _WIN32
@@ -70,6 +70,8 @@ TEST_F(DesktopProgramTest, OutputGoesBesideAPortableProgramElseIntoTheDocumentsF
         Restart();
     }
     EXPECT_EQ(std::filesystem::directory_iterator(Dir / "portable"),
+              std::filesystem::directory_iterator()); // nothing beside the program
+    EXPECT_EQ(std::filesystem::directory_iterator(Dir / "home" / "Documents"),
               std::filesystem::directory_iterator()); // the probe leaves nothing behind
 }
 
@@ -196,8 +198,8 @@ TEST_F(DesktopProgramTest, MakeTestAndAboutAnswerTheirMnemonics) {
     EXPECT_EQ(Desktop.Informations[0].left(16), "ROM Space Used: ");
     EXPECT_EQ(ReadBytes(Dir / "rom.bin").size(), 0x800000u);
     ASSERT_TRUE(Press(Qt::Key_T, [&] { return Desktop.Started.size() == 1; }));
-    ASSERT_TRUE(Press(Qt::Key_A, [&] { return Desktop.Informations.size() == 2; }));
-    EXPECT_EQ(Desktop.Informations[1], TFormMain::AboutText());
+    ASSERT_TRUE(Press(Qt::Key_A, [&] { return Desktop.Abouts.size() == 1; }));
+    EXPECT_EQ(Desktop.AboutCaptions, QStringList("About Romloom"));
     EXPECT_TRUE(Desktop.Errors.isEmpty());
 }
 

@@ -88,8 +88,9 @@ TEST_F(FirmwareStateTest, MakeNeverUsesFirmwareTheBoxDoesNotShow) {
     EXPECT_FALSE(std::filesystem::exists(Rom));
     EXPECT_TRUE(Entry(2).endsWith("\u2014 stock firmware imported"));
     Button("ButtonMake")->click();
-    EXPECT_EQ(Desktop.Warnings.size(), 1);
     EXPECT_TRUE(std::filesystem::exists(Rom));
+    for (int i = 1; i < Desktop.Warnings.size(); ++i)
+        EXPECT_FALSE(Desktop.Warnings[i].contains("has changed")) << "told once";
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
 }
 

@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStandardPaths>
 
 namespace {
 
@@ -36,9 +39,11 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
     EXPECT_EQ(Form->Romloom().Machine(), 0u);
     EXPECT_EQ(Form->Machine(), 0);
     EXPECT_EQ(Form->MachineName(), "01");
+    // Never beside the program: the documents folder, or home where there is none.
+    QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString Folder = QFileInfo(Documents).isDir() ? Documents : QDir::homePath();
     EXPECT_EQ(Text("EditFileOutput"),
-              QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
-                                        "/mini-micro-arcade-machine-white.bin"));
+              QDir::toNativeSeparators(Folder + "/mini-micro-arcade-machine-white.bin"));
     EXPECT_EQ(Text("EditFileEmulator"), "");
     EXPECT_EQ(Form->PathGameAdd(), "");
     for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
@@ -211,4 +216,19 @@ TEST_F(StartupTest, ADisabledTestSaysWhatItWaitsFor) {
     SetEmulator(ToQt(Dir / "emulator"));
     EXPECT_TRUE(Test->isEnabled());
     EXPECT_EQ(Test->toolTip(), "Build the test image and open it in the emulator");
+}
+
+// The window opens wide enough that no machine entry and no gauge line is cut.
+TEST_F(StartupTest, OpensWideEnoughForTheMachineBoxAndTheGauges) {
+    Open();
+    Form->show();
+    QComboBox* Machines = Box("ComboBoxMachine");
+    QFontMetrics Metrics(Machines->font());
+    for (int i = 0; i < Machines->count(); ++i)
+        EXPECT_LE(Metrics.horizontalAdvance(Machines->itemText(i)) + 24, Machines->width())
+            << Machines->itemText(i).toStdString();
+    auto* Gauges = Find<QLabel>("LabelGauges");
+    EXPECT_LE(QFontMetrics(Gauges->font())
+                  .horizontalAdvance("Games: 300 of 300    Name room: 5894 of 5894 bytes"),
+              Gauges->width());
 }
