@@ -8,7 +8,7 @@
 #include "machines/FlashChips.h"
 #include "machines/MameDrivers.h"
 #include "machines/OpenMenu.h"
-#include "ui/FormMain.h"
+#include "ui/Window.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -20,8 +20,6 @@
 #include <QScreen>
 #include <clocale>
 
-const char AppVersion[] = ROMLOOM_VERSION;
-
 namespace {
 
 // The window as designed at 96 dpi. Its frame is the window system's business,
@@ -37,22 +35,6 @@ void FillNumbers(QComboBox* Box, int First, int Last) {
     Box->setCurrentIndex(0);
 }
 } // namespace
-
-QFont WindowFont() {
-    if (QFontDatabase::hasFamily("Tahoma")) {
-        QFont Font("Tahoma");
-        Font.setPointSize(8);
-        return Font;
-    }
-    QFont Font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    Font.setPointSize(8);
-    // The window is laid out for Tahoma, which sets "Game List" in 50 pixels;
-    // a wider system font is narrowed so that the labels keep their places.
-    int Width = QFontMetrics(Font).horizontalAdvance("Game List");
-    if (Width > 50)
-        Font.setStretch(std::max(100 * 50 / Width, int(QFont::Condensed)));
-    return Font;
-}
 
 TFormMain::TFormMain(TDesktop& Desktop, TChunkStore Chunks, QWidget* Parent)
     : QWidget(Parent), FDesktop(Desktop), FAnchors(DesignSize) {
@@ -182,9 +164,7 @@ int TFormMain::EntryOfMachine(int Machine) const {
 // --- Failures ---
 
 QString TFormMain::ErrorText(const QString& Message) {
-    if (!Message.isEmpty() && Message.back().unicode() > u'.')
-        return Message + '.';
-    return Message;
+    return ErrorBoxText(Message);
 }
 
 void TFormMain::ShowError(const QString& Message) {

@@ -5,6 +5,7 @@
 #include "firmware/ChunkStore.h"
 #include "app/MenuPreview.h"
 #include "ui/Anchors.h"
+#include "ui/Window.h"
 #include "ui/GameListModel.h"
 
 #include <QFont>
@@ -45,15 +46,6 @@ struct TListState {
     std::vector<int> Selected;
     int Current = -1;
 };
-
-inline constexpr char AppTitle[] = "Romloom";
-extern const char AppVersion[];
-// Where the settings live: QSettings(organisation, application).
-inline constexpr char SettingsOrganisation[] = "Quillfen";
-inline constexpr char SettingsApplication[] = "Romloom";
-
-// Tahoma at 8 points where the system has it, else its sans-serif at 8 points.
-QFont WindowFont();
 
 // The main window: machine box, paths, menu options, game list, Make and Test.
 // It owns the builder and pushes every machine or option change into it at
@@ -154,6 +146,8 @@ private:
     void EnableOptionControls(uint32_t SupportFlags);
     // Draws the list's place and first names as the options put them.
     void RefreshScreenPreview();
+    // Shows, under the options, where the list as chosen runs off the screen.
+    void ShowListOffScreen();
     void ShowMachinePicture();
     uint32_t MachineOfEntry(int Entry) const;
     int EntryOfMachine(int Machine) const;
@@ -305,6 +299,7 @@ private:
     QCheckBox* CheckBoxHackNoMenuGameNumbers = nullptr;
     QCheckBox* CheckBoxHackNoMenuTitle = nullptr;
     QCheckBox* CheckBoxSameHalf = nullptr;
+    QLabel* LabelListOffScreen = nullptr; // says where the chosen list leaves the screen
     TScreenPreview* PaintBoxGameList = nullptr;
     QLabel* LabelMenuTitle = nullptr;
     QLineEdit* EditMenuTitle = nullptr;

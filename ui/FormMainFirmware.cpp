@@ -105,6 +105,7 @@ bool TFormMain::RefreshFirmware() {
     if (!RefreshMachineEntries())
         return false;
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
+    SetListOptionTips();
     RefreshScreenPreview();
     RefreshCheck();
     return true;

@@ -190,6 +190,7 @@ void TFormMain::ComboBoxMachineChange() {
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->SetMachine(BuildMachine(uint32_t(FMachine)));
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
+    SetListOptionTips();
     EnableOptionControls(FRomloom->GetSupportFlags());
     // A picture that cannot be shown is reported, but the machine change
     // still finishes, so the window and the builder never disagree.
@@ -223,6 +224,37 @@ void TFormMain::RefreshScreenPreview() {
         Games.push_back({Game.Name, Game.Chosen});
     }
     PaintBoxGameList->SetPreview(MenuPreview(*FRomloom, FOwnListPlace, Games));
+    ShowListOffScreen();
+}
+
+// The screen is 32 character columns by 30 rows; each game takes two rows.
+void TFormMain::ShowListOffScreen() {
+    auto Value = [](QComboBox* Box, int32_t Own, int First) {
+        return Box->isEnabled() && Box->currentIndex() > 0 ? Box->currentIndex() - 1 + First : Own;
+    };
+    int X = Value(ComboBoxHackMenuGameListX, FOwnListPlace.X, 0);
+    int W = Value(ComboBoxHackMenuGameListW, FOwnListPlace.W, 1);
+    int Y = Value(ComboBoxHackMenuGameListY, FOwnListPlace.Y, 0);
+    int H = Value(ComboBoxHackMenuGameListH, FOwnListPlace.H, 1);
+    QStringList Off, Why;
+    if (X + W > 32) {
+        Off << QString("X + W = %1 > 32").arg(X + W);
+        Why << QString("X %1 and W %2 end the list at column %3 of the screen's 32.")
+                   .arg(X)
+                   .arg(W)
+                   .arg(X + W);
+    }
+    if (Y + 2 * H > 30) {
+        Off << QString("Y + 2 × H = %1 > 30").arg(Y + 2 * H);
+        Why << QString("Y %1 and H %2 end the list at row %3 of the screen's 30 (each game "
+                       "takes two rows).")
+                   .arg(Y)
+                   .arg(H)
+                   .arg(Y + 2 * H);
+    }
+    LabelListOffScreen->setText(Off.isEmpty() ? QString() : "Off screen: " + Off.join(", "));
+    LabelListOffScreen->setToolTip(Why.join('\n'));
+    LabelListOffScreen->setVisible(!Off.isEmpty());
 }
 
 void TFormMain::ShowMachinePicture() {

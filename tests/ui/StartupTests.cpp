@@ -49,7 +49,7 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
     for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
                              "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"}) {
         EXPECT_EQ(Box(Name)->currentIndex(), 0) << Name;
-        EXPECT_EQ(Box(Name)->currentText(), "default") << Name;
+        EXPECT_TRUE(Box(Name)->currentText().startsWith("default (")) << Name;
     }
     for (const char* Name : {"CheckBoxHackNoMenuMusic", "CheckBoxHackNoMenuBackground",
                              "CheckBoxHackNoMenuGameNumbers", "CheckBoxHackNoMenuTitle"})
@@ -90,10 +90,16 @@ TEST_F(StartupTest, ChoiceListsHoldTheirEntries) {
     EXPECT_EQ(Box("ComboBoxMachine")->toolTip(), Shown[0]);
     EXPECT_FALSE(Box("ComboBoxMachine")->isEditable());
     EXPECT_EQ(Box("ComboBoxMachine")->maxVisibleItems(), 20);
-    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListH")), Numbered(1, 15));
-    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListW")), Numbered(1, 32));
-    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListX")), Numbered(0, 31));
-    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListY")), Numbered(0, 31));
+    // "default" names the machine's own value.
+    auto Numbers = [&](const char* Name) {
+        QStringList Shown = Entries(Box(Name));
+        EXPECT_TRUE(Shown.value(0).startsWith("default (")) << Name;
+        return Shown.mid(1);
+    };
+    EXPECT_EQ(Numbers("ComboBoxHackMenuGameListH"), Numbered(1, 15).mid(1));
+    EXPECT_EQ(Numbers("ComboBoxHackMenuGameListW"), Numbered(1, 32).mid(1));
+    EXPECT_EQ(Numbers("ComboBoxHackMenuGameListX"), Numbered(0, 31).mid(1));
+    EXPECT_EQ(Numbers("ComboBoxHackMenuGameListY"), Numbered(0, 31).mid(1));
 }
 
 TEST_F(StartupTest, StoredMachineOutsideTheCatalogSelectsEntryZero) {
