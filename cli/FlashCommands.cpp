@@ -84,6 +84,8 @@ void AddFlashCommands(CLI::App& App, TCommands& Commands) {
     CLI::App* Flash =
         App.add_subcommand("flash", "Write an image to a machine's flash chip with flashrom");
     auto FlashOptions = AddFlashOptions(*Flash, "image", "Image that make wrote");
+    Flash->add_flag("--force", FlashOptions->Request.Force,
+                    "Write an image whose firmware fails the machine's checks");
     Commands.push_back({Flash, [FlashOptions] {
                             FlashOptions->Request.Machine = ResolveMachine(FlashOptions->Machine);
                             RunFlash(FlashOptions->Request);

@@ -400,6 +400,42 @@ std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint
     return CheckView(Machine, TFirmwareView(CatalogMachine(Machine), Flash));
 }
 
+namespace {
+// A block whose bytes and whose steps from byte to byte both spread over
+// nearly all 256 values is noise: code, tiles and tables repeat themselves.
+constexpr size_t NoiseBlock = 4096;
+constexpr double NoiseBits = 7.9;
+
+bool LooksRandom(std::span<const uint8_t> Block) {
+    std::vector<uint8_t> Steps(Block.size());
+    for (size_t i = 1; i < Block.size(); ++i)
+        Steps[i] = uint8_t(Block[i] - Block[i - 1]);
+    return Entropy(Block) > NoiseBits && Entropy(Steps) > NoiseBits;
+}
+
+// A build writes its patches over whatever the chunks held, so patched sites
+// pass on any bytes; noise shows in the blocks the build leaves alone.
+TFirmwareCheck CheckImageContent(const TMachineInfo& Machine, std::span<const uint8_t> Image) {
+    size_t Blocks = 0, Random = 0;
+    for (const TChunkSpec& Chunk : Machine.Firmware)
+        for (uint64_t At = Chunk.Offset; At + NoiseBlock <= uint64_t{Chunk.Offset} + Chunk.Length &&
+                                         At + NoiseBlock <= Image.size();
+             At += NoiseBlock) {
+            ++Blocks;
+            Random += LooksRandom(Image.subspan(size_t(At), NoiseBlock));
+        }
+    TFirmwareCheck Check{"firmware content", 2 * Random <= Blocks, {}};
+    Check.Detail = Format("%zu of its %zu blocks of 4 KiB look like random data", Random, Blocks);
+    return Check;
+}
+} // namespace
+
+std::vector<TFirmwareCheck> CheckImageFirmware(uint32_t Machine, std::span<const uint8_t> Image) {
+    std::vector<TFirmwareCheck> Checks = CheckFirmware(Machine, Image);
+    Checks.insert(Checks.begin(), CheckImageContent(CatalogMachine(Machine), Image));
+    return Checks;
+}
+
 std::optional<TFirmwareCheck> KnownDumpCheck(uint32_t Machine, const std::string& Sha1) {
     auto Known = FindStockDumps(Sha1);
     if (Known.empty())

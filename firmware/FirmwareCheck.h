@@ -24,6 +24,11 @@ struct TFirmwareCheck {
 // whole flash; only bytes inside the machine's firmware chunks are read.
 std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint8_t> Flash);
 
+// The checks of the firmware part of a built image: those of CheckFirmware
+// and "firmware content", which fails where most of the firmware chunks look
+// like random data (patched sites pass on any bytes under the patch).
+std::vector<TFirmwareCheck> CheckImageFirmware(uint32_t Machine, std::span<const uint8_t> Image);
+
 bool AllPassed(const std::vector<TFirmwareCheck>& Checks);
 
 // The names of the failed checks, joined with ", ".

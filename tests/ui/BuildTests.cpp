@@ -526,16 +526,15 @@ TEST_F(BuildTest, MakeWritesTheTitleIntoTheOpenMenu) {
     ChooseMachine(8);
     AddGames(Games({"Game.nes"}));
     SetOutput(ToQt(Rom));
-    Find<QLineEdit>("EditMenuTitle")->setText(QString::fromUtf8("Zoë's games"));
+    Find<QLineEdit>("EditMenuTitle")->setText(QString::fromUtf8("Zoë's games 🎮"));
     Button("ButtonMake")->click();
     ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
-    EXPECT_EQ(ReadOpenMenuTitle(8, ReadBytes(Rom)), "ZO 'S GAMES");
+    EXPECT_EQ(ReadOpenMenuTitle(8, ReadBytes(Rom)), "ZOE'S GAMES");
     // A warning, with the warning icon.
     EXPECT_TRUE(Desktop.Informations.isEmpty());
     ASSERT_EQ(Desktop.Warnings.size(), 1);
     EXPECT_TRUE(Desktop.Warnings[0].endsWith(
-        QString::fromUtf8("The menu cannot show these characters of the title, which shows "
-                          "spaces there: ë.")))
+        QString::fromUtf8("Title leaves out \"🎮\": the machine cannot show it.")))
         << Desktop.Warnings[0].toStdString();
 }
 
