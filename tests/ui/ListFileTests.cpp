@@ -4,6 +4,9 @@
 #include "base/Error.h"
 #include "platform/Paths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cerrno>
 
 namespace {
