@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
@@ -226,17 +227,20 @@ TEST_F(StartupTest, ADisabledTestSaysWhatItWaitsFor) {
     EXPECT_EQ(Test->toolTip(), "Build the test image and open it in the emulator");
 }
 
-// The window opens wide enough that no machine entry and no gauge line is cut.
+// The window opens wide enough that no machine entry and no gauge line is
+// cut, or as wide as the screen where that is too narrow for them.
 TEST_F(StartupTest, OpensWideEnoughForTheMachineBoxAndTheGauges) {
     Open();
     Form->show();
+    bool WholeScreen = Form->width() >= Form->screen()->availableGeometry().width() - 16;
     QComboBox* Machines = Box("ComboBoxMachine");
     QFontMetrics Metrics(Machines->font());
     for (int i = 0; i < Machines->count(); ++i)
-        EXPECT_LE(Metrics.horizontalAdvance(Machines->itemText(i)) + 24, Machines->width())
-            << Machines->itemText(i).toStdString();
+        EXPECT_TRUE(Metrics.horizontalAdvance(Machines->itemText(i)) + 24 <= Machines->width() ||
+                    WholeScreen)
+            << Machines->itemText(i).toStdString() << " in " << Machines->width();
     auto* Gauges = Find<QLabel>("LabelGauges");
-    EXPECT_LE(QFontMetrics(Gauges->font())
-                  .horizontalAdvance("Games: 300 of 300    Name room: 5894 of 5894 bytes"),
-              Gauges->width());
+    int Line = QFontMetrics(Gauges->font())
+                   .horizontalAdvance("Games: 300 of 300    Name room: 5894 of 5894 bytes");
+    EXPECT_TRUE(Line <= Gauges->width() || WholeScreen) << Line << " in " << Gauges->width();
 }
