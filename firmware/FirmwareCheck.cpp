@@ -364,6 +364,14 @@ TFirmwareCheck CheckContent(TDumpReport& Report) {
     return Check;
 }
 
+} // namespace
+
+const char* const ByteSwapNote = "the two bytes of every 16-bit word were exchanged";
+const char* const ByteSwappedFinding = "the dump is byte-swapped: with the two bytes of every "
+                                       "16-bit word exchanged it passes every check";
+
+namespace {
+
 void AddFindings(TDumpReport& Report, const TMachineInfo& Machine, bool ByteSwap) {
     std::span<const uint8_t> Flash = Report.Flash;
     if (!Report.Findings.empty())
@@ -373,8 +381,7 @@ void AddFindings(TDumpReport& Report, const TMachineInfo& Machine, bool ByteSwap
         Report.ByteSwapped = !ByteSwap;
         Report.Findings.push_back(
             ByteSwap ? "without --byte-swap it passes every check: the dump is not byte-swapped"
-                     : "the dump is byte-swapped: with the two bytes of every 16-bit word "
-                       "exchanged it passes every check; import it with --byte-swap");
+                     : ByteSwappedFinding);
     }
     if (std::string Others = LooksLike(Machine, Flash); !Others.empty())
         Report.Findings.push_back("it looks like firmware of " + Others);
@@ -510,7 +517,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
     }
     if (ByteSwap) {
         Dump = SwapBytes(Dump);
-        Report.Notes.push_back("the two bytes of every 16-bit word were exchanged (--byte-swap)");
+        Report.Notes.push_back(ByteSwapNote);
     }
     if (!Report.Notes.empty())
         Digests.push_back(StockDumpDigest(Dump));

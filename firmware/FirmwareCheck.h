@@ -51,6 +51,12 @@ struct TDumpReport {
     bool Passed() const { return !OpenMenu && AllPassed(Checks); }
 };
 
+// The note of a dump whose 16-bit words were swapped as asked, and the
+// finding of one that passes only with them swapped (ByteSwapped); each front
+// end adds how to ask for the swap in its own words.
+extern const char* const ByteSwapNote;
+extern const char* const ByteSwappedFinding;
+
 // "it fails CHECK, CHECK; FINDING; FINDING": why a report did not pass; for
 // a dump of our own open menu, only that it is one.
 std::string FailureText(const TDumpReport& Report);

@@ -8,6 +8,7 @@
 #include "machines/FlashChips.h"
 #include "machines/MameDrivers.h"
 #include "machines/OpenMenu.h"
+#include "ui/Notices.h"
 #include "ui/Window.h"
 
 #include <QDir>
@@ -156,7 +157,7 @@ QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
         if (!Chunk.Present)
             Lines << Name + ": missing";
         else if (!Chunk.Problem.empty())
-            Lines << Name + ": " + QString::fromStdString(Chunk.Problem);
+            Lines << Name + ": " + WindowChunkProblem(Chunk);
         else if (Chunk.Origin == "built-in")
             Lines << Name + ": built in";
         else if (Chunk.Size != Chunk.Expected)

@@ -32,6 +32,7 @@ class QToolButton;
 class QUndoStack;
 class TChipMenu;
 class TDesktop;
+class TGameListPanel;
 class TGameListView;
 class TRomloom;
 class TScreenPreview;
@@ -247,6 +248,7 @@ private:
     bool RefreshFirmware();
     void WatchFirmwareFolders();
     void ShowMachineEntryTip();
+    static TQuestion SwapBackQuestion(const TDumpReport& Report, const QString& Name);
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
 
@@ -303,6 +305,7 @@ private:
     TScreenPreview* PaintBoxGameList = nullptr;
     QLabel* LabelMenuTitle = nullptr;
     QLineEdit* EditMenuTitle = nullptr;
+    TGameListPanel* PanelGames = nullptr;
     TGameListView* ListViewGames = nullptr;
     QWidget* ToolBarGames = nullptr;
     QToolButton* ToolButtonGameAdd = nullptr;
@@ -344,5 +347,6 @@ private:
     QAction* MenuItemUndo = nullptr;
     QAction* MenuItemRedo = nullptr;
     QAction* MenuItemRemoveRefused = nullptr;
+    QAction* MenuItemGameFilter = nullptr;
     QMenu* MenuRecentLists = nullptr;
 };

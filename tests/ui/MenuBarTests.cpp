@@ -35,7 +35,7 @@ TEST_F(MenuBarTest, MenusHoldTheirCommands) {
     EXPECT_EQ(Texts(Find<QMenu>("MenuGames")),
               QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Add... Ins", "Add Folder... ",
                            "Include Subfolders ", "Remove Del", "Remove Refused Rows ", "-",
-                           "Move Up F6", "Move Down F7", "-",
+                           "Move Up F6", "Move Down F7", "-", "Filter... Ctrl+F", "-",
                            "Edit Name F2", "Tidy Names ", "Sort by Name "}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuChip")),
               QStringList({"&Dump... ", "&Flash... ", "&Verify... "}));
