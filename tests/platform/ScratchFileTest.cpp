@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -44,7 +50,40 @@ TEST(ScratchFiles, TheSweepRemovesOnlyStaleFilesOfOurOwnNames) {
         EXPECT_EQ(!fs::exists(Dir / Row.Name), Row.Removed) << Row.Name;
 }
 
+// A new file never replaces one that exists.
+TEST(ScratchFiles, ANewFileLeavesAFileOfItsNameAlone) {
+    TTempDir Dir;
+    WriteBytes(Dir / "kept.bin", {1, 2, 3});
+    EXPECT_EQ(WriteNewFile(Dir / "kept.bin", std::vector<uint8_t>{9, 9}), EEXIST);
+    EXPECT_EQ(ReadBytes(Dir / "kept.bin"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
 #ifndef _WIN32
+// Past a file-size limit both writers say why (EFBIG); the new file goes again.
+TEST(ScratchFiles, AWriteCutShortSaysWhy) {
+    TTempDir Dir;
+    std::vector<uint8_t> Bytes(8192, 0x42);
+    struct sigaction Ignore {}, Old {};
+    Ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &Ignore, &Old);
+    rlimit Limit{}, Before{};
+    getrlimit(RLIMIT_FSIZE, &Before);
+    Limit = Before;
+    Limit.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    int Filled = 0, Written = 0;
+    {
+        TScratchFile Scratch(Dir.Path(), "image");
+        Filled = Scratch.Fill(Bytes);
+        Written = WriteNewFile(Dir / "new.bin", Bytes);
+    }
+    setrlimit(RLIMIT_FSIZE, &Before);
+    sigaction(SIGXFSZ, &Old, nullptr);
+    EXPECT_EQ(Filled, EFBIG);
+    EXPECT_EQ(Written, EFBIG);
+    EXPECT_FALSE(fs::exists(Dir / "new.bin"));
+}
+
 // A scratch file a running program holds stays, however old it looks, and
 // goes when the program drops it.
 TEST(ScratchFiles, AHeldScratchFileOutlivesTheSweepAndGoesWhenDropped) {
