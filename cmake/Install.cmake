@@ -26,7 +26,7 @@ if(WIN32)
   # A per-machine install under Program Files, in the Start menu with the
   # window's icon and listed under the installed programs; makensis makes a
   # 64-bit installer.
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include \"${PROJECT_SOURCE_DIR}/cmake/RomloomInstaller.nsh\"")
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include '${PROJECT_SOURCE_DIR}/cmake/RomloomInstaller.nsh'")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Romloom)
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Romloom)
