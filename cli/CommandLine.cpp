@@ -9,6 +9,7 @@
 #include "cli/MachineArg.h"
 #include "cli/Notices.h"
 #include "cli/Output.h"
+#include "cli/PreviewCommand.h"
 #include "cli/Streams.h"
 
 #include "base/Error.h"
@@ -202,6 +203,11 @@ int Run(int argc, char** argv) {
     TestCommand->add_option("--emulator", Request.Emulator, "Emulator program to start");
     TestCommand->add_flag("--json", Request.Json, "Print JSON");
 
+    auto* PreviewCommand = App.add_subcommand("preview", "Save the menu as MAME draws it (PNG)");
+    AddMachineOptions(*PreviewCommand, Machine, Request);
+    TPreviewOptions Preview;
+    AddPreviewOptions(*PreviewCommand, Preview);
+
     auto* FirmwareCommand = App.add_subcommand("firmware", "Import or check firmware");
     FirmwareCommand->require_subcommand(1);
     auto* ImportCommand = FirmwareCommand->add_subcommand("import", "Cut the chunks out of a dump");
@@ -275,7 +281,7 @@ int Run(int argc, char** argv) {
         return ExitUsage;
     }
     SetJsonOutput(Json || Request.Json);
-    for (CLI::App* Command : {MakeCommand, CheckCommand, TestCommand})
+    for (CLI::App* Command : {MakeCommand, CheckCommand, TestCommand, PreviewCommand})
         if (Command->parsed())
             for (const char* Option : MenuOptionNames)
                 if (Command->count(Option) > 0)
@@ -296,6 +302,9 @@ int Run(int argc, char** argv) {
             Request.Machine = ResolveMachine(Machine);
             if (!RunCheck(Request))
                 return ExitFailure;
+        } else if (PreviewCommand->parsed()) {
+            Request.Machine = ResolveMachine(Machine);
+            RunPreview(Request, Preview);
         } else if (ImportCommand->parsed())
             RunFirmwareImport(ResolveMachine(Machine), Dump, Into, Force, ByteSwap);
         else if (StatusCommand->parsed())
