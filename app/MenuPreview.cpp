@@ -1,5 +1,8 @@
 #include "app/MenuPreview.h"
 
+#include "app/FirmwareState.h"
+#include "builder/MenuTitle.h"
+
 #include "firmware/ChunkStore.h"
 #include "builder/MenuName.h"
 #include "builder/Romloom.h"
@@ -47,6 +50,32 @@ int32_t Effective(int32_t Option, uint32_t Flags, uint32_t Bit, int32_t Own) {
     return Honoured(Option, Flags, Bit) ? (Option & 0xFF) : Own;
 }
 
+// Where the open menu draws around its list (data/openmenu's screen layout).
+constexpr TMenuFrame OpenMenuLayout = {.Shown = true,
+                                       .TitleRow = 2,
+                                       .TitleColumn = 2,
+                                       .CounterRow = 2,
+                                       .CounterEnd = 29,
+                                       .CursorPixel = -12, // from the list's left edge
+                                       .FrameLeft = 12,
+                                       .FrameTop = 12,
+                                       .FrameRight = 244,
+                                       .FrameBottom = 228};
+
+TMenuFrame OpenMenuFrame(const TRomloom& Rom, const TListPlace& Place, size_t Games,
+                         bool Numbers) {
+    if (MachineFirmwareState(Rom.Machine(), Rom.ChunkSource()).Kind != TFirmwareKind::OpenMenu)
+        return {};
+    TMenuFrame Frame = OpenMenuLayout;
+    bool NoTitle = Rom.HackNoMenuTitle() && (Rom.GetSupportFlags() & SupportNoTitle);
+    if (!NoTitle)
+        Frame.Title = OpenMenuTitleText(Rom.MenuTitle().empty() ? "Romloom" : Rom.MenuTitle());
+    if (Numbers && Games > 0)
+        Frame.Counter = "1/" + std::to_string(Games);
+    Frame.CursorPixel = 8 * Place.X + OpenMenuLayout.CursorPixel;
+    return Frame;
+}
+
 } // namespace
 
 TListPlace OwnListPlace(uint32_t Machine, const TChunkSource& Store) {
@@ -84,9 +113,10 @@ TMenuPreview MenuPreview(const TRomloom& Rom, const TListPlace& Own,
                   Honoured(Rom.HackMenuGameListH(), Flags, SupportListH);
     Preview.Guessed = !Own.FromFirmware && !AllSet;
     Preview.Cells = std::clamp(ScreenColumns - Place.X, 0, Place.W);
+    bool Numbers = !(Rom.HackNoMenuGameNumbers() && (Flags & SupportNoGameNumbers));
+    Preview.Frame = OpenMenuFrame(Rom, Place, Games.size(), Numbers);
     if (Preview.Cells == 0)
         return Preview;
-    bool Numbers = !(Rom.HackNoMenuGameNumbers() && (Flags & SupportNoGameNumbers));
     int32_t NumberWidth = Digits(Games.size());
     size_t Count = std::min(Games.size(), size_t(std::max(Place.H, 0)));
     for (size_t i = 0; i < Count; ++i) {

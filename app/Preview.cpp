@@ -56,6 +56,10 @@ private:
     std::vector<int> FSlots;
 };
 
+uint32_t PageCount(size_t Games, uint32_t Lines) {
+    return uint32_t(std::max<size_t>((Games + Lines - 1) / Lines, 1));
+}
+
 uint32_t LinesPerPage(const TRomloom& Rom, const TBuildInput& Input) {
     std::vector<TPreviewGame> Games;
     for (const TBuildGame& Game : Input.Games)
@@ -134,6 +138,10 @@ void WriteText(const fs::path& File, const std::string& Text) {
 }
 
 } // namespace
+
+uint32_t PreviewPages(const TBuildInput& Input) {
+    return PageCount(Input.Games.size(), LinesPerPage(*BuilderFor(Input), Input));
+}
 
 bool PreviewPossible(uint32_t Machine) {
     const TMameDriver* Driver = FindMameDriver(Machine);
@@ -224,7 +232,7 @@ TPreviewResult PreviewMenu(const TPreviewInput& Input) {
     Result.StockMenu = !Rom.UsedOpenMenu();
     uint32_t Lines = LinesPerPage(Rom, Build);
     size_t Count = Build.Games.size();
-    Result.Pages = uint32_t(std::max<size_t>((Count + Lines - 1) / Lines, 1));
+    Result.Pages = PageCount(Count, Lines);
     if (Input.Page < 1 || Input.Page > Result.Pages)
         Fail("page %u is past the list's last page, %u", Input.Page, Result.Pages);
     if (Input.Scale < 1 || Input.Scale > PreviewScaleMax)

@@ -40,6 +40,10 @@ struct TPreviewResult {
     std::vector<std::string> Warnings; // what the MAME folder lacks (stand-ins written)
 };
 
+// The pages of Input's game list, as many games to a page as the menu shows
+// lines; 1 for an empty list.
+uint32_t PreviewPages(const TBuildInput& Input);
+
 // True when MAME can draw Machine's menu: it has a driver for it.
 bool PreviewPossible(uint32_t Machine);
 

@@ -29,6 +29,7 @@ class TDesktop;
 class TGameListView;
 class TRomloom;
 class TScreenPreview;
+class TMenuPreviewPane;
 struct TDumpReport;
 struct TGameListEntry;
 struct TFileDialogSetup;
@@ -129,6 +130,9 @@ private:
     void EnableOptionControls(uint32_t SupportFlags);
     // Draws the list's place and first names as the options put them.
     void RefreshScreenPreview();
+    // The Preview pane: made beside the window; asked for the menu again.
+    void CreateMenuPreviewPane();
+    void RequestMenuPicture();
     void ShowMachinePicture();
     uint32_t MachineOfEntry(int Entry) const;
     int EntryOfMachine(int Machine) const;
@@ -251,6 +255,7 @@ private:
     QCheckBox* CheckBoxHackNoMenuTitle = nullptr;
     QCheckBox* CheckBoxSameHalf = nullptr;
     TScreenPreview* PaintBoxGameList = nullptr;
+    TMenuPreviewPane* MenuPreviewPane = nullptr;
     QLabel* LabelMenuTitle = nullptr;
     QLineEdit* EditMenuTitle = nullptr;
     TGameListView* ListViewGames = nullptr;

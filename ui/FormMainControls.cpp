@@ -192,6 +192,7 @@ void TFormMain::CreateControls() {
     // A typed emulator path enables Test as a chosen one does.
     connect(EditFileEmulator, &QLineEdit::textChanged, this,
             [this] { Guarded([this] { UpdateControls(); }); });
+    CreateMenuPreviewPane();
 }
 
 void TFormMain::SetListOptionTips() {

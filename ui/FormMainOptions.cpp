@@ -216,6 +216,7 @@ void TFormMain::RefreshScreenPreview() {
         Games.push_back({Data.SourceName(), Data.HasName});
     }
     PaintBoxGameList->SetPreview(MenuPreview(*FRomloom, FOwnListPlace, Games));
+    RequestMenuPicture();
 }
 
 void TFormMain::ShowMachinePicture() {

@@ -217,6 +217,20 @@ TEST_F(PreviewMame, EveryMachineShowsTheGamesInOrderWhereTheListLies) {
             EXPECT_NE(At, std::string::npos) << "row " << Row << ": " << Line;
             EXPECT_GE(At, size_t(Own.X)) << Line;
         }
+        // The drawing beside the list options shows the title and the counter MAME shows.
+        std::vector<TPreviewGame> Games;
+        for (const TBuildGame& Game : SampleInput(Map.Machine).Games)
+            Games.push_back({Game.Name, Game.Chosen});
+        TMenuFrame Frame = MenuPreview(Rom, Own, Games).Frame;
+        ASSERT_TRUE(Frame.Shown);
+        EXPECT_EQ(Read.Line(Screen, Frame.TitleRow, Frame.TitleColumn, int(Frame.Title.size())),
+                  "ROMLOOM");
+        EXPECT_EQ(Frame.Counter, "1/3");
+        bool Counted = false;
+        for (int Row = 0; Row + 1 < ScreenRows; ++Row)
+            Counted = Counted || Read.Line(Screen, Row, 0, ScreenColumns).find("1/3") !=
+                                     std::string::npos;
+        EXPECT_TRUE(Counted) << "no counter on the screen";
         // Nothing more is listed after the last game.
         std::string After = Read.Line(Screen, Own.Y + 2 * int(std::size(SampleNames)), 0, 32);
         EXPECT_EQ(After.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << After;
