@@ -3,9 +3,9 @@
 #include "app/FirmwareState.h"
 #include "builder/MenuTitle.h"
 
-#include "firmware/ChunkStore.h"
 #include "builder/MenuName.h"
 #include "builder/Romloom.h"
+#include "firmware/ChunkStore.h"
 #include "machines/Catalog.h"
 #include "machines/FirmwareLayout.h"
 
@@ -50,29 +50,33 @@ int32_t Effective(int32_t Option, uint32_t Flags, uint32_t Bit, int32_t Own) {
     return Honoured(Option, Flags, Bit) ? (Option & 0xFF) : Own;
 }
 
-// Where the open menu draws around its list (data/openmenu's screen layout).
-constexpr TMenuFrame OpenMenuLayout = {.Shown = true,
-                                       .TitleRow = 2,
-                                       .TitleColumn = 2,
-                                       .CounterRow = 2,
-                                       .CounterEnd = 29,
-                                       .CursorPixel = -12, // from the list's left edge
-                                       .FrameLeft = 12,
-                                       .FrameTop = 12,
-                                       .FrameRight = 244,
-                                       .FrameBottom = 228};
+// Where the open menu draws around its list (data/openmenu's screen layout);
+// the cursor's place is from the list's left edge.
+TMenuFrame OpenMenuLayout() {
+    TMenuFrame Frame;
+    Frame.Shown = true;
+    Frame.TitleRow = 2;
+    Frame.TitleColumn = 2;
+    Frame.CounterRow = 2;
+    Frame.CounterEnd = 29;
+    Frame.CursorPixel = -12;
+    Frame.FrameLeft = 12;
+    Frame.FrameTop = 12;
+    Frame.FrameRight = 244;
+    Frame.FrameBottom = 228;
+    return Frame;
+}
 
-TMenuFrame OpenMenuFrame(const TRomloom& Rom, const TListPlace& Place, size_t Games,
-                         bool Numbers) {
+TMenuFrame OpenMenuFrame(const TRomloom& Rom, const TListPlace& Place, size_t Games, bool Numbers) {
     if (MachineFirmwareState(Rom.Machine(), Rom.ChunkSource()).Kind != TFirmwareKind::OpenMenu)
         return {};
-    TMenuFrame Frame = OpenMenuLayout;
+    TMenuFrame Frame = OpenMenuLayout();
     bool NoTitle = Rom.HackNoMenuTitle() && (Rom.GetSupportFlags() & SupportNoTitle);
     if (!NoTitle)
         Frame.Title = OpenMenuTitleText(Rom.MenuTitle().empty() ? "Romloom" : Rom.MenuTitle());
     if (Numbers && Games > 0)
         Frame.Counter = "1/" + std::to_string(Games);
-    Frame.CursorPixel = 8 * Place.X + OpenMenuLayout.CursorPixel;
+    Frame.CursorPixel += 8 * Place.X;
     return Frame;
 }
 

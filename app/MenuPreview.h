@@ -44,10 +44,10 @@ struct TPreviewLine {
 // What Romloom's open menu draws around its list: a frame, the title, the
 // counter of the game under the cursor and the cursor itself.
 struct TMenuFrame {
-    bool Shown = false;  // the machine runs our open menu; nothing below is drawn otherwise
-    std::string Title;   // as the menu shows it; empty when hidden
+    bool Shown = false; // the machine runs our open menu; nothing below is drawn otherwise
+    std::string Title;  // as the menu shows it; empty when hidden
     int32_t TitleRow = 0, TitleColumn = 0;
-    std::string Counter; // "1/12"; empty when hidden
+    std::string Counter;                    // "1/12"; empty when hidden
     int32_t CounterRow = 0, CounterEnd = 0; // the column of its last character
     int32_t CursorPixel = 0;                // the cursor's left edge, in pixels
     // The frame's edges, in pixels from the screen's top left corner.

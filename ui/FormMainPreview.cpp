@@ -15,12 +15,12 @@
 void TFormMain::CreateMenuPreviewPane() {
     MenuPreviewPane = new TMenuPreviewPane(this);
     MenuPreviewPane->FollowWindow(this);
-    // After the handlers that push the option into the builder.
+    // After the handlers that push the option into the builder: the drawing and the picture.
     for (QCheckBox* Box :
          {CheckBoxHackNoMenuMusic, CheckBoxHackNoMenuBackground, CheckBoxHackNoMenuGameNumbers,
           CheckBoxHackNoMenuTitle, CheckBoxSameHalf})
-        connect(Box, &QCheckBox::toggled, this, [this] { RequestMenuPicture(); });
-    connect(EditMenuTitle, &QLineEdit::textChanged, this, [this] { RequestMenuPicture(); });
+        connect(Box, &QCheckBox::toggled, this, [this] { RefreshScreenPreview(); });
+    connect(EditMenuTitle, &QLineEdit::textChanged, this, [this] { RefreshScreenPreview(); });
 }
 
 void TFormMain::RequestMenuPicture() {

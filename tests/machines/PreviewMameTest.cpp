@@ -228,8 +228,8 @@ TEST_F(PreviewMame, EveryMachineShowsTheGamesInOrderWhereTheListLies) {
         EXPECT_EQ(Frame.Counter, "1/3");
         bool Counted = false;
         for (int Row = 0; Row + 1 < ScreenRows; ++Row)
-            Counted = Counted || Read.Line(Screen, Row, 0, ScreenColumns).find("1/3") !=
-                                     std::string::npos;
+            Counted = Counted ||
+                      Read.Line(Screen, Row, 0, ScreenColumns).find("1/3") != std::string::npos;
         EXPECT_TRUE(Counted) << "no counter on the screen";
         // Nothing more is listed after the last game.
         std::string After = Read.Line(Screen, Own.Y + 2 * int(std::size(SampleNames)), 0, 32);
