@@ -11,16 +11,21 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
 void TFormMain::CreateMenuPreviewPane() {
     MenuPreviewPane = new TMenuPreviewPane(this);
     MenuPreviewPane->FollowWindow(this);
-    // After the handlers that push the option into the builder: the drawing and the picture.
+    // Once the handlers have pushed the option into the builder (and a start-up
+    // or a list file has set every control): the drawing, then the picture.
+    auto Refresh = [this] {
+        QTimer::singleShot(0, this, [this] { Guarded([this] { RefreshScreenPreview(); }); });
+    };
     for (QCheckBox* Box :
          {CheckBoxHackNoMenuMusic, CheckBoxHackNoMenuBackground, CheckBoxHackNoMenuGameNumbers,
           CheckBoxHackNoMenuTitle, CheckBoxSameHalf})
-        connect(Box, &QCheckBox::toggled, this, [this] { RefreshScreenPreview(); });
-    connect(EditMenuTitle, &QLineEdit::textChanged, this, [this] { RefreshScreenPreview(); });
+        connect(Box, &QCheckBox::toggled, this, Refresh);
+    connect(EditMenuTitle, &QLineEdit::textChanged, this, Refresh);
 }
 
 void TFormMain::RequestMenuPicture() {
