@@ -2,6 +2,7 @@
 // line it prints where there is no picture to be had.
 #include "support/CliFixture.h"
 #include "support/MameRun.h"
+#include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
 
@@ -68,5 +69,44 @@ TEST_F(PreviewCli, WritesThePictureNamedAfterTheMachineAndLeavesNothingBehind) {
     EXPECT_FALSE(std::filesystem::exists(Dir / "out" / "two.png"));
     EXPECT_TRUE(std::filesystem::is_empty(Dir / "tmp"));
 }
+
+#ifndef _WIN32
+// A stand-in for MAME that saves Picture as the screen: the picture of an
+// image on the machine's own firmware, which only a real machine's dump boots.
+TEST_F(PreviewCli, OnImportedFirmwareSaysThePictureIsTheMachinesOwnMenu) {
+    MakePassingFirmware(8).WriteTo(Dir / "fw");
+    std::string Picture = "our own stand-in for a PNG";
+    WriteBytes(Dir / "screen.png", std::vector<uint8_t>(Picture.begin(), Picture.end()));
+    std::filesystem::path Fake = Dir / "bin" / "mame";
+    std::string Script = "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n"
+                         "  [ \"$1\" = -snapshot_directory ] && snap=\"$2\"\n  shift\ndone\n"
+                         "mkdir -p \"$snap\" && cp '" +
+                         (Dir / "screen.png").string() + "' \"$snap/menu.png\"\n";
+    std::filesystem::create_directories(Fake.parent_path());
+    WriteBytes(Fake, std::vector<uint8_t>(Script.begin(), Script.end()));
+    std::filesystem::permissions(Fake, std::filesystem::perms::owner_all);
+    struct TCase {
+        bool Stock;
+        const char* Said;
+    };
+    const TCase Cases[] = {
+        {true, "The machine's own menu, from the firmware you imported, with your games in it\n"},
+        {false, ""},
+    };
+    for (const TCase& Case : Cases) {
+        TArgs Args = {"preview", "--machine",     "8",          "--mame", Fake.string(),
+                      "-o",      Out("menu.png"), Game("a.nes")};
+        if (Case.Stock)
+            Args.insert(Args.end(), {"--firmware", (Dir / "fw").string()});
+        TChildResult Result = Run(Args);
+        ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+        EXPECT_EQ(Result.Stdout, "Wrote " + Out("menu.png") +
+                                     ": the menu, page 1 of 1, 256 x 240 pixels\n" + Case.Said);
+        EXPECT_EQ(ReadText(Out("menu.png")), Picture);
+        std::filesystem::remove(Out("menu.png"));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Dir / "tmp"));
+}
+#endif
 
 } // namespace

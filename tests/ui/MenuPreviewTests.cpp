@@ -5,6 +5,7 @@
 
 #include "app/FindMame.h"
 #include "app/Preview.h"
+#include "support/PassingFirmware.h"
 #include "ui/MenuPreviewPane.h"
 
 #include <QElapsedTimer>
@@ -135,6 +136,8 @@ TEST_F(MenuPreviewTest, ShowsTheMenuAsMameDrawsItAndKeepsUp) {
         GTEST_SKIP() << "MAME is not installed here (or this build is sanitized)";
     Desktop.FoundEmulator = ToQt(Mame());
     Open();
+    Form->show();
+    EXPECT_TRUE(Pane()->isVisible()) << "the pane shows with the window";
     ChooseMachine(8);
     AddGames(SampleFiles(4)); // twelve games: two pages
     qint64 Stall = 0;
@@ -170,3 +173,29 @@ TEST_F(MenuPreviewTest, ShowsTheMenuAsMameDrawsItAndKeepsUp) {
     EXPECT_FALSE(Find<QPushButton>("ButtonPreviewPageDown")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("ButtonPreviewPageUp")->isEnabled());
 }
+
+#ifndef _WIN32
+// On the machine's own firmware the picture is its stock menu, and the pane says so.
+TEST_F(MenuPreviewTest, SaysWhenThePictureIsTheStockMenu) {
+    MakePassingFirmware(8).WriteTo(Firmware);
+    QImage Screen(512, 480, QImage::Format_RGB32);
+    Screen.fill(Qt::darkGreen);
+    ASSERT_TRUE(Screen.save(ToQt(Dir / "screen.png"), "PNG"));
+    std::filesystem::path Fake = Dir / "bin" / "mame";
+    std::string Script = "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n"
+                         "  [ \"$1\" = -snapshot_directory ] && snap=\"$2\"\n  shift\ndone\n"
+                         "mkdir -p \"$snap\" && cp '" +
+                         (Dir / "screen.png").string() + "' \"$snap/menu.png\"\n";
+    std::filesystem::create_directories(Fake.parent_path());
+    WriteBytes(Fake, std::vector<uint8_t>(Script.begin(), Script.end()));
+    std::filesystem::permissions(Fake, std::filesystem::perms::owner_all);
+    Desktop.FoundEmulator = ToQt(Fake);
+    Open();
+    ChooseMachine(8);
+    AddGames(SampleFiles());
+    ASSERT_TRUE(WaitForPicture(10));
+    EXPECT_EQ(Pane()->Caption(), "Page 1 of 1\nThe machine's own menu, from the firmware you "
+                                 "imported, with your games in it");
+    EXPECT_EQ(Pane()->Picture().toImage().pixelColor(100, 100), QColor(Qt::darkGreen));
+}
+#endif
