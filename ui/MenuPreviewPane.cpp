@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -176,9 +177,21 @@ bool TMenuPreviewPane::eventFilter(QObject* Watched, QEvent* Event) {
             hide();
         if (Event->type() == QEvent::Show || Event->type() == QEvent::Move ||
             Event->type() == QEvent::Resize)
-            move(Main->frameGeometry().topRight() + QPoint(8, 0));
+            PlaceBeside(Main);
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+// Right of Main, or left of it where the screen ends first.
+void TMenuPreviewPane::PlaceBeside(QWidget* Main) {
+    QRect Frame = Main->frameGeometry();
+    QPoint At = Frame.topRight() + QPoint(8, 0);
+    if (QScreen* Screen = Main->screen()) {
+        QRect Room = Screen->availableGeometry();
+        if (At.x() + frameGeometry().width() > Room.right())
+            At.setX(std::max(Room.left(), Frame.left() - 8 - frameGeometry().width()));
+    }
+    move(At);
 }
 
 void TMenuPreviewPane::TurnPage(int By) {

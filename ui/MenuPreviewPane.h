@@ -63,6 +63,7 @@ private:
     void Finish(uint64_t Generation, uint32_t Page, std::shared_ptr<TPreviewResult> Result,
                 QString Failure);
     void ShowDrawing(const QString& Why);
+    void PlaceBeside(QWidget* Main);
     void TurnPage(int By);
     void UpdateButtons();
 
