@@ -30,6 +30,7 @@ class QToolButton;
 class QUndoStack;
 class TChipMenu;
 class TDesktop;
+class TGameListPanel;
 class TGameListView;
 class TRomloom;
 class TScreenPreview;
@@ -245,6 +246,7 @@ private:
     bool RefreshFirmware();
     void WatchFirmwareFolders();
     void ShowMachineEntryTip();
+    static TQuestion SwapBackQuestion(const TDumpReport& Report, const QString& Name);
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
 
@@ -301,6 +303,7 @@ private:
     TMenuPreviewPane* MenuPreviewPane = nullptr;
     QLabel* LabelMenuTitle = nullptr;
     QLineEdit* EditMenuTitle = nullptr;
+    TGameListPanel* PanelGames = nullptr;
     TGameListView* ListViewGames = nullptr;
     QWidget* ToolBarGames = nullptr;
     QToolButton* ToolButtonGameAdd = nullptr;
@@ -341,5 +344,6 @@ private:
     QAction* MenuItemUndo = nullptr;
     QAction* MenuItemRedo = nullptr;
     QAction* MenuItemRemoveRefused = nullptr;
+    QAction* MenuItemGameFilter = nullptr;
     QMenu* MenuRecentLists = nullptr;
 };
