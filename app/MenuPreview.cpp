@@ -57,9 +57,9 @@ TMenuFrame OpenMenuLayout() {
     Frame.Shown = true;
     Frame.TitleRow = 2;
     Frame.TitleColumn = 2;
-    Frame.CounterRow = 2;
+    Frame.CounterRow = 26;
     Frame.CounterEnd = 29;
-    Frame.CursorPixel = -12;
+    Frame.CursorPixel = -20;
     Frame.FrameLeft = 12;
     Frame.FrameTop = 12;
     Frame.FrameRight = 244;
@@ -73,10 +73,13 @@ TMenuFrame OpenMenuFrame(const TRomloom& Rom, const TListPlace& Place, size_t Ga
     TMenuFrame Frame = OpenMenuLayout();
     bool NoTitle = Rom.HackNoMenuTitle() && (Rom.GetSupportFlags() & SupportNoTitle);
     if (!NoTitle)
-        Frame.Title = OpenMenuTitleText(Rom.MenuTitle().empty() ? "Romloom" : Rom.MenuTitle());
+        Frame.Title = Rom.MenuTitle().empty()
+                          ? "ROMLOOM"
+                          : OpenMenuTitle(Rom.MenuTitle(), Rom.GetGameNameChars()).Text;
     if (Numbers && Games > 0)
-        Frame.Counter = "1/" + std::to_string(Games);
-    Frame.CursorPixel += 8 * Place.X;
+        Frame.Counter = "GAME 1/" + std::to_string(Games);
+    // A list near the left edge has its arrow at the edge, never wrapped.
+    Frame.CursorPixel = std::max(Frame.CursorPixel + 8 * Place.X, 0);
     return Frame;
 }
 

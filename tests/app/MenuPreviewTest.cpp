@@ -217,10 +217,10 @@ TEST(MenuPreview, DrawsTheOpenMenusFrameTitleCounterAndCursor) {
         const char* Counter;
     };
     const TCase Cases[] = {
-        {"own title", 8, "", false, false, "ROMLOOM", "1/3"},
-        {"user's title", 8, "Quilt Night", false, false, "QUILT NIGHT", "1/3"},
-        {"no title", 7, "Quilt Night", true, false, "", "1/3"},
-        {"no title where the menu has no such option", 8, "", true, false, "ROMLOOM", "1/3"},
+        {"own title", 8, "", false, false, "ROMLOOM", "GAME 1/3"},
+        {"user's title", 8, "Quilt Night", false, false, "QUILT NIGHT", "GAME 1/3"},
+        {"no title", 7, "Quilt Night", true, false, "", "GAME 1/3"},
+        {"no title where the menu has no such option", 8, "", true, false, "ROMLOOM", "GAME 1/3"},
         {"no numbers", 8, "", false, true, "ROMLOOM", ""},
     };
     const TListPlace FcPocketOwn{4, 6, 24, 10, true};

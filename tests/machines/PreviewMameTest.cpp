@@ -225,12 +225,12 @@ TEST_F(PreviewMame, EveryMachineShowsTheGamesInOrderWhereTheListLies) {
         ASSERT_TRUE(Frame.Shown);
         EXPECT_EQ(Read.Line(Screen, Frame.TitleRow, Frame.TitleColumn, int(Frame.Title.size())),
                   "ROMLOOM");
-        EXPECT_EQ(Frame.Counter, "1/3");
-        bool Counted = false;
-        for (int Row = 0; Row + 1 < ScreenRows; ++Row)
-            Counted = Counted ||
-                      Read.Line(Screen, Row, 0, ScreenColumns).find("1/3") != std::string::npos;
-        EXPECT_TRUE(Counted) << "no counter on the screen";
+        EXPECT_EQ(Frame.Counter, "GAME 1/3");
+        // The counter stands where the drawing puts it.
+        std::string CounterRow = Read.Text(Screen, Frame.CounterRow, 0, ScreenColumns);
+        EXPECT_EQ(CounterRow.find(Frame.Counter),
+                  size_t(Frame.CounterEnd + 1) - Frame.Counter.size())
+            << CounterRow;
         // Nothing more is listed after the last game.
         std::string After = Read.Line(Screen, Own.Y + 2 * int(std::size(SampleNames)), 0, 32);
         EXPECT_EQ(After.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << After;
