@@ -67,16 +67,19 @@ TMenuFrame OpenMenuLayout() {
     return Frame;
 }
 
-TMenuFrame OpenMenuFrame(const TRomloom& Rom, const TListPlace& Place, size_t Games, bool Numbers) {
-    if (MachineFirmwareState(Rom.Machine(), Rom.ChunkSource()).Kind != TFirmwareKind::OpenMenu)
+TMenuFrame OpenMenuFrame(const TRomloom& Rom, const TListPlace& Place, size_t Games) {
+    const TImageInput& Input = Rom.Input();
+    if (MachineFirmwareState(Input.Machine.Number, Rom.ChunkSource()).Kind !=
+        TFirmwareKind::OpenMenu)
         return {};
     TMenuFrame Frame = OpenMenuLayout();
-    bool NoTitle = Rom.HackNoMenuTitle() && (Rom.GetSupportFlags() & SupportNoTitle);
-    if (!NoTitle)
-        Frame.Title = Rom.MenuTitle().empty()
+    uint32_t Flags = Input.Machine.SupportFlags;
+    if (!(Input.Options.NoTitle && (Flags & SupportNoTitle)))
+        Frame.Title = Input.Options.Title.empty()
                           ? "ROMLOOM"
-                          : OpenMenuTitle(Rom.MenuTitle(), Rom.GetGameNameChars()).Text;
-    if (Numbers && Games > 0)
+                          : OpenMenuTitle(Input.Options.Title, Input.Machine.NameChars).Text;
+    // The counter goes with the numbers.
+    if (!(Input.Options.NoNumbers && (Flags & SupportNoGameNumbers)) && Games > 0)
         Frame.Counter = "GAME 1/" + std::to_string(Games);
     // A list near the left edge has its arrow at the edge, never wrapped.
     Frame.CursorPixel = std::max(Frame.CursorPixel + 8 * Place.X, 0);
@@ -120,10 +123,10 @@ TMenuPreview MenuPreview(const TRomloom& Rom, const TListPlace& Own,
                   Honoured(Rom.HackMenuGameListH(), Flags, SupportListH);
     Preview.Guessed = !Own.FromFirmware && !AllSet;
     Preview.Cells = std::clamp(ScreenColumns - Place.X, 0, Place.W);
-    bool Numbers = !(Rom.HackNoMenuGameNumbers() && (Flags & SupportNoGameNumbers));
-    Preview.Frame = OpenMenuFrame(Rom, Place, Games.size(), Numbers);
+    Preview.Frame = OpenMenuFrame(Rom, Place, Games.size());
     if (Preview.Cells == 0)
         return Preview;
+    bool Numbers = !(Rom.HackNoMenuGameNumbers() && (Flags & SupportNoGameNumbers));
     int32_t NumberWidth = Digits(Games.size());
     size_t Count = std::min(Games.size(), size_t(std::max(Place.H, 0)));
     for (size_t i = 0; i < Count; ++i) {

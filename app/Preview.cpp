@@ -64,7 +64,7 @@ uint32_t LinesPerPage(const TRomloom& Rom, const TBuildInput& Input) {
     std::vector<TPreviewGame> Games;
     for (const TBuildGame& Game : Input.Games)
         Games.push_back({Game.Name, Game.Chosen});
-    TListPlace Own = OwnListPlace(Rom.Machine(), Rom.ChunkSource());
+    TListPlace Own = OwnListPlace(Rom.Input().Machine.Number, Rom.ChunkSource());
     TMenuPreview Preview = MenuPreview(Rom, Own, Games);
     return uint32_t(std::max<int32_t>(Preview.Place.H, 1));
 }

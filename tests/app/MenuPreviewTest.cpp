@@ -1,5 +1,7 @@
 #include "app/MenuPreview.h"
 
+#include "app/Build.h"
+
 #include "builder/MenuName.h"
 #include "builder/Romloom.h"
 #include "firmware/ChunkStore.h"
@@ -225,10 +227,13 @@ TEST(MenuPreview, DrawsTheOpenMenusFrameTitleCounterAndCursor) {
     };
     const TListPlace FcPocketOwn{4, 6, 24, 10, true};
     for (const TCase& Case : Cases) {
-        TRomloom Rom(BuildMachine(Case.Machine));
-        Rom.SetMenuTitle(Case.Title);
-        Rom.SetHackNoMenuTitle(Case.NoTitle);
-        Rom.SetHackNoMenuGameNumbers(Case.NoNumbers);
+        TBuildInput Input;
+        Input.Machine = Case.Machine;
+        Input.Options.Title = Case.Title;
+        Input.Options.NoTitle = Case.NoTitle;
+        Input.Options.NoNumbers = Case.NoNumbers;
+        std::shared_ptr<TRomloom> Builder = BuilderFor(Input);
+        const TRomloom& Rom = *Builder;
         const TListPlace& Own = Case.Machine == 8 ? BittBoyOwn : FcPocketOwn;
         TMenuFrame Frame = MenuPreview(Rom, Own, Named(3)).Frame;
         EXPECT_TRUE(Frame.Shown) << Case.What;
@@ -240,6 +245,8 @@ TEST(MenuPreview, DrawsTheOpenMenusFrameTitleCounterAndCursor) {
     }
     TTempDir Dir;
     MakePassingFirmware(8).WriteTo(Dir.Path());
-    TRomloom Stock = MakeBuilder(8, Dir.Path());
-    EXPECT_FALSE(MenuPreview(Stock, BittBoyOwn, Named(3)).Frame.Shown);
+    TBuildInput Stock;
+    Stock.Machine = 8;
+    Stock.Chunks = std::make_shared<TChunkStore>(std::vector<std::filesystem::path>{Dir.Path()});
+    EXPECT_FALSE(MenuPreview(*BuilderFor(Stock), BittBoyOwn, Named(3)).Frame.Shown);
 }
