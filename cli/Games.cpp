@@ -5,6 +5,7 @@
 #include "cli/Output.h"
 
 #include "app/Games.h"
+#include "app/SkipRefused.h"
 #include "base/Error.h"
 #include "builder/MenuOptions.h"
 #include "builder/Romloom.h"
@@ -53,7 +54,10 @@ TBuildInput BuildInputOf(TBuildRequest& Request, bool Header) {
     Sources.TidyNames = Request.TidyNames;
     Sources.Sort = Request.Sort;
     const TMachineInfo* Machine = FindMachine(Request.Machine);
-    size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
+    // One row past the limit shows that the list is too long; leaving the
+    // refused out names every row past it.
+    size_t MaxRows =
+        Machine && !Request.SkipRefused ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
     TGatheredGames Gathered = GatherGames(Sources, Request.Machine, MaxRows);
     TakeListOptions(Request, Gathered.ListOptions);
     TBuildInput Input;
@@ -64,6 +68,11 @@ TBuildInput BuildInputOf(TBuildRequest& Request, bool Header) {
     Input.Header = Header;
     Input.Notices = ListOptionNotices(Request.GameList, Gathered.ListOptions);
     Input.Notices.insert(Input.Notices.end(), Gathered.Notices.begin(), Gathered.Notices.end());
+    if (Request.SkipRefused)
+        for (const TRefusedGame& Refused : LeaveOutRefused(Input))
+            WarnLater("left out " + (Refused.Kind == TFindingKind::LoadFailed
+                                         ? RowMessage(Refused.Game, Refused.Reason)
+                                         : GameMessage(Refused.Game.FileName, Refused.Reason)));
     return Input;
 }
 

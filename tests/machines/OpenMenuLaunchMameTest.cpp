@@ -161,6 +161,10 @@ TEST_P(LaunchMenu, ListsTheFittedNamesInOrder) {
               std::string(size_t(CounterCol - DefaultX), '~'));
     EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
     EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen), "   GAME 1/12");
+    // The arrow leaves a blank cell before the number and the outer 8 pixels free.
+    EXPECT_EQ(Screen.Ram[0x203], 8 * DefaultX - 20);
+    EXPECT_EQ(Screen.Ram[0x207], 8 * DefaultX - 12);
+    EXPECT_GE(Screen.Ram[0x203], 8);
     EXPECT_EQ(Screen.Word(ShownSel), 0);
     EXPECT_EQ(Screen.Ram[MenuIdle], 1);
     EXPECT_GT(Screen.Word(MusicTicks), 30);
@@ -230,7 +234,12 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, Layout.W), "1 PIXEL GARDEN");
      }},
-    {"NoTitle", [](TRomloom& Rom) { Rom.SetHackNoMenuTitle(true); },
+    // also over a title of the user's own (the HKB-502's No Title zeroes its text)
+    {"NoTitle",
+     [](TRomloom& Rom) {
+         Rom.SetHackNoMenuTitle(true);
+         Rom.SetMenuTitle("Quilt Night");
+     },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
          EXPECT_EQ(Read.Text(Screen, TitleRow, TitleCol, 7), "~~~~~~~");
          EXPECT_EQ(Read.Text(Screen, TitleRow + 1, TitleCol, 7, true), "~~~~~~~");

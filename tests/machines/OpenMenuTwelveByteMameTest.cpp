@@ -499,7 +499,11 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");
      }},
-    {"NoTitle", &TMenuMachine::Title, [](TRomloom& Rom) { Rom.SetHackNoMenuTitle(true); },
+    {"NoTitle", &TMenuMachine::Title,
+     [](TRomloom& Rom) {
+         Rom.SetHackNoMenuTitle(true);
+         Rom.SetMenuTitle("Quilt Night");
+     },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Text(Screen, TitleRow, TitleCol, 7), "~~~~~~~");
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");
