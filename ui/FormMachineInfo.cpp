@@ -8,6 +8,7 @@
 #include "machines/FlashChips.h"
 #include "machines/MameDrivers.h"
 #include "machines/OpenMenu.h"
+#include "platform/Paths.h"
 #include "ui/Notices.h"
 #include "ui/Window.h"
 
@@ -84,6 +85,15 @@ TFormMachineInfo::TFormMachineInfo(QWidget* Parent) : QDialog(Parent) {
         FImportAsked = true;
         accept();
     });
+    FButtonForget = new QPushButton("Forget firmware...", this);
+    FButtonForget->setObjectName("ButtonForgetFirmware");
+    FButtonForget->setToolTip("Move the imported firmware aside, so that the machine goes back "
+                              "to Romloom's open menu");
+    FButtonForget->setVisible(false);
+    connect(FButtonForget, &QPushButton::clicked, this, [this] {
+        FForgetAsked = true;
+        accept();
+    });
     FLimitReason = new QLabel(this);
     FLimitReason->setObjectName("LabelGameLimitReason");
     FLimitReason->setWordWrap(false);
@@ -112,6 +122,10 @@ void TFormMachineInfo::FitSize() {
     FButtonImport->adjustSize();
     FButtonImport->setGeometry(Margin, Height - Margin - ButtonSize.height(),
                                std::max(FButtonImport->width(), 110), ButtonSize.height());
+    FButtonForget->adjustSize();
+    FButtonForget->setGeometry(FButtonImport->geometry().right() + 6,
+                               Height - Margin - ButtonSize.height(),
+                               std::max(FButtonForget->width(), 110), ButtonSize.height());
     setFixedSize(Width, Height);
 }
 
@@ -185,6 +199,14 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     bool Missing =
         Info && MachineFirmwareState(Machine, Rom.ChunkSource()).Kind != TFirmwareKind::Ready;
     FButtonImport->setVisible(Missing);
+    // Forget is offered where the user's own folder holds a chunk of the machine.
+    bool Imported = false;
+    std::filesystem::path Own = TChunkStore::UserFirmwareFolder();
+    if (Info)
+        for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkSource()))
+            Imported =
+                Imported || (Chunk.Present && PathFromUtf8(Chunk.Origin).parent_path() == Own);
+    FButtonForget->setVisible(Imported);
     const TMameDriver* Driver = FindMameDriver(Machine);
     SetText(11, Driver && Driver->Driver
                     ? QString("%1 (driver status: %2)")

@@ -268,6 +268,8 @@ void TFormMain::ButtonMachineInfoClick() {
     FDesktop.RunModal(Dialog);
     if (Dialog.ImportAsked())
         ImportFirmware(uint32_t(FMachine), nullptr);
+    else if (Dialog.ForgetAsked())
+        ForgetImportedFirmware(uint32_t(FMachine));
 }
 
 QString TFormMain::AboutText(const QString& Documentation) {
