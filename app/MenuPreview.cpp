@@ -1,8 +1,11 @@
 #include "app/MenuPreview.h"
 
-#include "firmware/ChunkStore.h"
+#include "app/FirmwareState.h"
+#include "builder/MenuTitle.h"
+
 #include "builder/MenuName.h"
 #include "builder/Romloom.h"
+#include "firmware/ChunkStore.h"
 #include "machines/Catalog.h"
 #include "machines/FirmwareLayout.h"
 
@@ -47,6 +50,42 @@ int32_t Effective(int32_t Option, uint32_t Flags, uint32_t Bit, int32_t Own) {
     return Honoured(Option, Flags, Bit) ? (Option & 0xFF) : Own;
 }
 
+// Where the open menu draws around its list (data/openmenu's screen layout);
+// the cursor's place is from the list's left edge.
+TMenuFrame OpenMenuLayout() {
+    TMenuFrame Frame;
+    Frame.Shown = true;
+    Frame.TitleRow = 2;
+    Frame.TitleColumn = 2;
+    Frame.CounterRow = 26;
+    Frame.CounterEnd = 29;
+    Frame.CursorPixel = -20;
+    Frame.FrameLeft = 12;
+    Frame.FrameTop = 12;
+    Frame.FrameRight = 244;
+    Frame.FrameBottom = 228;
+    return Frame;
+}
+
+TMenuFrame OpenMenuFrame(const TRomloom& Rom, const TListPlace& Place, size_t Games) {
+    const TImageInput& Input = Rom.Input();
+    if (MachineFirmwareState(Input.Machine.Number, Rom.ChunkSource()).Kind !=
+        TFirmwareKind::OpenMenu)
+        return {};
+    TMenuFrame Frame = OpenMenuLayout();
+    uint32_t Flags = Input.Machine.SupportFlags;
+    if (!(Input.Options.NoTitle && (Flags & SupportNoTitle)))
+        Frame.Title = Input.Options.Title.empty()
+                          ? "ROMLOOM"
+                          : OpenMenuTitle(Input.Options.Title, Input.Machine.NameChars).Text;
+    // The counter goes with the numbers.
+    if (!(Input.Options.NoNumbers && (Flags & SupportNoGameNumbers)) && Games > 0)
+        Frame.Counter = "GAME 1/" + std::to_string(Games);
+    // A list near the left edge has its arrow at the edge, never wrapped.
+    Frame.CursorPixel = std::max(Frame.CursorPixel + 8 * Place.X, 0);
+    return Frame;
+}
+
 } // namespace
 
 TListPlace OwnListPlace(uint32_t Machine, const TChunkSource& Store) {
@@ -84,6 +123,7 @@ TMenuPreview MenuPreview(const TRomloom& Rom, const TListPlace& Own,
                   Honoured(Rom.HackMenuGameListH(), Flags, SupportListH);
     Preview.Guessed = !Own.FromFirmware && !AllSet;
     Preview.Cells = std::clamp(ScreenColumns - Place.X, 0, Place.W);
+    Preview.Frame = OpenMenuFrame(Rom, Place, Games.size());
     if (Preview.Cells == 0)
         return Preview;
     bool Numbers = !(Rom.HackNoMenuGameNumbers() && (Flags & SupportNoGameNumbers));

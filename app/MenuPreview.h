@@ -41,15 +41,31 @@ struct TPreviewLine {
     std::string Text;   // what the line's cells show: number, a blank, the name, cut to Cells
 };
 
+// What Romloom's open menu draws around its list: a frame, the title, the
+// counter of the game under the cursor and the cursor itself.
+struct TMenuFrame {
+    bool Shown = false; // the machine runs our open menu; nothing below is drawn otherwise
+    std::string Title;  // as the menu shows it; empty when hidden
+    int32_t TitleRow = 0, TitleColumn = 0;
+    std::string Counter;                    // "1/12"; empty when hidden
+    int32_t CounterRow = 0, CounterEnd = 0; // the column of its last character
+    int32_t CursorPixel = 0;                // the cursor's left edge, in pixels
+    // The frame's edges, in pixels from the screen's top left corner.
+    int32_t FrameLeft = 0, FrameTop = 0, FrameRight = 0, FrameBottom = 0;
+};
+
 struct TMenuPreview {
     TListPlace Place;     // the list as the menu places it; it may run past the screen's edges
     int32_t Cells = 0;    // cells of a line on the screen: W cut at the right edge
     bool Guessed = false; // X, Y or H is the machine's own, which its firmware did not tell
     std::vector<TPreviewLine> Lines; // the first games, as many as H lines and the screen hold
+    TMenuFrame Frame;
 };
 
 // The list of Rom's machine and options over Own (the machine's own place,
 // taken where an option is default or not supported), with the first of Games.
-// A line is shown when both its tile rows lie on the screen.
+// A line is shown when both its tile rows lie on the screen. Where Rom's
+// machine runs our open menu (its firmware in Rom's chunk source is ours),
+// Frame holds what that menu draws around the list.
 TMenuPreview MenuPreview(const TRomloom& Rom, const TListPlace& Own,
                          std::span<const TPreviewGame> Games);

@@ -26,6 +26,7 @@ void AddMachineCommands(CLI::App& App, TCommands& Commands); // machines, info
 void AddMakeCommand(CLI::App& App, TCommands& Commands);
 void AddCheckCommand(CLI::App& App, TCommands& Commands);
 void AddTestCommand(CLI::App& App, TCommands& Commands);
+void AddPreviewCommand(CLI::App& App, TCommands& Commands);
 void AddFirmwareCommands(CLI::App& App, TCommands& Commands); // firmware import, status, verify
 void AddFlashCommands(CLI::App& App, TCommands& Commands);    // dump, flash
 void AddImageCommands(CLI::App& App, TCommands& Commands);    // inspect, extract

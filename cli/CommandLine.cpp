@@ -82,6 +82,7 @@ int Run(int argc, char** argv) {
     AddMakeCommand(App, Commands);
     AddCheckCommand(App, Commands);
     AddTestCommand(App, Commands);
+    AddPreviewCommand(App, Commands);
     AddFirmwareCommands(App, Commands);
     AddFlashCommands(App, Commands);
     AddImageCommands(App, Commands);

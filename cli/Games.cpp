@@ -9,9 +9,9 @@
 #include "base/Error.h"
 #include "builder/MenuOptions.h"
 #include "builder/Romloom.h"
-#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "machines/Profiles.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <set>

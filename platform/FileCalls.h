@@ -51,7 +51,7 @@ bool ProcessAlive(unsigned long Id);
 // lets the program end as it would have.
 void InstallCleanup(void (*Cleanup)());
 void RemoveCleanup();
-// Removes a file from within Cleanup.
+// Removes a file, or an empty folder, from within Cleanup.
 void RemoveNow(const TNameChar* Name);
 
 // Holds those interruptions off until ReleaseInterruptions (same thread).

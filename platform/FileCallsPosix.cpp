@@ -146,7 +146,8 @@ void RemoveCleanup() {
 }
 
 void RemoveNow(const TNameChar* Name) {
-    ::unlink(Name);
+    if (::unlink(Name) != 0)
+        ::rmdir(Name); // an empty folder
 }
 
 void HoldInterruptions() {

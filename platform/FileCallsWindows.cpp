@@ -141,7 +141,8 @@ void RemoveCleanup() {
 }
 
 void RemoveNow(const TNameChar* Name) {
-    DeleteFileW(Name);
+    if (!DeleteFileW(Name))
+        RemoveDirectoryW(Name); // an empty folder
 }
 
 void HoldInterruptions() {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -73,16 +74,24 @@ constexpr int TemporarySlots = 1024;
 std::atomic<const TNameChar*> GTemporaries[TemporarySlots];
 int GTemporaryCount = 0;
 
-// Run on an interruption: only lock-free reads and the removal itself.
+// Run on an interruption: only lock-free reads and the removal itself. A
+// registered folder goes once the files and folders in it have gone, so the
+// names are gone through as often as folders may nest.
 void RemoveRegisteredTemporaries() {
-    for (auto& Slot : GTemporaries)
-        if (const TNameChar* Name = Slot.load())
-            FileCalls::RemoveNow(Name);
+    for (int Pass = 0; Pass < 4; ++Pass)
+        for (auto& Slot : GTemporaries)
+            if (const TNameChar* Name = Slot.load())
+                FileCalls::RemoveNow(Name);
 }
+
+// Registering and unregistering may come from several threads (a preview
+// running beside a build); the handler only reads the slots.
+std::mutex GTemporaryMutex;
 
 } // namespace
 
 int RegisterTemporary(const fs::path& Name) {
+    std::lock_guard<std::mutex> Lock(GTemporaryMutex);
     for (int i = 0; i < TemporarySlots; ++i) {
         if (GTemporaries[i].load())
             continue;
@@ -97,6 +106,7 @@ int RegisterTemporary(const fs::path& Name) {
 void UnregisterTemporary(int Slot) {
     if (Slot < 0)
         return;
+    std::lock_guard<std::mutex> Lock(GTemporaryMutex);
     GTemporaries[Slot].store(nullptr);
     if (--GTemporaryCount == 0)
         FileCalls::RemoveCleanup();

@@ -136,9 +136,10 @@ void SetWriteProbe(TWriteProbe Probe);
 // short hidden name in Target's folder, whatever Target's own length.
 std::string TemporaryPrefix(const std::filesystem::path& Target);
 
-// Names a file of this program's own that SIGINT, SIGTERM and SIGHUP (on
-// Windows Ctrl-C and closing the console) remove before the program ends, as
-// they remove the temporary files of the writer. Name must stay alive until
-// it is unregistered. Returns its slot, or -1 when every slot is taken.
+// Names a file of this program's own, or a folder (removed once it is empty),
+// that SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C and closing the console)
+// remove before the program ends, as they remove the temporary files of the
+// writer. Name must stay alive until it is unregistered. Returns its slot, or
+// -1 when every slot is taken.
 int RegisterTemporary(const std::filesystem::path& Name);
 void UnregisterTemporary(int Slot);

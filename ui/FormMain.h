@@ -36,6 +36,7 @@ class TGameListPanel;
 class TGameListView;
 class TRomloom;
 class TScreenPreview;
+class TMenuPreviewPane;
 struct TDumpReport;
 struct TGameListEntry;
 struct TFileDialogSetup;
@@ -147,6 +148,9 @@ private:
     void EnableOptionControls(uint32_t SupportFlags);
     // Draws the list's place and first names as the options put them.
     void RefreshScreenPreview();
+    // The Preview pane: made beside the window; asked for the menu again.
+    void CreateMenuPreviewPane();
+    void RequestMenuPicture();
     // Shows, under the options, where the list as chosen runs off the screen.
     void ShowListOffScreen();
     void ShowMachinePicture();
@@ -304,6 +308,7 @@ private:
     QCheckBox* CheckBoxSameHalf = nullptr;
     QLabel* LabelListOffScreen = nullptr; // says where the chosen list leaves the screen
     TScreenPreview* PaintBoxGameList = nullptr;
+    TMenuPreviewPane* MenuPreviewPane = nullptr;
     QLabel* LabelMenuTitle = nullptr;
     QLineEdit* EditMenuTitle = nullptr;
     TGameListPanel* PanelGames = nullptr;

@@ -196,6 +196,7 @@ void TFormMain::CreateControls() {
     // A typed emulator path enables Test as a chosen one does.
     connect(EditFileEmulator, &QLineEdit::textChanged, this,
             [this] { Guarded([this] { UpdateControls(); }); });
+    CreateMenuPreviewPane();
 }
 
 // Each list box's "default" entry names the machine's own value, and its tip

@@ -224,6 +224,7 @@ void TFormMain::RefreshScreenPreview() {
         Games.push_back({Game.Name, Game.Chosen});
     }
     PaintBoxGameList->SetPreview(MenuPreview(*FRomloom, FOwnListPlace, Games));
+    RequestMenuPicture();
     ShowListOffScreen();
 }
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPolygonF>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -18,6 +19,8 @@ const QColor ListFill(0xF0, 0xC0, 0x40, 70);
 const QColor ListEdge(0xF0, 0xC0, 0x40);
 const QColor NameInk(0xFF, 0xFF, 0xFF);
 const QColor NumberInk(0x9F, 0xC3, 0xFF);
+const QColor FrameInk(0x4C, 0x8C, 0xF0);
+const QColor CursorInk(0xD8, 0xC8, 0x40);
 
 constexpr int MagnifiedTile = 10; // pixels per tile of the larger drawing
 constexpr int MagnifiedGap = 8;   // between the drawing and the larger one
@@ -35,28 +38,58 @@ QFont CellFont(double Cell) {
     return Font;
 }
 
-void PaintLines(QPainter& Painter, QPointF Origin, double Tile, const TMenuPreview& Preview) {
+// Text in cells two tiles high from Column of Row; the first Marked cells in Marker.
+void PaintCells(QPainter& Painter, QPointF Origin, double Tile, int32_t Row, int32_t Column,
+                const std::string& Text, QColor Ink, size_t Marked = 0, QColor Marker = {}) {
     bool Letters = Tile >= SmallestLetterCell;
-    if (Letters)
-        Painter.setFont(CellFont(Tile));
-    for (const TPreviewLine& Line : Preview.Lines) {
-        size_t NumberCells = Line.Number.size();
-        for (size_t k = 0; k < Line.Text.size(); ++k) {
-            char Letter = Line.Text[k];
-            if (Letter == ' ')
-                continue;
-            QRectF Cell(Origin.x() + (Preview.Place.X + double(k)) * Tile,
-                        Origin.y() + Line.Row * Tile, Tile, 2 * Tile);
-            QColor Ink = k < NumberCells ? NumberInk : NameInk;
-            if (Letters) {
-                Painter.setPen(Ink);
-                Painter.drawText(Cell, Qt::AlignCenter, QString(QChar(Letter)));
-            } else {
-                Painter.fillRect(Cell.adjusted(Tile * 0.1, Tile * 0.5, -Tile * 0.1, -Tile * 0.5),
-                                 Ink);
-            }
+    for (size_t k = 0; k < Text.size(); ++k) {
+        char Letter = Text[k];
+        if (Letter == ' ')
+            continue;
+        QRectF Cell(Origin.x() + (Column + double(k)) * Tile, Origin.y() + Row * Tile, Tile,
+                    2 * Tile);
+        QColor Color = k < Marked ? Marker : Ink;
+        if (Letters) {
+            Painter.setPen(Color);
+            Painter.drawText(Cell, Qt::AlignCenter, QString(QChar(Letter)));
+        } else {
+            Painter.fillRect(Cell.adjusted(Tile * 0.1, Tile * 0.5, -Tile * 0.1, -Tile * 0.5),
+                             Color);
         }
     }
+}
+
+void PaintLines(QPainter& Painter, QPointF Origin, double Tile, const TMenuPreview& Preview) {
+    for (const TPreviewLine& Line : Preview.Lines)
+        PaintCells(Painter, Origin, Tile, Line.Row, Preview.Place.X, Line.Text, NameInk,
+                   Line.Number.size(), NumberInk);
+}
+
+// The open menu's frame, title, counter and the cursor on the first line.
+void PaintFrame(QPainter& Painter, QPointF Origin, double Tile, const TMenuPreview& Preview) {
+    const TMenuFrame& Frame = Preview.Frame;
+    if (!Frame.Shown)
+        return;
+    double Pixel = Tile / 8;
+    Painter.setPen(QPen(FrameInk, std::max(1.0, 2 * Pixel)));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(QRectF(Origin.x() + Frame.FrameLeft * Pixel,
+                            Origin.y() + Frame.FrameTop * Pixel,
+                            (Frame.FrameRight - Frame.FrameLeft) * Pixel,
+                            (Frame.FrameBottom - Frame.FrameTop) * Pixel));
+    PaintCells(Painter, Origin, Tile, Frame.TitleRow, Frame.TitleColumn, Frame.Title, NameInk);
+    PaintCells(Painter, Origin, Tile, Frame.CounterRow,
+               Frame.CounterEnd + 1 - int32_t(Frame.Counter.size()), Frame.Counter, NameInk);
+    if (Preview.Lines.empty())
+        return;
+    double Left = Origin.x() + Frame.CursorPixel * Pixel;
+    double Top = Origin.y() + Preview.Lines.front().Row * Tile;
+    QPolygonF Arrow({QPointF(Left, Top + 4 * Pixel), QPointF(Left + 8 * Pixel, Top + 8 * Pixel),
+                     QPointF(Left, Top + 12 * Pixel)});
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(CursorInk);
+    Painter.drawPolygon(Arrow);
+    Painter.setBrush(Qt::NoBrush);
 }
 
 } // namespace
@@ -110,7 +143,10 @@ void TScreenPreview::Paint(QPainter& Painter, const QRectF& Area, const TMenuPre
         Painter.setPen(QPen(ListEdge, 0));
         Painter.drawRect(Shown.adjusted(0, 0, -0.5, -0.5));
     }
+    if (Tile >= SmallestLetterCell)
+        Painter.setFont(CellFont(Tile));
     PaintLines(Painter, Origin, Tile, Preview);
+    PaintFrame(Painter, Origin, Tile, Preview);
     Painter.restore();
 }
 

@@ -30,8 +30,8 @@ _romloom_cli() {
     compopt -o filenames 2>/dev/null
 
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W "machines info make test check firmware inspect extract dump
-            flash --version -h --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "machines info make test check preview firmware inspect
+            extract dump flash --version -h --help" -- "$cur"))
         return
     fi
     if [[ $command == firmware && COMP_CWORD -eq 2 ]]; then
@@ -54,6 +54,8 @@ _romloom_cli() {
         if [[ $command == extract ]]; then
             local IFS=$'\n'
             COMPREPLY=($(compgen -d -- "$cur"))
+        elif [[ $command == preview ]]; then
+            _romloom_cli_files png
         else
             _romloom_cli_files bin
         fi
@@ -63,7 +65,7 @@ _romloom_cli() {
         _romloom_cli_files txt
         return
         ;;
-    --emulator)
+    --emulator | --mame)
         local IFS=$'\n'
         COMPREPLY=($(compgen -c -- "$cur") $(compgen -f -- "$cur"))
         return
@@ -72,7 +74,11 @@ _romloom_cli() {
         COMPREPLY=($(compgen -W "$_romloom_cli_programmers" -- "$cur"))
         return
         ;;
-    --list-x | --list-y | --list-w | --list-h | --chip)
+    --list-x | --list-y | --list-w | --list-h | --chip | --page)
+        return
+        ;;
+    --scale)
+        COMPREPLY=($(compgen -W "1 2 3 4" -- "$cur"))
         return
         ;;
     esac
@@ -84,6 +90,7 @@ _romloom_cli() {
     make) options+=" $_romloom_cli_build -o --output --header --json --report --tidy-names --sort --skip-refused" ;;
     test) options+=" $_romloom_cli_build -o --output --emulator --json --tidy-names --sort --skip-refused" ;;
     check) options+=" $_romloom_cli_build --tidy-names --sort --json" ;;
+    preview) options+=" $_romloom_cli_build -o --output --page --scale --mame --tidy-names --sort" ;;
     inspect) options+=" --machine --json" ;;
     extract) options+=" --machine -o --output --force" ;;
     dump) options+=" --machine --programmer --chip" ;;
@@ -105,7 +112,7 @@ _romloom_cli() {
     # What stands on its own after the options.
     case $command in
     info) COMPREPLY=($(compgen -W "$_romloom_cli_machines" -- "$cur")) ;;
-    make | test | check) _romloom_cli_files nes NES ;;
+    make | test | check | preview) _romloom_cli_files nes NES ;;
     inspect | extract | flash | dump) _romloom_cli_files bin rom ;;
     firmware) [[ $sub == import || $sub == verify ]] && _romloom_cli_files bin rom ;;
     esac

@@ -1,11 +1,14 @@
 #include "app/MenuPreview.h"
 
-#include "firmware/ChunkStore.h"
+#include "app/Build.h"
+
 #include "builder/MenuName.h"
 #include "builder/Romloom.h"
+#include "firmware/ChunkStore.h"
 #include "machines/FirmwareLayout.h"
-#include "support/Fixtures.h"
 #include "machines/Profiles.h"
+#include "support/Fixtures.h"
+#include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +204,49 @@ TEST(MenuPreview, SaysWhenItDrawsAPlaceTheFirmwareDidNotTell) {
     EXPECT_TRUE(MenuPreview(Builder(0, 2, 3, -1, -1), Usual, Named(1)).Guessed);
     EXPECT_FALSE(MenuPreview(Builder(0, 2, 3, -1, 4), Usual, Named(1)).Guessed);
     EXPECT_FALSE(MenuPreview(Builder(0, -1, -1, -1, -1), BittBoyOwn, Named(1)).Guessed);
+}
+
+// On our open menu the drawing has its frame, title, counter and cursor; the
+// options hide the title and the counter as the menu does; on imported
+// firmware there is none of it.
+TEST(MenuPreview, DrawsTheOpenMenusFrameTitleCounterAndCursor) {
+    struct TCase {
+        const char* What;
+        uint32_t Machine;
+        std::string Title;
+        bool NoTitle, NoNumbers;
+        const char* Shown;
+        const char* Counter;
+    };
+    const TCase Cases[] = {
+        {"own title", 8, "", false, false, "ROMLOOM", "GAME 1/3"},
+        {"user's title", 8, "Quilt Night", false, false, "QUILT NIGHT", "GAME 1/3"},
+        {"no title", 7, "Quilt Night", true, false, "", "GAME 1/3"},
+        {"no title where the menu has no such option", 8, "", true, false, "ROMLOOM", "GAME 1/3"},
+        {"no numbers", 8, "", false, true, "ROMLOOM", ""},
+    };
+    const TListPlace FcPocketOwn{4, 6, 24, 10, true};
+    for (const TCase& Case : Cases) {
+        TBuildInput Input;
+        Input.Machine = Case.Machine;
+        Input.Options.Title = Case.Title;
+        Input.Options.NoTitle = Case.NoTitle;
+        Input.Options.NoNumbers = Case.NoNumbers;
+        std::shared_ptr<TRomloom> Builder = BuilderFor(Input);
+        const TRomloom& Rom = *Builder;
+        const TListPlace& Own = Case.Machine == 8 ? BittBoyOwn : FcPocketOwn;
+        TMenuFrame Frame = MenuPreview(Rom, Own, Named(3)).Frame;
+        EXPECT_TRUE(Frame.Shown) << Case.What;
+        EXPECT_EQ(Frame.Title, Case.Shown) << Case.What;
+        EXPECT_EQ(Frame.Counter, Case.Counter) << Case.What;
+        // Left of the list, on the screen.
+        EXPECT_GE(Frame.CursorPixel, 0) << Case.What;
+        EXPECT_LT(Frame.CursorPixel, 8 * Own.X) << Case.What;
+    }
+    TTempDir Dir;
+    MakePassingFirmware(8).WriteTo(Dir.Path());
+    TBuildInput Stock;
+    Stock.Machine = 8;
+    Stock.Chunks = std::make_shared<TChunkStore>(std::vector<std::filesystem::path>{Dir.Path()});
+    EXPECT_FALSE(MenuPreview(*BuilderFor(Stock), BittBoyOwn, Named(3)).Frame.Shown);
 }
