@@ -93,8 +93,8 @@ json WindowsJson(const TRomloom& Rom) {
 
 json GamesJson(const TRomloom& Rom) {
     json Games = json::array();
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo& Game = Rom.GameInfo(i);
+    for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+        const TGameInfo& Game = Rom.Input().Games[i];
         json Entry = {{"index", i}, {"number", Game.Number}};
         if (!Game.FileName.empty())
             Entry["file"] = Game.FileName;
@@ -156,7 +156,7 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
             {"max_games", Machine.MaxGames},
             {"support_flags", Machine.SupportFlags},
             {"supported_mappers", Machine.SupportedMappers},
-            {"name_chars", Rom.GetGameNameChars()},
+            {"name_chars", Rom.Input().Machine.NameChars},
             {"notes", Machine.Notes},
             {"rom_size", Machine.RomSize},
             {"chunks", Chunks},
@@ -313,7 +313,7 @@ void RunInfo(uint32_t Number, bool Json) {
     std::printf("Number / prefix:   %u / %s\n", Machine.Number, Machine.Prefix);
     std::printf("Max games:         %u\n", Machine.MaxGames);
     std::printf("Supported mappers: %s\n", Machine.SupportedMappers);
-    std::printf("Name characters:   %s\n", Rom.GetGameNameChars().c_str());
+    std::printf("Name characters:   %s\n", Rom.Input().Machine.NameChars.c_str());
     std::printf("Menu options:      %s\n", SupportedOptions(Machine.SupportFlags).c_str());
     std::printf("ROM size:          %u bytes\n", Machine.RomSize);
     if (const TFlashChip* Chip = FindFlashChip(Number))

@@ -107,16 +107,16 @@ std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const u
 std::string TitleIgnoredReason(const TRomloom& Rom) {
     if (!Rom.TitleIgnored())
         return {};
-    const TMachineInfo* Info = FindMachine(Rom.Machine());
+    const TMachineInfo* Info = FindMachine(Rom.Input().Machine.Number);
     return std::string("the image carries the firmware of ") +
            (Info ? Info->DisplayName : "the machine") + ", whose menu shows its own title";
 }
 
 std::string MenuTitleWarning(const TRomloom& Rom) {
-    if (Rom.MenuTitle().empty() || Rom.TitleIgnored())
+    if (Rom.Input().Options.Title.empty() || Rom.TitleIgnored())
         return {};
     std::string Dropped;
-    OpenMenuTitleText(Rom.MenuTitle(), &Dropped);
+    OpenMenuTitleText(Rom.Input().Options.Title, &Dropped);
     return Dropped.empty() ? std::string()
                            : "the menu cannot show these characters of the title, which shows "
                              "spaces there: " +

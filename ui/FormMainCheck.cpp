@@ -208,8 +208,10 @@ void TFormMain::SortByNameClick() {
                               Selected);
         }
         std::stable_sort(Rows.begin(), Rows.end(), [this](const auto& A, const auto& B) {
-            return MenuSortKey(*FRomloom, A.first->Data.SourceName(), A.first->Data.HasName) <
-                   MenuSortKey(*FRomloom, B.first->Data.SourceName(), B.first->Data.HasName);
+            return MenuSortKey(FRomloom->Input(), A.first->Data.SourceName(),
+                               A.first->Data.HasName) < MenuSortKey(FRomloom->Input(),
+                                                                    B.first->Data.SourceName(),
+                                                                    B.first->Data.HasName);
         });
         for (const auto& [Row, Selected] : Rows) {
             ListViewGames->addTopLevelItem(Row);

@@ -65,7 +65,7 @@ void TFormMain::AddGameToList(const std::string& File, bool HasName, const std::
     Data.HasName = HasName;
     Data.Chosen = Name;
     Data.Check = DescribeGame(Game, File);
-    Data.MenuName = FitMenuName(*FRomloom, Data.SourceName(), Data.HasName,
+    Data.MenuName = FitMenuName(FRomloom->Input(), Data.SourceName(), Data.HasName,
                                 uint32_t(ListViewGames->RowCount() + 1))
                         .Text;
     auto* Item = new TGameItem(std::move(Data));
@@ -90,8 +90,9 @@ void TFormMain::AddGameToList(const std::string& File, bool HasName, const std::
 void TFormMain::UpdateGameNames() {
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
         TGameItem* Row = ListViewGames->Row(i);
-        Row->Data.MenuName =
-            FitMenuName(*FRomloom, Row->Data.SourceName(), Row->Data.HasName, uint32_t(i + 1)).Text;
+        Row->Data.MenuName = FitMenuName(FRomloom->Input(), Row->Data.SourceName(),
+                                         Row->Data.HasName, uint32_t(i + 1))
+                                 .Text;
         Row->setText(ColumnNumber, QString::number(i + 1));
         Row->setText(ColumnName, QString::fromStdString(Row->Data.MenuName));
     }
@@ -165,7 +166,7 @@ void TFormMain::AddGameFiles(const std::vector<std::string>& Files) {
     Guarded([&] {
         AfterListChange([&] {
             for (const std::string& File : ExpandFolders(Files, Problems)) {
-                if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount())
+                if (int64_t(ListViewGames->RowCount()) >= FRomloom->Input().Machine.MaxGames)
                     Fail("too many games for this machine");
                 try {
                     AddGameToList(File);
@@ -304,7 +305,7 @@ void TFormMain::ToolButtonGameListLoadClick() {
 void TFormMain::LoadGameList(const QString& FileName) {
     QStringList Problems, OptionProblems;
     size_t LeftOut = 0;
-    uint32_t Limit = FRomloom->GetMaxGameCount();
+    uint32_t Limit = FRomloom->Input().Machine.MaxGames;
     Guarded([&] {
         AfterListChange([&] {
             // The list is replaced only once the whole file has been read, and
@@ -348,7 +349,7 @@ void TFormMain::LoadListEntry(const TGameListEntry& Entry, const std::string& Li
     // A name chosen in the list names its file, not a folder's games.
     bool Folder = Files.size() != 1 || Files[0] != Entry.FileName;
     for (const std::string& File : Files) {
-        if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount()) {
+        if (int64_t(ListViewGames->RowCount()) >= FRomloom->Input().Machine.MaxGames) {
             ++LeftOut;
             continue;
         }

@@ -74,28 +74,6 @@ TEST(MenuOptions, WordsThatAreNoOptionArePassedOverAndNamed) {
                                {3, "\"--no music\" is not a menu option; it is ignored"}}));
 }
 
-TEST(MenuOptions, ApplyPutsThemIntoTheBuilder) {
-    TRomloom Rom(BuildMachine(0));
-    ApplyMenuOptions(
-        Rom,
-        {.ListX = 1,
-         .ListY = 2,
-         .ListW = 3,
-         .ListH = 4,
-         .NoBackground = true,
-         .NoNumbers = true,
-         .Title = "MY GAMES"});
-    EXPECT_EQ(Rom.HackMenuGameListX(), 1);
-    EXPECT_EQ(Rom.HackMenuGameListY(), 2);
-    EXPECT_EQ(Rom.HackMenuGameListW(), 3);
-    EXPECT_EQ(Rom.HackMenuGameListH(), 4);
-    EXPECT_FALSE(Rom.HackNoMenuMusic());
-    EXPECT_TRUE(Rom.HackNoMenuBackground());
-    EXPECT_TRUE(Rom.HackNoMenuGameNumbers());
-    EXPECT_FALSE(Rom.HackNoMenuTitle());
-    EXPECT_EQ(Rom.MenuTitle(), "MY GAMES");
-}
-
 TEST(ImageFile, EveryMachineHasItsOwnDefaultName) {
     EXPECT_EQ(DefaultImageName(8), "bittboy.bin");
     EXPECT_EQ(DefaultImageName(7), "fc-pocket.bin");

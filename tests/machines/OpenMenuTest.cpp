@@ -177,10 +177,10 @@ TEST_F(OpenMenuBuild, OwnListValuesAreWhatTheOptionsWrite) {
     TRomloom Plain = Builder();
     TBytes Default = Build(Plain);
     TRomloom Rom = Builder();
-    Rom.SetHackMenuGameListX(Default[0x60438]);
-    Rom.SetHackMenuGameListY(Default[0x60439]);
-    Rom.SetHackMenuGameListH(Default[0x60436]);
-    Rom.SetHackMenuGameListW(Default[0x7CD79]);
+    Rom.Input().Options.ListX = Default[0x60438];
+    Rom.Input().Options.ListY = Default[0x60439];
+    Rom.Input().Options.ListH = Default[0x60436];
+    Rom.Input().Options.ListW = Default[0x7CD79];
     EXPECT_TRUE(Build(Rom) == Default);
     EXPECT_EQ(Default[0x7CD79], 20); // the machine's default list width
 }
@@ -213,7 +213,7 @@ TEST_F(OpenMenuBuild, BackgroundIsOneRunLengthScreen) {
     EXPECT_EQ(Decoded, 1024u);
     EXPECT_LT(At, 0x60432u);
     TRomloom Rom = Builder();
-    Rom.SetHackNoMenuBackground(true);
+    Rom.Input().Options.NoBackground = true;
     TBytes Image = Build(Rom);
     EXPECT_EQ(Image[0x60056], Chunk[0x60056]);
     EXPECT_EQ(Image[0x60057], 0xFF);

@@ -81,7 +81,7 @@ TEST(TestProgram, BuiltInProgramIsUsedWithoutATestFileInTheFolders) {
         TSyntheticFirmware(Machine).WriteTo(Dir.Path());
         TRomloom Rom = MakeBuilder(Machine, Dir.Path());
         auto Image = Build(Rom);
-        const TGameInfo& Test = Rom.GameInfo(0);
+        const TGameInfo& Test = Rom.Input().Games[0];
         EXPECT_EQ(Slice(Image, Test.PrgAddr, 0x8000), Slice(Committed, 0, 0x8000)) << Machine;
         EXPECT_EQ(Slice(Image, Test.ChrAddr, 0x2000), Slice(Committed, 0x8000, 0x2000)) << Machine;
         EXPECT_EQ(Test.ResetAddr, Reset);
@@ -102,7 +102,7 @@ TEST(TestProgram, TestFileInAFirmwareFolderOverridesTheBuiltInOne) {
         WriteBytes(Dir / TestChunkName(Machine), Own);
         TRomloom Rom = MakeBuilder(Machine, Dir.Path());
         auto Image = Build(Rom);
-        const TGameInfo& Test = Rom.GameInfo(0);
+        const TGameInfo& Test = Rom.Input().Games[0];
         EXPECT_EQ(Slice(Image, Test.PrgAddr, 0x8000), Slice(Own, 0, 0x8000)) << Machine;
         EXPECT_EQ(Slice(Image, Test.ChrAddr, 0x2000), Slice(Own, 0x8000, 0x2000)) << Machine;
         EXPECT_EQ(Test.ResetAddr, 0xA321);
