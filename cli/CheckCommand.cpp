@@ -1,5 +1,6 @@
 // romloom-cli check: every problem of a game list, without building.
-#include "cli/Commands.h"
+#include "cli/BuildRequest.h"
+#include "cli/Command.h"
 #include "cli/Games.h"
 #include "cli/Notices.h"
 #include "cli/Output.h"
@@ -9,10 +10,12 @@
 #include "builder/MenuOptions.h"
 #include "builder/Romloom.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -85,9 +88,9 @@ void PrintText(const std::vector<TBuildGame>& Games, const TCheckResult& Result)
                 Result.BuildWouldSucceed() ? "The build would succeed." : "The build would fail.");
 }
 
-} // namespace
-
-bool RunCheck(TBuildRequest Request) {
+// Prints every problem of the request's games and the gauges; returns false
+// when make would fail.
+bool RunCheck(TBuildRequest& Request) {
     TBuildInput Input = BuildInputOf(Request, false);
     const std::vector<TBuildGame>& Games = Input.Games;
     // The list's options lines are warned of as make warns of them.
@@ -101,4 +104,20 @@ bool RunCheck(TBuildRequest Request) {
     else
         PrintText(Games, Result);
     return Result.BuildWouldSucceed();
+}
+
+} // namespace
+
+void AddCheckCommand(CLI::App& App, TCommands& Commands) {
+    auto Request = std::make_shared<TBuildRequest>();
+    CLI::App* Check = App.add_subcommand("check", "List every problem of the games, no build");
+    AddBuildOptions(*Check, *Request, false);
+    Check->add_flag("--json", Request->Json, "Print JSON");
+    Commands.push_back({Check, [Check, Request] {
+                            FinishBuildRequest(*Check, *Request);
+                            if (RunCheck(*Request))
+                                return 0;
+                            DiscardWarnings(); // as before: a failing check shows only its findings
+                            return ExitFailure;
+                        }});
 }

@@ -1,7 +1,12 @@
+// romloom-cli firmware import and verify: a dump through the firmware checks.
+#include "cli/Command.h"
 #include "cli/FirmwareCommands.h"
-
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
+#include "cli/Streams.h"
+
+#include "firmware/ChunkStore.h"
+#include "firmware/Firmware.h"
 #include "base/Error.h"
 #include "platform/Files.h"
 #include "firmware/FirmwareCheck.h"
@@ -9,11 +14,13 @@
 #include "platform/Paths.h"
 #include "machines/Catalog.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <random>
 
 namespace {
@@ -60,8 +67,9 @@ void PrintText(const TDumpReport& Report, const std::string& Source) {
         std::printf("  %s\n", PrintableText(Finding).c_str());
 }
 
-} // namespace
-
+// firmware verify: prints every check of Machine's firmware on the dump (or
+// on the chunks found in Folders) with its result, and what the dump looks
+// like when a check fails. Returns true when every check passed.
 bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
                        const std::vector<std::filesystem::path>& Folders, bool ByteSwap) {
     if (Dump.empty() == Folders.empty())
@@ -86,6 +94,14 @@ bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
     return Report.Passed();
 }
 
+// What firmware import takes from a dump once it passed the checks.
+struct TCheckedDump {
+    std::vector<uint8_t> Flash;     // trimmed and swapped as asked
+    std::vector<std::string> Notes; // what was done to the dump, what it is known as
+};
+
+// Reads and checks the dump for firmware import. A dump that fails is
+// refused with the failed checks named, unless Force: then it is a warning.
 TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool Force,
                                 bool ByteSwap) {
     TDumpReport Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
@@ -100,10 +116,126 @@ TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool 
     return {std::move(Report.Flash), std::move(Report.Notes)};
 }
 
+// Imports the checked flash of a dump named Dump into Folder.
 TFirmwareImport ImportCheckedDump(uint32_t Machine, const TCheckedDump& Checked,
                                   const std::string& Dump, const std::filesystem::path& Folder,
                                   const TImportOptions& Options) {
     // The checked bytes (trimmed or swapped as asked) go in as they are, as
     // one unit; the dump itself is never written over.
     return ImportFirmwareDump(Machine, Checked.Flash, PathFromUtf8(Dump), Folder, Options);
+}
+
+void PrintImport(uint32_t Machine, const std::filesystem::path& Folder, const TCheckedDump& Checked,
+                 const TFirmwareImport& Import) {
+    if (JsonOutput()) {
+        json Files = json::array();
+        for (const auto& File : Import.Written)
+            Files.push_back(Utf8FromPath(File));
+        json Result = {{"machine", Machine},
+                       {"folder", Utf8FromPath(Folder)},
+                       {"written", Files},
+                       {"manifest", Utf8FromPath(Import.Manifest)}};
+        if (!Import.Backup.empty())
+            Result["kept_earlier_set"] = Utf8FromPath(Import.Backup);
+        if (!Checked.Notes.empty())
+            Result["notes"] = Checked.Notes;
+        std::cout << JsonText(Result) << "\n";
+        return;
+    }
+    for (const std::string& Note : Checked.Notes)
+        std::printf("note: %s\n", PrintableText(Note).c_str());
+    for (const auto& File : Import.Written)
+        std::printf("wrote %s\n", PrintableText(Utf8FromPath(File)).c_str());
+    std::printf("wrote %s\n", PrintableText(Utf8FromPath(Import.Manifest)).c_str());
+}
+
+struct TImportRequest {
+    std::string Machine, Dump, Into;
+    bool Json = false, Force = false, ByteSwap = false;
+};
+
+// Checks the dump first and refuses one that fails, unless Force.
+void RunFirmwareImport(const TImportRequest& Request) {
+    uint32_t Machine = ResolveMachine(Request.Machine);
+    const std::string& Dump = Request.Dump;
+    std::filesystem::path Folder =
+        Request.Into.empty() ? TChunkStore::UserFirmwareFolder() : PathFromUtf8(Request.Into);
+    TCheckedDump Checked = CheckDumpForImport(Machine, Dump, Request.Force, Request.ByteSwap);
+    // The report is printed before the chunks are put in place: one that
+    // cannot be written leaves the firmware folder as it was.
+    TImportOptions Options;
+    Options.BeforeCommit = [&](const TFirmwareImport& Import) {
+        PrintImport(Machine, Folder, Checked, Import);
+        if (!FlushStdout()) {
+            NoteWritten("the firmware was not imported");
+            throw TStdoutFailed{};
+        }
+    };
+    TFirmwareImport Import;
+    try {
+        Import = ImportCheckedDump(Machine, Checked, Dump, Folder, Options);
+    } catch (const TStdoutFailed&) {
+        DiscardWarnings(); // "imported ... (--force)" would not be true
+        return;
+    }
+    if (!Import.Backup.empty())
+        PrintWarning("the firmware of " + std::string(FindMachine(Machine)->DisplayName) +
+                     " already in \"" + Quoted(Utf8FromPath(Folder)) +
+                     "\" held other bytes; that earlier set is kept in \"" +
+                     Quoted(Utf8FromPath(Import.Backup)) + "\"");
+}
+
+void AddImportCommand(CLI::App& Firmware, TCommands& Commands) {
+    auto Request = std::make_shared<TImportRequest>();
+    CLI::App* Import = Firmware.add_subcommand("import", "Cut the chunks out of a dump");
+    Import->add_option("--machine", Request->Machine, "Machine number, prefix or name")
+        ->required();
+    Import->add_option("dump", Request->Dump, "Dump of the machine's flash chip")->required();
+    Import->add_option("--into", Request->Into, "Folder to write the chunks to");
+    Import->add_flag("--json", Request->Json, "Print JSON");
+    Import->add_flag("--force", Request->Force, "Import a dump that fails the firmware checks");
+    Import->add_flag("--byte-swap", Request->ByteSwap,
+                     "Swap the bytes of every 16-bit word first");
+    Commands.push_back({Import, [Request] {
+                            RunFirmwareImport(*Request);
+                            return 0;
+                        }});
+}
+
+struct TVerifyRequest {
+    std::string Machine, Dump;
+    std::vector<std::filesystem::path> Folders;
+    bool ByteSwap = false, Json = false;
+};
+
+void AddVerifyCommand(CLI::App& Firmware, TCommands& Commands) {
+    auto Request = std::make_shared<TVerifyRequest>();
+    CLI::App* Verify =
+        Firmware.add_subcommand("verify", "Check that a dump is the machine's firmware");
+    Verify->add_option("--machine", Request->Machine, "Machine number, prefix or name")
+        ->required();
+    Verify->add_option("dump", Request->Dump, "Dump of the machine's flash chip");
+    Verify->add_option("--firmware", Request->Folders, "Folder with firmware chunks instead")
+        ->allow_extra_args(false)
+        ->check(CLI::ExistingDirectory);
+    Verify->add_flag("--byte-swap", Request->ByteSwap,
+                     "Swap the bytes of every 16-bit word first");
+    Verify->add_flag("--json", Request->Json, "Print JSON");
+    Commands.push_back({Verify, [Request] {
+                            return RunFirmwareVerify(ResolveMachine(Request->Machine),
+                                                     Request->Dump, Request->Folders,
+                                                     Request->ByteSwap)
+                                       ? 0
+                                       : ExitFailure;
+                        }});
+}
+
+} // namespace
+
+void AddFirmwareCommands(CLI::App& App, TCommands& Commands) {
+    CLI::App* Firmware = App.add_subcommand("firmware", "Import or check firmware");
+    Firmware->require_subcommand(1);
+    AddImportCommand(*Firmware, Commands);
+    AddFirmwareStatusCommand(*Firmware, Commands);
+    AddVerifyCommand(*Firmware, Commands);
 }

@@ -1,5 +1,7 @@
-#include "cli/FlashCommands.h"
-
+// romloom-cli dump and flash: reading and writing a machine's SPI flash chip
+// with flashrom.
+#include "cli/Command.h"
+#include "cli/MachineArg.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
 #include "base/Error.h"
@@ -13,15 +15,25 @@
 #include "platform/Process.h"
 #include "platform/ScratchFile.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 namespace {
 
 namespace fs = std::filesystem;
 using TBytes = std::vector<uint8_t>;
+
+struct TFlashRequest {
+    uint32_t Machine = 0;
+    std::string Programmer; // flashrom's -p
+    std::string Chip;       // flashrom's -c, when given
+    std::string File;       // the dump to write, or the image to flash
+};
 
 // ROMLOOM_FLASHROM names the program when set; else flashrom on PATH or in
 // the system folders Debian installs it to.
@@ -231,8 +243,9 @@ fs::path BackUpChip(const TFlashRequest& Request, const TMachineInfo& Machine) {
     return Backup;
 }
 
-} // namespace
-
+// dump: reads the chip twice, each read the chip's whole size, compares the
+// reads and writes the dump to File; warns when the dump is not firmware of
+// the machine.
 void RunDump(const TFlashRequest& Request) {
     const TMachineInfo& Machine = *FindMachine(Request.Machine);
     SpiChip(Request.Machine);
@@ -257,6 +270,10 @@ void RunDump(const TFlashRequest& Request) {
     }
 }
 
+// flash: checks the image File, reads the chip twice and keeps what both
+// reads agree on as a new backup file in the user's data folder, refuses
+// unless that backup is firmware of the machine, then has flashrom write and
+// verify a private copy of the checked bytes.
 void RunFlash(const TFlashRequest& Request) {
     const TMachineInfo& Machine = *FindMachine(Request.Machine);
     SpiChip(Request.Machine);
@@ -283,4 +300,42 @@ void RunFlash(const TFlashRequest& Request) {
     NoteWritten("the chip holds \"" + Request.File + "\", written and verified" + Kept);
     std::printf("the chip holds %s, written and verified; its earlier content is kept in %s\n",
                 PrintableText(Request.File).c_str(), PrintableText(BackupName).c_str());
+}
+
+struct TFlashOptions {
+    std::string Machine;
+    TFlashRequest Request;
+};
+
+// --machine, --programmer, --chip and the file (named File) of dump and flash.
+std::shared_ptr<TFlashOptions> AddFlashOptions(CLI::App& Command, const char* File,
+                                               const char* FileHelp) {
+    auto Options = std::make_shared<TFlashOptions>();
+    Command.add_option("--machine", Options->Machine, "Machine number, prefix or name")
+        ->required();
+    Command.add_option("--programmer", Options->Request.Programmer, "flashrom programmer (-p)")
+        ->required();
+    Command.add_option("--chip", Options->Request.Chip, "flashrom chip name (-c)");
+    Command.add_option(File, Options->Request.File, FileHelp)->required();
+    return Options;
+}
+
+} // namespace
+
+void AddFlashCommands(CLI::App& App, TCommands& Commands) {
+    CLI::App* Dump = App.add_subcommand("dump", "Read a machine's flash chip with flashrom");
+    auto DumpOptions = AddFlashOptions(*Dump, "out", "File to write the dump to");
+    Commands.push_back({Dump, [DumpOptions] {
+                            DumpOptions->Request.Machine = ResolveMachine(DumpOptions->Machine);
+                            RunDump(DumpOptions->Request);
+                            return 0;
+                        }});
+    CLI::App* Flash =
+        App.add_subcommand("flash", "Write an image to a machine's flash chip with flashrom");
+    auto FlashOptions = AddFlashOptions(*Flash, "image", "Image that make wrote");
+    Commands.push_back({Flash, [FlashOptions] {
+                            FlashOptions->Request.Machine = ResolveMachine(FlashOptions->Machine);
+                            RunFlash(FlashOptions->Request);
+                            return 0;
+                        }});
 }

@@ -1,5 +1,7 @@
 #include "cli/Games.h"
 
+#include "cli/ChunkStores.h"
+#include "cli/Notices.h"
 #include "cli/Output.h"
 
 #include "app/Games.h"
@@ -96,4 +98,22 @@ void NameOtherRefusedGames(const TBuildInput& Input, uint32_t Failed) {
                         ? RowMessage(Games[i], Fault->Message)
                         : GameMessage(Games[i].FileName, Fault->Message));
     }
+}
+
+TBuildResult Build(const TBuildInput& Input) {
+    try {
+        return BuildGames(Input);
+    } catch (const TRomloomError& Error) {
+        if (Error.Game() < Input.Games.size())
+            NameOtherRefusedGames(Input, Error.Game());
+        throw TRomloomError(BuildFailureText(Error, Input.Games));
+    }
+}
+
+std::vector<std::filesystem::path> InputsOf(const TBuildResult& Result,
+                                            const TBuildRequest& Request) {
+    std::vector<std::filesystem::path> Inputs = Result.Inputs;
+    if (!Request.GameList.empty())
+        Inputs.push_back(PathFromUtf8(Request.GameList));
+    return Inputs;
 }

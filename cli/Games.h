@@ -6,7 +6,10 @@
 
 #include "app/Build.h"
 #include "app/Check.h"
-#include "cli/Commands.h"
+#include "cli/BuildRequest.h"
+
+#include <filesystem>
+#include <vector>
 
 // Reads the list file once (failing with its reason) and gathers every game;
 // the list's rows past the machine's limit fail the build anyway, so one more
@@ -21,3 +24,11 @@ std::vector<TCheckGame> CheckedGames(const std::vector<TBuildGame>& Games);
 // load, or the records cannot hold it) is named after that line, once per
 // file, as Make would name it.
 void NameOtherRefusedGames(const TBuildInput& Input, uint32_t Failed);
+
+// Builds the input's games; a failure that concerns one game names it (and
+// the other games the build would refuse), in the command line's words.
+TBuildResult Build(const TBuildInput& Input);
+
+// Every file the build read: its games, its chunks and the list file.
+std::vector<std::filesystem::path> InputsOf(const TBuildResult& Result,
+                                            const TBuildRequest& Request);

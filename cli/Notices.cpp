@@ -1,6 +1,5 @@
 #include "cli/Notices.h"
 
-#include "cli/Commands.h"
 #include "cli/Output.h"
 
 #include "platform/Paths.h"

@@ -1,11 +1,11 @@
 #include "cli/Output.h"
 #include "cli/Streams.h"
 
-#include "cli/Commands.h"
 #include "base/Error.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -59,6 +59,11 @@ void WarnLater(const std::string& Text) {
 
 void DiscardWarnings() {
     Warnings.clear();
+}
+
+void PrintWarning(const std::string& Text) {
+    if (std::fprintf(stderr, "romloom-cli: warning: %s\n", PrintableText(Text).c_str()) < 0)
+        NoteStderrFailed(errno);
 }
 
 void PrintWarnings() {

@@ -19,6 +19,9 @@ void ReportFailure(const std::string& Prefix, const std::string& Line);
 // One more stderr line for a failure: another game the build would refuse.
 void AlsoRefused(const std::string& Line);
 
+// Prints one line "romloom-cli: warning: TEXT" on stderr; the command goes on.
+void PrintWarning(const std::string& Text);
+
 // Warnings about a build that goes on wait until the command has succeeded,
 // so that a failure stays one stderr line; PrintWarnings then prints each
 // with PrintWarning.

@@ -123,6 +123,11 @@ void TQtDesktop::ShowInformation(QWidget* Parent, const QString& Text) {
     Box.exec();
 }
 
+void TQtDesktop::ShowWarning(QWidget* Parent, const QString& Text) {
+    QMessageBox Box(QMessageBox::Warning, "Warning", Text, QMessageBox::Ok, Parent);
+    Box.exec();
+}
+
 bool TQtDesktop::AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) {
     QMessageBox Box(QMessageBox::Question, Caption, Text, QMessageBox::Yes | QMessageBox::No,
                     Parent);

@@ -42,6 +42,8 @@ public:
     virtual void ShowError(QWidget* Parent, const QString& Caption, const QString& Text) = 0;
     // Caption "Information", information icon and OK button.
     virtual void ShowInformation(QWidget* Parent, const QString& Text) = 0;
+    // Caption "Warning", warning icon and OK button.
+    virtual void ShowWarning(QWidget* Parent, const QString& Text) = 0;
     // Question icon with Yes and No; true for Yes.
     virtual bool AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) = 0;
     virtual bool Ask(QWidget* Parent, const TQuestion& Question) = 0;
@@ -70,6 +72,7 @@ public:
     QString ChooseFolder(QWidget* Parent, const TFileDialogSetup& Setup) override;
     void ShowError(QWidget* Parent, const QString& Caption, const QString& Text) override;
     void ShowInformation(QWidget* Parent, const QString& Text) override;
+    void ShowWarning(QWidget* Parent, const QString& Text) override;
     bool AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) override;
     bool Ask(QWidget* Parent, const TQuestion& Question) override;
     void RunModal(QDialog& Dialog) override;

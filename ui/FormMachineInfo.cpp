@@ -1,10 +1,11 @@
 #include "ui/FormMachineInfo.h"
 
-#include "firmware/Firmware.h"
-#include "machines/OpenMenu.h"
+#include "app/FirmwareState.h"
 #include "builder/Romloom.h"
+#include "firmware/Firmware.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
+#include "machines/OpenMenu.h"
 #include "ui/FormMain.h"
 
 #include <QDir>
@@ -158,12 +159,10 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     SetText(7, QString::fromUtf8(Shown.Notes));
     SetText(9, FirmwareText(Rom, Machine));
     FLimitReason->setText(GameLimitReason(Machine, uint32_t(Rom.Input().Machine.MaxGames)));
-    bool Missing = false;
-    if (Info)
-        for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkSource()))
-            // Imported firmware also replaces the open menu standing in for it.
-            Missing = Missing || !Chunk.Present || !Chunk.Problem.empty() ||
-                      Chunk.Origin == OpenMenuOrigin;
+    // Import is offered until the machine's own firmware is found whole;
+    // imported firmware replaces the open menu standing in for it.
+    bool Missing =
+        Info && MachineFirmwareState(Machine, Rom.ChunkSource()).Kind != TFirmwareKind::Ready;
     FButtonImport->setVisible(Missing);
     const TMameDriver* Driver = FindMameDriver(Machine);
     SetText(11, Driver && Driver->Driver

@@ -1,21 +1,21 @@
 #include "ui/FormMain.h"
 
-#include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "machines/Catalog.h"
+#include "platform/Paths.h"
 #include "ui/AppIcon.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 
-#include <QAction>
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QMenuBar>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <clocale>
@@ -108,6 +108,7 @@ void TFormMain::StartUp(TChunkStore Chunks) {
         ComboBoxMachine->setCurrentIndex(std::max(EntryOfMachine(FMachine), 0));
         ApplyOptions();
         RestoreGameList();
+        WatchFirmwareFolders();
     } catch (const std::exception& Error) {
         ShowError(QString::fromUtf8(Error.what()));
     }
@@ -127,6 +128,12 @@ void TFormMain::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     MenuBarMain->setGeometry(0, 0, Event->size().width(), FAnchors.Top());
     FAnchors.Apply(Event->size());
+}
+
+void TFormMain::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow() && FRomloom)
+        Guarded([this] { RefreshFirmware(); });
 }
 
 void TFormMain::FillChoiceLists() {

@@ -5,6 +5,7 @@
 #include "firmware/ChunkStore.h"
 #include "app/MenuPreview.h"
 #include "ui/Anchors.h"
+#include "ui/GameListModel.h"
 
 #include <QFont>
 #include <QWidget>
@@ -19,12 +20,14 @@ class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
 class QToolButton;
+class QUndoStack;
 class TDesktop;
 class TGameListView;
 class TRomloom;
@@ -34,6 +37,12 @@ struct TGameListEntry;
 struct TFileDialogSetup;
 struct TQuestion;
 struct TMameDriver;
+// The game list as Undo puts it back: its rows, selected rows and current row.
+struct TListState {
+    std::vector<TListItemData> Rows;
+    std::vector<int> Selected;
+    int Current = -1;
+};
 
 inline constexpr char AppTitle[] = "Romloom";
 extern const char AppVersion[];
@@ -92,6 +101,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    // The firmware state is read again whenever the window becomes active.
+    void changeEvent(QEvent* Event) override;
 
 private:
     // Start-up and shut-down
@@ -185,6 +196,28 @@ private:
     void UpdateGameNames();
     void MoveSelectedRows(bool Up);
     void AfterListChange(const std::function<void()>& Command);
+    // Every change of the rows goes through here, so that Undo can take it back.
+    void ChangeList(const char* What, const std::function<void()>& Command);
+    TListState ListState() const;
+    void RestoreListState(const TListState& State);
+    void RestoreSelection(const std::vector<int>& Selected, int Current);
+    void KeepRows(const std::function<bool(int)>& Keep);
+    void ReorderRows(const std::vector<int>& Order);
+    void SortRows(int Column, Qt::SortOrder Order);
+    void ColumnHeaderClick(int Column);
+    void MoveRowsBefore(std::vector<int> Rows, int Before);
+    void RemoveRefusedClick();
+    void ShowGauges();
+    std::vector<std::string> ListFileLines(const std::filesystem::path& File) const;
+    QString ProposedListFile() const;
+    // The list's items of the menu bar and pop-up menu: Undo, Redo, Remove
+    // Refused Rows, File > Recent Lists.
+    void AddListMenuItems();
+    void CreateRecentLists();
+    QStringList RecentLists() const;
+    void FillRecentLists();
+    void OpenRecentList(const QString& File);
+    void RememberList(const QString& File);
 
     // Make and Test
     QString OutputFile();
@@ -200,7 +233,9 @@ private:
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
     void ImportFirmware(uint32_t Machine, const char* Command);
     QString FirmwareState(uint32_t Machine) const;
-    void RefreshMachineEntries();
+    bool RefreshMachineEntries();
+    bool RefreshFirmware();
+    void WatchFirmwareFolders();
     void ShowMachineEntryTip();
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
@@ -225,6 +260,9 @@ private:
     std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
     TAnchors FAnchors;
     TListPlace FOwnListPlace; // the selected machine's own list place
+    QUndoStack* FUndo = nullptr; // the game list's changes
+    QString FListFile;           // the list last opened or saved
+    QFileSystemWatcher* FFirmwareWatcher = nullptr; // the store's folders
 
     QLabel* LabelMachine = nullptr;
     QComboBox* ComboBoxMachine = nullptr;
@@ -290,4 +328,8 @@ private:
     QAction* MenuItemAbout = nullptr;
     QAction* MenuItemGameAddFolder = nullptr;
     QAction* MenuItemGameSubfolders = nullptr;
+    QAction* MenuItemUndo = nullptr;
+    QAction* MenuItemRedo = nullptr;
+    QAction* MenuItemRemoveRefused = nullptr;
+    QMenu* MenuRecentLists = nullptr;
 };

@@ -3,17 +3,17 @@
 
 #include "app/Build.h"
 #include "app/BuildReport.h"
-#include "base/Error.h"
-#include "platform/Files.h"
 #include "app/ImageFile.h"
 #include "app/Mame.h"
+#include "base/Error.h"
 #include "builder/MenuOptions.h"
-#include "machines/OpenMenu.h"
-#include "platform/Paths.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
+#include "machines/OpenMenu.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 #include "ui/Notices.h"
@@ -54,10 +54,7 @@ TBuildInput TFormMain::BuildInput(bool NesHeader) const {
     Input.Chunks = FChunks;
     Input.Options = FRomloom->Input().Options;
     Input.Header = NesHeader;
-    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        const TListItemData& Data = ListViewGames->Row(i)->Data;
-        Input.Games.push_back({Data.FileName, Data.SourceName(), Data.HasName, {}, 0});
-    }
+    Input.Games = ListViewGames->Model()->BuildGames();
     return Input;
 }
 
@@ -65,7 +62,7 @@ QString TFormMain::RowFile(uint32_t Row) const {
     if (Row >= uint32_t(ListViewGames->RowCount()))
         return {};
     return QDir::toNativeSeparators(
-        QString::fromStdString(ListViewGames->Row(int(Row))->Data.FileName));
+        QString::fromStdString(ListViewGames->Row(int(Row)).Game.FileName));
 }
 
 TBuildResult TFormMain::BuildImage(const TBuildInput& Input) {
@@ -76,11 +73,7 @@ TBuildResult TFormMain::BuildImage(const TBuildInput& Input) {
         int Row = int(Error.Game());
         if (Error.Game() == TRomloomError::NoGame || Row >= ListViewGames->RowCount())
             throw;
-        QTreeWidgetItem* Item = ListViewGames->Row(Row);
-        ListViewGames->clearSelection();
-        ListViewGames->setCurrentItem(Item);
-        Item->setSelected(true);
-        ListViewGames->scrollToItem(Item);
+        ListViewGames->SetCurrentRow(Row);
         std::string Message = GameMessage(RowFile(uint32_t(Row)).toStdString(), Error.what());
         // Make stops at the first game it cannot take, which need not be the
         // first refused row; the first is named and the others counted.
@@ -110,6 +103,16 @@ QString TFormMain::NoticesText(const TBuildResult& Result, bool SplitHalves) con
 }
 
 void TFormMain::RunBuild(const char* Command, const std::function<void()>& Build) {
+    // A build never uses firmware other than the machine box shows.
+    if (RefreshFirmware()) {
+        FDesktop.ShowWarning(
+            this, QString("The firmware of %1 has changed since the window "
+                          "showed it: it is now %2.\n\nCheck the options and "
+                          "press %3 again.")
+                      .arg(QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName),
+                           FirmwareState(uint32_t(FMachine)), Command));
+        return;
+    }
     try {
         Build();
     } catch (const TRomloomError& Error) {

@@ -17,55 +17,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
 namespace {
 
-// A 16 x 16 verdict mark: a green tick, an amber triangle or a red disc with a cross.
-QIcon DrawVerdictIcon(const char* Verdict) {
-    QPixmap Pixmap(16, 16);
-    Pixmap.fill(Qt::transparent);
-    QPainter P(&Pixmap);
-    P.setRenderHint(QPainter::Antialiasing);
-    std::string Kind = Verdict;
-    if (Kind == "ok") {
-        P.setPen(QPen(QColor(40, 150, 60), 2.5));
-        P.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
-    } else if (Kind == "warning") {
-        QPainterPath Triangle;
-        Triangle.moveTo(8, 1.5);
-        Triangle.lineTo(15, 14.5);
-        Triangle.lineTo(1, 14.5);
-        Triangle.closeSubpath();
-        P.fillPath(Triangle, QColor(230, 160, 20));
-        P.fillRect(QRectF(7, 5.5, 2, 5), Qt::black);
-        P.fillRect(QRectF(7, 11.5, 2, 2), Qt::black);
-    } else {
-        P.setBrush(QColor(200, 50, 50));
-        P.setPen(Qt::NoPen);
-        P.drawEllipse(QRectF(1, 1, 14, 14));
-        P.setPen(QPen(Qt::white, 2));
-        P.drawLine(QPointF(5, 5), QPointF(11, 11));
-        P.drawLine(QPointF(11, 5), QPointF(5, 11));
-    }
-    return QIcon(Pixmap);
-}
-
-const QIcon& VerdictIcon(const char* Verdict) {
-    static const QIcon Ok = DrawVerdictIcon("ok"), Warning = DrawVerdictIcon("warning"),
-                       Refused = DrawVerdictIcon("refused");
-    std::string Kind = Verdict;
-    return Kind == "ok" ? Ok : Kind == "warning" ? Warning : Refused;
-}
-
-const char* VerdictOf(const TCheckResult& Result, uint32_t Game) {
-    return Result.Refused(Game) ? "refused" : Result.Warned(Game) ? "warning" : "ok";
-}
+const char NameRoomHelp[] = "The menu names need more room than the machine has: Tidy Names "
+                            "shortens them, and a smaller W cuts them to fewer characters.";
 
 // The reasons of a verdict, one line each.
 QString Reasons(const std::vector<TFinding>& Findings) {
@@ -75,30 +34,6 @@ QString Reasons(const std::vector<TFinding>& Findings) {
                      .arg(QString::fromStdString(Finding.Message));
     return Lines.join('\n');
 }
-
-// Edits a row's menu name in place: the editor starts from the name the menu
-// name is fitted from (chosen or from the file), and the window takes the text.
-class TNameDelegate : public QStyledItemDelegate {
-public:
-    TNameDelegate(TGameListView* List, std::function<void(int, const QString&)> Commit)
-        : QStyledItemDelegate(List), FList(List), FCommit(std::move(Commit)) {}
-
-    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
-        if (auto* Line = qobject_cast<QLineEdit*>(Editor))
-            if (TGameItem* Row = FList->RowOf(Index))
-                Line->setText(QString::fromStdString(Row->Data.SourceName()));
-    }
-
-    void setModelData(QWidget* Editor, QAbstractItemModel*,
-                      const QModelIndex& Index) const override {
-        if (auto* Line = qobject_cast<QLineEdit*>(Editor))
-            FCommit(Index.row(), Line->text());
-    }
-
-private:
-    TGameListView* FList;
-    std::function<void(int, const QString&)> FCommit;
-};
 
 } // namespace
 
@@ -115,111 +50,111 @@ void TFormMain::CreateCheckControls() {
     FAnchors.Add(ButtonSaveReport, {506, 428, 90, 25}, EdgeRight | EdgeBottom);
     Connect(ButtonSaveReport, &TFormMain::ButtonSaveReportClick);
     // Names are edited only on request (F2 or the pop-up menu): a double
-    // click still runs the game.
+    // click still runs the game. The typed name reaches the list as a change of its own.
     ListViewGames->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListViewGames->setItemDelegateForColumn(
-        ColumnName, new TNameDelegate(ListViewGames, [this](int Row, const QString& Name) {
-            Guarded([&] { SetChosenName(Row, Name); });
-        }));
+    connect(ListViewGames->Model(), &TGameListModel::NameTyped, this,
+            [this](int Row, const QString& Name) { Guarded([&] { SetChosenName(Row, Name); }); });
 }
 
 void TFormMain::RefreshCheck() {
+    const TGameListModel& Model = *ListViewGames->Model();
     std::vector<TCheckGame> Games;
-    Games.reserve(size_t(ListViewGames->RowCount()));
-    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        const TListItemData& Data = ListViewGames->Row(i)->Data;
+    Games.reserve(size_t(Model.RowCount()));
+    for (const TListItemData& Data : Model.Rows()) {
         Games.push_back(Data.Check);
-        Games.back().Name = Data.SourceName();
-        Games.back().NameChosen = Data.HasName;
+        Games.back().Name = Data.Game.Name;
+        Games.back().NameChosen = Data.Game.Chosen;
     }
     FLastCheck = CheckGames(*FRomloom, Games);
-    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        TGameItem* Row = ListViewGames->Row(i);
-        std::vector<TFinding> Findings = FLastCheck.FindingsOf(uint32_t(i));
-        const char* Verdict = VerdictOf(FLastCheck, uint32_t(i));
-        QString Kind = Verdict;
-        QString Tip = Row->data(ColumnNumber, PathRole).toString();
-        if (!Findings.empty())
-            Tip += "\n" + Reasons(Findings);
-        // Only what changed is set again, so a long list stays quick.
-        if (Row->data(ColumnName, VerdictRole).toString() != Kind) {
-            Row->setData(ColumnName, VerdictRole, Kind);
-            Row->setIcon(ColumnName, VerdictIcon(Verdict));
-        }
-        if (Row->toolTip(ColumnName) != Tip)
-            Row->SetTips(Tip);
+    std::vector<TVerdict> Verdicts;
+    QStringList AllReasons;
+    for (int i = 0; i < Model.RowCount(); ++i) {
+        uint32_t Game = uint32_t(i);
+        Verdicts.push_back(FLastCheck.Refused(Game)  ? TVerdict::Refused
+                           : FLastCheck.Warned(Game) ? TVerdict::Warning
+                                                     : TVerdict::Ok);
+        AllReasons << Reasons(FLastCheck.FindingsOf(Game));
     }
-    QString Gauges = QString("Games: %1 of %2    Name room: %3 of %4 bytes\nROM space: %5% used")
-                         .arg(ListViewGames->RowCount())
-                         .arg(FLastCheck.GameLimit)
-                         .arg(FLastCheck.NameBytes)
-                         .arg(FLastCheck.NameRoom)
-                         .arg(QString::asprintf("%.2f", FLastCheck.RomSpaceUsed));
-    LabelGauges->setText(Gauges);
+    ListViewGames->Model()->SetVerdicts(Verdicts, AllReasons);
+    ShowGauges();
+}
+
+// The gauges under the list; a name room the names overflow is red, and its
+// tip says what helps.
+void TFormMain::ShowGauges() {
+    QString NameRoom = QString("Name room: %1 of %2 bytes")
+                           .arg(FLastCheck.NameBytes)
+                           .arg(FLastCheck.NameRoom);
+    bool Full = FLastCheck.NameBytes > FLastCheck.NameRoom;
+    QString Games = QString("Games: %1 of %2    ")
+                        .arg(ListViewGames->RowCount())
+                        .arg(FLastCheck.GameLimit);
+    QString Space = QString("ROM space: %1% used").arg(QString::asprintf("%.2f", FLastCheck.RomSpaceUsed));
+    if (Full) {
+        LabelGauges->setTextFormat(Qt::RichText);
+        LabelGauges->setText(Games.toHtmlEscaped().replace(" ", "&nbsp;") +
+                             "<span style=\"color:#c00000\">" + NameRoom.toHtmlEscaped() +
+                             "</span><br>" + Space.toHtmlEscaped());
+    } else {
+        LabelGauges->setTextFormat(Qt::PlainText);
+        LabelGauges->setText(Games + NameRoom + "\n" + Space);
+    }
+    QStringList Tip;
+    if (Full)
+        Tip << NameRoomHelp;
     QString Problems = Reasons(FLastCheck.FindingsOf(TFinding::WholeList));
-    LabelGauges->setToolTip(Problems.isEmpty() ? QString() : Problems);
+    if (!Problems.isEmpty())
+        Tip << Problems;
+    LabelGauges->setToolTip(Tip.join('\n'));
+    MenuItemRemoveRefused->setEnabled(!FLastCheck.BuildWouldSucceed());
 }
 
 void TFormMain::SetChosenName(int Row, const QString& Name) {
     if (Row < 0 || Row >= ListViewGames->RowCount())
         return;
-    TListItemData& Data = ListViewGames->Row(Row)->Data;
     std::string Text = Name.trimmed().toStdString();
-    Data.HasName = !Text.empty();
-    Data.Chosen = Text;
-    UpdateGameNames();
+    TListItemData Data = ListViewGames->Row(Row);
+    Data.Choose(Text);
+    if (Data.Game.Name == ListViewGames->Row(Row).Game.Name &&
+        Data.Game.Chosen == ListViewGames->Row(Row).Game.Chosen)
+        return;
+    ChangeList("Rename", [&] { ListViewGames->Model()->SetRow(Row, std::move(Data)); });
 }
 
 void TFormMain::EditNameClick() {
     // The current row when it is selected, else the first selected one.
-    QTreeWidgetItem* Row = ListViewGames->currentItem();
-    if (!Row || !Row->isSelected()) {
-        int First = ListViewGames->FirstSelected();
-        if (First < 0)
+    int Row = ListViewGames->CurrentRow();
+    if (Row < 0 || !ListViewGames->IsSelected(Row)) {
+        Row = ListViewGames->FirstSelected();
+        if (Row < 0)
             return;
-        Row = ListViewGames->Row(First);
-        ListViewGames->setCurrentItem(Row, ColumnName, QItemSelectionModel::NoUpdate);
     }
-    ListViewGames->scrollToItem(Row);
-    ListViewGames->editItem(Row, ColumnName);
+    QModelIndex Name = ListViewGames->Model()->index(Row, ColumnName);
+    ListViewGames->selectionModel()->setCurrentIndex(Name, QItemSelectionModel::NoUpdate);
+    ListViewGames->scrollTo(Name);
+    ListViewGames->edit(Name);
 }
 
 void TFormMain::TidyNamesClick() {
-    AfterListChange([this] {
-        for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-            TListItemData& Data = ListViewGames->Row(i)->Data;
+    // The selected rows, or every row when none is selected.
+    bool All = ListViewGames->SelectedCount() == 0;
+    ChangeList("Tidy Names", [&] {
+        std::vector<TListItemData> Rows = ListViewGames->Model()->Rows();
+        for (size_t i = 0; i < Rows.size(); ++i) {
             // A name the user chose stays as it is.
-            if (!ListViewGames->IsSelected(i) || Data.HasName)
+            if ((!All && !ListViewGames->IsSelected(int(i))) || Rows[i].Game.Chosen)
                 continue;
-            Data.HasName = true;
-            Data.Chosen = TidyName(Data.BaseName);
+            Rows[i].Choose(TidyName(Rows[i].BaseName));
         }
+        std::vector<int> Selected = ListViewGames->SelectedRows();
+        int Current = ListViewGames->CurrentRow();
+        ListViewGames->Model()->SetRows(std::move(Rows));
+        RestoreSelection(Selected, Current);
     });
 }
 
 void TFormMain::SortByNameClick() {
-    AfterListChange([this] {
-        QTreeWidgetItem* Current = ListViewGames->currentItem();
-        QSignalBlocker Quiet(ListViewGames);
-        std::vector<std::pair<TGameItem*, bool>> Rows;
-        while (ListViewGames->RowCount() > 0) {
-            bool Selected = ListViewGames->IsSelected(0);
-            Rows.emplace_back(static_cast<TGameItem*>(ListViewGames->takeTopLevelItem(0)),
-                              Selected);
-        }
-        std::stable_sort(Rows.begin(), Rows.end(), [this](const auto& A, const auto& B) {
-            return MenuSortKey(FRomloom->Input(), A.first->Data.SourceName(),
-                               A.first->Data.HasName) < MenuSortKey(FRomloom->Input(),
-                                                                    B.first->Data.SourceName(),
-                                                                    B.first->Data.HasName);
-        });
-        for (const auto& [Row, Selected] : Rows) {
-            ListViewGames->addTopLevelItem(Row);
-            Row->setSelected(Selected);
-        }
-        if (Current)
-            ListViewGames->setCurrentItem(Current, 0, QItemSelectionModel::NoUpdate);
-    });
+    ChangeList("Sort by Name", [this] { SortRows(ColumnName, Qt::AscendingOrder); });
 }
 
 void TFormMain::ButtonSaveReportClick() {

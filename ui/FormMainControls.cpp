@@ -218,67 +218,6 @@ void TFormMain::SetListOptionTips() {
     }
 }
 
-void TFormMain::CreateGameList() {
-    ListViewGames = new TGameListView(this);
-    ListViewGames->setObjectName("ListViewGames");
-    ListViewGames->setContextMenuPolicy(Qt::CustomContextMenu);
-    FAnchors.Add(ListViewGames, {8, 214, 558, 208}, EdgesAll);
-    connect(ListViewGames, &QTreeWidget::itemSelectionChanged, this,
-            [this] { Guarded([this] { UpdateControls(); }); });
-    connect(ListViewGames, &QTreeWidget::itemDoubleClicked, this,
-            [this] { Guarded([this] { ListViewGamesDblClick(); }); });
-    // Queued, so that message boxes never open while the drop is still going on.
-    connect(
-        ListViewGames, &TGameListView::GamesDropped, this,
-        [this](const QStringList& Files) { AddGames(Files); }, Qt::QueuedConnection);
-    connect(ListViewGames, &QWidget::customContextMenuRequested, this, [this](QPoint Where) {
-        PopupMenuGames->exec(ListViewGames->viewport()->mapToGlobal(Where));
-    });
-}
-
-void TFormMain::CreateToolStrip() {
-    struct TToolButtonRow {
-        QToolButton* TFormMain::*Button;
-        const char* Name;
-        const char* Hint;
-        TToolIcon Icon;
-        void (TFormMain::*Handler)();
-    };
-    static const TToolButtonRow Rows[] = {
-        {&TFormMain::ToolButtonGameAdd, "ToolButtonGameAdd", "Add games", TToolIcon::Add,
-         &TFormMain::ToolButtonGameAddClick},
-        {&TFormMain::ToolButtonGameRemove, "ToolButtonGameRemove", "Remove games",
-         TToolIcon::Remove, &TFormMain::ToolButtonGameRemoveClick},
-        {&TFormMain::ToolButtonGameMoveUp, "ToolButtonGameMoveUp", "Move games up",
-         TToolIcon::MoveUp, &TFormMain::ToolButtonGameMoveUpClick},
-        {&TFormMain::ToolButtonGameMoveDown, "ToolButtonGameMoveDown", "Move games down",
-         TToolIcon::MoveDown, &TFormMain::ToolButtonGameMoveDownClick},
-        {&TFormMain::ToolButtonGameListSave, "ToolButtonGameListSave", "Save game list",
-         TToolIcon::SaveList, &TFormMain::ToolButtonGameListSaveClick},
-        {&TFormMain::ToolButtonGameListLoad, "ToolButtonGameListLoad", "Load game list",
-         TToolIcon::LoadList, &TFormMain::ToolButtonGameListLoadClick},
-        {&TFormMain::ToolButtonGameListClear, "ToolButtonGameListClear", "Clear game list",
-         TToolIcon::ClearList, &TFormMain::ToolButtonGameListClearClick},
-    };
-    ToolBarGames = new QWidget(this);
-    ToolBarGames->setObjectName("ToolBarGames");
-    FAnchors.Add(ToolBarGames, {572, 214, 24, 168}, EdgeTop | EdgeRight);
-    int Top = 0;
-    for (const TToolButtonRow& Row : Rows) {
-        auto* Button = new QToolButton(ToolBarGames);
-        Button->setObjectName(Row.Name);
-        Button->setToolTip(Row.Hint);
-        Button->setIcon(ToolIcon(Row.Icon));
-        Button->setIconSize(QSize(16, 16));
-        Button->setAutoRaise(true);
-        Button->setFocusPolicy(Qt::TabFocus);
-        Button->setGeometry(0, Top, 24, 24);
-        Top += 24;
-        this->*Row.Button = Button;
-        Connect(Button, Row.Handler);
-    }
-}
-
 void TFormMain::SetFocusOrder() {
     QWidget* Order[] = {ComboBoxMachine,
                         ButtonMachineInfo,

@@ -2,18 +2,20 @@
 // a build finds the firmware missing and by the machine information.
 #include "ui/FormMain.h"
 
+#include "app/FirmwareState.h"
 #include "base/Error.h"
-#include "platform/Files.h"
+#include "builder/Romloom.h"
 #include "firmware/Firmware.h"
 #include "firmware/FirmwareCheck.h"
-#include "machines/OpenMenu.h"
-#include "platform/Paths.h"
-#include "builder/Romloom.h"
 #include "machines/Catalog.h"
+#include "machines/OpenMenu.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 #include "ui/Desktop.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemWatcher>
 
 namespace {
 
@@ -68,27 +70,71 @@ QString CheckDetails(const TDumpReport& Report) {
 
 } // namespace
 
-// "stock firmware imported", "built-in open menu" or "firmware missing", as a
-// build of Machine would find its chunks now.
+// Where Machine's firmware stands, as firmware status says it, with the
+// machine's own firmware called "stock firmware imported".
 QString TFormMain::FirmwareState(uint32_t Machine) const {
-    bool OpenMenu = true;
-    for (const TChunkStatus& Chunk : FirmwareStatus(Machine, FRomloom->ChunkSource())) {
-        if (!Chunk.Present || !Chunk.Problem.empty() || Chunk.Size != Chunk.Expected)
-            return "firmware missing";
-        OpenMenu = OpenMenu && Chunk.Origin == OpenMenuOrigin;
-    }
-    return OpenMenu ? "built-in open menu" : "stock firmware imported";
+    TFirmwareState State = MachineFirmwareState(Machine, FRomloom->ChunkSource());
+    if (State.Kind == TFirmwareKind::Ready)
+        return "stock firmware imported";
+    return QString::fromStdString(FirmwareStateText(State));
 }
 
 // Each entry: the machine's number, its name and where its firmware stands.
-void TFormMain::RefreshMachineEntries() {
+// Returns true when the selected machine's entry changed.
+bool TFormMain::RefreshMachineEntries() {
     auto List = Machines();
-    for (int i = 0; i < ComboBoxMachine->count() && size_t(i) < List.size(); ++i)
-        ComboBoxMachine->setItemText(i, QString("%1  %2 \u2014 %3")
-                                            .arg(List[size_t(i)].Number)
-                                            .arg(QString::fromUtf8(List[size_t(i)].DisplayName),
-                                                 FirmwareState(List[size_t(i)].Number)));
+    bool Changed = false;
+    for (int i = 0; i < ComboBoxMachine->count() && size_t(i) < List.size(); ++i) {
+        QString Entry = QString("%1  %2 \u2014 %3")
+                            .arg(List[size_t(i)].Number)
+                            .arg(QString::fromUtf8(List[size_t(i)].DisplayName),
+                                 FirmwareState(List[size_t(i)].Number));
+        Changed = Changed ||
+                  (i == ComboBoxMachine->currentIndex() && Entry != ComboBoxMachine->itemText(i));
+        ComboBoxMachine->setItemText(i, Entry);
+    }
     ShowMachineEntryTip();
+    return Changed;
+}
+
+// Reads every machine's firmware state again (the store may have changed
+// behind the window's back); when the selected machine's changed, what the
+// list place, preview and gauges show follows it. Returns whether it changed.
+bool TFormMain::RefreshFirmware() {
+    WatchFirmwareFolders();
+    if (!RefreshMachineEntries())
+        return false;
+    FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
+    RefreshScreenPreview();
+    RefreshCheck();
+    return true;
+}
+
+// Each folder of the store, or the nearest folder above it that exists, so
+// that an import into a folder not made yet is seen too.
+void TFormMain::WatchFirmwareFolders() {
+    if (!FFirmwareWatcher) {
+        FFirmwareWatcher = new QFileSystemWatcher(this);
+        connect(FFirmwareWatcher, &QFileSystemWatcher::directoryChanged, this,
+                [this] { Guarded([this] { RefreshFirmware(); }); });
+    }
+    QStringList Wanted;
+    for (std::filesystem::path Folder : FRomloom->ChunkSource().Folders()) {
+        std::error_code Error;
+        while (!Folder.empty() && !std::filesystem::is_directory(Folder, Error) &&
+               Folder.has_parent_path() && Folder.parent_path() != Folder)
+            Folder = Folder.parent_path();
+        QString Name = QString::fromStdString(Utf8FromPath(Folder));
+        if (!Folder.empty() && !Wanted.contains(Name))
+            Wanted << Name;
+    }
+    QStringList Watched = FFirmwareWatcher->directories();
+    for (const QString& Folder : Watched)
+        if (!Wanted.contains(Folder))
+            FFirmwareWatcher->removePath(Folder);
+    for (const QString& Folder : Wanted)
+        if (!Watched.contains(Folder))
+            FFirmwareWatcher->addPath(Folder);
 }
 
 // The entry in full, where the box is too narrow for the firmware state.
@@ -153,13 +199,9 @@ void TFormMain::ImportFirmware(uint32_t Machine, const char* Command) {
         Kept += QString("\n\nThe firmware that was there before held other bytes; it is kept in "
                         "%1.")
                     .arg(Native(Import.Backup));
-    RefreshMachineEntries();
-    // Imported firmware may keep its list elsewhere than the open menu.
-    FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
-    RefreshScreenPreview();
-    QString Next = Command ? QString("\n\nPress %1 again to build the image.").arg(Command)
-                           : QString();
+    RefreshFirmware();
+    QString Next =
+        Command ? QString("\n\nPress %1 again to build the image.").arg(Command) : QString();
     FDesktop.ShowInformation(this, QString("The firmware of %1 has been imported into %2.%3%4")
                                        .arg(Name, Native(Folder), Kept, Next));
 }
-

@@ -7,6 +7,7 @@
 #include "app/GameFolder.h"
 #include "app/GameList.h"
 #include "builder/MenuName.h"
+#include "builder/MenuOptions.h"
 #include "builder/NesGame.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
@@ -20,32 +21,20 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
 const QStringList GameFilters = {"NES Games (*.nes)", "All Files (*)"};
 const QStringList ListFilters = {"Game List (*.txt)", "All Files (*)"};
-
-// A size as people read it: "32 KiB", "1.5 MiB".
-QString SizeCell(uint32_t Size) {
-    bool Mebi = Size >= (1u << 20);
-    double Units = double(Size) / (Mebi ? 1024.0 * 1024.0 : 1024.0);
-    QString Number = QString::number(Units, 'f', 2);
-    while (Number.contains('.') && (Number.endsWith('0') || Number.endsWith('.')))
-        Number.chop(1);
-    return Number + (Mebi ? " MiB" : " KiB");
-}
-
-// The exact size, for the cell's tool tip.
-QString SizeTip(const char* What, uint32_t Size) {
-    return QString::asprintf("%s: 0x%08X (%s bytes)", What, Size,
-                             QLocale(QLocale::English).toString(Size).toUtf8().constData());
-}
-
-QString MapperCell(const TNesGame& Game) {
-    if (Game.SubMapper() != 0)
-        return QString::asprintf("%d.%d", Game.Mapper(), Game.SubMapper());
-    return QString::asprintf("%d", Game.Mapper());
+// The lines of a message that name files: the first twenty, the rest counted.
+QString NamedLines(const QStringList& Lines) {
+    constexpr int Named = 20;
+    QString Text = "\n\n" + QStringList(Lines.mid(0, Named)).join('\n');
+    if (Lines.size() > Named)
+        Text += QString("\nand %1 more").arg(Lines.size() - Named);
+    return Text;
 }
 
 // The file's folder, ending in its separator.
@@ -54,48 +43,38 @@ QString FolderOf(const QString& File) {
     return Folder.endsWith(QDir::separator()) ? Folder : Folder + QDir::separator();
 }
 
+// "1 game was" or "N games were".
+QString GamesWere(size_t Count) {
+    return Count == 1 ? QString("1 game was") : QString("%1 games were").arg(Count);
+}
+
 } // namespace
 
 void TFormMain::AddGameToList(const std::string& File, bool HasName, const std::string& Name) {
     TNesGame Game;
     Game.LoadFromFile(PathFromUtf8(File));
-    TListItemData Data;
-    Data.FileName = File;
-    Data.BaseName = BaseName(File);
-    Data.HasName = HasName;
-    Data.Chosen = Name;
-    Data.Check = DescribeGame(Game, File);
-    Data.MenuName = FitMenuName(FRomloom->Input(), Data.SourceName(), Data.HasName,
-                                uint32_t(ListViewGames->RowCount() + 1))
-                        .Text;
-    auto* Item = new TGameItem(std::move(Data));
-    // Named only on request (F2 or the pop-up menu).
-    Item->setFlags(Item->flags() | Qt::ItemIsEditable);
-    Item->setText(ColumnNumber, QString::number(ListViewGames->RowCount() + 1));
-    Item->setText(ColumnName, QString::fromStdString(Item->Data.MenuName));
-    Item->setText(ColumnPrgSize, SizeCell(Game.PrgSize()));
-    Item->setText(ColumnChrSize, SizeCell(Game.ChrSize()));
-    Item->setData(ColumnPrgSize, SizeTipRole, SizeTip("PRG size", Game.PrgSize()));
-    Item->setData(ColumnChrSize, SizeTipRole, SizeTip("CHR size", Game.ChrSize()));
-    Item->setText(ColumnMapper, MapperCell(Game));
-    Item->setText(ColumnMirror, Game.Mirroring() == 0 ? "H" : "V");
-    // The row tells which file it is, wherever the pointer rests on it.
-    QString FullPath =
-        QDir::toNativeSeparators(QFileInfo(QString::fromStdString(File)).absoluteFilePath());
-    Item->setData(ColumnNumber, PathRole, FullPath);
-    Item->SetTips(FullPath);
-    ListViewGames->addTopLevelItem(Item);
+    TListItemData Row = TListItemData::Of(Game, File, HasName, Name);
+    Row.MenuName = FitMenuName(FRomloom->Input(), Row.Game.Name, Row.Game.Chosen,
+                               uint32_t(ListViewGames->RowCount() + 1))
+                       .Text;
+    ListViewGames->Model()->Append(std::move(Row));
 }
 
 void TFormMain::UpdateGameNames() {
-    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        TGameItem* Row = ListViewGames->Row(i);
-        Row->Data.MenuName = FitMenuName(FRomloom->Input(), Row->Data.SourceName(),
-                                         Row->Data.HasName, uint32_t(i + 1))
-                                 .Text;
-        Row->setText(ColumnNumber, QString::number(i + 1));
-        Row->setText(ColumnName, QString::fromStdString(Row->Data.MenuName));
-    }
+    const TGameListModel& Model = *ListViewGames->Model();
+    std::vector<std::string> Names;
+    Names.reserve(size_t(Model.RowCount()));
+    for (int i = 0; i < Model.RowCount(); ++i)
+        Names.push_back(FitMenuName(FRomloom->Input(), Model.Row(i).Game.Name,
+                                    Model.Row(i).Game.Chosen, uint32_t(i + 1))
+                            .Text);
+    ListViewGames->Model()->SetMenuNames(Names);
+    // The numbers follow the rows' places.
+    if (Model.RowCount() > 0)
+        emit ListViewGames->Model()->dataChanged(Model.index(0, ColumnNumber),
+                                                 Model.index(Model.RowCount() - 1, ColumnNumber),
+                                                 {Qt::DisplayRole});
+    ListViewGames->RefreshFilter();
     RefreshCheck();
     RefreshScreenPreview();
 }
@@ -162,12 +141,15 @@ void TFormMain::AddGames(const QStringList& Files) {
 }
 
 void TFormMain::AddGameFiles(const std::vector<std::string>& Files) {
-    QStringList Problems;
+    QStringList Problems, LeftOut;
     Guarded([&] {
-        AfterListChange([&] {
+        ChangeList("Add", [&] {
             for (const std::string& File : ExpandFolders(Files, Problems)) {
-                if (int64_t(ListViewGames->RowCount()) >= FRomloom->Input().Machine.MaxGames)
-                    Fail("too many games for this machine");
+                // The list keeps what the machine takes; the rest is named below.
+                if (int64_t(ListViewGames->RowCount()) >= FRomloom->Input().Machine.MaxGames) {
+                    LeftOut << QDir::toNativeSeparators(QString::fromStdString(File));
+                    continue;
+                }
                 try {
                     AddGameToList(File);
                 } catch (const std::exception& Failure) {
@@ -181,6 +163,14 @@ void TFormMain::AddGameFiles(const std::vector<std::string>& Files) {
         ShowError(Problems[0]);
     else
         ShowProblems(Problems, "", "%1 games could not be added:");
+    if (!LeftOut.isEmpty())
+        FDesktop.ShowError(
+            this, AppTitle,
+            QString("%1 takes at most %2 games: %3 left out:")
+                    .arg(QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName))
+                    .arg(FRomloom->Input().Machine.MaxGames)
+                    .arg(GamesWere(size_t(LeftOut.size()))) +
+                NamedLines(LeftOut));
 }
 
 // One message for every file or line that could not be used, each with its
@@ -189,68 +179,105 @@ void TFormMain::ShowProblems(const QStringList& Problems, const char* One, const
     if (Problems.isEmpty())
         return;
     QString Text = Problems.size() == 1 ? QString(One) : QString(Many).arg(Problems.size());
-    constexpr int NamedLines = 20;
-    Text += "\n\n" + QStringList(Problems.mid(0, NamedLines)).join('\n');
-    if (Problems.size() > NamedLines)
-        Text += QString("\nand %1 more").arg(Problems.size() - NamedLines);
-    FDesktop.ShowError(this, AppTitle, Text);
+    FDesktop.ShowError(this, AppTitle, Text + NamedLines(Problems));
+}
+
+// Keeps the rows for which Keep is true, in their order; the row at the old
+// place of the first removed one becomes current.
+void TFormMain::KeepRows(const std::function<bool(int)>& Keep) {
+    std::vector<TListItemData> Kept;
+    int First = -1;
+    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
+        if (Keep(i))
+            Kept.push_back(ListViewGames->Row(i));
+        else if (First < 0)
+            First = i;
+    }
+    if (First < 0)
+        return;
+    ListViewGames->Model()->SetRows(std::move(Kept));
+    if (ListViewGames->RowCount() > 0)
+        ListViewGames->SetCurrentRow(std::min(First, ListViewGames->RowCount() - 1));
 }
 
 void TFormMain::ToolButtonGameRemoveClick() {
-    AfterListChange([this] {
-        int First = ListViewGames->FirstSelected();
-        if (First < 0)
-            return;
-        qDeleteAll(ListViewGames->selectedItems());
-        int Rows = ListViewGames->RowCount();
-        if (Rows > 0) {
-            QTreeWidgetItem* Row = ListViewGames->Row(std::min(First, Rows - 1));
-            ListViewGames->setCurrentItem(Row);
-            Row->setSelected(true);
-        }
+    std::vector<int> Selected = ListViewGames->SelectedRows();
+    if (Selected.empty())
+        return;
+    ChangeList("Remove", [&] {
+        KeepRows([&](int Row) {
+            return !std::binary_search(Selected.begin(), Selected.end(), Row);
+        });
     });
 }
 
-void TFormMain::MoveSelectedRows(bool Up) {
-    QTreeWidgetItem* Current = ListViewGames->currentItem();
-    {
-        // One update of the list: no repaint and no selection events between swaps.
-        QSignalBlocker Quiet(ListViewGames);
-        ListViewGames->setUpdatesEnabled(false);
-        int Rows = ListViewGames->RowCount();
-        if (Up) {
-            for (int i = 1; i < Rows; ++i)
-                if (ListViewGames->IsSelected(i) && !ListViewGames->IsSelected(i - 1))
-                    ListViewGames->SwapRows(i - 1);
-        } else {
-            for (int i = Rows - 2; i >= 0; --i)
-                if (ListViewGames->IsSelected(i) && !ListViewGames->IsSelected(i + 1))
-                    ListViewGames->SwapRows(i);
-        }
-        if (Current)
-            ListViewGames->setCurrentItem(Current, 0, QItemSelectionModel::NoUpdate);
-        ListViewGames->setUpdatesEnabled(true);
+void TFormMain::RemoveRefusedClick() {
+    ChangeList("Remove Refused Rows",
+               [this] { KeepRows([this](int Row) { return !FLastCheck.Refused(uint32_t(Row)); }); });
+}
+
+// Puts the rows in Order (old row numbers), keeping the selection and the current row with them.
+void TFormMain::ReorderRows(const std::vector<int>& Order) {
+    std::vector<int> Selected = ListViewGames->SelectedRows();
+    int Current = ListViewGames->CurrentRow();
+    std::vector<TListItemData> Rows;
+    std::vector<int> NewSelected;
+    int NewCurrent = -1;
+    for (size_t i = 0; i < Order.size(); ++i) {
+        Rows.push_back(ListViewGames->Row(Order[i]));
+        if (std::binary_search(Selected.begin(), Selected.end(), Order[i]))
+            NewSelected.push_back(int(i));
+        if (Order[i] == Current)
+            NewCurrent = int(i);
     }
+    ListViewGames->Model()->SetRows(std::move(Rows));
+    RestoreSelection(NewSelected, NewCurrent);
+}
+
+void TFormMain::RestoreSelection(const std::vector<int>& Selected, int Current) {
+    if (Current >= 0 && Current < ListViewGames->RowCount())
+        ListViewGames->selectionModel()->setCurrentIndex(
+            ListViewGames->Model()->index(Current, 0), QItemSelectionModel::NoUpdate);
+    ListViewGames->SelectRows(Selected);
+}
+
+void TFormMain::MoveSelectedRows(bool Up) {
+    int Rows = ListViewGames->RowCount();
+    std::vector<int> Order(static_cast<size_t>(Rows));
+    std::iota(Order.begin(), Order.end(), 0);
+    // Each selected block moves by one past the unselected row beside it.
+    if (Up) {
+        for (int i = 1; i < Rows; ++i)
+            if (ListViewGames->IsSelected(Order[size_t(i)]) &&
+                !ListViewGames->IsSelected(Order[size_t(i - 1)]))
+                std::swap(Order[size_t(i)], Order[size_t(i - 1)]);
+    } else {
+        for (int i = Rows - 2; i >= 0; --i)
+            if (ListViewGames->IsSelected(Order[size_t(i)]) &&
+                !ListViewGames->IsSelected(Order[size_t(i + 1)]))
+                std::swap(Order[size_t(i)], Order[size_t(i + 1)]);
+    }
+    ReorderRows(Order);
 }
 
 void TFormMain::ToolButtonGameMoveUpClick() {
-    AfterListChange([this] { MoveSelectedRows(true); });
+    ChangeList("Move Up", [this] { MoveSelectedRows(true); });
 }
 
 void TFormMain::ToolButtonGameMoveDownClick() {
-    AfterListChange([this] { MoveSelectedRows(false); });
+    ChangeList("Move Down", [this] { MoveSelectedRows(false); });
 }
 
 void TFormMain::ToolButtonGameListClearClick() {
-    try {
-        ListViewGames->clear();
-    } catch (...) {
-        UpdateControls();
-        throw;
-    }
-    UpdateControls();
-    // The gauges and the screen drawing show the empty list.
-    UpdateGameNames();
+    int Rows = ListViewGames->RowCount();
+    if (Rows == 0)
+        return;
+    if (!FDesktop.AskYesNo(this, AppTitle,
+                           QString("Remove %1 from the game list?\n\nUndo (Ctrl+Z) brings %2 back.")
+                               .arg(Rows == 1 ? QString("the game") : QString("all %1 games").arg(Rows),
+                                    Rows == 1 ? "it" : "them")))
+        return;
+    ChangeList("Clear", [this] { ListViewGames->Model()->SetRows({}); });
 }
 
 void TFormMain::SelectAllClick() {
@@ -263,34 +290,57 @@ void TFormMain::ListViewGamesDblClick() {
     if (Row < 0 || Emulator.isEmpty())
         return;
     FDesktop.StartProgram(Emulator,
-                          {QString::fromStdString(ListViewGames->Row(Row)->Data.FileName)});
+                          {QString::fromStdString(ListViewGames->Row(Row).Game.FileName)});
 }
 
 // --- List files ---
+
+// The lines of a list file that loads back as the list stands: the options
+// line with the window's menu options and title, then a line per row.
+std::vector<std::string> TFormMain::ListFileLines(const std::filesystem::path& File) const {
+    std::vector<std::string> Lines;
+    std::string Options = OptionsLine(FRomloom->Input().Options);
+    if (Options != OptionsLinePrefix)
+        Lines.push_back(Options);
+    std::vector<std::filesystem::path> Games;
+    for (const TListItemData& Data : ListViewGames->Model()->Rows()) {
+        // Its line would read back as two: the list is not written at all.
+        if (!FitsListLine(Data.Game.FileName))
+            Fail("%s: a game list cannot name a file whose name holds a line break; the list "
+                 "was not saved",
+                 PrintableText(Data.Game.FileName).c_str());
+        Lines.push_back(GameListLine(Data.Game.FileName, Data.Game.Chosen, Data.Game.Name));
+        Games.push_back(PathFromUtf8(Data.Game.FileName));
+    }
+    // A list saved over one of its own games would destroy that game.
+    RefuseWritingOverInputs(File, Games);
+    return Lines;
+}
 
 void TFormMain::ToolButtonGameListSaveClick() {
     TFileDialogSetup Setup;
     Setup.Caption = "Save game list";
     Setup.Filters = ListFilters;
     Setup.DefaultSuffix = "txt";
+    Setup.FileName = ProposedListFile();
+    Setup.Folder = QFileInfo(Setup.FileName).absolutePath();
     QString File = FDesktop.SaveFile(this, Setup);
     if (File.isEmpty())
         return;
-    std::vector<std::string> Lines;
-    std::vector<std::filesystem::path> Games;
-    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        const TListItemData& Data = ListViewGames->Row(i)->Data;
-        // Its line would read back as two: the list is not written at all.
-        if (!FitsListLine(Data.FileName))
-            Fail("%s: a game list cannot name a file whose name holds a line break; the list "
-                 "was not saved",
-                 PrintableText(Data.FileName).c_str());
-        Lines.push_back(GameListLine(Data.FileName, Data.HasName, Data.Chosen));
-        Games.push_back(PathFromUtf8(Data.FileName));
-    }
-    // A list saved over one of its own games would destroy that game.
-    RefuseWritingOverInputs(PathFromUtf8(File.toStdString()), Games);
-    WriteGameList(PathFromUtf8(File.toStdString()), Lines);
+    std::filesystem::path Path = PathFromUtf8(File.toStdString());
+    WriteGameList(Path, ListFileLines(Path));
+    RememberList(File);
+}
+
+// The list last opened or saved; else one named after the output, beside it.
+QString TFormMain::ProposedListFile() const {
+    if (!FListFile.isEmpty())
+        return FListFile;
+    QFileInfo Output(EditFileOutput->text());
+    if (EditFileOutput->text().isEmpty())
+        return {};
+    return QDir::toNativeSeparators(
+        Output.absoluteDir().filePath(Output.completeBaseName() + "-games.txt"));
 }
 
 void TFormMain::ToolButtonGameListLoadClick() {
@@ -307,12 +357,13 @@ void TFormMain::LoadGameList(const QString& FileName) {
     size_t LeftOut = 0;
     uint32_t Limit = FRomloom->Input().Machine.MaxGames;
     Guarded([&] {
-        AfterListChange([&] {
+        ChangeList("Open List", [&] {
             // The list is replaced only once the whole file has been read, and
             // read no further than the machine takes, as make reads it.
             TGameListFile Read = ReadGameListFile(PathFromUtf8(FileName.toStdString()), Limit);
             LeftOut = Read.LeftOut;
-            ListViewGames->clear();
+            ListViewGames->Model()->SetRows({});
+            RememberList(FileName);
             // Every game that loads is kept; each line that cannot be used is named.
             std::string List = QDir::toNativeSeparators(FileName).toStdString();
             TakeListOptions(Read.Options, List, OptionProblems);

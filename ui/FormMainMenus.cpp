@@ -101,6 +101,7 @@ void TFormMain::FillMenuBar() {
                               QKeySequence(), &TFormMain::ButtonMachineInfoClick);
     MenuItemAbout =
         Add(MenuHelp, "MenuItemAbout", "&About", QKeySequence(), &TFormMain::ButtonAboutClick);
+    AddListMenuItems();
 }
 
 void TFormMain::QuitClick() {

@@ -167,7 +167,8 @@ void TFormMain::UpdateControls() {
                          "Emulator (MAME runs the image on the machine itself)"
                        : "Build the test image and open it in the emulator");
     MenuItemGameEditName->setEnabled(Selected > 0);
-    MenuItemGameTidyNames->setEnabled(Selected > 0);
+    // With no row selected, Tidy Names tidies every row.
+    MenuItemGameTidyNames->setEnabled(Rows > 0);
     MenuItemGameSortByName->setEnabled(Rows > 1);
     ButtonSaveReport->setEnabled(!FLastReport.empty());
     MenuItemSaveReport->setEnabled(!FLastReport.empty());
@@ -212,8 +213,8 @@ void TFormMain::RefreshScreenPreview() {
     std::vector<TPreviewGame> Games;
     Games.reserve(size_t(ListViewGames->RowCount()));
     for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        const TListItemData& Data = ListViewGames->Row(i)->Data;
-        Games.push_back({Data.SourceName(), Data.HasName});
+        const TBuildGame& Game = ListViewGames->Row(i).Game;
+        Games.push_back({Game.Name, Game.Chosen});
     }
     PaintBoxGameList->SetPreview(MenuPreview(*FRomloom, FOwnListPlace, Games));
 }

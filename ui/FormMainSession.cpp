@@ -165,15 +165,15 @@ std::filesystem::path TFormMain::LastGameListFile() {
 void TFormMain::KeepGameList() {
     std::filesystem::path File = LastGameListFile();
     std::vector<std::string> Lines;
-    for (int i = 0; i < ListViewGames->RowCount(); ++i) {
-        const TListItemData& Data = ListViewGames->Row(i)->Data;
+    for (const TListItemData& Row : ListViewGames->Model()->Rows()) {
+        const TBuildGame& Data = Row.Game;
         // The path as the file system has it, whatever its bytes; a row that
         // no list line can hold is not kept.
         std::error_code Failed;
         std::filesystem::path Full = std::filesystem::absolute(PathFromUtf8(Data.FileName), Failed);
         if (Failed || !FitsListLine(Utf8FromPath(Full)))
             continue;
-        Lines.push_back(GameListLine(Utf8FromPath(Full.make_preferred()), Data.HasName, Data.Chosen));
+        Lines.push_back(GameListLine(Utf8FromPath(Full.make_preferred()), Data.Chosen, Data.Name));
     }
     std::error_code Error;
     if (Lines.empty()) {

@@ -6,29 +6,17 @@
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
-struct TColumn {
-    const char* Caption;
-    int Width;
-};
 // The columns together never shrink below this when the list is made narrower.
 constexpr int MinimumTotalWidth = 200;
-constexpr TColumn Columns[GameColumnCount] = {
-    {"#", 35}, {"Name", 250}, {"PRG Size", 65}, {"CHR Size", 65}, {"Mapper", 50}, {"Mirror", 45},
-};
 } // namespace
 
-void TGameItem::SetTips(const QString& Tip) {
-    for (int Column = 0; Column < GameColumnCount; ++Column) {
-        QString Own = data(Column, SizeTipRole).toString();
-        setToolTip(Column, Own.isEmpty() ? Tip : Tip + "\n" + Own);
-    }
-}
-
-TGameListView::TGameListView(QWidget* Parent) : QTreeWidget(Parent) {
+TGameListView::TGameListView(QWidget* Parent)
+    : QTreeView(Parent), FModel(new TGameListModel(this)) {
+    setModel(FModel);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -36,26 +24,35 @@ TGameListView::TGameListView(QWidget* Parent) : QTreeWidget(Parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setDragEnabled(false);
+    // Rows are dragged to a new place; files come in from the file manager.
+    setDragEnabled(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    setDropIndicatorShown(false);
-    setColumnCount(GameColumnCount);
-    QStringList Captions;
-    for (const TColumn& Column : Columns)
-        Captions << Column.Caption;
-    setHeaderLabels(Captions);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
+    // A click on a column's caption sorts the list by it (the window does the sorting).
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
     for (int i = 0; i < GameColumnCount; ++i)
-        setColumnWidth(i, Columns[i].Width);
+        setColumnWidth(i, TGameListModel::ColumnWidth(i));
     KeepShares();
     // A column the user widens or narrows sets the shares from then on.
     connect(header(), &QHeaderView::sectionResized, this, [this] {
         if (!FSharing)
             KeepShares();
     });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TGameListView::SelectionChanged);
+    connect(FModel, &QAbstractItemModel::modelReset, this, &TGameListView::RefreshFilter);
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, &TGameListView::RefreshFilter);
+}
+
+QVariant TGameListView::Cell(int Row, int Column, int Role) const {
+    return FModel->data(FModel->index(Row, Column), Role);
 }
 
 // Every column takes its share of the width the list gains or gives up, in
@@ -64,7 +61,7 @@ void TGameListView::resizeEvent(QResizeEvent* Event) {
     int Gained = Event->size().width() - Event->oldSize().width();
     if (Event->oldSize().isValid() && Gained != 0)
         ShareWidth(Gained);
-    QTreeWidget::resizeEvent(Event);
+    QTreeView::resizeEvent(Event);
 }
 
 int TGameListView::ColumnsWidth() const {
@@ -100,26 +97,70 @@ void TGameListView::ShareWidth(int Gained) {
     FSharing = false;
 }
 
+bool TGameListView::IsSelected(int Index) const {
+    return selectionModel()->isRowSelected(Index, {});
+}
+
 int TGameListView::SelectedCount() const {
-    int Count = 0;
-    for (int i = 0; i < RowCount(); ++i)
-        Count += IsSelected(i) ? 1 : 0;
-    return Count;
+    return int(SelectedRows().size());
 }
 
 int TGameListView::FirstSelected() const {
-    for (int i = 0; i < RowCount(); ++i)
-        if (IsSelected(i))
-            return i;
-    return -1;
+    std::vector<int> Rows = SelectedRows();
+    return Rows.empty() ? -1 : Rows.front();
 }
 
-void TGameListView::SwapRows(int Upper) {
-    QTreeWidgetItem* Lower = topLevelItem(Upper + 1);
-    bool Selected = Lower->isSelected();
-    takeTopLevelItem(Upper + 1);
-    insertTopLevelItem(Upper, Lower);
-    Lower->setSelected(Selected);
+std::vector<int> TGameListView::SelectedRows() const {
+    std::vector<int> Rows;
+    for (const QModelIndex& Index : selectionModel()->selectedRows())
+        Rows.push_back(Index.row());
+    std::sort(Rows.begin(), Rows.end());
+    return Rows;
+}
+
+void TGameListView::SelectRows(const std::vector<int>& Rows) {
+    QItemSelection Selection;
+    for (int Row : Rows)
+        if (Row >= 0 && Row < RowCount() && !isRowHidden(Row, {}))
+            Selection.select(FModel->index(Row, 0), FModel->index(Row, GameColumnCount - 1));
+    selectionModel()->select(Selection, QItemSelectionModel::ClearAndSelect);
+}
+
+int TGameListView::CurrentRow() const {
+    QModelIndex Current = currentIndex();
+    return Current.isValid() ? Current.row() : -1;
+}
+
+void TGameListView::SetCurrentRow(int Row) {
+    if (Row < 0 || Row >= RowCount())
+        return;
+    QModelIndex Index = FModel->index(Row, 0);
+    selectionModel()->setCurrentIndex(Index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    scrollTo(Index);
+}
+
+void TGameListView::SetFilter(const QString& Text) {
+    FFilter = Text.trimmed();
+    RefreshFilter();
+}
+
+void TGameListView::RefreshFilter() {
+    std::vector<int> Kept;
+    for (int Row = 0; Row < RowCount(); ++Row) {
+        const TListItemData& Data = this->Row(Row);
+        bool Shown = FFilter.isEmpty() ||
+                     QString::fromStdString(Data.MenuName).contains(FFilter, Qt::CaseInsensitive) ||
+                     Data.FullPath.contains(FFilter, Qt::CaseInsensitive);
+        if (isRowHidden(Row, {}) == Shown)
+            setRowHidden(Row, {}, !Shown);
+    }
+    // A command never acts on a row the user cannot see.
+    for (int Row : SelectedRows())
+        if (!isRowHidden(Row, {}))
+            Kept.push_back(Row);
+    if (Kept.size() != size_t(SelectedCount()))
+        SelectRows(Kept);
 }
 
 QStringList TGameListView::DroppedGames(const QMimeData* Data) {
@@ -135,26 +176,65 @@ QStringList TGameListView::DroppedGames(const QMimeData* Data) {
     return Files;
 }
 
+std::vector<int> TGameListView::DraggedRows(const QMimeData* Data) {
+    std::vector<int> Rows;
+    if (!Data || !Data->hasFormat(RowsMimeType))
+        return Rows;
+    for (const QByteArray& Number : Data->data(RowsMimeType).split(',')) {
+        bool Ok = false;
+        int Row = Number.toInt(&Ok);
+        if (Ok)
+            Rows.push_back(Row);
+    }
+    return Rows;
+}
+
+bool TGameListView::Takes(const QMimeData* Data) const {
+    return !DroppedGames(Data).isEmpty() || !DraggedRows(Data).empty();
+}
+
+// The row a drop at Where goes before: below a row's middle, the next one.
+int TGameListView::DropRow(QPoint Where) const {
+    QModelIndex At = indexAt(Where);
+    if (!At.isValid())
+        return RowCount();
+    QRect Rect = visualRect(At);
+    return Where.y() > Rect.center().y() ? At.row() + 1 : At.row();
+}
+
 void TGameListView::dragEnterEvent(QDragEnterEvent* Event) {
-    if (DroppedGames(Event->mimeData()).isEmpty())
+    if (!Takes(Event->mimeData()))
         Event->ignore();
     else
         Event->acceptProposedAction();
 }
 
 void TGameListView::dragMoveEvent(QDragMoveEvent* Event) {
-    if (DroppedGames(Event->mimeData()).isEmpty())
-        Event->ignore();
-    else
+    if (!DraggedRows(Event->mimeData()).empty()) {
+        // The view draws where the rows would go.
+        QTreeView::dragMoveEvent(Event);
         Event->acceptProposedAction();
+    } else if (!DroppedGames(Event->mimeData()).isEmpty()) {
+        Event->acceptProposedAction();
+    } else {
+        Event->ignore();
+    }
 }
 
 void TGameListView::dropEvent(QDropEvent* Event) {
+    std::vector<int> Rows = DraggedRows(Event->mimeData());
     QStringList Files = DroppedGames(Event->mimeData());
-    if (Files.isEmpty()) {
+    if (Rows.empty() && Files.isEmpty()) {
         Event->ignore();
         return;
     }
-    Event->acceptProposedAction();
-    emit GamesDropped(Files);
+    // The rows stay in the model until the window moves them; nothing is removed here.
+    Event->setDropAction(Qt::CopyAction);
+    Event->accept();
+    setState(NoState);
+    viewport()->update();
+    if (!Rows.empty())
+        emit RowsDragged(Rows, DropRow(Event->position().toPoint()));
+    else
+        emit GamesDropped(Files);
 }

@@ -1,75 +1,47 @@
 #pragma once
 
+#include "ui/GameListModel.h"
+
 #include <QStringList>
-#include <QTreeWidget>
-#include <string>
+#include <QTreeView>
 #include <vector>
 
-#include "app/Check.h"
-
-// What a row of the game list knows about its game.
-struct TListItemData {
-    std::string FileName; // the game's iNES file, exactly as chosen (UTF-8)
-    std::string BaseName; // file name without folder and extension
-    std::string MenuName; // fitted to the machine for the row's number
-    bool HasName = false; // the user chose (typed or tidied) the menu name
-    std::string Chosen;   // that name, before fitting
-    TCheckGame Check;     // what loading the game found, for the check
-
-    // What the menu name is fitted from.
-    const std::string& SourceName() const { return HasName ? Chosen : BaseName; }
-};
-
-enum TGameColumn {
-    ColumnNumber,
-    ColumnName,
-    ColumnPrgSize,
-    ColumnChrSize,
-    ColumnMapper,
-    ColumnMirror,
-    GameColumnCount
-};
-
-// Where a row keeps its verdict ("ok", "warning" or "refused") for the
-// current machine, on its name cell.
-inline constexpr int VerdictRole = Qt::UserRole + 1;
-// Where a row keeps its game's full path (its tooltip's first line), on its number cell.
-inline constexpr int PathRole = Qt::UserRole + 2;
-// What a cell adds to its row's tool tip (the exact size, on the size cells).
-inline constexpr int SizeTipRole = Qt::UserRole + 3;
-
-// One row; the row owns its data, so it moves with the row.
-class TGameItem : public QTreeWidgetItem {
-public:
-    explicit TGameItem(TListItemData ItemData) : Data(std::move(ItemData)) {}
-    // Gives every cell the row's tool tip Tip and what the cell adds to it.
-    void SetTips(const QString& Tip);
-    TListItemData Data;
-};
-
-// The game list: a report view with whole-row, multiple selection that takes
-// .nes files dropped from the file manager.
-class TGameListView : public QTreeWidget {
+// The game list: a report view over its model with whole-row, multiple
+// selection that takes .nes files dropped from the file manager, moves rows
+// dragged within it, and hides the rows a filter leaves out.
+class TGameListView : public QTreeView {
     Q_OBJECT
 public:
     explicit TGameListView(QWidget* Parent = nullptr);
 
-    int RowCount() const { return topLevelItemCount(); }
-    TGameItem* Row(int Index) const { return static_cast<TGameItem*>(topLevelItem(Index)); }
-    bool IsSelected(int Index) const { return Row(Index)->isSelected(); }
+    TGameListModel* Model() const { return FModel; }
+    int RowCount() const { return FModel->RowCount(); }
+    const TListItemData& Row(int Index) const { return FModel->Row(Index); }
+    // A cell's text, tool tip (Qt::ToolTipRole) or other role, as the view shows it.
+    QVariant Cell(int Row, int Column, int Role = Qt::DisplayRole) const;
+
+    bool IsSelected(int Index) const;
     int SelectedCount() const;
     int FirstSelected() const; // -1 when no row is selected
+    std::vector<int> SelectedRows() const;
+    // Selects exactly Rows (visible ones), keeping the current row where it is.
+    void SelectRows(const std::vector<int>& Rows);
+    int CurrentRow() const; // -1 when there is none
+    // Makes Row current and the only selected row, and shows it.
+    void SetCurrentRow(int Row);
+    QRect RowRect(int Row) const { return visualRect(FModel->index(Row, 0)); }
 
-    // Swaps rows Upper and Upper + 1; both keep their data and selection.
-    void SwapRows(int Upper);
-
-    // The row of a model index of the list.
-    TGameItem* RowOf(const QModelIndex& Index) const {
-        return static_cast<TGameItem*>(itemFromIndex(Index));
-    }
+    // Shows only the rows whose menu name or file name holds Text (all when
+    // it is empty); hidden rows leave the selection.
+    void SetFilter(const QString& Text);
+    const QString& Filter() const { return FFilter; }
+    // Applies the filter again after the rows changed.
+    void RefreshFilter();
 
     // The local .nes files and folders among dropped URLs, in their order.
     static QStringList DroppedGames(const QMimeData* Data);
+    // The rows a drag within the list carries.
+    static std::vector<int> DraggedRows(const QMimeData* Data);
 
     // Shares Gained pixels (negative: given up) among the columns.
     void ShareWidth(int Gained);
@@ -78,6 +50,9 @@ public:
 
 signals:
     void GamesDropped(const QStringList& Files);
+    // Rows dragged within the list to stand before row Before (RowCount: at the end).
+    void RowsDragged(const std::vector<int>& Rows, int Before);
+    void SelectionChanged();
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -86,6 +61,11 @@ protected:
     void dropEvent(QDropEvent* Event) override;
 
 private:
+    bool Takes(const QMimeData* Data) const;
+    int DropRow(QPoint Where) const;
+
+    TGameListModel* FModel;
+    QString FFilter;
     std::vector<double> FEdges; // each column's right edge as a share of all columns' width
     bool FSharing = false;
 };

@@ -207,13 +207,13 @@ TEST_F(DesktopProgramTest, EveryCellOfARowShowsTheGamesFullPath) {
     for (int Row = 0; Row < 2; ++Row) {
         QString Path = Native(std::filesystem::absolute(RowFiles()[size_t(Row)]));
         for (int Column = 0; Column < GameColumnCount; ++Column)
-            EXPECT_EQ(List()->Row(Row)->toolTip(Column).section('\n', 0, 0), Path)
+            EXPECT_EQ(List()->Cell(Row, Column, Qt::ToolTipRole).toString().section('\n', 0, 0), Path)
                 << Row << "/" << Column;
     }
     // Moving a row takes its tip along.
     SelectRows({1});
     Button("ToolButtonGameMoveUp")->click();
-    EXPECT_TRUE(List()->Row(0)->toolTip(ColumnName).endsWith("Second.nes"));
+    EXPECT_TRUE(List()->Cell(0, ColumnName, Qt::ToolTipRole).toString().endsWith("Second.nes"));
 }
 
 TEST_F(DesktopProgramTest, ColumnsShareTheWidthTheWindowGains) {
@@ -280,7 +280,7 @@ TEST_F(DesktopProgramTest, GameListIsKeptBetweenRuns) {
               QStringList{"1 game of the last game list is no longer there and was left out:\n\n" +
                           QDir::toNativeSeparators(Files[2])});
     // A cleared list is not kept.
-    Button("ToolButtonGameListClear")->click();
+    ClearList();
     Close();
     EXPECT_FALSE(std::filesystem::exists(TFormMain::LastGameListFile()));
     Desktop = TFakeDesktop();

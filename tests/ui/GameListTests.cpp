@@ -65,12 +65,12 @@ TEST_F(GameListTest, RowShowsNumberNameSizesMapperAndMirroring) {
     EXPECT_EQ(Column(ColumnPrgSize), QStringList({"128 KiB", "32 KiB", "16 KiB"}));
     EXPECT_EQ(Column(ColumnChrSize), QStringList({"8 KiB", "0 KiB", "8 KiB"}));
     // The exact size is in the cell's tool tip, in hexadecimal.
-    EXPECT_TRUE(List()->Row(0)->toolTip(ColumnPrgSize).endsWith("PRG size: 0x00020000 (131,072 bytes)"));
-    EXPECT_TRUE(List()->Row(2)->toolTip(ColumnChrSize).endsWith("CHR size: 0x00002000 (8,192 bytes)"));
+    EXPECT_TRUE(List()->Cell(0, ColumnPrgSize, Qt::ToolTipRole).toString().endsWith("PRG size: 0x00020000 (131,072 bytes)"));
+    EXPECT_TRUE(List()->Cell(2, ColumnChrSize, Qt::ToolTipRole).toString().endsWith("CHR size: 0x00002000 (8,192 bytes)"));
     EXPECT_EQ(Column(ColumnMapper), QStringList({"4", "0", "260.2"}));
     EXPECT_EQ(Column(ColumnMirror), QStringList({"H", "V", "V"}));
-    const TListItemData& Data = List()->Row(1)->Data;
-    EXPECT_EQ(Data.FileName, (Dir / "  Ram Game  .nes").string());
+    const TListItemData& Data = List()->Row(1);
+    EXPECT_EQ(Data.Game.FileName, (Dir / "  Ram Game  .nes").string());
     EXPECT_EQ(Data.BaseName, "Ram Game");
     EXPECT_EQ(Data.MenuName, "RAM GAME");
 }
@@ -79,9 +79,9 @@ TEST_F(GameListTest, ColumnsHaveTheirCaptionsAndWidths) {
     Open();
     const char* Captions[] = {"#", "Name", "PRG Size", "CHR Size", "Mapper", "Mirror"};
     const int Widths[] = {35, 250, 65, 65, 50, 45};
-    ASSERT_EQ(List()->columnCount(), 6);
+    ASSERT_EQ(List()->model()->columnCount(), 6);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(List()->headerItem()->text(i), Captions[i]);
+        EXPECT_EQ(List()->model()->headerData(i, Qt::Horizontal).toString(), Captions[i]);
         EXPECT_EQ(List()->columnWidth(i), Widths[i]) << Captions[i];
     }
     EXPECT_EQ(List()->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -116,7 +116,12 @@ TEST_F(GameListTest, AddStopsAtTheLimitWithOneMessage) {
     EXPECT_TRUE(Button("ToolButtonGameAdd")->isEnabled());
     AddGames({Game("99.nes"), Game("100.nes"), Game("101.nes"), Game("102.nes")});
     EXPECT_EQ(List()->RowCount(), 100);
-    EXPECT_EQ(Desktop.Errors, QStringList({"too many games for this machine."}));
+    // The message names the games that were left out.
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({"Coolboy RS-18 (280-in-1) takes at most 100 games: 2 games were left "
+                           "out:\n\n" +
+                           QDir::toNativeSeparators(ToQt(Dir / "101.nes")) + "\n" +
+                           QDir::toNativeSeparators(ToQt(Dir / "102.nes"))}));
     EXPECT_EQ(Desktop.ErrorCaptions, QStringList({"Romloom"}));
     EXPECT_EQ(Column(ColumnName).mid(98), QStringList({"99", "100"}));
     EXPECT_FALSE(Button("ToolButtonGameAdd")->isEnabled());
@@ -136,7 +141,10 @@ TEST_F(GameListTest, LowerLimitAfterMachineChangeIsEnforcedByAdd) {
     AddGames({File});
     // ...but Add refuses, keeps every row, and is disabled afterwards.
     EXPECT_EQ(List()->RowCount(), 101);
-    EXPECT_EQ(Desktop.Errors, QStringList({"too many games for this machine."}));
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({"Coolboy RS-18 (280-in-1) takes at most 100 games: 1 game was left "
+                           "out:\n\n" +
+                           QDir::toNativeSeparators(File)}));
     EXPECT_FALSE(Button("ToolButtonGameAdd")->isEnabled());
 }
 
@@ -176,7 +184,7 @@ TEST_F(GameListTest, AddFolderAddsItsGamesSortedAndSubfoldersWhenAsked) {
     EXPECT_EQ(Order(), QStringList({"ALPHA", "BETA", "ZETA"}));
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
 
-    Button("ToolButtonGameListClear")->click();
+    ClearList();
     Action("MenuItemGameSubfolders")->setChecked(true);
     Desktop.FileAnswers.push_back({ToQt(Dir / "lib")});
     Action("MenuItemGameAddFolder")->trigger();
@@ -198,7 +206,7 @@ TEST_F(GameListTest, RemoveSelectsTheRowAtTheOldPosition) {
     EXPECT_EQ(Order(), QStringList({"A", "D", "E"}));
     EXPECT_EQ(Column(ColumnNumber), QStringList({"1", "2", "3"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>({1}));
-    EXPECT_EQ(List()->currentItem(), List()->Row(1));
+    EXPECT_EQ(List()->CurrentRow(), 1);
 }
 
 TEST_F(GameListTest, RemoveAtTheEndSelectsTheNewLastRow) {
@@ -208,7 +216,7 @@ TEST_F(GameListTest, RemoveAtTheEndSelectsTheNewLastRow) {
     Button("ToolButtonGameRemove")->click();
     EXPECT_EQ(Order(), QStringList({"A", "B", "C"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>({2}));
-    EXPECT_EQ(List()->currentItem(), List()->Row(2));
+    EXPECT_EQ(List()->CurrentRow(), 2);
 }
 
 TEST_F(GameListTest, RemovingEveryRowLeavesNothingSelected) {
@@ -241,9 +249,9 @@ TEST_F(GameListTest, MoveUpMovesEachSelectedBlock) {
         Button("ToolButtonGameMoveUp")->click();
         EXPECT_EQ(Order(), Case.Expected) << Before.join(",").toStdString();
         for (int i = 0; i < Case.Rows; ++i) {
-            EXPECT_EQ(List()->Row(i)->text(ColumnNumber), QString::number(i + 1));
+            EXPECT_EQ(List()->Cell(i, ColumnNumber).toString(), QString::number(i + 1));
             // Each row still carries its own game.
-            EXPECT_EQ(QString::fromStdString(List()->Row(i)->Data.BaseName), Case.Expected[i]);
+            EXPECT_EQ(QString::fromStdString(List()->Row(i).BaseName), Case.Expected[i]);
         }
         QStringList SelectedNames;
         for (int Row : SelectedRows())
@@ -288,10 +296,10 @@ TEST_F(GameListTest, MovedRowKeepsFocusAndGetsTheNameLengthOfItsNewNumber) {
     Names.push_back("Abcdefghijklmnopqrstuvwxyz.nes");
     AddGames(Games(Names));
     EXPECT_EQ(Column(ColumnName)[9], "ABCDEFGHIJKLMNOPQRS"); // number 10: 19 characters
-    List()->setCurrentItem(List()->Row(9));
+    List()->SetCurrentRow(9);
     Button("ToolButtonGameMoveUp")->click();
     EXPECT_EQ(Column(ColumnName)[8], "ABCDEFGHIJKLMNOPQRST"); // number 9: 20 characters
-    EXPECT_EQ(List()->currentItem(), List()->Row(8));
+    EXPECT_EQ(List()->CurrentRow(), 8);
     EXPECT_EQ(SelectedRows(), std::vector<int>({8}));
 }
 
@@ -300,7 +308,7 @@ TEST_F(GameListTest, ClearAndSelectAll) {
     AddLettered(3);
     Action("MenuItemSelectAll")->trigger();
     EXPECT_EQ(SelectedRows(), std::vector<int>({0, 1, 2}));
-    Button("ToolButtonGameListClear")->click();
+    ClearList();
     EXPECT_EQ(List()->RowCount(), 0);
     EXPECT_FALSE(Button("ToolButtonGameListClear")->isEnabled());
     EXPECT_FALSE(Action("MenuItemSelectAll")->isEnabled());
@@ -388,11 +396,11 @@ TEST_F(GameListTest, PopupMenuHoldsItsCommandsWithShortcuts) {
                                                : Qt::WidgetShortcut);
         EXPECT_TRUE(List()->actions().contains(Item));
     }
-    EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Add Folder...", "Remove", "Move Up",
-                                  "Move Down", "Edit Name", "Tidy Names", "Sort by Name",
-                                  "Open image..."}));
-    EXPECT_EQ(Keys,
-              QStringList({"Ctrl+A", "Ins", "", "Del", "F6", "F7", "F2", "", "", "Ctrl+O"}));
+    EXPECT_EQ(Texts, QStringList({"Select All", "Add...", "Add Folder...", "Remove",
+                                  "Remove Refused Rows", "Move Up", "Move Down", "Edit Name",
+                                  "Tidy Names", "Sort by Name", "Open image..."}));
+    EXPECT_EQ(Keys, QStringList({"Ctrl+A", "Ins", "", "Del", "", "F6", "F7", "F2", "", "",
+                                 "Ctrl+O"}));
 }
 
 TEST_F(GameListTest, ShortcutsActWhileTheListHasTheFocus) {
@@ -419,7 +427,7 @@ TEST_F(GameListTest, DoubleClickStartsTheEmulatorOnTheGameFile) {
     Open();
     AddLettered(2);
     Form->show();
-    QRect Second = List()->visualItemRect(List()->Row(1));
+    QRect Second = List()->RowRect(1);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, Second.center());
     EXPECT_TRUE(Desktop.Started.empty()); // no emulator chosen yet
     SetEmulator(ToQt(Dir / "my emulator; rm -rf"));

@@ -51,13 +51,17 @@ TEST_F(ListFileTest, SaveWritesOnePathPerLineAndLoadReadsThemBack) {
     EXPECT_EQ(Desktop.Dialogs.back().Setup.Filters,
               QStringList({"Game List (*.txt)", "All Files (*)"}));
     EXPECT_EQ(Desktop.Dialogs.back().Setup.DefaultSuffix, "txt");
-    EXPECT_EQ(Desktop.Dialogs.back().Setup.FileName, "");
+    // Proposed beside the image, named after it.
+    QFileInfo Output(Text("EditFileOutput"));
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.FileName,
+              QDir::toNativeSeparators(Output.absolutePath() + "/" + Output.completeBaseName() +
+                                       "-games.txt"));
     std::string Expected;
     for (const QString& File : Files)
         Expected += File.toStdString() + "\r\n";
     EXPECT_EQ(ReadBytes(Dir / "list.txt"), Saved(Expected));
 
-    Button("ToolButtonGameListClear")->click();
+    ClearList();
     ChooseMachine(13); // names are fitted again for the machine of the moment
     LoadList(ToQt(Dir / "list.txt"));
     EXPECT_EQ(Desktop.Dialogs.back().Kind, TDialogKind::OpenFile);

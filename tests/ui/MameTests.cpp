@@ -132,7 +132,7 @@ TEST_F(MameWindowTest, FailedEmulatorStartShowsTheErrorBox) {
         EXPECT_EQ(Desktop.ErrorCaptions, QStringList({"Romloom"}));
         EXPECT_EQ(Desktop.Errors, QStringList({Failure + "."}));
         SelectRows({0});
-        emit List()->itemDoubleClicked(List()->Row(0), 0);
+        emit List()->doubleClicked(List()->model()->index(0, 0));
         EXPECT_EQ(Desktop.Errors, QStringList({Failure + ".", Failure + "."}));
         EXPECT_EQ(Desktop.Started.size(), 2u);
         Restart();

@@ -29,11 +29,12 @@ TEST_F(MenuBarTest, MenusHoldTheirCommands) {
         Titles << Menu->text();
     EXPECT_EQ(Titles, QStringList({"&File", "&Games", "&Help"}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuFile")),
-              QStringList({"&Open List... Ctrl+L", "&Save List... Ctrl+S", "-",
+              QStringList({"&Open List... Ctrl+L", "Recent &Lists ", "&Save List... Ctrl+S", "-",
                            "Open image... Ctrl+O", "Save &Report... ", "-", "&Quit Ctrl+Q"}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuGames")),
-              QStringList({"Add... Ins", "Add Folder... ", "Include Subfolders ", "Remove Del", "-", "Edit Name F2", "Tidy Names ",
-                           "Sort by Name "}));
+              QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Add... Ins", "Add Folder... ",
+                           "Include Subfolders ", "Remove Del", "Remove Refused Rows ", "-",
+                           "Edit Name F2", "Tidy Names ", "Sort by Name "}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuHelp")),
               QStringList({"&Machine Information ", "&About "}));
 }
@@ -64,7 +65,7 @@ TEST_F(MenuBarTest, FileMenuSavesAndOpensTheList) {
     QString ListFile = ToQt(Dir / "list.txt");
     Desktop.FileAnswers.push_back({ListFile});
     Action("MenuItemGameListSave")->trigger();
-    Button("ToolButtonGameListClear")->click();
+    ClearList();
     ASSERT_EQ(List()->RowCount(), 0);
     Desktop.FileAnswers.push_back({ListFile});
     Action("MenuItemGameListLoad")->trigger();

@@ -38,7 +38,7 @@ protected:
     QLineEdit* StartEditing(int Row) {
         ShowActive();
         SelectRows({Row});
-        List()->setCurrentItem(List()->Row(Row));
+        List()->SetCurrentRow(Row);
         List()->setFocus();
         QTest::keyClick(List(), Qt::Key_F2);
         return List()->viewport()->findChild<QLineEdit*>();
@@ -60,7 +60,7 @@ protected:
     }
 
     QString Verdict(int Row) const {
-        return List()->Row(Row)->data(ColumnName, VerdictRole).toString();
+        return List()->Cell(Row, ColumnName, VerdictRole).toString();
     }
     QString Gauges() const { return Find<QLabel>("LabelGauges")->text(); }
 };
@@ -98,7 +98,7 @@ TEST_F(NamesWindowTest, DoubleClickStillRunsTheGameAndEditsNothing) {
     Open();
     AddGames(Games({"Alpha.nes"}));
     Form->show();
-    QRect Cell = List()->visualItemRect(List()->Row(0));
+    QRect Cell = List()->RowRect(0);
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, Cell.center());
     SetEmulator(ToQt(Dir / "emulator"));
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, Cell.center());
@@ -145,12 +145,12 @@ TEST_F(NamesWindowTest, EachRowShowsItsVerdictForTheCurrentMachine) {
     EXPECT_EQ(Verdict(1), "refused");
     EXPECT_EQ(Verdict(2), "warning");
     for (int Row = 0; Row < 3; ++Row)
-        EXPECT_FALSE(List()->Row(Row)->icon(ColumnName).isNull()) << Row;
+        EXPECT_FALSE(List()->Cell(Row, ColumnName, Qt::DecorationRole).value<QIcon>().isNull()) << Row;
     QString Path = ToQt(Dir / "Axrom.nes");
-    EXPECT_EQ(List()->Row(1)->toolTip(ColumnMapper), Path + "\nerror: mapper 7 not supported");
-    EXPECT_EQ(List()->Row(2)->toolTip(ColumnName),
+    EXPECT_EQ(List()->Cell(1, ColumnMapper, Qt::ToolTipRole).toString(), Path + "\nerror: mapper 7 not supported");
+    EXPECT_EQ(List()->Cell(2, ColumnName, Qt::ToolTipRole).toString(),
               ToQt(Dir / "Copy.nes") + "\nwarning: the same game data as game 1");
-    EXPECT_EQ(List()->Row(0)->toolTip(ColumnName), ToQt(Dir / "Good.nes"));
+    EXPECT_EQ(List()->Cell(0, ColumnName, Qt::ToolTipRole).toString(), ToQt(Dir / "Good.nes"));
     // The launch records of machine 2 take mapper 7: only the warning is left.
     ChooseMachine(2);
     EXPECT_EQ(Verdict(1), "warning");
@@ -183,7 +183,7 @@ TEST_F(NamesWindowTest, MarksAndGaugesFollowPrgAndChrInOneHalfAsMakeDoes) {
         return Desktop.Informations[0].section('\n', 0, 0).mid(16).section('%', 0, 0);
     };
     EXPECT_EQ(Verdict(30), "warning");
-    EXPECT_TRUE(List()->Row(30)->toolTip(ColumnName).endsWith(
+    EXPECT_TRUE(List()->Cell(30, ColumnName, Qt::ToolTipRole).toString().endsWith(
         "\nwarning: its PRG and CHR data lie in different 16 MiB halves of the image; the "
         "machine may show it without graphics"));
     QString Default = GaugeSpace();
@@ -264,7 +264,7 @@ TEST_F(NamesWindowTest, MakeFailureSelectsTheGameAndNamesItsFile) {
     Button("ButtonMake")->click();
     EXPECT_EQ(Desktop.Errors, QStringList({ToQt(Dir / "Axrom.nes") + ": mapper 7 not supported."}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
-    EXPECT_EQ(List()->currentItem(), List()->Row(1));
+    EXPECT_EQ(List()->CurrentRow(), 1);
     EXPECT_FALSE(Button("ButtonSaveReport")->isEnabled());
 }
 
@@ -325,12 +325,12 @@ TEST_F(NamesWindowTest, ARowNamesTheCharactersItsMenuNameLeavesOut) {
     // A file's name keeps its fitting byte for byte, with the warning.
     EXPECT_EQ(Column(ColumnName)[0], "TOM  JERRY");
     EXPECT_EQ(Verdict(0), "warning");
-    EXPECT_TRUE(List()->Row(0)->toolTip(ColumnName).contains(
+    EXPECT_TRUE(List()->Cell(0, ColumnName, Qt::ToolTipRole).toString().contains(
         "warning: menu name leaves out \"&\": the machine cannot show"))
-        << List()->Row(0)->toolTip(ColumnName).toStdString();
+        << List()->Cell(0, ColumnName, Qt::ToolTipRole).toString().toStdString();
     // A chosen name gets plain letters and no double blank; what is left out is named.
     Form->SetChosenName(1, QString::fromUtf8("Zélda Quest \xF0\x9F\x8E\xAE Deluxe"));
     EXPECT_EQ(Column(ColumnName)[1], "ZELDA QUEST DELUXE");
     EXPECT_EQ(Verdict(1), "warning");
-    EXPECT_TRUE(List()->Row(1)->toolTip(ColumnName).contains("menu name leaves out"));
+    EXPECT_TRUE(List()->Cell(1, ColumnName, Qt::ToolTipRole).toString().contains("menu name leaves out"));
 }

@@ -115,7 +115,7 @@ TEST_F(OpenImageTest, AnsweringNoKeepsTheListAndAnEmptyListIsNotAskedAbout) {
     EXPECT_FALSE(std::filesystem::exists(Dir / "games"));
     Desktop.FileAnswers.clear(); // the folder answer that was never asked for
 
-    Button("ToolButtonGameListClear")->click();
+    ClearList();
     OpenImage({ToQt(Dir / "rom.bin")}, {ToQt(Dir / "games")}, false);
     EXPECT_EQ(Desktop.Questions.size(), 1);
     EXPECT_EQ(List()->RowCount(), 3);

@@ -74,7 +74,7 @@ TEST_F(OptionsTest, MachineChangeRefitsEveryNameAndKeepsTheRows) {
     EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(28), "SHORT"}));
     ChooseMachine(0);
     EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(20), "SHORT"}));
-    EXPECT_EQ(List()->Row(0)->Data.MenuName, LongMenuName.left(20).toStdString());
+    EXPECT_EQ(List()->Row(0).MenuName, LongMenuName.left(20).toStdString());
 }
 
 TEST_F(OptionsTest, MachineChangeRefitsTheCharacterSet) {

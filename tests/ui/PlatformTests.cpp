@@ -73,7 +73,7 @@ public:
     }
 
     QString Verdict(int Row) const {
-        return List()->Row(Row)->data(ColumnName, VerdictRole).toString();
+        return List()->Cell(Row, ColumnName, VerdictRole).toString();
     }
 
     TQtDesktop RealDesktop;

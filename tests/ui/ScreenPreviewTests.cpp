@@ -71,7 +71,7 @@ TEST_F(ScreenPreviewTest, FollowsTheListOptionsAndTheNames) {
     Toggle("CheckBoxHackNoMenuGameNumbers");
     EXPECT_EQ(Shown().Lines.at(1).Text, "ZEBRA ZONE");
     // Each line's name is the one the list shows for its row.
-    EXPECT_EQ(QString::fromStdString(Shown().Lines.at(0).Name), List()->Row(0)->text(ColumnName));
+    EXPECT_EQ(QString::fromStdString(Shown().Lines.at(0).Name), List()->Cell(0, ColumnName).toString());
 
     // Another machine brings its own place: the Coolboy honours no list option.
     ChooseMachine(6);
@@ -80,7 +80,7 @@ TEST_F(ScreenPreviewTest, FollowsTheListOptionsAndTheNames) {
     EXPECT_EQ(Shown().Lines.size(), 3u);
     EXPECT_TRUE(Shown().Guessed);
 
-    Button("ToolButtonGameListClear")->click();
+    ClearList();
     EXPECT_TRUE(Shown().Lines.empty());
 }
 

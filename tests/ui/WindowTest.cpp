@@ -153,9 +153,16 @@ void TWindowTest::SetOutput(const QString& File) {
 }
 
 void TWindowTest::SelectRows(const std::vector<int>& Rows) {
-    List()->clearSelection();
-    for (int Row : Rows)
-        List()->Row(Row)->setSelected(true);
+    List()->SelectRows(Rows);
+}
+
+void TWindowTest::ClearList() {
+    bool Asks = List()->RowCount() > 0;
+    if (Asks)
+        Desktop.YesNoAnswers.push_back(true);
+    Button("ToolButtonGameListClear")->click();
+    if (Asks && !Desktop.Questions.isEmpty())
+        Desktop.Questions.removeLast();
 }
 
 QString TWindowTest::Game(const std::string& Name, const TNesSpec& Spec) {
@@ -176,7 +183,7 @@ QStringList TWindowTest::Games(const std::vector<std::string>& Names) {
 QStringList TWindowTest::Column(int Column) const {
     QStringList Cells;
     for (int i = 0; i < List()->RowCount(); ++i)
-        Cells << List()->Row(i)->text(Column);
+        Cells << List()->Cell(i, Column).toString();
     return Cells;
 }
 
@@ -191,6 +198,6 @@ std::vector<int> TWindowTest::SelectedRows() const {
 std::vector<std::string> TWindowTest::RowFiles() const {
     std::vector<std::string> Files;
     for (int i = 0; i < List()->RowCount(); ++i)
-        Files.push_back(List()->Row(i)->Data.FileName);
+        Files.push_back(List()->Row(i).Game.FileName);
     return Files;
 }

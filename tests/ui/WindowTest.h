@@ -52,6 +52,7 @@ public:
     QStringList ErrorCaptions;
     QStringList Errors;
     QStringList Informations;
+    QStringList Warnings;
     QStringList Questions;
     std::vector<TQuestion> Asked;
     QStringList ModalTitles;
@@ -65,6 +66,7 @@ public:
     QString ChooseFolder(QWidget*, const TFileDialogSetup& Setup) override;
     void ShowError(QWidget*, const QString& Caption, const QString& Text) override;
     void ShowInformation(QWidget*, const QString& Text) override;
+    void ShowWarning(QWidget*, const QString& Text) override { Warnings << Text; }
     bool AskYesNo(QWidget*, const QString& Caption, const QString& Text) override;
     // Recorded in Questions (its Text) and in Asked (whole).
     bool Ask(QWidget*, const TQuestion& Question) override;
@@ -131,6 +133,9 @@ public:
     void SetEmulator(const QString& Program);
     void SetOutput(const QString& File);
     void SelectRows(const std::vector<int>& Rows);
+    // Clears the list with its tool button, answering Yes to its question,
+    // which is then forgotten with the rest of what the desktop saw of it.
+    void ClearList();
 
     // A small game file in Dir; returns its path.
     QString Game(const std::string& Name, const TNesSpec& Spec = {});

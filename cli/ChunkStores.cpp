@@ -1,11 +1,18 @@
-// Where the program lives.
-#include "cli/Commands.h"
+// Where the command line looks for chunks, and where the program lives.
+#include "cli/ChunkStores.h"
 
 #include "platform/Paths.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
+
+TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware) {
+    std::vector<std::filesystem::path> Folders = Firmware;
+    for (auto& Folder : TChunkStore::DefaultFolders(ProgramFolder()))
+        Folders.push_back(Folder);
+    return TChunkStore(Folders, !Firmware.empty());
+}
 
 std::filesystem::path ProgramFolder() {
 #ifdef _WIN32

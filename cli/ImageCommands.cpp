@@ -1,5 +1,6 @@
-#include "cli/Inspect.h"
-
+// romloom-cli inspect and extract: what an image holds, and its games as files.
+#include "cli/Command.h"
+#include "cli/MachineArg.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
 #include "base/Error.h"
@@ -10,12 +11,14 @@
 #include "app/ImageExtract.h"
 #include "machines/ImageReader.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -118,8 +121,8 @@ void PrintText(const TImageContents& Contents, std::span<const uint8_t> Image) {
     }
 }
 
-} // namespace
-
+// Prints what an image holds: its games as the menu tables list them and the
+// menu options its bytes show (JSON: the field names of make's report).
 void RunInspect(uint32_t Machine, const std::string& Image, bool Json) {
     std::vector<uint8_t> Bytes = ReadWholeFile(PathFromUtf8(Image));
     TImageContents Contents = ReadImage(Machine, Bytes);
@@ -138,6 +141,8 @@ void RunInspect(uint32_t Machine, const std::string& Image, bool Json) {
     std::cout << JsonText(Result) << "\n";
 }
 
+// Writes the image's games as iNES files and the list file games.txt into
+// Folder; files of those names already there are replaced only with Force.
 void RunExtract(uint32_t Machine, const std::string& Image, const std::string& Folder,
                 bool Force) {
     std::filesystem::path ImagePath = PathFromUtf8(Image);
@@ -165,4 +170,40 @@ void RunExtract(uint32_t Machine, const std::string& Image, const std::string& F
         ExtractGames(Contents, Bytes, PathFromUtf8(Folder), ImagePath, Force, Report);
     } catch (const TStdoutFailed&) {
     }
+}
+
+struct TImageRequest {
+    std::string Machine, Image, Folder;
+    bool Json = false, Force = false;
+};
+
+std::shared_ptr<TImageRequest> AddImageOptions(CLI::App& Command) {
+    auto Request = std::make_shared<TImageRequest>();
+    Command.add_option("--machine", Request->Machine, "Machine number, prefix or name")
+        ->required();
+    Command.add_option("image", Request->Image, "Image file (flat or with header)")->required();
+    return Request;
+}
+
+} // namespace
+
+void AddImageCommands(CLI::App& App, TCommands& Commands) {
+    CLI::App* Inspect = App.add_subcommand("inspect", "List the games an image holds");
+    auto Shown = AddImageOptions(*Inspect);
+    Inspect->add_flag("--json", Shown->Json, "Print JSON");
+    Commands.push_back({Inspect, [Shown] {
+                            RunInspect(ResolveMachine(Shown->Machine), Shown->Image, Shown->Json);
+                            return 0;
+                        }});
+    CLI::App* Extract =
+        App.add_subcommand("extract", "Write an image's games as .nes files and a list file");
+    auto Written = AddImageOptions(*Extract);
+    Extract->add_option("-o,--output", Written->Folder, "Folder to write the games to")
+        ->required();
+    Extract->add_flag("--force", Written->Force, "Replace files of the same names in the folder");
+    Commands.push_back({Extract, [Written] {
+                            RunExtract(ResolveMachine(Written->Machine), Written->Image,
+                                       Written->Folder, Written->Force);
+                            return 0;
+                        }});
 }

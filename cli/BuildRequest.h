@@ -1,6 +1,5 @@
 #pragma once
 
-#include "firmware/ChunkStore.h"
 #include "builder/MenuOptions.h"
 
 #include <cstdint>
@@ -8,9 +7,14 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 // What MACHINE-OPTIONS and the build commands gathered from the command line.
 struct TBuildRequest {
-    uint32_t Machine = 0;
+    std::string MachineArgument; // as given to --machine
+    uint32_t Machine = 0;        // the machine it names, once resolved
     std::vector<std::filesystem::path> Firmware;
     std::string GameList;
     std::vector<std::string> Games;
@@ -34,24 +38,10 @@ struct TBuildRequest {
     }
 };
 
-// Each command prints its result on stdout and throws TRomloomError on failure.
-void RunMachines(bool Json);
-void RunInfo(uint32_t Machine, bool Json);
-void RunMake(TBuildRequest Request);
-void RunTest(TBuildRequest Request);
-// Prints every problem of the request's games and the gauges; returns false
-// when make would fail.
-bool RunCheck(TBuildRequest Request);
+// Adds MACHINE-OPTIONS and the game options to a build command (with -o
+// unless WithOutput is false), filling in Request.
+void AddBuildOptions(CLI::App& Command, TBuildRequest& Request, bool WithOutput = true);
 
-// The chunk store of the --firmware folders, then the default ones.
-TChunkStore StoreWith(const std::vector<std::filesystem::path>& Firmware);
-// Checks the dump first and refuses one that fails, unless Force.
-void RunFirmwareImport(uint32_t Machine, const std::string& Dump, const std::string& Into,
-                       bool Force = false, bool ByteSwap = false);
-void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware);
-
-// Prints one line "romloom-cli: warning: TEXT" on stderr; the command goes on.
-void PrintWarning(const std::string& Text);
-
-// The folder of the running program (for its "firmware" folder).
-std::filesystem::path ProgramFolder();
+// Once parsed: resolves the machine and notes which menu options Command was
+// given.
+void FinishBuildRequest(const CLI::App& Command, TBuildRequest& Request);

@@ -1,0 +1,171 @@
+// romloom-cli machines and info: what the program knows of each machine.
+#include "cli/Command.h"
+#include "cli/MachineArg.h"
+#include "cli/Output.h"
+
+#include "base/Error.h"
+#include "builder/Romloom.h"
+#include "machines/Catalog.h"
+#include "machines/FlashChips.h"
+#include "machines/MameDrivers.h"
+#include "machines/Profiles.h"
+#include "machines/TestPatch.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+using nlohmann::json;
+
+const char* OptionNames[] = {"list X",   "list Y",        "list W",          "list H",
+                             "no music", "no background", "no game numbers", "no title"};
+
+std::string SupportedOptions(uint32_t Flags) {
+    std::string Text;
+    for (int Bit = 0; Bit < 8; ++Bit)
+        if (Flags & (1u << Bit))
+            Text += std::string(Text.empty() ? "" : ", ") + OptionNames[Bit];
+    return Text.empty() ? "none" : Text;
+}
+
+// The machine's MAME driver, or null when MAME has none.
+json MameJson(uint32_t Machine) {
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    if (!Driver || !Driver->Driver)
+        return nullptr;
+    json Extras = json::array();
+    for (const TMameExtraFile& Extra : Driver->Extras)
+        Extras.push_back(
+            {{"name", Extra.Name}, {"size", Extra.Size}, {"required", Extra.Required}});
+    return {{"driver", Driver->Driver},
+            {"rom_file", Driver->RomFile},
+            {"file_size", Driver->FileSize},
+            {"status", Driver->Status},
+            {"extra_files", Extras}};
+}
+
+// "bittboy (ROM file "NAME", 33554432 bytes; driver status good)", or "none".
+std::string MameText(uint32_t Machine) {
+    const TMameDriver* Driver = FindMameDriver(Machine);
+    if (!Driver || !Driver->Driver)
+        return "none";
+    return Format("%s (ROM file \"%s\", %u bytes; driver status %s)", Driver->Driver,
+                  Driver->RomFile, Driver->FileSize, Driver->Status);
+}
+
+json MachineJson(const TMachineInfo& Machine, size_t Position) {
+    json Chunks = json::array();
+    for (const TChunkSpec& Chunk : Machine.Firmware)
+        Chunks.push_back({{"name", Chunk.Name},
+                          {"length", Chunk.Length},
+                          {"offset", Chunk.Offset},
+                          {"kind", "firmware"}});
+    // The test program comes with the program: no placeholder may stand for it.
+    if (Machine.HasTestProgram)
+        Chunks.push_back({{"name", TestChunkName(Machine.Number)},
+                          {"length", TestProgramLength},
+                          {"kind", "built_in"}});
+    TRomloom Rom(BuildMachine(Machine.Number));
+    return {{"list_position", Position},
+            {"number", Machine.Number},
+            {"prefix", Machine.Prefix},
+            {"name", Machine.DisplayName},
+            {"max_games", Machine.MaxGames},
+            {"support_flags", Machine.SupportFlags},
+            {"supported_mappers", Machine.SupportedMappers},
+            {"name_chars", Rom.Input().Machine.NameChars},
+            {"notes", Machine.Notes},
+            {"rom_size", Machine.RomSize},
+            {"chunks", Chunks},
+            {"mame", MameJson(Machine.Number)}};
+}
+
+size_t ListPosition(uint32_t Number) {
+    auto List = Machines();
+    for (size_t i = 0; i < List.size(); ++i)
+        if (List[i].Number == Number)
+            return i;
+    return 0;
+}
+
+void RunMachines(bool Json) {
+    auto List = Machines();
+    if (Json) {
+        json All = json::array();
+        for (size_t i = 0; i < List.size(); ++i)
+            All.push_back(MachineJson(List[i], i));
+        std::cout << JsonText(All) << "\n";
+        return;
+    }
+    std::printf("%2s  %-6s  %-48s  %s\n", "No", "Prefix", "Machine", "Max games");
+    for (const TMachineInfo& Machine : List)
+        std::printf("%2u  %-6s  %-48s  %9u\n", Machine.Number, Machine.Prefix,
+                    Machine.DisplayName, Machine.MaxGames);
+}
+
+// The MAME driver with its extra files, the firmware chunks and the test program.
+void PrintMameAndChunks(const TMachineInfo& Machine) {
+    std::printf("MAME driver:       %s\n", MameText(Machine.Number).c_str());
+    if (const TMameDriver* Driver = FindMameDriver(Machine.Number))
+        for (const TMameExtraFile& Extra : Driver->Extras)
+            std::printf("  extra file \"%s\", %u bytes, %s\n", Extra.Name, Extra.Size,
+                        Extra.Required ? "required (yours to provide)" : "optional");
+    std::printf("Firmware chunks:\n");
+    for (const TChunkSpec& Chunk : Machine.Firmware)
+        std::printf("  %s  %7u bytes at 0x%X\n", Chunk.Name, Chunk.Length, Chunk.Offset);
+    if (Machine.HasTestProgram)
+        std::printf("  %s  %7u bytes (built in)\n", TestChunkName(Machine.Number).c_str(),
+                    TestProgramLength);
+}
+
+void RunInfo(uint32_t Number, bool Json) {
+    const TMachineInfo& Machine = *FindMachine(Number);
+    if (Json) {
+        std::cout << JsonText(MachineJson(Machine, ListPosition(Number))) << "\n";
+        return;
+    }
+    TRomloom Rom(BuildMachine(Number));
+    std::printf("Machine:           %s\n", Machine.DisplayName);
+    std::printf("Number / prefix:   %u / %s\n", Machine.Number, Machine.Prefix);
+    std::printf("Max games:         %u\n", Machine.MaxGames);
+    std::printf("Supported mappers: %s\n", Machine.SupportedMappers);
+    std::printf("Name characters:   %s\n", Rom.Input().Machine.NameChars.c_str());
+    std::printf("Menu options:      %s\n", SupportedOptions(Machine.SupportFlags).c_str());
+    std::printf("ROM size:          %u bytes\n", Machine.RomSize);
+    if (const TFlashChip* Chip = FindFlashChip(Number))
+        std::printf("Flash chip:        %s%s, %u MiB\n",
+                    *Chip->Name ? (std::string(Chip->Name) + ", ").c_str() : "",
+                    Chip->Bus == TFlashBus::Spi ? "serial (SPI)" : "parallel", Chip->Size >> 20);
+    std::printf("Notes:             %s\n", Machine.Notes);
+    PrintMameAndChunks(Machine);
+}
+
+} // namespace
+
+void AddMachineCommands(CLI::App& App, TCommands& Commands) {
+    auto Json = std::make_shared<bool>(false);
+    CLI::App* List = App.add_subcommand("machines", "List the machines");
+    List->add_flag("--json", *Json, "Print JSON");
+    Commands.push_back({List, [Json] {
+                            RunMachines(*Json);
+                            return 0;
+                        }});
+
+    struct TInfo {
+        std::string Machine;
+        bool Json = false;
+    };
+    auto Options = std::make_shared<TInfo>();
+    CLI::App* Info = App.add_subcommand("info", "Describe one machine");
+    Info->add_option("machine", Options->Machine, "Machine number, prefix or name")->required();
+    Info->add_flag("--json", Options->Json, "Print JSON");
+    Commands.push_back({Info, [Options] {
+                            RunInfo(ResolveMachine(Options->Machine), Options->Json);
+                            return 0;
+                        }});
+}
