@@ -131,10 +131,21 @@ std::string OpenMenuNotice(uint32_t Machine) {
 }
 
 namespace {
+// Every machine with a test program runs the same one, built in once.
+constexpr const char* TestProgramChunk = "TESTPROG";
+
+bool IsTestProgramChunk(const std::string& Name) {
+    for (const TMachineInfo& Machine : Machines())
+        if (Machine.HasTestProgram && Name == TestChunkName(Machine.Number))
+            return true;
+    return false;
+}
+
 class TBuiltInChunks : public TChunkSource {
 public:
     std::optional<TChunkLocation> Locate(const std::string& Name) const override {
-        std::span<const uint8_t> Data = BuiltInChunk(Name);
+        std::span<const uint8_t> Data =
+            BuiltInChunk(IsTestProgramChunk(Name) ? std::string(TestProgramChunk) : Name);
         if (Data.empty() || (IsFirmwareChunk(Name) && !IsOpenMenuChunk(Name)))
             return std::nullopt;
         TChunkLocation Location;

@@ -50,6 +50,8 @@ TEST(OpenMenu, CommittedChunksAreTheAssembledSource) {
     if (!OnPath("ca65") || !OnPath("ld65"))
         GTEST_SKIP() << "ca65/ld65 (cc65) not on PATH";
     TTempDir Dir;
+    // The script takes each machine's chunk names and sizes from this build's descriptors.
+    setenv("ROMLOOM_CLI", ROMLOOM_CLI_PATH, 1);
     TChildResult Run =
         RunChild(Source / "scripts/build-openmenu", {(Dir / "out").string()}, Dir.Path());
     ASSERT_EQ(Run.ExitCode, 0) << Run.Stderr;

@@ -2,11 +2,14 @@
 // chunks and the firmware folder that may override it.
 #include "firmware/ChunkStore.h"
 #include "machines/Catalog.h"
+#include "machines/OpenMenu.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 // Rebuilding the program runs its POSIX shell script, which Windows cannot.
@@ -64,12 +67,18 @@ TEST(TestProgram, CommittedBinaryIsTheAssembledSource) {
 }
 #endif
 
-TEST(TestProgram, IsCompiledInUnderTheSixNames) {
+TEST(TestProgram, IsBuiltInUnderTheSixNamesOnly) {
     auto Committed = ReadBytes(Binary);
-    for (uint32_t Machine : LaunchMachines) {
-        auto BuiltIn = BuiltInChunk(TestChunkName(Machine));
-        EXPECT_TRUE(std::vector<uint8_t>(BuiltIn.begin(), BuiltIn.end()) == Committed)
-            << TestChunkName(Machine);
+    for (const TMachineInfo& Machine : Machines()) {
+        std::optional<TChunkLocation> BuiltIn = BuiltInChunks().Locate(TestChunkName(Machine.Number));
+        bool Launch = std::find(std::begin(LaunchMachines), std::end(LaunchMachines),
+                                Machine.Number) != std::end(LaunchMachines);
+        ASSERT_EQ(BuiltIn.has_value(), Launch) << TestChunkName(Machine.Number);
+        if (Launch) {
+            EXPECT_TRUE(std::vector<uint8_t>(BuiltIn->BuiltIn.begin(), BuiltIn->BuiltIn.end()) ==
+                        Committed)
+                << TestChunkName(Machine.Number);
+        }
     }
 }
 
