@@ -1,305 +1,56 @@
 // romloom-cli dump and flash: reading and writing a machine's SPI flash chip
-// with flashrom.
+// with flashrom, as the app layer does it, printed on stdout.
+#include "app/Chip.h"
 #include "cli/Command.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
-#include "base/Error.h"
-#include "firmware/ChunkStore.h"
-#include "firmware/FirmwareCheck.h"
-#include "machines/OpenMenu.h"
-#include "machines/Catalog.h"
-#include "machines/FlashChips.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
-#include "platform/Process.h"
-#include "platform/ScratchFile.h"
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
-namespace fs = std::filesystem;
-using TBytes = std::vector<uint8_t>;
-
-struct TFlashRequest {
-    uint32_t Machine = 0;
-    std::string Programmer; // flashrom's -p
-    std::string Chip;       // flashrom's -c, when given
-    std::string File;       // the dump to write, or the image to flash
-};
-
-// ROMLOOM_FLASHROM names the program when set; else flashrom on PATH or in
-// the system folders Debian installs it to.
-fs::path Flashrom() {
-    if (const char* Chosen = std::getenv("ROMLOOM_FLASHROM"); Chosen && *Chosen) {
-        std::error_code Error;
-        if (!fs::is_regular_file(PathFromUtf8(Chosen), Error))
-            Fail("flashrom was not found at \"%s\" (ROMLOOM_FLASHROM)", Chosen);
-        return PathFromUtf8(Chosen);
-    }
-    fs::path Found = FindProgram(
-        {"flashrom"}, {"/usr/local/sbin/flashrom", "/usr/sbin/flashrom", "/sbin/flashrom"});
-    if (Found.empty())
-        Fail("flashrom was not found: install it (on Debian: apt install flashrom) or put it on "
-             "PATH");
-    return Found;
-}
-
-// Runs flashrom with Operation (-r, -w or -v) on File; its progress shows as
-// it goes. Returns its exit code; a flashrom that could not be started or was
-// ended by a signal fails, saying so, with Tail ("" or "; ...").
-int Flashrom(const TFlashRequest& Request, const char* Operation, const fs::path& File,
-             const std::string& Tail) {
-    std::vector<std::string> Arguments = {"-p", Request.Programmer};
-    if (!Request.Chip.empty())
-        Arguments.insert(Arguments.end(), {"-c", Request.Chip});
-    Arguments.insert(Arguments.end(), {Operation, Utf8FromPath(File)});
-    fs::path Program = Flashrom();
-    TProcessEnd End = TProcess(Program, Arguments).Wait();
-    if (End.Kind == TProcessEnd::TKind::NotStarted)
-        Fail("flashrom (\"%s\") could not be started: %s%s", Utf8FromPath(Program).c_str(),
-             End.Reason.c_str(), Tail.c_str());
-    if (End.Kind == TProcessEnd::TKind::Signalled)
-        Fail("flashrom (\"%s\") was ended by signal %d%s", Utf8FromPath(Program).c_str(), End.Code,
-             Tail.c_str());
-    return End.Code;
-}
-
-// The chip names flashrom lists when several of its definitions match the
-// chip (its line "Multiple flash chip definitions match ...: "A", "B""), or
-// empty. It probes the chip once more, read-only, to see them.
-std::string OfferedChips(const TFlashRequest& Request, const fs::path& Folder) {
-    TScratchFile Probe(Folder, "probe");
-    TProcessEnd End = TProcess(Flashrom(), {"-p", Request.Programmer}, Probe.Path()).Wait();
-    if (End.Kind != TProcessEnd::TKind::Exited)
-        return {};
-    TBytes Bytes = ReadWholeFile(Probe.Path());
-    std::string Text(Bytes.begin(), Bytes.end());
-    const std::string Marker = "Multiple flash chip definitions match the detected chip(s): ";
-    size_t At = Text.find(Marker);
-    if (At == std::string::npos)
-        return {};
-    At += Marker.size();
-    std::string Names = Text.substr(At, Text.find_first_of("\r\n", At) - At);
-    for (char& c : Names)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    return Names;
-}
-
-// One read of the whole chip into File, a scratch file of ours; Tail ends
-// every failure ("" or "; nothing was written to the chip").
-TBytes ReadChip(const TFlashRequest& Request, const TMachineInfo& Machine, const fs::path& File,
-                const std::string& Tail) {
-    if (int Exit = Flashrom(Request, "-r", File, Tail); Exit != 0) {
-        // The one failure a user mends with an option: flashrom cannot tell the chip apart.
-        if (Request.Chip.empty())
-            if (std::string Chips = OfferedChips(Request, File.parent_path()); !Chips.empty())
-                Fail("flashrom cannot tell which chip this is; it offered %s: add --chip NAME "
-                     "with the one printed on the chip%s",
-                     Chips.c_str(), Tail.c_str());
-        Fail("flashrom failed to read the chip (exit code %d)%s", Exit, Tail.c_str());
-    }
-    TBytes Bytes = ReadWholeFile(File);
-    if (Bytes.empty())
-        Fail("flashrom ended without writing what it read of the chip (exit code 0)%s",
-             Tail.c_str());
-    if (Bytes.size() != Machine.RomSize)
-        Fail("flashrom read %zu bytes, but the flash of %s holds %u bytes: check --chip and the "
-             "programmer's wiring, and read again%s",
-             Bytes.size(), Machine.DisplayName, Machine.RomSize, Tail.c_str());
-    return Bytes;
-}
-
-// Reads the chip into the scratch files One and Two and returns what both
-// reads agree on; a second read that differs is an unreliable connection.
-TBytes ReadChipTwice(const TFlashRequest& Request, const TMachineInfo& Machine,
-                     const TScratchFile& One, const TScratchFile& Two, const std::string& First,
-                     const std::string& Tail) {
-    std::printf("%s\n", First.c_str());
-    TBytes Read = ReadChip(Request, Machine, One.Path(), Tail);
-    std::printf("Reading it again to compare...\n");
-    TBytes Again = ReadChip(Request, Machine, Two.Path(), Tail);
-    if (Read != Again) {
-        auto Mismatch = std::mismatch(Read.begin(), Read.end(), Again.begin());
-        size_t Differ = 0;
-        for (size_t i = 0; i < Read.size(); ++i)
-            Differ += Read[i] != Again[i];
-        Fail("the two reads of the chip differ at %zu of %zu bytes, the first at 0x%zX: the "
-             "connection is unreliable; check the clip and read again%s",
-             Differ, Read.size(), size_t(Mismatch.first - Read.begin()), Tail.c_str());
-    }
-    return Read;
-}
-
-// The machine's chip, which must be one flashrom reaches through an SPI programmer.
-const TFlashChip& SpiChip(uint32_t Machine) {
-    const TFlashChip& Chip = *FindFlashChip(Machine);
-    if (Chip.Bus == TFlashBus::Parallel)
-        Fail("%s keeps its firmware in a parallel flash chip (%s), which flashrom cannot reach "
-             "through an SPI programmer: read and write it with a parallel NOR flash programmer "
-             "(such as a TL866II or T48 with an adapter for the chip's package), then use "
-             "\"firmware import\" and \"make\" as usual",
-             FindMachine(Machine)->DisplayName, Chip.Name);
-    return Chip;
-}
-
-fs::path FolderOf(const fs::path& File) {
-    fs::path Folder = File.parent_path();
-    return Folder.empty() ? fs::path(".") : Folder;
-}
-
-// Backups live beside the user's firmware folder and are never replaced.
-fs::path BackupFolder() {
-    return TChunkStore::UserFirmwareFolder().parent_path() / "backups";
-}
-
-// Writes Bytes under the first free name PREFIX-DATE-TIME[-N].bin in Folder;
-// a name that exists is never written over.
-fs::path KeepAsBackup(const TBytes& Bytes, const fs::path& Folder, const char* Prefix) {
-    std::time_t Now = std::time(nullptr);
-    std::tm Local{};
+bool StdoutIsTerminal() {
 #ifdef _WIN32
-    localtime_s(&Local, &Now);
+    return _isatty(_fileno(stdout)) != 0;
 #else
-    localtime_r(&Now, &Local);
+    return isatty(fileno(stdout)) != 0;
 #endif
-    char Stamp[32];
-    std::strftime(Stamp, sizeof Stamp, "%Y%m%d-%H%M%S", &Local);
-    for (int n = 1;; ++n) {
-        fs::path Name = Folder / (n == 1 ? Format("%s-%s.bin", Prefix, Stamp)
-                                         : Format("%s-%s-%d.bin", Prefix, Stamp, n));
-        int Error = WriteNewFile(Name, Bytes);
-        if (Error == 0)
-            return Name;
-        if (Error != EEXIST)
-            Fail("Cannot keep the backup \"%s\". %s; nothing was written to the chip",
-                 Utf8FromPath(Name).c_str(), SystemReason(Error).c_str());
-    }
 }
 
-// The image to flash, read once and checked: the machine's size, no header,
-// and the machine's firmware or our open menu in it.
-TBytes CheckedImage(const TFlashRequest& Request, const TMachineInfo& Machine) {
-    TBytes Image = ReadWholeFile(PathFromUtf8(Request.File));
-    const uint8_t Magic[] = {'N', 'E', 'S', 0x1A};
-    if (Image.size() == Machine.RomSize + 16 && std::equal(Magic, Magic + 4, Image.begin()))
-        Fail("the image \"%s\" has a 16-byte header: flash the image that make writes without "
-             "--header",
-             Request.File.c_str());
-    if (Image.size() != Machine.RomSize)
-        Fail("the image \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
-             Request.File.c_str(), Image.size(), Machine.DisplayName, Machine.RomSize);
-    // The list values are the user's choice; code and reset vector must be the
-    // machine's, or our own open menu's.
-    std::vector<TFirmwareCheck> ImageChecks = CheckFirmware(Request.Machine, Image);
-    std::erase_if(ImageChecks,
-                  [](const TFirmwareCheck& Check) { return Check.Name.rfind("list ", 0) == 0; });
-    if (!AllPassed(ImageChecks) && !HoldsOpenMenu(Request.Machine, Image))
-        Fail("the image \"%s\" does not hold firmware of %s: it fails %s", Request.File.c_str(),
-             Machine.DisplayName, FailedChecks(ImageChecks).c_str());
-    return Image;
+// What a chip command does, on stdout; a terminal also sees which of
+// flashrom's runs it is and what stage it is in, after flashrom's own words.
+TChipEvents PrintedEvents() {
+    TChipEvents Events;
+    Events.Step = Events.Say = [](const std::string& Line) { std::printf("%s\n", Line.c_str()); };
+    Events.FlashromOutput = [](const std::string& Text) {
+        std::fwrite(Text.data(), 1, Text.size(), stdout);
+        std::fflush(stdout);
+    };
+    if (StdoutIsTerminal())
+        Events.Stage = [](TChipStage Stage, int Run, int Runs) {
+            std::printf(" [%d of %d: %s]", Run, Runs, ChipStageText(Stage));
+            std::fflush(stdout);
+        };
+    Events.Done = NoteWritten;
+    Events.Warn = WarnLater;
+    return Events;
 }
 
-// The chip read twice and kept as a new backup; refused unless it holds
-// firmware of the machine or our open menu. Returns the backup's path.
-fs::path BackUpChip(const TFlashRequest& Request, const TMachineInfo& Machine) {
-    fs::path Folder = BackupFolder();
-    std::error_code Error;
-    fs::create_directories(Folder, Error);
-    if (Error)
-        Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
-             Error.message().c_str());
-    SweepScratchFiles(Folder);
-    const std::string Nothing = "; nothing was written to the chip";
-    TScratchFile One(Folder, "backup"), Two(Folder, "backup");
-    TBytes Old = ReadChipTwice(
-        Request, Machine, One, Two,
-        Format("Reading the chip of %s into a backup first...", Machine.DisplayName), Nothing);
-    fs::path Backup = KeepAsBackup(Old, Folder, Machine.Prefix);
-    std::string BackupName = Utf8FromPath(Backup);
-    NoteWritten("nothing was written to the chip; its content is kept in \"" + BackupName + "\"");
-    std::printf("backup of the chip: %s\n", PrintableText(BackupName).c_str());
-    TDumpReport Report;
-    try {
-        Report = ExamineDump(Request.Machine, Old, false, BackupName);
-    } catch (const TRomloomError& Failure) {
-        Fail("%s%s", Failure.what(), Nothing.c_str());
-    }
-    // A chip that holds our open menu was flashed by Romloom before: writing
-    // it again loses nothing the backup does not keep.
-    if (Report.OpenMenu)
-        std::printf("the chip holds Romloom's open menu, written earlier\n");
-    else if (!Report.Passed())
-        Fail("the chip does not hold firmware of %s: %s%s", Machine.DisplayName,
-             FailureText(Report).c_str(), Nothing.c_str());
-    return Backup;
-}
-
-// dump: reads the chip twice, each read the chip's whole size, compares the
-// reads and writes the dump to File; warns when the dump is not firmware of
-// the machine.
 void RunDump(const TFlashRequest& Request) {
-    const TMachineInfo& Machine = *FindMachine(Request.Machine);
-    SpiChip(Request.Machine);
-    fs::path Out = PathFromUtf8(Request.File);
-    SweepScratchFiles(FolderOf(Out));
-    TScratchFile One(FolderOf(Out), "read"), Two(FolderOf(Out), "read");
-    TBytes Dump = ReadChipTwice(Request, Machine, One, Two,
-                                Format("Reading the chip of %s...", Machine.DisplayName), "");
-    WriteFileAtomic(Out, Dump);
-    NoteWritten("the dump \"" + Request.File + "\" was written");
-    std::printf("wrote %s: both reads agree (%zu bytes)\n", PrintableText(Request.File).c_str(),
-                Dump.size());
-    try {
-        TDumpReport Report = ExamineDump(Request.Machine, Dump, false, Request.File);
-        if (Report.Passed())
-            std::printf("the dump passes every firmware check of %s\n", Machine.DisplayName);
-        else
-            WarnLater(Format("the dump is not firmware of %s: %s", Machine.DisplayName,
-                             FailureText(Report).c_str()));
-    } catch (const TRomloomError& Error) {
-        WarnLater(Error.what());
-    }
+    DumpChip(Request, PrintedEvents());
 }
 
-// flash: checks the image File, reads the chip twice and keeps what both
-// reads agree on as a new backup file in the user's data folder, refuses
-// unless that backup is firmware of the machine, then has flashrom write and
-// verify a private copy of the checked bytes.
 void RunFlash(const TFlashRequest& Request) {
-    const TMachineInfo& Machine = *FindMachine(Request.Machine);
-    SpiChip(Request.Machine);
-    TBytes Image = CheckedImage(Request, Machine);
-    fs::path Backup = BackUpChip(Request, Machine);
-    std::string BackupName = Utf8FromPath(Backup);
-    const std::string Kept = "; its earlier content is kept in \"" + BackupName + "\"";
-
-    // flashrom writes and verifies a private copy of exactly the bytes checked
-    // above, whatever becomes of the image file meanwhile.
-    TScratchFile Copy(Backup.parent_path(), "image");
-    if (int Error = Copy.Fill(Image); Error != 0)
-        Fail("Cannot create file \"%s\". %s; nothing was written to the chip",
-             Utf8FromPath(Copy.Path()).c_str(), SystemReason(Error).c_str());
-    std::printf("Writing the image...\n");
-    NoteWritten("the chip may be partly written; its earlier content is kept in \"" + BackupName +
-                "\"");
-    if (int Exit = Flashrom(Request, "-w", Copy.Path(), Kept); Exit != 0)
-        Fail("flashrom failed to write the chip (exit code %d)%s", Exit, Kept.c_str());
-    std::printf("Verifying the chip against the image...\n");
-    if (int Exit = Flashrom(Request, "-v", Copy.Path(), Kept); Exit != 0)
-        Fail("the chip does not read back as the image (flashrom exit code %d)%s", Exit,
-             Kept.c_str());
-    NoteWritten("the chip holds \"" + Request.File + "\", written and verified" + Kept);
-    std::printf("the chip holds %s, written and verified; its earlier content is kept in %s\n",
-                PrintableText(Request.File).c_str(), PrintableText(BackupName).c_str());
+    FlashChip(Request, PrintedEvents());
 }
 
 struct TFlashOptions {

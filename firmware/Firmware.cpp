@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -175,7 +176,9 @@ TFirmwareImport PutImportInPlace(const TMachineInfo& Info, std::span<const uint8
     TFirmwareImport Result;
     TFirmwareManifest Manifest;
     Manifest.Machine = Machine;
-    Manifest.DumpSha256 = Sha256Hex(Flash);
+    // The dump's digest is worked out while the chunks go to disk.
+    std::future<std::string> DumpDigest =
+        std::async(std::launch::async, [Flash] { return Sha256Hex(Flash); });
     Manifest.Time = TimeText("%Y-%m-%dT%H:%M:%SZ", std::time(nullptr), true);
     for (const TChunkSpec& Chunk : Info.Firmware) {
         std::string File = std::string(Chunk.Name) + ".bin";
@@ -197,6 +200,7 @@ TFirmwareImport PutImportInPlace(const TMachineInfo& Info, std::span<const uint8
         Chunks.push_back(std::make_unique<TPendingFile>(
             Result.Written[i], Flash.subspan(Info.Firmware[i].Offset, Info.Firmware[i].Length),
             TLinkTarget::Replace));
+    Manifest.DumpSha256 = DumpDigest.get();
     TPendingFile Importing(Result.Manifest, FormatManifest(Manifest), TLinkTarget::Replace);
     Manifest.Complete = true;
     TPendingFile Complete(Result.Manifest, FormatManifest(Manifest), TLinkTarget::Replace);

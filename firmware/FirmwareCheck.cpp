@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -263,9 +265,11 @@ bool AllBytesAre(std::span<const uint8_t> Data, uint8_t Value) {
            std::memcmp(Data.data(), Data.data() + Block, Data.size() - Block) == 0;
 }
 
-double Entropy(std::span<const uint8_t> Data) {
+using TByteCounts = std::array<uint64_t, 256>;
+
+TByteCounts CountBytes(std::span<const uint8_t> Data) {
     // Four tables, so that runs of one byte value do not wait on one counter.
-    std::array<std::array<uint64_t, 256>, 4> Tables{};
+    std::array<TByteCounts, 4> Tables{};
     size_t i = 0;
     for (; i + 4 <= Data.size(); i += 4) {
         ++Tables[0][Data[i]];
@@ -275,10 +279,33 @@ double Entropy(std::span<const uint8_t> Data) {
     }
     for (; i < Data.size(); ++i)
         ++Tables[0][Data[i]];
-    std::array<uint64_t, 256> Counts{};
-    for (const auto& Table : Tables)
+    for (size_t Table = 1; Table < Tables.size(); ++Table)
         for (size_t Byte = 0; Byte < 256; ++Byte)
-            Counts[Byte] += Table[Byte];
+            Tables[0][Byte] += Tables[Table][Byte];
+    return Tables[0];
+}
+
+double Entropy(std::span<const uint8_t> Data) {
+    // A whole dump is counted in a few pieces side by side.
+    constexpr size_t PieceMin = size_t{8} << 20;
+    size_t Pieces =
+        std::min<size_t>({4, std::thread::hardware_concurrency(), Data.size() / PieceMin});
+    Pieces = std::max<size_t>(Pieces, 1);
+    size_t Length = Data.size() / Pieces;
+    std::vector<TByteCounts> Parts(Pieces);
+    {
+        std::vector<std::jthread> Threads;
+        for (size_t p = 1; p < Pieces; ++p)
+            Threads.emplace_back([&, p] {
+                size_t End = p + 1 == Pieces ? Data.size() : (p + 1) * Length;
+                Parts[p] = CountBytes(Data.subspan(p * Length, End - p * Length));
+            });
+        Parts[0] = CountBytes(Data.first(Length));
+    }
+    TByteCounts Counts{};
+    for (const TByteCounts& Part : Parts)
+        for (size_t Byte = 0; Byte < 256; ++Byte)
+            Counts[Byte] += Part[Byte];
     double Bits = 0;
     for (uint64_t Count : Counts)
         if (Count) {

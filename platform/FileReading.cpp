@@ -40,20 +40,24 @@ TFilePtr OpenForReading(const fs::path& FileName) {
 
 std::vector<uint8_t> ReadWholeFileOrThrow(const fs::path& FileName) {
     TFilePtr File = OpenForReading(FileName);
-    // Straight into the result: first the size the file reports, then
-    // whatever more arrives (a pipe, a growing file), up to MaxReadSize.
+    // Room for the size the file reports; then whatever arrives (a pipe, a
+    // growing file) is appended, up to MaxReadSize.
     std::error_code SizeError;
     uint64_t Reported = fs::file_size(FileName, SizeError);
     if (!SizeError && Reported > MaxReadSize)
         FailOpen(FileName, EFBIG);
-    std::vector<uint8_t> Data = LargeBuffer(SizeError ? 0 : size_t(Reported), 0);
-    Data.resize(std::fread(Data.data(), 1, Data.size(), File.get()));
-    uint8_t Buffer[1 << 16];
+    std::vector<uint8_t> Data = ReservedBuffer(SizeError ? 0 : size_t(Reported));
+    // Through a page-aligned block: the system copies into it several times
+    // faster than into the result's unaligned memory, and each byte of the
+    // result is written once.
+    const size_t BlockSize = Reported > (64u << 10) ? (1u << 20) : (64u << 10);
+    auto Storage = std::make_unique_for_overwrite<uint8_t[]>(BlockSize + 4096);
+    uint8_t* Block = Storage.get() + (4096 - reinterpret_cast<uintptr_t>(Storage.get()) % 4096);
     size_t Count;
-    while ((Count = std::fread(Buffer, 1, sizeof Buffer, File.get())) > 0) {
+    while ((Count = std::fread(Block, 1, BlockSize, File.get())) > 0) {
         if (Data.size() + Count > MaxReadSize)
             FailOpen(FileName, EFBIG);
-        Data.insert(Data.end(), Buffer, Buffer + Count);
+        Data.insert(Data.end(), Block, Block + Count);
     }
     if (std::ferror(File.get()))
         FailOpen(FileName, errno ? errno : EIO);

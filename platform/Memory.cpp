@@ -4,7 +4,7 @@
 #include <sys/mman.h>
 #endif
 
-std::vector<uint8_t> LargeBuffer(size_t Size, uint8_t Fill) {
+std::vector<uint8_t> ReservedBuffer(size_t Size) {
     std::vector<uint8_t> Buffer;
     Buffer.reserve(Size);
 #ifdef __linux__
@@ -14,6 +14,11 @@ std::vector<uint8_t> LargeBuffer(size_t Size, uint8_t Fill) {
     if (End > Start)
         ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
 #endif
+    return Buffer;
+}
+
+std::vector<uint8_t> LargeBuffer(size_t Size, uint8_t Fill) {
+    std::vector<uint8_t> Buffer = ReservedBuffer(Size);
     Buffer.assign(Size, Fill);
     return Buffer;
 }

@@ -28,6 +28,7 @@ class QMenuBar;
 class QPushButton;
 class QToolButton;
 class QUndoStack;
+class TChipMenu;
 class TDesktop;
 class TGameListView;
 class TRomloom;
@@ -93,6 +94,8 @@ public:
     // The error box's text: Message with a full stop appended when its last
     // character's code is above that of ".".
     static QString ErrorText(const QString& Message);
+    // The Chip menu and the command it runs.
+    const TChipMenu& ChipMenu() const { return *FChipMenu; }
     static QString AboutText();
 
     // Where the game list is kept between runs: "last-game-list.txt" beside
@@ -121,6 +124,7 @@ private:
     void SaveSettings();
     void BuilderLog(const std::string& Text);
     QString DefaultOutputPath() const;
+    QString OutputFolder() const;
     static QString DefaultOutputName(uint32_t Machine);
     void FollowMachineInOutput(uint32_t Previous);
     bool MayReplaceOutput(const QString& Output);
@@ -263,6 +267,7 @@ private:
     QUndoStack* FUndo = nullptr; // the game list's changes
     QString FListFile;           // the list last opened or saved
     QFileSystemWatcher* FFirmwareWatcher = nullptr; // the store's folders
+    TChipMenu* FChipMenu = nullptr;
 
     QLabel* LabelMachine = nullptr;
     QComboBox* ComboBoxMachine = nullptr;

@@ -1,6 +1,7 @@
 // The game list's pop-up menu and the window's menu bar.
 #include "ui/FormMain.h"
 
+#include "ui/ChipMenu.h"
 #include "ui/GameListView.h"
 
 #include <QAction>
@@ -96,6 +97,10 @@ void TFormMain::FillMenuBar() {
     MenuGames->addSeparator();
     for (QAction* Action : {MenuItemGameEditName, MenuItemGameTidyNames, MenuItemGameSortByName})
         MenuGames->addAction(Action);
+
+    FChipMenu = new TChipMenu(
+        *this, FDesktop, *MenuBarMain, MenuHelp->menuAction(),
+        [this] { return uint32_t(FMachine); }, [this] { return OutputFolder(); });
 
     MenuItemMachineInfo = Add(MenuHelp, "MenuItemMachineInfo", "&Machine Information",
                               QKeySequence(), &TFormMain::ButtonMachineInfoClick);

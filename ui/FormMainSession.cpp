@@ -101,6 +101,11 @@ QString TFormMain::DefaultOutputPath() const {
     return QDir::toNativeSeparators(Folder + "/" + DefaultOutputName(uint32_t(FMachine)));
 }
 
+// The folder of the output file, where the window's other file dialogs start.
+QString TFormMain::OutputFolder() const {
+    return QFileInfo(EditFileOutput->text()).absolutePath();
+}
+
 // "bittboy.bin": each machine's image has a name of its own.
 QString TFormMain::DefaultOutputName(uint32_t Machine) {
     return QString::fromStdString(DefaultImageName(Machine));

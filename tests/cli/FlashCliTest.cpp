@@ -322,6 +322,31 @@ TEST_F(FakeFlashrom, DumpNamesTheChipsOfAnAmbiguousProbe) {
         EXPECT_FALSE(File.filename().string().starts_with(".romloom-")) << "left behind: " << File;
 }
 
+// On a terminal, dump and flash show which of flashrom's runs it is and the
+// stage flashrom began; to a pipe flashrom's words come as they are.
+TEST_F(FakeFlashrom, ATerminalSeesTheRunAndStageOfFlashrom) {
+    if (!std::filesystem::exists("/usr/bin/script"))
+        GTEST_SKIP() << "no script(1) to give romloom-cli a terminal";
+    Install("printf 'Reading flash... '\nhead -c 8388608 /dev/zero | tr '\\000' A > \"$file\"\n"
+            "echo done.");
+    std::string Command = std::string("'") + ROMLOOM_CLI_PATH +
+                          "' dump --machine 4 --programmer fake '" + (Dir / "dump.bin").string() +
+                          "'";
+    SetEnv("XDG_DATA_HOME", (Dir / "xdg").string());
+    TChildResult Result = RunChild("/usr/bin/script", {"-qec", Command, "/dev/null"}, Dir.Path());
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Stdout;
+    std::erase(Result.Stdout, '\r'); // the terminal ends its lines with both
+    EXPECT_NE(Result.Stdout.find("Reading flash... [1 of 2: reading] done.\nReading it again "
+                                 "to compare...\nReading flash... [2 of 2: reading] done.\n"),
+              std::string::npos)
+        << Result.Stdout;
+    Result = Run(Dump());
+    EXPECT_NE(Result.Stdout.find("Reading flash... done.\nReading it again to compare...\n"),
+              std::string::npos)
+        << Result.Stdout;
+    EXPECT_EQ(Result.Stdout.find("[1 of 2"), std::string::npos) << Result.Stdout;
+}
+
 TEST_F(FakeFlashrom, DumpWarnsWhenTheChipIsNotTheMachinesFirmware) {
     Install("head -c 8388608 /dev/zero | tr '\\000' '\\377' > \"$file\"");
     TChildResult Result = Run(Dump());

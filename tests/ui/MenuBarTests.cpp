@@ -27,7 +27,7 @@ TEST_F(MenuBarTest, MenusHoldTheirCommands) {
     QStringList Titles;
     for (QAction* Menu : Bar->actions())
         Titles << Menu->text();
-    EXPECT_EQ(Titles, QStringList({"&File", "&Games", "&Help"}));
+    EXPECT_EQ(Titles, QStringList({"&File", "&Games", "&Chip", "&Help"}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuFile")),
               QStringList({"&Open List... Ctrl+L", "Recent &Lists ", "&Save List... Ctrl+S", "-",
                            "Open image... Ctrl+O", "Save &Report... ", "-", "&Quit Ctrl+Q"}));
@@ -35,6 +35,8 @@ TEST_F(MenuBarTest, MenusHoldTheirCommands) {
               QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Add... Ins", "Add Folder... ",
                            "Include Subfolders ", "Remove Del", "Remove Refused Rows ", "-",
                            "Edit Name F2", "Tidy Names ", "Sort by Name "}));
+    EXPECT_EQ(Texts(Find<QMenu>("MenuChip")),
+              QStringList({"&Dump... ", "&Flash... ", "&Verify... "}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuHelp")),
               QStringList({"&Machine Information ", "&About "}));
 }

@@ -1,0 +1,159 @@
+// The Chip menu on flashrom's emulated chip: the command line's steps and
+// messages, the programmer remembered, and a window that keeps answering
+// while flashrom works.
+#include "WindowTest.h"
+
+#include "app/Chip.h"
+#include "support/PassingFirmware.h"
+#include "ui/ChipMenu.h"
+#include "ui/FormChip.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+std::filesystem::path InstalledFlashrom() {
+#ifdef _WIN32
+    return {};
+#endif
+    if (SanitizedBuild())
+        return {};
+    for (const char* Candidate : {"/usr/sbin/flashrom", "/usr/bin/flashrom", "/sbin/flashrom"})
+        if (std::filesystem::exists(Candidate))
+            return Candidate;
+    return {};
+}
+
+const char EmulatedChip[] = "MX25L6436E/MX25L6445E/MX25L6465E/MX25L6473E/MX25L6473F";
+
+class ChipMenuTest : public TWindowTest {
+public:
+    ChipMenuTest() { std::filesystem::remove_all(ChipBackupFolder()); }
+    ~ChipMenuTest() override { std::filesystem::remove_all(ChipBackupFolder()); }
+
+    QString Programmer() const { return ToQt("dummy:emulate=MX25L6436,image=" + Chip.string()); }
+    // Answers the programmer window with Programmer and Chip, noting what it offered first.
+    void AnswerSetup(const QString& Programmer, const QString& ChipName) {
+        Desktop.OnModal = [=, this](QDialog& Dialog) {
+            auto* Setup = dynamic_cast<TFormChipSetup*>(&Dialog);
+            ASSERT_NE(Setup, nullptr);
+            Offered = {Setup->Programmer(), Setup->Chip()};
+            Setup->findChild<QComboBox*>("ComboBoxProgrammer")->setEditText(Programmer);
+            Setup->findChild<QLineEdit*>("EditChip")->setText(ChipName);
+            Setup->accept();
+        };
+    }
+    // Runs a Chip menu item to its end; returns how often a timer of the
+    // window fired meanwhile, and keeps the stages the progress window showed.
+    int RunToEnd(const char* Item) {
+        int Ticks = 0;
+        QTimer Timer;
+        QObject::connect(&Timer, &QTimer::timeout, [&] {
+            ++Ticks;
+            if (const TFormChipProgress* Progress = Form->ChipMenu().Progress())
+                if (Stages.isEmpty() || Stages.back() != Progress->StageText())
+                    Stages << Progress->StageText();
+        });
+        Timer.start(5);
+        Action(Item)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->ChipMenu().Busy(); }, 120000));
+        return Ticks;
+    }
+
+    std::filesystem::path Chip = Dir / "chip.bin";
+    std::pair<QString, QString> Offered;
+    QStringList Stages;
+};
+
+TEST_F(ChipMenuTest, DumpFlashAndVerifyOnTheEmulatedChip) {
+    if (InstalledFlashrom().empty())
+        GTEST_SKIP() << "flashrom's emulated chip runs in the debug build's tests only";
+    std::vector<uint8_t> Stock = WholeFlash(4, MakePassingFirmware(4));
+    WriteBytes(Chip, Stock);
+    Open();
+    ChooseMachine(4);
+
+    AnswerSetup(Programmer(), EmulatedChip);
+    Desktop.FileAnswers.push_back({ToQt(Dir / "dump.bin")});
+    EXPECT_GT(RunToEnd("MenuItemChipDump"), 0) << "the window answered while flashrom read";
+    EXPECT_EQ(ReadBytes(Dir / "dump.bin"), Stock);
+    EXPECT_EQ(Offered, std::make_pair(QString(), QString())) << "nothing remembered yet";
+    ASSERT_EQ(Desktop.Informations.size(), 1);
+    EXPECT_EQ(Desktop.Informations[0], "wrote " + ToQt(Dir / "dump.bin") +
+                                           ": both reads agree (8388608 bytes)\nthe dump passes "
+                                           "every firmware check of SY-889 (300-in-1)");
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.FileName, "M05-dump.bin");
+
+    std::vector<uint8_t> Image = Stock;
+    Image[0x1234] ^= 0xFF; // outside every checked range
+    WriteBytes(Dir / "image.bin", Image);
+    Stages.clear();
+    AnswerSetup(Programmer(), EmulatedChip);
+    Desktop.FileAnswers.push_back({ToQt(Dir / "image.bin")});
+    Desktop.YesNoAnswers.push_back(true);
+    RunToEnd("MenuItemChipFlash");
+    EXPECT_EQ(Offered, std::make_pair(Programmer(), QString(EmulatedChip))) << "remembered";
+    ASSERT_EQ(Desktop.Asked.size(), 1u);
+    EXPECT_TRUE(Desktop.Asked[0].DefaultNo);
+    EXPECT_EQ(Desktop.Asked[0].Text,
+              "Write " + ToQt(Dir / "image.bin") +
+                  " to the flash chip of SY-889 (300-in-1)?\n\nThe chip is read twice into a "
+                  "backup first; nothing is written unless it holds firmware of the machine.");
+    EXPECT_EQ(ReadBytes(Chip), Image);
+    ASSERT_EQ(Desktop.Informations.size(), 2) << Desktop.Errors.join("\n").toStdString();
+    QString Backup = Desktop.Informations[1].section('\n', 0, 0).mid(20);
+    EXPECT_EQ(Desktop.Informations[1], "backup of the chip: " + Backup + "\nthe chip holds " +
+                                           ToQt(Dir / "image.bin") +
+                                           ", written and verified; its earlier content is kept "
+                                           "in " +
+                                           Backup);
+    EXPECT_EQ(ReadBytes(Backup.toStdString()), Stock);
+    // The stages the progress window showed, as far as the timer saw them.
+    for (const QString& Stage : Stages)
+        EXPECT_TRUE(
+            QStringList({"starting flashrom", "flashrom run 1 of 4: reading",
+                         "flashrom run 2 of 4: reading", "flashrom run 3 of 4: reading",
+                         "flashrom run 3 of 4: erasing and writing",
+                         "flashrom run 3 of 4: verifying", "flashrom run 4 of 4: verifying"})
+                .contains(Stage))
+            << Stage.toStdString();
+    EXPECT_GE(Stages.size(), 2) << Stages.join(", ").toStdString();
+
+    AnswerSetup(Programmer(), EmulatedChip);
+    Desktop.FileAnswers.push_back(
+        {ToQt(Dir / "dump.bin")}); // the stock bytes, no longer on the chip
+    RunToEnd("MenuItemChipVerify");
+    EXPECT_EQ(Desktop.Errors, QStringList("the chip does not read back as the image (flashrom "
+                                          "exit code 3)"));
+}
+
+// Refusals come before flashrom runs: a parallel chip at once, a flash the
+// user does not confirm after the questions.
+TEST_F(ChipMenuTest, NothingIsReadWithoutAnSpiChipOrAConfirmedFlash) {
+    Open();
+    ChooseMachine(8); // the BittBoy keeps its firmware in a parallel chip
+    Action("MenuItemChipDump")->trigger();
+    EXPECT_TRUE(Desktop.ModalTitles.isEmpty()) << "no programmer asked";
+    ASSERT_EQ(Desktop.Errors.size(), 1);
+    EXPECT_TRUE(Desktop.Errors[0].startsWith(
+        "BittBoy (300-in-1) keeps its firmware in a parallel flash chip (S29GL256N), which "
+        "flashrom cannot reach through an SPI programmer"));
+    EXPECT_FALSE(Form->ChipMenu().Busy());
+
+    ChooseMachine(4);
+    WriteBytes(Dir / "image.bin", WholeFlash(4, MakePassingFirmware(4)));
+    AnswerSetup("ch341a_spi", "");
+    Desktop.FileAnswers.push_back({ToQt(Dir / "image.bin")});
+    Desktop.YesNoAnswers.push_back(false);
+    Action("MenuItemChipFlash")->trigger();
+    EXPECT_EQ(Desktop.Asked.size(), 1u);
+    EXPECT_FALSE(Form->ChipMenu().Busy());
+    EXPECT_FALSE(std::filesystem::exists(ChipBackupFolder())) << "the chip was read";
+    EXPECT_EQ(Desktop.ModalTitles, QStringList("Flash Chip of SY-889 (300-in-1)"));
+}
+
+} // namespace
