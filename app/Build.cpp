@@ -66,6 +66,8 @@ void AddBuildNotices(const TRomloom& Rom, std::vector<TNotice>& Notices) {
         Notices.push_back(TNotice{TNoticeKind::TitleIgnored, Reason});
     if (std::string Dropped = MenuTitleWarning(Rom); !Dropped.empty())
         Notices.push_back(TNotice{TNoticeKind::TitleCharsDropped, Dropped});
+    if (std::string Cut = MenuTitleCutWarning(Rom); !Cut.empty())
+        Notices.push_back(TNotice{TNoticeKind::TitleCut, Cut});
     // The findings of check that a finished build can still show; the split
     // games once, for the whole list (the report lists each).
     for (const TFinding& Finding : BuildFindings(Rom))

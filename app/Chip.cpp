@@ -221,7 +221,8 @@ fs::path KeepAsBackup(const TBytes& Bytes, const fs::path& Folder, const char* P
 
 // The image to flash, read once and checked: the machine's size, no header,
 // and the machine's firmware or our open menu in it.
-TBytes CheckedImage(const TFlashRequest& Request, const TMachineInfo& Machine) {
+TBytes CheckedImage(const TFlashRequest& Request, const TMachineInfo& Machine,
+                    const TChipEvents& Events) {
     TBytes Image = ReadWholeFile(PathFromUtf8(Request.File));
     const uint8_t Magic[] = {'N', 'E', 'S', 0x1A};
     if (Image.size() == Machine.RomSize + 16 && std::equal(Magic, Magic + 4, Image.begin()))
@@ -231,14 +232,18 @@ TBytes CheckedImage(const TFlashRequest& Request, const TMachineInfo& Machine) {
     if (Image.size() != Machine.RomSize)
         Fail("the image \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
              Request.File.c_str(), Image.size(), Machine.DisplayName, Machine.RomSize);
-    // The list values are the user's choice; code and reset vector must be the
-    // machine's, or our own open menu's.
-    std::vector<TFirmwareCheck> ImageChecks = CheckFirmware(Request.Machine, Image);
-    std::erase_if(ImageChecks,
-                  [](const TFirmwareCheck& Check) { return Check.Name.rfind("list ", 0) == 0; });
-    if (!AllPassed(ImageChecks) && !HoldsOpenMenu(Request.Machine, Image))
-        Fail("the image \"%s\" does not hold firmware of %s: it fails %s", Request.File.c_str(),
-             Machine.DisplayName, FailedChecks(ImageChecks).c_str());
+    // The firmware part must pass the machine's checks, or be our own open menu.
+    std::vector<TFirmwareCheck> ImageChecks = CheckImageFirmware(Request.Machine, Image);
+    if (AllPassed(ImageChecks) || HoldsOpenMenu(Request.Machine, Image))
+        return Image;
+    if (!Request.Force)
+        Fail("the image \"%s\" does not hold firmware of %s: it fails %s; nothing was written to "
+             "the chip (--force writes it all the same)",
+             Request.File.c_str(), Machine.DisplayName, FailedChecks(ImageChecks).c_str());
+    Tell(Events.Warn, Format("flashed the image \"%s\" although it does not hold firmware of %s "
+                             "(--force): it fails %s",
+                             Request.File.c_str(), Machine.DisplayName,
+                             FailedChecks(ImageChecks).c_str()));
     return Image;
 }
 
@@ -326,7 +331,7 @@ static void FillCopy(TScratchFile& Copy, const TBytes& Image, const char* Nothin
 void FlashChip(const TFlashRequest& Request, const TChipEvents& Events) {
     const TMachineInfo& Machine = *FindMachine(Request.Machine);
     SpiChip(Request.Machine);
-    TBytes Image = CheckedImage(Request, Machine);
+    TBytes Image = CheckedImage(Request, Machine, Events);
     TFlashromRun Flashrom(Events, 4);
     fs::path Backup = BackUpChip(Flashrom, Events, Request, Machine);
     std::string BackupName = Utf8FromPath(Backup);
@@ -351,7 +356,7 @@ void FlashChip(const TFlashRequest& Request, const TChipEvents& Events) {
 void VerifyChip(const TFlashRequest& Request, const TChipEvents& Events) {
     const TMachineInfo& Machine = *FindMachine(Request.Machine);
     SpiChip(Request.Machine);
-    TBytes Image = CheckedImage(Request, Machine);
+    TBytes Image = CheckedImage(Request, Machine, Events);
     fs::path Folder = ChipBackupFolder();
     std::error_code Error;
     fs::create_directories(Folder, Error);

@@ -16,6 +16,7 @@ struct TFlashRequest {
     std::string Programmer; // flashrom's -p
     std::string Chip;       // flashrom's -c, when given
     std::string File;       // the dump to write, or the image to flash or verify against
+    bool Force = false;     // take an image whose firmware fails the machine's checks
 };
 
 // Every member may be left empty.
@@ -44,10 +45,11 @@ void RequireSpiChip(uint32_t Machine);
 // the machine.
 void DumpChip(const TFlashRequest& Request, const TChipEvents& Events);
 
-// flash: checks the image File, reads the chip twice and keeps what both
-// reads agree on as a new backup file in the user's data folder, refuses
-// unless that backup is firmware of the machine, then has flashrom write and
-// verify a private copy of the checked bytes.
+// flash: checks the image File (its firmware must pass the machine's checks
+// unless Force), reads the chip twice and keeps what both reads agree on as a
+// new backup file in the user's data folder, refuses unless that backup is
+// firmware of the machine, then has flashrom write and verify a private copy
+// of the checked bytes.
 void FlashChip(const TFlashRequest& Request, const TChipEvents& Events);
 
 // verify: checks the image File as flash does and has flashrom compare the

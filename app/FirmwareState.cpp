@@ -1,6 +1,8 @@
 #include "app/FirmwareState.h"
 
+#include "base/Error.h"
 #include "firmware/Firmware.h"
+#include "firmware/FirmwareCheck.h"
 #include "machines/OpenMenu.h"
 
 #include <algorithm>
@@ -17,7 +19,15 @@ TFirmwareState MachineFirmwareState(uint32_t Machine, const TChunkSource& Store)
     bool OpenMenu = std::all_of(Chunks.begin(), Chunks.end(), [](const TChunkStatus& Chunk) {
         return Chunk.Origin == OpenMenuOrigin || !IsFirmwareChunk(Chunk.Name);
     });
-    return {OpenMenu ? TFirmwareKind::OpenMenu : TFirmwareKind::Ready};
+    if (OpenMenu)
+        return {TFirmwareKind::OpenMenu};
+    // A set imported with --force is whole but need not be firmware.
+    TDumpReport Report = ExamineChunks(Machine, Store);
+    size_t Failed = std::count_if(Report.Checks.begin(), Report.Checks.end(),
+                                  [](const TFirmwareCheck& Check) { return !Check.Passed; });
+    if (Failed)
+        return {TFirmwareKind::FailsChecks, Failed, Report.Checks.size()};
+    return {TFirmwareKind::Ready};
 }
 
 std::string FirmwareStateText(const TFirmwareState& State) {
@@ -26,6 +36,8 @@ std::string FirmwareStateText(const TFirmwareState& State) {
         return OpenMenuOrigin;
     case TFirmwareKind::Ready:
         return "ready";
+    case TFirmwareKind::FailsChecks:
+        return Format("imported, fails %zu of %zu checks", State.Failed, State.Checks);
     case TFirmwareKind::Incomplete:
         return "firmware incomplete";
     case TFirmwareKind::CannotBeUsed:

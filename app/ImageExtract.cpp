@@ -189,7 +189,7 @@ void WriteExtraction(const TImageContents& Contents, std::span<const uint8_t> Im
     // A title of the user's own on our open menu goes with the options, as
     // the menu shows it (a crafted image's control bytes never end the line).
     if (auto Title = ReadOpenMenuTitle(Contents.Machine, Rom); Title && *Title != "ROMLOOM")
-        Options.Title = OpenMenuTitleText(*Title);
+        Options.Title = OpenMenuTitle(*Title, BuildMachine(Contents.Machine).NameChars).Text;
     Options.SameHalf = PlacedInHalves(Contents);
     if (OptionsLine(Options) != OptionsLinePrefix)
         Lines.push_back(OptionsLine(Options));

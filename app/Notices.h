@@ -23,6 +23,7 @@ enum class TNoticeKind {
     FirmwareFailsChecks, // the firmware in use fails its checks (Folder: where it is)
     TitleIgnored,        // stock firmware shows its own title
     TitleCharsDropped,   // the open menu cannot show some characters of the title
+    TitleCut,            // the open menu shows only the start of a long title
     GameWarning,         // what the machine may not show of a game, as check words it
     SplitHalves,         // games whose PRG and CHR lie in different halves
     MameFile,            // what the MAME rom folder lacks or replaced

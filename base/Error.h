@@ -15,6 +15,7 @@ enum class TRemedy {
     RemoveGame,
     RenameGame,
     LookInSubfolders, // a folder without games of its own may have them in its subfolders
+    ImportAgain,      // the machine's imported firmware set is incomplete: a new import mends it
 };
 
 // The one failure type of Romloom: what() says what happened. A failure caused

@@ -27,9 +27,15 @@ const TChunkSource& NoChunks() {
     return None;
 }
 
+TRomloomError ChunkFailure(const TChunkLocation& Location, const std::string& Message) {
+    bool Mends = Location.IncompleteMachine != TRomloomError::NoMachine;
+    return TRomloomError(Message, Location.IncompleteMachine,
+                         Mends ? TRemedy::ImportAgain : TRemedy::None);
+}
+
 void ReadChunkInto(const TChunkLocation& Location, uint8_t* Data) {
     if (!Location.Problem.empty())
-        throw TRomloomError(Location.Problem, Location.IncompleteMachine);
+        throw ChunkFailure(Location, Location.Problem);
     if (Location.IsBuiltIn()) {
         std::copy(Location.BuiltIn.begin(), Location.BuiltIn.end(), Data);
         return;
@@ -37,7 +43,7 @@ void ReadChunkInto(const TChunkLocation& Location, uint8_t* Data) {
     ReadFileInto(Location.File, Data, Location.Size);
     if (!Location.Sha256.empty() &&
         Sha256Hex(std::span<const uint8_t>(Data, Location.Size)) != Location.Sha256)
-        throw TRomloomError(Location.Mismatch, Location.IncompleteMachine);
+        throw ChunkFailure(Location, Location.Mismatch);
 }
 
 std::vector<uint8_t> ReadChunkData(const TChunkLocation& Location) {

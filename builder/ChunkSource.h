@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Error.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -56,6 +58,11 @@ public:
 
 // A source that holds no chunk at all.
 const TChunkSource& NoChunks();
+
+// The failure of a located chunk that cannot be used, with Message; when
+// importing the machine's firmware again mends it, it names that machine and
+// carries TRemedy::ImportAgain.
+TRomloomError ChunkFailure(const TChunkLocation& Location, const std::string& Message);
 
 // Copies a located chunk into Data, which holds Location.Size bytes. Fails
 // with Location.Problem, or when the bytes read do not match the set's

@@ -104,11 +104,11 @@ TMenuName FitMenuName(const TImageInput& Input, const std::string& Name, bool Ch
                        int(GameNameMaxLen(Input, GameNumber)));
 }
 
-std::string LeftOutWarning(const std::vector<std::string>& LeftOut) {
+std::string LeftOutWarning(const std::vector<std::string>& LeftOut, const std::string& What) {
     std::string List;
     for (size_t i = 0; i < LeftOut.size(); ++i)
         List += (i == 0 ? "" : i + 1 == LeftOut.size() ? " and " : ", ") + Shown(LeftOut[i]);
-    return "menu name leaves out " + List + ": the machine cannot show " +
+    return What + " leaves out " + List + ": the machine cannot show " +
            (LeftOut.size() == 1 ? "it" : "them");
 }
 

@@ -37,9 +37,10 @@ TMenuName FitMenuName(const std::string& Name, bool Chosen, const std::string& N
 TMenuName FitMenuName(const TImageInput& Input, const std::string& Name, bool Chosen,
                       uint32_t GameNumber);
 
-// The warning for a game whose name lost characters:
+// The warning for a game whose name (or another text What) lost characters:
 // menu name leaves out "&" and "é": the machine cannot show them
-std::string LeftOutWarning(const std::vector<std::string>& LeftOut);
+std::string LeftOutWarning(const std::vector<std::string>& LeftOut,
+                           const std::string& What = "menu name");
 
 // What "Sort by name" orders by: the menu name fitted to the machine's
 // characters but not yet cut to a length, so it does not depend on the

@@ -1,22 +1,19 @@
 #include "builder/MenuTitle.h"
 
-#include <cctype>
+#include "builder/MenuName.h"
 
-std::string OpenMenuTitleText(const std::string& Title, std::string* Dropped) {
-    std::string Text;
-    for (size_t i = 0; i < Title.size() && Text.size() < OpenMenuTitleMax;) {
-        unsigned char Lead = static_cast<unsigned char>(Title[i]);
-        size_t Length = Lead < 0x80 ? 1 : Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC0 ? 2 : 1;
-        std::string Char = Title.substr(i, Length);
-        i += Length;
-        char Upper = Length == 1 ? char(std::toupper(Lead)) : '\0';
-        if (Upper >= 0x20 && Upper <= 0x5F) {
-            Text += Upper;
-            continue;
-        }
-        Text += ' ';
-        if (Dropped && Dropped->find(Char) == std::string::npos)
-            *Dropped += (Dropped->empty() ? "" : " ") + Char;
-    }
-    return Text;
+#include <climits>
+
+TMenuTitle OpenMenuTitle(const std::string& Title, const std::string& NameChars) {
+    // The menu's font has upper-case letters only, in ASCII $20-$5F.
+    std::string Shown;
+    for (char c : NameChars)
+        if (c >= 0x20 && c <= 0x5F)
+            Shown += c;
+    TMenuName Fitted = FitMenuName(Title, true, Shown, INT_MAX);
+    TMenuTitle Result;
+    Result.Length = Fitted.Text.size();
+    Result.Text = Fitted.Text.substr(0, OpenMenuTitleMax);
+    Result.LeftOut = std::move(Fitted.LeftOut);
+    return Result;
 }

@@ -115,7 +115,7 @@ void TRomloom::WriteMenuTitle() {
     const std::optional<uint32_t>& Block = FInput.Machine.TitleBlock;
     if (FInput.Options.Title.empty() || !UsedOpenMenu() || !Block)
         return;
-    std::string Text = OpenMenuTitleText(FInput.Options.Title);
+    std::string Text = OpenMenuTitle(FInput.Options.Title, FInput.Machine.NameChars).Text;
     PutBytes(*Block + 2, std::span(reinterpret_cast<const uint8_t*>(Text.data()), Text.size()));
     PutByte(*Block + 2 + uint32_t(Text.size()), 0xFF);
     FTitleWritten = true;

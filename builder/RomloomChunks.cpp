@@ -11,7 +11,7 @@ namespace {
 void CheckLength(const TBuildMachine& Machine, const std::string& Name,
                  const TChunkLocation& Location, const char* Kind) {
     if (!Location.Problem.empty())
-        throw TRomloomError(Location.Problem, Location.IncompleteMachine);
+        throw ChunkFailure(Location, Location.Problem);
     uint32_t Expected = Machine.ChunkLength ? Machine.ChunkLength(Name) : 0;
     if (Expected != 0 && Location.Size != Expected)
         Fail("%s %s (%s) is %llu bytes long, expected %u bytes", Kind, Name.c_str(),

@@ -1,5 +1,6 @@
 // romloom-cli check: every problem of a game list, without building.
 #include "cli/BuildRequest.h"
+#include "cli/Console.h"
 #include "cli/Command.h"
 #include "cli/Games.h"
 #include "cli/Notices.h"
@@ -65,26 +66,26 @@ void PrintJson(const TBuildRequest& Request, const std::vector<TBuildGame>& Game
                 {"rom_size", Result.RomSize},
                 {"rom_free", Result.RomFree},
                 {"rom_space_used", Result.RomSpaceUsed}};
-    std::cout << JsonText(Out) << "\n";
+    WriteText(stdout, JsonText(Out) + "\n");
 }
 
 void PrintText(const std::vector<TBuildGame>& Games, const TCheckResult& Result) {
     for (uint32_t i = 0; i < Games.size(); ++i) {
-        std::printf("%3u  %-7s  %-30s  %s\n", i + 1, Verdict(Result, i),
+        PrintOut("%3u  %-7s  %-30s  %s\n", i + 1, Verdict(Result, i),
                     PrintableText(Result.MenuNames[i]).c_str(),
                     PrintableText(Games[i].FileName).c_str());
         for (const TFinding& Finding : Result.FindingsOf(i))
-            std::printf("       %s: %s\n", SeverityText(Finding.Severity),
+            PrintOut("       %s: %s\n", SeverityText(Finding.Severity),
                         PrintableText(FindingText(Finding)).c_str());
     }
     for (const TFinding& Finding : Result.FindingsOf(TFinding::WholeList))
-        std::printf("%s: %s\n", SeverityText(Finding.Severity),
+        PrintOut("%s: %s\n", SeverityText(Finding.Severity),
                     PrintableText(FindingText(Finding)).c_str());
-    std::printf("Games:      %zu of %u\n", Games.size(), Result.GameLimit);
-    std::printf("Name room:  %llu of %u bytes\n", static_cast<unsigned long long>(Result.NameBytes),
+    PrintOut("Games:      %zu of %u\n", Games.size(), Result.GameLimit);
+    PrintOut("Name room:  %llu of %u bytes\n", static_cast<unsigned long long>(Result.NameBytes),
                 Result.NameRoom);
-    std::printf("ROM space:  %.2f%% used\n", Result.RomSpaceUsed);
-    std::printf("%s\n",
+    PrintOut("ROM space:  %.2f%% used\n", Result.RomSpaceUsed);
+    PrintOut("%s\n",
                 Result.BuildWouldSucceed() ? "The build would succeed." : "The build would fail.");
 }
 

@@ -2,6 +2,7 @@
 // code, one line on failure). Each command's options and work live in its
 // own file.
 #include "cli/CommandLine.h"
+#include "cli/Console.h"
 
 #include "cli/Command.h"
 #include "cli/MachineArg.h"
@@ -36,7 +37,7 @@ std::optional<int> Parse(CLI::App& App, int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& Help) {
         return App.exit(Help);
     } catch (const CLI::CallForVersion& Version) {
-        std::printf("%s\n", Version.what());
+        PrintOut("%s\n", Version.what());
         return 0;
     } catch (const CLI::ParseError& Error) {
         // One line, like every other failure; --help tells the rest.

@@ -1,7 +1,9 @@
 // romloom-cli firmware import and verify: a dump through the firmware checks.
 #include "cli/Command.h"
+#include "cli/Console.h"
 #include "cli/FirmwareCommands.h"
 #include "cli/MachineArg.h"
+#include "cli/Notices.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
 
@@ -38,33 +40,33 @@ void PrintJson(const TDumpReport& Report) {
                    {"notes", Report.Notes},
                    {"checks", Checks},
                    {"findings", Report.Findings}};
-    std::cout << JsonText(Result) << "\n";
+    WriteText(stdout, JsonText(Result) + "\n");
 }
 
 void PrintText(const TDumpReport& Report, const std::string& Source) {
     const char* Name = FindMachine(Report.Machine)->DisplayName;
-    std::printf("Firmware of %s in %s:\n", Name, PrintableText(Source).c_str());
+    PrintOut("Firmware of %s in %s:\n", Name, PrintableText(Source).c_str());
     for (const std::string& Note : Report.Notes)
-        std::printf("  note: %s\n", PrintableText(Note).c_str());
+        PrintOut("  note: %s\n", PrintableText(Note).c_str());
     if (Report.OpenMenu) {
-        std::printf("%c%s.\n", std::toupper(static_cast<unsigned char>(OpenMenuDumpText[0])),
+        PrintOut("%c%s.\n", std::toupper(static_cast<unsigned char>(OpenMenuDumpText[0])),
                     OpenMenuDumpText + 1);
         return;
     }
     size_t Failed = 0;
     for (const TFirmwareCheck& Check : Report.Checks) {
-        std::printf("  %-5s %s: %s\n", Check.Passed ? "ok" : "FAIL", Check.Name.c_str(),
+        PrintOut("  %-5s %s: %s\n", Check.Passed ? "ok" : "FAIL", Check.Name.c_str(),
                     Check.Detail.c_str());
         Failed += !Check.Passed;
     }
     if (!Failed) {
-        std::printf("Every check passed: this is firmware of %s.\n", Name);
+        PrintOut("Every check passed: this is firmware of %s.\n", Name);
         return;
     }
-    std::printf("%zu of %zu checks failed: this is not firmware of %s.\n", Failed,
+    PrintOut("%zu of %zu checks failed: this is not firmware of %s.\n", Failed,
                 Report.Checks.size(), Name);
     for (const std::string& Finding : Report.Findings)
-        std::printf("  %s\n", PrintableText(Finding).c_str());
+        PrintOut("  %s\n", PrintableText(Finding).c_str());
 }
 
 // firmware verify: prints every check of Machine's firmware on the dump (or
@@ -78,11 +80,13 @@ bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
     std::string Source;
     if (!Dump.empty()) {
         Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
+        WordDumpReport(Report, ByteSwap);
         Source = "\"" + Dump + "\"";
     } else {
         if (ByteSwap)
             throw TUsageError("--byte-swap applies to a dump, not to --firmware");
         Report = ExamineChunks(Machine, TChunkStore(Folders));
+        WordDumpReport(Report, false);
         Source = "the chunks found in \"" + Utf8FromPath(Folders.front()) + "\"";
         for (size_t i = 1; i < Folders.size(); ++i)
             Source += ", \"" + Utf8FromPath(Folders[i]) + "\"";
@@ -105,6 +109,7 @@ struct TCheckedDump {
 TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool Force,
                                 bool ByteSwap) {
     TDumpReport Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
+    WordDumpReport(Report, ByteSwap);
     const char* Name = FindMachine(Machine)->DisplayName;
     if (!Report.Passed()) {
         if (!Force)
@@ -139,14 +144,14 @@ void PrintImport(uint32_t Machine, const std::filesystem::path& Folder, const TC
             Result["kept_earlier_set"] = Utf8FromPath(Import.Backup);
         if (!Checked.Notes.empty())
             Result["notes"] = Checked.Notes;
-        std::cout << JsonText(Result) << "\n";
+        WriteText(stdout, JsonText(Result) + "\n");
         return;
     }
     for (const std::string& Note : Checked.Notes)
-        std::printf("note: %s\n", PrintableText(Note).c_str());
+        PrintOut("note: %s\n", PrintableText(Note).c_str());
     for (const auto& File : Import.Written)
-        std::printf("wrote %s\n", PrintableText(Utf8FromPath(File)).c_str());
-    std::printf("wrote %s\n", PrintableText(Utf8FromPath(Import.Manifest)).c_str());
+        PrintOut("wrote %s\n", PrintableText(Utf8FromPath(File)).c_str());
+    PrintOut("wrote %s\n", PrintableText(Utf8FromPath(Import.Manifest)).c_str());
 }
 
 struct TImportRequest {

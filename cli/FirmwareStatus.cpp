@@ -1,7 +1,9 @@
 // romloom-cli firmware status: the folders looked in and, for every machine,
 // which of its chunks are found where.
 #include "cli/ChunkStores.h"
+#include "cli/Console.h"
 #include "cli/FirmwareCommands.h"
+#include "cli/Notices.h"
 #include "cli/Output.h"
 
 #include "app/FirmwareState.h"
@@ -51,7 +53,7 @@ json MachineStatusJson(const TMachineInfo& Machine, const TChunkStore& Store) {
         if (Chunk.Present)
             Entry.update({{"size", Chunk.Size}, {"origin", Chunk.Origin}});
         if (!Chunk.Problem.empty())
-            Entry["problem"] = Chunk.Problem;
+            Entry["problem"] = ChunkProblemText(Chunk, Machine.Number);
         Chunks.push_back(Entry);
     }
     return {{"number", Machine.Number},
@@ -69,20 +71,21 @@ void PrintFirmwareStatusJson(const TChunkStore& Store) {
     for (const TMachineInfo& Machine : Machines())
         List.push_back(MachineStatusJson(Machine, Store));
     json Result = {{"folders", Folders}, {"machines", List}};
-    std::cout << JsonText(Result) << "\n";
+    WriteText(stdout, JsonText(Result) + "\n");
 }
 
-void PrintChunkLine(const TChunkStatus& Chunk) {
+void PrintChunkLine(const TChunkStatus& Chunk, const TMachineInfo& Machine) {
     if (!Chunk.Problem.empty())
-        std::printf("    %-13s %s\n", Chunk.Name.c_str(), PrintableText(Chunk.Problem).c_str());
+        PrintOut("    %-13s %s\n", Chunk.Name.c_str(),
+                 PrintableText(ChunkProblemText(Chunk, Machine.Number)).c_str());
     else if (!Chunk.Present)
-        std::printf("    %-13s missing\n", Chunk.Name.c_str());
+        PrintOut("    %-13s missing\n", Chunk.Name.c_str());
     else if (Chunk.Size != Chunk.Expected)
-        std::printf("    %-13s wrong length %llu, expected %u (%s)\n", Chunk.Name.c_str(),
-                    static_cast<unsigned long long>(Chunk.Size), Chunk.Expected,
-                    PrintableText(Chunk.Origin).c_str());
+        PrintOut("    %-13s wrong length %llu, expected %u (%s)\n", Chunk.Name.c_str(),
+                 static_cast<unsigned long long>(Chunk.Size), Chunk.Expected,
+                 PrintableText(Chunk.Origin).c_str());
     else
-        std::printf("    %-13s %s\n", Chunk.Name.c_str(), PrintableText(Chunk.Origin).c_str());
+        PrintOut("    %-13s %s\n", Chunk.Name.c_str(), PrintableText(Chunk.Origin).c_str());
 }
 
 void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
@@ -91,17 +94,17 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
         PrintFirmwareStatusJson(Store);
         return;
     }
-    std::printf("Firmware folders, in lookup order:\n");
+    PrintOut("Firmware folders, in lookup order:\n");
     for (const auto& Folder : Store.Folders())
-        std::printf("  %s%s\n", PrintableText(Utf8FromPath(Folder)).c_str(),
-                    FolderState(Folder).c_str());
+        PrintOut("  %s%s\n", PrintableText(Utf8FromPath(Folder)).c_str(),
+                 FolderState(Folder).c_str());
     for (const TMachineInfo& Machine : Machines()) {
         auto Chunks = FirmwareStatus(Machine.Number, Store);
         std::string State = FirmwareStateText(MachineFirmwareState(Machine.Number, Store));
-        std::printf("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
-                    State.c_str());
+        PrintOut("%2u %s %s: %s\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
+                 State.c_str());
         for (const TChunkStatus& Chunk : Chunks)
-            PrintChunkLine(Chunk);
+            PrintChunkLine(Chunk, Machine);
     }
 }
 

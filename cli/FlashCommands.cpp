@@ -2,6 +2,7 @@
 // with flashrom, as the app layer does it, printed on stdout.
 #include "app/Chip.h"
 #include "cli/Command.h"
+#include "cli/Console.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
@@ -30,14 +31,14 @@ bool StdoutIsTerminal() {
 // flashrom's runs it is and what stage it is in, after flashrom's own words.
 TChipEvents PrintedEvents() {
     TChipEvents Events;
-    Events.Step = Events.Say = [](const std::string& Line) { std::printf("%s\n", Line.c_str()); };
+    Events.Step = Events.Say = [](const std::string& Line) { PrintOut("%s\n", Line.c_str()); };
     Events.FlashromOutput = [](const std::string& Text) {
-        std::fwrite(Text.data(), 1, Text.size(), stdout);
+        WriteText(stdout, Text);
         std::fflush(stdout);
     };
     if (StdoutIsTerminal())
         Events.Stage = [](TChipStage Stage, int Run, int Runs) {
-            std::printf(" [%d of %d: %s]", Run, Runs, ChipStageText(Stage));
+            PrintOut(" [%d of %d: %s]", Run, Runs, ChipStageText(Stage));
             std::fflush(stdout);
         };
     Events.Done = NoteWritten;
@@ -84,6 +85,8 @@ void AddFlashCommands(CLI::App& App, TCommands& Commands) {
     CLI::App* Flash =
         App.add_subcommand("flash", "Write an image to a machine's flash chip with flashrom");
     auto FlashOptions = AddFlashOptions(*Flash, "image", "Image that make wrote");
+    Flash->add_flag("--force", FlashOptions->Request.Force,
+                    "Write an image whose firmware fails the machine's checks");
     Commands.push_back({Flash, [FlashOptions] {
                             FlashOptions->Request.Machine = ResolveMachine(FlashOptions->Machine);
                             RunFlash(FlashOptions->Request);

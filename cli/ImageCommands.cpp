@@ -1,5 +1,6 @@
 // romloom-cli inspect and extract: what an image holds, and its games as files.
 #include "cli/Command.h"
+#include "cli/Console.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
@@ -100,21 +101,21 @@ std::optional<std::string> TitleOf(const TImageContents& Contents,
 
 void PrintText(const TImageContents& Contents, std::span<const uint8_t> Image) {
     const TMachineInfo& Machine = *FindMachine(Contents.Machine);
-    std::printf("Machine:      %u %s\n", Machine.Number, Machine.DisplayName);
-    std::printf("Image:        %u bytes of ROM, %s\n", Contents.RomSize,
+    PrintOut("Machine:      %u %s\n", Machine.Number, Machine.DisplayName);
+    PrintOut("Image:        %u bytes of ROM, %s\n", Contents.RomSize,
                 Contents.Header ? "with 16-byte header" : "no header");
-    std::printf("Games:        %u\n", Contents.GameCount);
-    std::printf("Menu options: %s\n", OptionsText(Contents.Options).c_str());
+    PrintOut("Games:        %u\n", Contents.GameCount);
+    PrintOut("Menu options: %s\n", OptionsText(Contents.Options).c_str());
     if (std::optional<std::string> Title = TitleOf(Contents, Image))
-        std::printf("Menu:         Romloom's open menu, title \"%s\"\n", Printable(*Title).c_str());
-    std::printf("%4s  %-30s %7s %7s  %-9s %-9s %-9s %6s  %s\n", "Slot", "Name", "PRG", "CHR",
+        PrintOut("Menu:         Romloom's open menu, title \"%s\"\n", Printable(*Title).c_str());
+    PrintOut("%4s  %-30s %7s %7s  %-9s %-9s %-9s %6s  %s\n", "Slot", "Name", "PRG", "CHR",
                 "PRG at", "CHR at", "Mode", "Mapper", "Mirroring");
     for (const TImageGame& Game : Contents.Games) {
         std::string Name = Printable(Game.Name);
         if (!Game.Visible)
             Name += " (built in)";
         std::optional<uint8_t> Mapper = RecordedMapper(Game);
-        std::printf("%4u  %-30s %7u %7u  0x%07X 0x%07X %-9s %6s  %s\n", Game.Number + 1,
+        PrintOut("%4u  %-30s %7u %7u  0x%07X 0x%07X %-9s %6s  %s\n", Game.Number + 1,
                     Name.c_str(), Game.PrgSize, Game.ChrSize, Game.PrgAddr, Game.ChrAddr,
                     Game.Mode ? ModeName(*Game.Mode).c_str() : "-",
                     Mapper ? std::to_string(*Mapper).c_str() : "-", Game.Mirroring ? "V" : "H");
@@ -138,7 +139,7 @@ void RunInspect(uint32_t Machine, const std::string& Image, bool Json) {
                    {"games", GamesJson(Contents)}};
     std::optional<std::string> Title = TitleOf(Contents, Bytes);
     Result["title"] = Title ? json(*Title) : json(nullptr);
-    std::cout << JsonText(Result) << "\n";
+    WriteText(stdout, JsonText(Result) + "\n");
 }
 
 // Writes the image's games as iNES files and the list file games.txt into
@@ -152,12 +153,12 @@ void RunExtract(uint32_t Machine, const std::string& Image, const std::string& F
     // that cannot be written leaves the folder as it was.
     auto Report = [&](const std::vector<TExtractedGame>& Extracted) {
         for (const TExtractedGame& Entry : Extracted)
-            std::printf("wrote %s\n", PrintableText(Utf8FromPath(Entry.File)).c_str());
+            PrintOut("wrote %s\n", PrintableText(Utf8FromPath(Entry.File)).c_str());
         for (const TImageGame& Game : Contents.Games)
             if (!Game.Visible)
-                std::printf("left out %s, the machine's built-in program\n",
+                PrintOut("left out %s, the machine's built-in program\n",
                             Printable(Game.Name).c_str());
-        std::printf("wrote %s\n",
+        PrintOut("wrote %s\n",
                     PrintableText(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder)) /
                                                ExtractListName))
                         .c_str());

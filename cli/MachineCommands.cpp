@@ -1,5 +1,6 @@
 // romloom-cli machines and info: what the program knows of each machine.
 #include "cli/Command.h"
+#include "cli/Console.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
 
@@ -99,49 +100,49 @@ void RunMachines(bool Json) {
         json All = json::array();
         for (size_t i = 0; i < List.size(); ++i)
             All.push_back(MachineJson(List[i], i));
-        std::cout << JsonText(All) << "\n";
+        WriteText(stdout, JsonText(All) + "\n");
         return;
     }
-    std::printf("%2s  %-6s  %-48s  %s\n", "No", "Prefix", "Machine", "Max games");
+    PrintOut("%2s  %-6s  %-48s  %s\n", "No", "Prefix", "Machine", "Max games");
     for (const TMachineInfo& Machine : List)
-        std::printf("%2u  %-6s  %-48s  %9u\n", Machine.Number, Machine.Prefix,
-                    Machine.DisplayName, Machine.MaxGames);
+        PrintOut("%2u  %-6s  %-48s  %9u\n", Machine.Number, Machine.Prefix, Machine.DisplayName,
+                 Machine.MaxGames);
 }
 
 // The MAME driver with its extra files, the firmware chunks and the test program.
 void PrintMameAndChunks(const TMachineInfo& Machine) {
-    std::printf("MAME driver:       %s\n", MameText(Machine.Number).c_str());
+    PrintOut("MAME driver:       %s\n", MameText(Machine.Number).c_str());
     if (const TMameDriver* Driver = FindMameDriver(Machine.Number))
         for (const TMameExtraFile& Extra : Driver->Extras)
-            std::printf("  extra file \"%s\", %u bytes, %s\n", Extra.Name, Extra.Size,
-                        Extra.Required ? "required (yours to provide)" : "optional");
-    std::printf("Firmware chunks:\n");
+            PrintOut("  extra file \"%s\", %u bytes, %s\n", Extra.Name, Extra.Size,
+                     Extra.Required ? "required (yours to provide)" : "optional");
+    PrintOut("Firmware chunks:\n");
     for (const TChunkSpec& Chunk : Machine.Firmware)
-        std::printf("  %s  %7u bytes at 0x%X\n", Chunk.Name, Chunk.Length, Chunk.Offset);
+        PrintOut("  %s  %7u bytes at 0x%X\n", Chunk.Name, Chunk.Length, Chunk.Offset);
     if (Machine.HasTestProgram)
-        std::printf("  %s  %7u bytes (built in)\n", TestChunkName(Machine.Number).c_str(),
-                    TestProgramLength);
+        PrintOut("  %s  %7u bytes (built in)\n", TestChunkName(Machine.Number).c_str(),
+                 TestProgramLength);
 }
 
 void RunInfo(uint32_t Number, bool Json) {
     const TMachineInfo& Machine = *FindMachine(Number);
     if (Json) {
-        std::cout << JsonText(MachineJson(Machine, ListPosition(Number))) << "\n";
+        WriteText(stdout, JsonText(MachineJson(Machine, ListPosition(Number))) + "\n");
         return;
     }
     TRomloom Rom(BuildMachine(Number));
-    std::printf("Machine:           %s\n", Machine.DisplayName);
-    std::printf("Number / prefix:   %u / %s\n", Machine.Number, Machine.Prefix);
-    std::printf("Max games:         %u\n", Machine.MaxGames);
-    std::printf("Supported mappers: %s\n", Machine.SupportedMappers);
-    std::printf("Name characters:   %s\n", Rom.Input().Machine.NameChars.c_str());
-    std::printf("Menu options:      %s\n", SupportedOptions(Machine.SupportFlags).c_str());
-    std::printf("ROM size:          %u bytes\n", Machine.RomSize);
+    PrintOut("Machine:           %s\n", Machine.DisplayName);
+    PrintOut("Number / prefix:   %u / %s\n", Machine.Number, Machine.Prefix);
+    PrintOut("Max games:         %u\n", Machine.MaxGames);
+    PrintOut("Supported mappers: %s\n", Machine.SupportedMappers);
+    PrintOut("Name characters:   %s\n", Rom.Input().Machine.NameChars.c_str());
+    PrintOut("Menu options:      %s\n", SupportedOptions(Machine.SupportFlags).c_str());
+    PrintOut("ROM size:          %u bytes\n", Machine.RomSize);
     if (const TFlashChip* Chip = FindFlashChip(Number))
-        std::printf("Flash chip:        %s%s, %u MiB\n",
-                    *Chip->Name ? (std::string(Chip->Name) + ", ").c_str() : "",
-                    Chip->Bus == TFlashBus::Spi ? "serial (SPI)" : "parallel", Chip->Size >> 20);
-    std::printf("Notes:             %s\n", Machine.Notes);
+        PrintOut("Flash chip:        %s%s, %u MiB\n",
+                 *Chip->Name ? (std::string(Chip->Name) + ", ").c_str() : "",
+                 Chip->Bus == TFlashBus::Spi ? "serial (SPI)" : "parallel", Chip->Size >> 20);
+    PrintOut("Notes:             %s\n", Machine.Notes);
     PrintMameAndChunks(Machine);
 }
 

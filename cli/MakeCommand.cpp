@@ -2,6 +2,7 @@
 #include "cli/BuildJson.h"
 #include "cli/BuildRequest.h"
 #include "cli/Command.h"
+#include "cli/Console.h"
 #include "cli/Games.h"
 #include "cli/MachineArg.h"
 #include "cli/Notices.h"
@@ -32,11 +33,12 @@ bool StderrWorks(const TBuildRequest& Request) {
     if (FlushStderr())
         return true;
     std::string Note = "the image \"" + Request.Output + "\" was not written";
-    std::string Line = "romloom-cli: cannot write to standard error: " + StderrReason() + "; " + Note;
+    std::string Line =
+        "romloom-cli: cannot write to standard error: " + StderrReason() + "; " + Note;
     if (Request.Json)
-        std::cout << JsonText(json{{"error", Line}}) << "\n";
+        WriteText(stdout, JsonText(json{{"error", Line}}) + "\n");
     else
-        std::printf("%s\n", PrintableText(Line).c_str());
+        PrintOut("%s\n", PrintableText(Line).c_str());
     return false;
 }
 
@@ -71,10 +73,10 @@ void RunMake(TBuildRequest Request) {
     if (!StderrWorks(Request))
         return;
     if (Request.Json) {
-        std::cout << Json << "\n";
+        WriteText(stdout, Json + "\n");
     } else {
-        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
-        std::printf("%s\n", PrintableText(WrittenText(Written)).c_str());
+        PrintOut("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+        PrintOut("%s\n", PrintableText(WrittenText(Written)).c_str());
     }
     if (!FlushStdout()) {
         NoteWritten("the image \"" + Request.Output + "\" was not written");

@@ -20,6 +20,10 @@ std::string ImportCommand(uint32_t Machine) {
     return Format("romloom-cli firmware import --machine %u DUMP", Machine);
 }
 
+std::string ImportAgainText(uint32_t Machine) {
+    return "; import it again (" + ImportCommand(Machine) + ")";
+}
+
 } // namespace
 
 std::string FailureText(const TRomloomError& Error) {
@@ -28,11 +32,26 @@ std::string FailureText(const TRomloomError& Error) {
         return std::string(Error.what()) + ": import the firmware of " +
                MachineName(Error.MissingFirmwareOf()) + " from a dump of its flash (" +
                ImportCommand(Error.MissingFirmwareOf()) + ")";
+    case TRemedy::ImportAgain:
+        return Error.what() + ImportAgainText(Error.MissingFirmwareOf());
     case TRemedy::LookInSubfolders:
         return std::string(Error.what()) + " (--recursive looks into its subfolders)";
     default:
         return Error.what();
     }
+}
+
+std::string ChunkProblemText(const TChunkStatus& Chunk, uint32_t Machine) {
+    return Chunk.Incomplete ? Chunk.Problem + ImportAgainText(Machine) : Chunk.Problem;
+}
+
+void WordDumpReport(TDumpReport& Report, bool ByteSwap) {
+    for (std::string& Note : Report.Notes)
+        if (ByteSwap && Note == ByteSwapNote)
+            Note += " (--byte-swap)";
+    for (std::string& Finding : Report.Findings)
+        if (Report.ByteSwapped && Finding == ByteSwappedFinding)
+            Finding += "; import it with --byte-swap";
 }
 
 std::string BuildFailureText(const TRomloomError& Error, const std::vector<TBuildGame>& Games) {

@@ -5,6 +5,8 @@
 
 #include "app/Build.h"
 #include "app/Check.h"
+#include "firmware/Firmware.h"
+#include "firmware/FirmwareCheck.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +19,15 @@ std::string BuildFailureText(const TRomloomError& Error, const std::vector<TBuil
 
 // A failure's message with its remedy in the command line's words.
 std::string FailureText(const TRomloomError& Error);
+
+// A chunk's problem as firmware status shows it, with the remedy of an
+// incomplete set in the command line's words.
+std::string ChunkProblemText(const TChunkStatus& Chunk, uint32_t Machine);
+
+// Adds to a dump's report how the command line asks for the swap: after the
+// note of a dump swapped as asked (ByteSwap), and after the finding of one
+// that passes only swapped.
+void WordDumpReport(TDumpReport& Report, bool ByteSwap);
 
 // A finding of check as the command line words it.
 std::string FindingText(const TFinding& Finding);

@@ -1,4 +1,5 @@
 #include "cli/Output.h"
+#include "cli/Console.h"
 #include "cli/Streams.h"
 
 #include "base/Error.h"
@@ -39,13 +40,14 @@ void ReportFailure(const std::string& Prefix, const std::string& Line) {
     if (Json) {
         // Messages hold file names as given, which need not be valid UTF-8.
         nlohmann::json Error = {{"error", Line}};
-        std::cout << Error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-        std::cout.flush();
+        WriteText(stdout,
+                  Error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+        std::fflush(stdout);
     }
-    if (std::fprintf(stderr, "%s%s\n", Prefix.c_str(), PrintableText(Line).c_str()) < 0)
+    if (PrintErr("%s%s\n", Prefix.c_str(), PrintableText(Line).c_str()) < 0)
         NoteStderrFailed(errno);
     for (const std::string& Other : Refused)
-        std::fprintf(stderr, "%s\n", PrintableText(Other).c_str());
+        PrintErr("%s\n", PrintableText(Other).c_str());
     Refused.clear();
 }
 
@@ -62,7 +64,7 @@ void DiscardWarnings() {
 }
 
 void PrintWarning(const std::string& Text) {
-    if (std::fprintf(stderr, "romloom-cli: warning: %s\n", PrintableText(Text).c_str()) < 0)
+    if (PrintErr("romloom-cli: warning: %s\n", PrintableText(Text).c_str()) < 0)
         NoteStderrFailed(errno);
 }
 

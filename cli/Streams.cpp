@@ -1,4 +1,5 @@
 #include "cli/Streams.h"
+#include "cli/Console.h"
 
 #include "base/Error.h"
 #include "platform/Paths.h"
@@ -20,7 +21,8 @@ void NoteWritten(const std::string& What) {
 bool FlushStdout() {
     errno = 0;
     std::cout.flush();
-    bool Failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    bool Failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) ||
+                  ConsoleFailed(stdout);
     if (Failed && StdoutError == 0)
         StdoutError = errno ? errno : EIO;
     return !Failed;
@@ -33,7 +35,8 @@ void NoteStderrFailed(int Errno) {
 
 bool FlushStderr() {
     errno = 0;
-    bool Failed = std::fflush(stderr) != 0 || std::ferror(stderr) || StderrError != 0;
+    bool Failed = std::fflush(stderr) != 0 || std::ferror(stderr) || ConsoleFailed(stderr) ||
+                  StderrError != 0;
     if (Failed)
         NoteStderrFailed(errno);
     return !Failed;
@@ -46,14 +49,14 @@ std::string StderrReason() {
 int FinishOutput(int ExitCode) {
     if (!FlushStdout()) {
         std::string Note = Written.empty() ? "" : "; " + PrintableText(Written);
-        std::fprintf(stderr, "romloom-cli: cannot write to standard output: %s%s\n",
+        PrintErr("romloom-cli: cannot write to standard output: %s%s\n",
                      SystemReason(StdoutError).c_str(), Note.c_str());
         ExitCode = ExitCode == 0 ? 1 : ExitCode;
     }
     if (!FlushStderr()) {
         // What stays done is said where it can still be read.
         if (!Written.empty() && StdoutError == 0) {
-            std::printf("romloom-cli: cannot write to standard error: %s; %s\n",
+            PrintOut("romloom-cli: cannot write to standard error: %s; %s\n",
                         StderrReason().c_str(), PrintableText(Written).c_str());
             std::fflush(stdout);
         }

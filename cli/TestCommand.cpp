@@ -3,6 +3,7 @@
 #include "cli/BuildJson.h"
 #include "cli/BuildRequest.h"
 #include "cli/Command.h"
+#include "cli/Console.h"
 #include "cli/Games.h"
 #include "cli/Notices.h"
 #include "cli/Output.h"
@@ -62,12 +63,12 @@ void RunTestInMame(TBuildRequest Request, const TMameDriver& Driver) {
         json Json = BuildJson(Rom, Request.Machine, Result.Image, false);
         Json["mame_driver"] = Driver.Driver;
         Json["rom_folder"] = Utf8FromPath(Folder);
-        std::cout << JsonText(Json) << "\n";
+        WriteText(stdout, JsonText(Json) + "\n");
         return;
     }
-    std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
-    std::printf("MAME driver: %s\n", Driver.Driver);
-    std::printf("ROM folder: %s\n", PrintableText(Utf8FromPath(Folder)).c_str());
+    PrintOut("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+    PrintOut("MAME driver: %s\n", Driver.Driver);
+    PrintOut("ROM folder: %s\n", PrintableText(Utf8FromPath(Folder)).c_str());
     std::fflush(stdout);
     StartMame(Request.Emulator, Driver, Folder);
 }
@@ -90,8 +91,8 @@ void RunTestImage(TBuildRequest& Request) {
     }
     PrintNotices(Result.Notices, Input.Games, Request.Machine);
     if (!Request.Json) {
-        std::printf("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
-        std::printf("Test image: %s\n", PrintableText(TestFile).c_str());
+        PrintOut("ROM Space Used: %.2f%%\n", Rom.RomSpaceUsed());
+        PrintOut("Test image: %s\n", PrintableText(TestFile).c_str());
         if (!FlushStdout()) {
             NoteWritten("the test image \"" + TestFile + "\" was not written");
             return;
@@ -103,11 +104,11 @@ void RunTestImage(TBuildRequest& Request) {
     if (!Request.Emulator.empty())
         StartEmulator(Request.Emulator, {TestFile});
     else if (!Request.Json)
-        std::printf("No emulator was started (give one with --emulator PROGRAM); the test image "
-                    "is %s\n",
-                    PrintableText(TestFile).c_str());
+        PrintOut("No emulator was started (give one with --emulator PROGRAM); the test image "
+                 "is %s\n",
+                 PrintableText(TestFile).c_str());
     if (Request.Json)
-        std::cout << Json << "\n"; // the report only after a successful start, as above
+        WriteText(stdout, Json + "\n"); // the report only after a successful start, as above
 }
 
 void RunTest(TBuildRequest Request) {

@@ -121,10 +121,9 @@ public:
     }
 
     std::string Message(const std::string& Reason) const {
-        return Format("the firmware of %s in \"%s\" is incomplete: %s; import it again "
-                      "(romloom-cli firmware import --machine %u DUMP)",
-                      FMachine->DisplayName, Quoted(Utf8FromPath(FFolder)).c_str(), Reason.c_str(),
-                      FMachine->Number);
+        // Importing again mends it (TChunkLocation::IncompleteMachine).
+        return Format("the firmware of %s in \"%s\" is incomplete: %s", FMachine->DisplayName,
+                      Quoted(Utf8FromPath(FFolder)).c_str(), Reason.c_str());
     }
 
     uint32_t MachineNumber() const { return FMachine->Number; }

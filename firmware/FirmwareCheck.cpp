@@ -364,6 +364,14 @@ TFirmwareCheck CheckContent(TDumpReport& Report) {
     return Check;
 }
 
+} // namespace
+
+const char* const ByteSwapNote = "the two bytes of every 16-bit word were exchanged";
+const char* const ByteSwappedFinding = "the dump is byte-swapped: with the two bytes of every "
+                                       "16-bit word exchanged it passes every check";
+
+namespace {
+
 void AddFindings(TDumpReport& Report, const TMachineInfo& Machine, bool ByteSwap) {
     std::span<const uint8_t> Flash = Report.Flash;
     if (!Report.Findings.empty())
@@ -373,8 +381,7 @@ void AddFindings(TDumpReport& Report, const TMachineInfo& Machine, bool ByteSwap
         Report.ByteSwapped = !ByteSwap;
         Report.Findings.push_back(
             ByteSwap ? "without --byte-swap it passes every check: the dump is not byte-swapped"
-                     : "the dump is byte-swapped: with the two bytes of every 16-bit word "
-                       "exchanged it passes every check; import it with --byte-swap");
+                     : ByteSwappedFinding);
     }
     if (std::string Others = LooksLike(Machine, Flash); !Others.empty())
         Report.Findings.push_back("it looks like firmware of " + Others);
@@ -398,6 +405,42 @@ std::vector<TFirmwareCheck> CheckView(uint32_t Machine, const TFirmwareView& Vie
 
 std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint8_t> Flash) {
     return CheckView(Machine, TFirmwareView(CatalogMachine(Machine), Flash));
+}
+
+namespace {
+// A block whose bytes and whose steps from byte to byte both spread over
+// nearly all 256 values is noise: code, tiles and tables repeat themselves.
+constexpr size_t NoiseBlock = 4096;
+constexpr double NoiseBits = 7.9;
+
+bool LooksRandom(std::span<const uint8_t> Block) {
+    std::vector<uint8_t> Steps(Block.size());
+    for (size_t i = 1; i < Block.size(); ++i)
+        Steps[i] = uint8_t(Block[i] - Block[i - 1]);
+    return Entropy(Block) > NoiseBits && Entropy(Steps) > NoiseBits;
+}
+
+// A build writes its patches over whatever the chunks held, so patched sites
+// pass on any bytes; noise shows in the blocks the build leaves alone.
+TFirmwareCheck CheckImageContent(const TMachineInfo& Machine, std::span<const uint8_t> Image) {
+    size_t Blocks = 0, Random = 0;
+    for (const TChunkSpec& Chunk : Machine.Firmware)
+        for (uint64_t At = Chunk.Offset; At + NoiseBlock <= uint64_t{Chunk.Offset} + Chunk.Length &&
+                                         At + NoiseBlock <= Image.size();
+             At += NoiseBlock) {
+            ++Blocks;
+            Random += LooksRandom(Image.subspan(size_t(At), NoiseBlock));
+        }
+    TFirmwareCheck Check{"firmware content", 2 * Random <= Blocks, {}};
+    Check.Detail = Format("%zu of its %zu blocks of 4 KiB look like random data", Random, Blocks);
+    return Check;
+}
+} // namespace
+
+std::vector<TFirmwareCheck> CheckImageFirmware(uint32_t Machine, std::span<const uint8_t> Image) {
+    std::vector<TFirmwareCheck> Checks = CheckFirmware(Machine, Image);
+    Checks.insert(Checks.begin(), CheckImageContent(CatalogMachine(Machine), Image));
+    return Checks;
 }
 
 std::optional<TFirmwareCheck> KnownDumpCheck(uint32_t Machine, const std::string& Sha1) {
@@ -474,7 +517,7 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
     }
     if (ByteSwap) {
         Dump = SwapBytes(Dump);
-        Report.Notes.push_back("the two bytes of every 16-bit word were exchanged (--byte-swap)");
+        Report.Notes.push_back(ByteSwapNote);
     }
     if (!Report.Notes.empty())
         Digests.push_back(StockDumpDigest(Dump));

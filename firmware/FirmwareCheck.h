@@ -24,6 +24,11 @@ struct TFirmwareCheck {
 // whole flash; only bytes inside the machine's firmware chunks are read.
 std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint8_t> Flash);
 
+// The checks of the firmware part of a built image: those of CheckFirmware
+// and "firmware content", which fails where most of the firmware chunks look
+// like random data (patched sites pass on any bytes under the patch).
+std::vector<TFirmwareCheck> CheckImageFirmware(uint32_t Machine, std::span<const uint8_t> Image);
+
 bool AllPassed(const std::vector<TFirmwareCheck>& Checks);
 
 // The names of the failed checks, joined with ", ".
@@ -45,6 +50,12 @@ struct TDumpReport {
     bool OpenMenu = false;             // it holds Romloom's own open menu, not firmware
     bool Passed() const { return !OpenMenu && AllPassed(Checks); }
 };
+
+// The note of a dump whose 16-bit words were swapped as asked, and the
+// finding of one that passes only with them swapped (ByteSwapped); each front
+// end adds how to ask for the swap in its own words.
+extern const char* const ByteSwapNote;
+extern const char* const ByteSwappedFinding;
 
 // "it fails CHECK, CHECK; FINDING; FINDING": why a report did not pass; for
 // a dump of our own open menu, only that it is one.

@@ -1,10 +1,13 @@
 #include "machines/OpenMenu.h"
 
+#include "base/Error.h"
 #include "builder/ChunkSource.h"
+#include "builder/MenuName.h"
 #include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/MameDrivers.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -15,6 +18,9 @@ namespace {
 constexpr double OwnBytesKept = 0.9;
 constexpr uint64_t MinOwnBytes = 256;
 constexpr uint32_t ResetVector = 0x7FFFC;
+// The column before which the menu's text stops: the frame and the screen's
+// outer 8 pixels lie beyond.
+constexpr uint8_t TitleEnd = 30;
 
 const TMachineInfo* MachineOfChunk(const std::string& Name) {
     for (const TMachineInfo& Machine : Machines())
@@ -95,12 +101,18 @@ std::optional<uint32_t> OpenMenuTitleBlock(uint32_t Machine) {
 
 std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const uint8_t> Flash) {
     std::optional<uint32_t> Block = OpenMenuTitleBlock(Machine);
-    if (!Block || !HoldsOpenMenu(Machine, Flash))
+    if (!Block || !HoldsOpenMenu(Machine, Flash) || uint64_t{*Block} + 2 > Flash.size())
         return std::nullopt;
+    // The menu draws nothing from row 30 or column TitleEnd on, and stops
+    // before column TitleEnd; a code it has no glyph for shows as a blank.
     std::string Title;
-    for (uint32_t At = *Block + 2;
-         At < Flash.size() && Flash[At] != 0xFF && Title.size() < OpenMenuTitleMax; ++At)
-        Title += char(Flash[At]);
+    uint8_t Row = Flash[*Block], Column = Flash[*Block + 1];
+    if (Row >= 30 || Column >= TitleEnd)
+        return Title;
+    size_t Shown = std::min<size_t>(OpenMenuTitleMax, TitleEnd - Column);
+    for (uint32_t At = *Block + 2; At < Flash.size() && Flash[At] != 0xFF && Title.size() < Shown;
+         ++At)
+        Title += Flash[At] >= 0x20 && Flash[At] <= 0x5F ? char(Flash[At]) : ' ';
     return Title;
 }
 
@@ -115,12 +127,18 @@ std::string TitleIgnoredReason(const TRomloom& Rom) {
 std::string MenuTitleWarning(const TRomloom& Rom) {
     if (Rom.Input().Options.Title.empty() || Rom.TitleIgnored())
         return {};
-    std::string Dropped;
-    OpenMenuTitleText(Rom.Input().Options.Title, &Dropped);
-    return Dropped.empty() ? std::string()
-                           : "the menu cannot show these characters of the title, which shows "
-                             "spaces there: " +
-                                 Dropped;
+    TMenuTitle Title = OpenMenuTitle(Rom.Input().Options.Title, Rom.Input().Machine.NameChars);
+    return Title.LeftOut.empty() ? std::string() : LeftOutWarning(Title.LeftOut, "title");
+}
+
+std::string MenuTitleCutWarning(const TRomloom& Rom) {
+    if (Rom.Input().Options.Title.empty() || Rom.TitleIgnored())
+        return {};
+    TMenuTitle Title = OpenMenuTitle(Rom.Input().Options.Title, Rom.Input().Machine.NameChars);
+    if (Title.Length <= Title.Text.size())
+        return {};
+    return Format("the menu shows %zu of the title's %zu characters: \"%s\"", Title.Text.size(),
+                  Title.Length, Title.Text.c_str());
 }
 
 std::string OpenMenuNotice(uint32_t Machine) {

@@ -44,8 +44,9 @@ bool HoldsOpenMenu(uint32_t Machine, std::span<const uint8_t> Flash);
 std::optional<uint32_t> OpenMenuTitleBlock(uint32_t Machine);
 
 
-// The title the open menu on Flash shows, or nullopt when Flash does not hold
-// Machine's open menu.
+// The title the open menu on Flash draws (cut where the menu stops, a code it
+// has no glyph for as a blank), or nullopt when Flash does not hold Machine's
+// open menu.
 std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const uint8_t> Flash);
 
 class TChunkSource;
@@ -59,9 +60,14 @@ class TRomloom;
 // carries the firmware of NAME, whose menu shows its own title"; empty when
 // there was no title or the menu shows it.
 std::string TitleIgnoredReason(const TRomloom& Rom);
-// Which characters of the title the open menu of the last Make cannot show;
+// Which characters of the title the open menu of the last Make cannot show:
+// title leaves out "ë": the machine cannot show it
 // empty when it shows them all (or ignored the title).
 std::string MenuTitleWarning(const TRomloom& Rom);
+// How much of a long title the open menu of the last Make shows:
+// the menu shows 28 of the title's 35 characters: "MY OWN ..."
+// empty when it shows the whole title (or ignored it).
+std::string MenuTitleCutWarning(const TRomloom& Rom);
 
 // What a build that used the open menu tells the user, once.
 std::string OpenMenuNotice(uint32_t Machine);

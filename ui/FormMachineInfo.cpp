@@ -7,6 +7,7 @@
 #include "machines/MameDrivers.h"
 #include "machines/OpenMenu.h"
 #include "ui/FormMain.h"
+#include "ui/Notices.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -136,7 +137,7 @@ QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
         if (!Chunk.Present)
             Lines << Name + ": missing";
         else if (!Chunk.Problem.empty())
-            Lines << Name + ": " + QString::fromStdString(Chunk.Problem);
+            Lines << Name + ": " + WindowChunkProblem(Chunk);
         else if (Chunk.Origin == "built-in")
             Lines << Name + ": built in";
         else if (Chunk.Size != Chunk.Expected)

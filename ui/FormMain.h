@@ -241,6 +241,7 @@ private:
     bool RefreshFirmware();
     void WatchFirmwareFolders();
     void ShowMachineEntryTip();
+    static TQuestion SwapBackQuestion(const TDumpReport& Report, const QString& Name);
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
 

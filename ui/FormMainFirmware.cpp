@@ -40,8 +40,7 @@ QString Diagnosis(const TDumpReport& Report, const QString& Name) {
                "clip and the programmer's wiring and read the chip once more.";
     if (Report.ByteSwapped)
         return "This is the firmware with the two bytes of every 16-bit word swapped: the "
-               "programmer read it that way. Import it with romloom-cli firmware import "
-               "--byte-swap.";
+               "programmer read it that way.";
     for (const std::string& Finding : Report.Findings)
         if (Finding.rfind("it looks like firmware of ", 0) == 0)
             return QString("This looks like the firmware of %1, not of %2: is the right machine "
@@ -142,6 +141,15 @@ void TFormMain::ShowMachineEntryTip() {
     ComboBoxMachine->setToolTip(ComboBoxMachine->currentText());
 }
 
+TQuestion TFormMain::SwapBackQuestion(const TDumpReport& Report, const QString& Name) {
+    TQuestion Question;
+    Question.Caption = AppTitle;
+    Question.Text = Diagnosis(Report, Name) +
+                    "\n\nImport it with the two bytes of every word swapped back?";
+    Question.Details = CheckDetails(Report);
+    return Question;
+}
+
 TQuestion TFormMain::ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name) {
     TQuestion Question;
@@ -183,8 +191,11 @@ void TFormMain::ImportFirmware(uint32_t Machine, const char* Command) {
         return;
     // The same checks as the command line's import: a dump that is not this
     // machine's firmware is imported only when the user says so.
-    TDumpReport Report =
-        ExamineDump(Machine, ReadWholeFile(PathOf(Dump)), false, Dump.toStdString());
+    std::vector<uint8_t> Bytes = ReadWholeFile(PathOf(Dump));
+    TDumpReport Report = ExamineDump(Machine, Bytes, false, Dump.toStdString());
+    // A dump read with its words' bytes swapped is offered swapped back.
+    if (Report.ByteSwapped && FDesktop.Ask(this, SwapBackQuestion(Report, Name)))
+        Report = ExamineDump(Machine, std::move(Bytes), true, Dump.toStdString());
     if (!Report.Passed() && !FDesktop.Ask(this, ImportAnywayQuestion(Report, Dump, Name)))
         return;
     std::filesystem::path Folder = TChunkStore::UserFirmwareFolder();

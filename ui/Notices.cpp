@@ -34,12 +34,25 @@ QString Sentence(const std::string& Text) {
 
 } // namespace
 
+namespace {
+constexpr const char* ImportAgainText =
+    "; \"Import firmware...\" in the machine information (\"?\") imports it again";
+}
+
 QString WindowFailureText(const std::exception& Failure) {
     QString Text = QString::fromUtf8(Failure.what());
     auto* Error = dynamic_cast<const TRomloomError*>(&Failure);
     if (Error && Error->Remedy() == TRemedy::LookInSubfolders)
         Text += " (\"Include Subfolders\" in the Games menu looks into its subfolders)";
+    if (Error && Error->Remedy() == TRemedy::ImportAgain)
+        Text += ImportAgainText;
     return Text;
+}
+
+QString WindowChunkProblem(const TChunkStatus& Chunk) {
+    QString Text = QString::fromStdString(Chunk.Problem);
+    // Shown in the machine information, beside its "Import firmware..." button.
+    return Chunk.Incomplete ? Text + "; \"Import firmware...\" imports it again" : Text;
 }
 
 QString WindowNoticeText(const TNotice& Notice, const QString& File, uint32_t) {

@@ -87,7 +87,7 @@ _romloom_cli() {
     inspect) options+=" --machine --json" ;;
     extract) options+=" --machine -o --output --force" ;;
     dump) options+=" --machine --programmer --chip" ;;
-    flash) options+=" --machine --programmer --chip" ;;
+    flash) options+=" --machine --programmer --chip --force" ;;
     firmware)
         case $sub in
         import) options+=" --machine --into --force --byte-swap --json" ;;

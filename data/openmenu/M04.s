@@ -31,7 +31,7 @@ FONT_WIDE     = 1
 TEXT_COLOUR   = 1             ; the profile's glyphs use plane 0 only
 CHR_RAM_MODE  = 4             ; $411D bit 2: CHR RAM for a game in mode 0
 
-DEFAULT_X = 2
+DEFAULT_X = 4                 ; the cursor clear of the screen's outer 8 pixels
 DEFAULT_Y = 6
 DEFAULT_W = 30
 DEFAULT_H = 10

@@ -24,8 +24,6 @@ PALETTE_BANK  = $30
 PALETTE_ADDR  = palette_data
 W_ADDR        = site_width
 GAP_ADDR      = site_gap
-CURSOR_L_ADDR = site_cursor_left
-CURSOR_R_ADDR = site_cursor_right
 NO_MUSIC_SITE   = site_music
 NO_NUMBERS_SITE = site_numbers
 CHR_BASE      = 0
@@ -55,10 +53,10 @@ site_numbers: OPTION_SITE
 site_width: .byte DEFAULT_W
 .segment "SITE_NUMBERS2"      ; No Game Numbers again: unused
     OPTION_SITE
-.segment "SITE_CURSOR"        ; 8X - 12 and 8X - 4: the cursor sprites' X
-site_cursor_left:  .byte 8 * DEFAULT_X - 12
+.segment "SITE_CURSOR"        ; 8X - 12 and 8X - 4: reserved, the menu places
+    .byte 8 * DEFAULT_X - 12  ; the cursor from X itself
     .res 7, $FF
-site_cursor_right: .byte 8 * DEFAULT_X - 4
+    .byte 8 * DEFAULT_X - 4
 .segment "SITE_MUSIC"         ; No Music: three NOPs
 site_music: OPTION_SITE
 

@@ -225,6 +225,12 @@ TEST_F(FirmwareCli, ImportTakesAByteSwappedOrDoubledDumpOnRequestAndForcesWithAW
                   "\" although it is not firmware of Coolboy RS-18 (280-in-1) "
                   "(--force): it fails code patch at 0x7D8F8; it looks like firmware "
                   "of SY-888B (288-in-1) (machine 3)\n");
+
+    // Whole, but not the machine's firmware: status does not call it ready.
+    Result = Run({"firmware", "status", "--firmware", (Dir / "imported").string()});
+    EXPECT_NE(Result.Stdout.find(" 6 M07 Coolboy RS-18 (280-in-1): imported, fails 1 of 5 checks\n"),
+              std::string::npos)
+        << Result.Stdout;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "machines/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
+#include "machines/FirmwareLayout.h"
 #include "support/CliFixture.h"
 #include "support/MameRun.h"
 #include "support/PassingFirmware.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <random>
 #include <cstdlib>
 
 namespace {
@@ -65,6 +67,34 @@ protected:
     }
 
     std::filesystem::path Backups() const { return Dir / "xdg" / "romloom" / "backups"; }
+
+    // An image of machine 4 built on chunks of noise, as an import with --force
+    // takes them from a bad read: make patches its sites, so they pass in the
+    // image, and only the chunks' content shows what they are.
+    TBytes NoiseImage() const {
+        std::filesystem::path Folder = Dir / "noise";
+        std::filesystem::create_directories(Folder);
+        std::mt19937 Random(26);
+        for (const TChunkSpec& Chunk : FindMachine(4)->Firmware) {
+            TBytes Bytes(Chunk.Length);
+            for (uint8_t& Byte : Bytes)
+                Byte = uint8_t(Random());
+            // A reset vector that leads to an instruction, as one in noise may.
+            if (Chunk.Offset == 0) {
+                Bytes[0x7FFFC] = 0x00;
+                Bytes[0x7FFFD] = 0xE0;
+                Bytes[0x7E000] = FirmwareLayout(4).ResetEncode(0x78);
+            }
+            WriteBytes(Folder / (std::string(Chunk.Name) + ".bin"), Bytes);
+        }
+        WriteNesFile(Dir.Path(), "game.nes", {});
+        TChildResult Made = Run({"make", "--machine", "4", "--firmware", Folder.string(), "-o",
+                                 (Dir / "noise.bin").string(), (Dir / "game.nes").string()});
+        EXPECT_EQ(Made.ExitCode, 0) << Made.Stderr;
+        EXPECT_NE(Made.Stderr.find("so flash will refuse this image"), std::string::npos)
+            << Made.Stderr;
+        return ReadBytes(Dir / "noise.bin");
+    }
 
     std::filesystem::path Chip = Dir / "chip.bin";
 };
@@ -221,7 +251,7 @@ TEST_F(FlashCli, ParallelChipsAndWrongImagesAreRefused) {
                          "(300-in-1) holds 8388608 bytes"},
         {WholeFlash(0, MakePassingFirmware(0)),
          "the image \"IMAGE\" does not hold firmware of SY-889 (300-in-1): it fails code patch "
-         "at 0x7D956"},
+         "at 0x7D956; nothing was written to the chip (--force writes it all the same)"},
     };
     std::string Name = (Dir / "image.bin").string();
     for (const auto& [Bytes, Message] : Images) {
@@ -233,6 +263,35 @@ TEST_F(FlashCli, ParallelChipsAndWrongImagesAreRefused) {
         EXPECT_EQ(Result.Stderr, Expected + "\n");
     }
     EXPECT_FALSE(std::filesystem::exists(Backups())) << "no chip was read";
+}
+
+// make's warning holds: an image on firmware that fails its checks is
+// refused before the chip is read, naming the check, and written with --force.
+TEST_F(FlashCli, AnImageOnFailingFirmwareIsRefusedUnlessForced) {
+    TBytes Image = NoiseImage();
+    TBytes Stock = WholeFlash(4, MakePassingFirmware(4));
+    WriteBytes(Chip, Stock);
+    std::string Name = (Dir / "noise.bin").string();
+
+    TChildResult Result = Run(Flash("flash", Dir / "noise.bin"));
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Stderr, "the image \"" + Name +
+                                 "\" does not hold firmware of SY-889 (300-in-1): it fails "
+                                 "firmware content; nothing was written to the chip (--force "
+                                 "writes it all the same)\n");
+    EXPECT_TRUE(ReadBytes(Chip) == Stock) << "the chip is untouched";
+    EXPECT_FALSE(std::filesystem::exists(Backups())) << "the chip was not even read";
+
+    if (InstalledFlashrom().empty())
+        GTEST_SKIP() << FlashromMissing();
+    TArgs Forced = Flash("flash", Dir / "noise.bin");
+    Forced.insert(Forced.begin() + 1, "--force");
+    Result = Run(Forced);
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stdout << Result.Stderr;
+    EXPECT_TRUE(ReadBytes(Chip) == Image) << "--force writes it";
+    EXPECT_EQ(Result.Stderr, "romloom-cli: warning: flashed the image \"" + Name +
+                                 "\" although it does not hold firmware of SY-889 (300-in-1) "
+                                 "(--force): it fails firmware content\n");
 }
 
 #ifndef _WIN32

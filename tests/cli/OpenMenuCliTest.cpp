@@ -37,6 +37,40 @@ TEST_F(OpenMenuCli, MakeAndTestSayOnceThatTheOpenMenuIsUsed) {
     EXPECT_EQ(Stock.Stderr, "");
 }
 
+// A title is fitted to the menu's characters and cut to what the menu shows;
+// make says what it left out and how much shows, and inspect reads back what
+// the menu draws.
+TEST_F(OpenMenuCli, TitleIsFittedCutWarnedOfAndReadBackAsShown) {
+    std::string Game = WriteNesFile(Dir.Path(), "a.nes", {}).string();
+    std::string Image = (Dir / "rom.bin").string();
+    struct TCase {
+        const char* Title;
+        std::string Warnings; // after the open menu's notice
+        const char* Shown;
+    };
+    const TCase Cases[] = {
+        {"Zo\xC3\xAB's Picks", "", "ZOE'S PICKS"},
+        {"Twenty-eight characters ok!!", "", "TWENTY-EIGHT CHARACTERS OK!!"},
+        {"Zo\xC3\xAB's picks: a long night of games \xF0\x9F\x8E\xAE",
+         "romloom-cli: warning: title leaves out \":\" and \"\xF0\x9F\x8E\xAE\": the machine "
+         "cannot show them\n"
+         "romloom-cli: warning: the menu shows 28 of the title's 33 characters: \"ZOE'S PICKS A "
+         "LONG NIGHT OF \"\n",
+         "ZOE'S PICKS A LONG NIGHT OF "},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Title);
+        TChildResult Make = Run({"make", "--machine", "8", "--title", Case.Title, "-o", Image, Game});
+        ASSERT_EQ(Make.ExitCode, 0) << Make.Stderr;
+        EXPECT_EQ(Make.Stderr, Notice + Case.Warnings);
+        TChildResult Inspect = Run({"inspect", "--machine", "8", Image});
+        EXPECT_NE(Inspect.Stdout.find("Menu:         Romloom's open menu, title \"" +
+                                      std::string(Case.Shown) + "\"\n"),
+                  std::string::npos)
+            << Inspect.Stdout;
+    }
+}
+
 TEST_F(OpenMenuCli, FirmwareStatusNamesTheOpenMenu) {
     TChildResult Status = Run({"firmware", "status"});
     ASSERT_EQ(Status.ExitCode, 0) << Status.Stderr;
@@ -46,7 +80,7 @@ TEST_F(OpenMenuCli, FirmwareStatusNamesTheOpenMenu) {
               std::string::npos)
         << Status.Stdout;
 
-    TSyntheticFirmware(8).WriteTo(Dir / "fw");
+    MakePassingFirmware(8).WriteTo(Dir / "fw");
     TChildResult Imported = Run({"firmware", "status", "--firmware", (Dir / "fw").string()});
     EXPECT_NE(Imported.Stdout.find(" 8 M09 BittBoy (300-in-1): ready\n"), std::string::npos)
         << Imported.Stdout;

@@ -106,13 +106,13 @@ TEST(ExamineDump, ByteSwappedDumpIsToldAndSwappedBackOnRequest) {
     EXPECT_FALSE(Report.Passed());
     EXPECT_EQ(Report.Findings,
               TTexts{"the dump is byte-swapped: with the two bytes of every 16-bit word exchanged "
-                     "it passes every check; import it with --byte-swap"});
+                     "it passes every check"});
     EXPECT_TRUE(Report.ByteSwapped);
 
     Report = ExamineDump(4, Swapped(Good()), true, "d.bin");
     EXPECT_TRUE(Report.Passed());
     EXPECT_EQ(Report.Notes,
-              TTexts{"the two bytes of every 16-bit word were exchanged (--byte-swap)"});
+              TTexts{"the two bytes of every 16-bit word were exchanged"});
     EXPECT_TRUE(Report.Flash == Good());
     EXPECT_FALSE(Report.ByteSwapped);
 

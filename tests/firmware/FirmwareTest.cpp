@@ -308,8 +308,7 @@ TEST(FirmwareImport, ASetThatDoesNotMatchItsManifestIsIncomplete) {
         Case.Break(Dir / "fw");
         std::string Expected =
             "the firmware of Mini/Micro Arcade Machine (240-in-1) [white] in \"" +
-            (Dir / "fw").string() + "\" is incomplete: " + Case.Reason +
-            "; import it again (romloom-cli firmware import --machine 0 DUMP)";
+            (Dir / "fw").string() + "\" is incomplete: " + Case.Reason;
         TRomloom Rom = MakeBuilder(0, Dir / "fw");
         try {
             Build(Rom);
@@ -317,6 +316,7 @@ TEST(FirmwareImport, ASetThatDoesNotMatchItsManifestIsIncomplete) {
         } catch (const TRomloomError& Error) {
             EXPECT_EQ(Error.what(), Expected);
             EXPECT_EQ(Error.MissingFirmwareOf(), 0u);
+            EXPECT_EQ(Error.Remedy(), TRemedy::ImportAgain);
         }
         auto Status = FirmwareStatus(0, TChunkStore({Dir / "fw"}));
         EXPECT_TRUE(std::any_of(Status.begin(), Status.end(), [&](const TChunkStatus& Chunk) {

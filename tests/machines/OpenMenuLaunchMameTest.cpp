@@ -29,7 +29,7 @@ struct TMenuLayout {
 };
 constexpr int DefaultX = 6, DefaultY = 6, DefaultH = 10;
 constexpr int TitleRow = 2, TitleCol = 2;
-constexpr int CounterRow = 2, CounterCol = 23, CounterLen = 7;
+constexpr int CounterRow = 26, CounterCol = 18, CounterLen = 12;
 constexpr uint16_t MenuIdle = 0x300, MusicTicks = 0x301, ShownSel = 0x303, ShownTop = 0x305;
 
 const TMenuLayout Layouts[] = {
@@ -157,11 +157,11 @@ TEST_P(LaunchMenu, ListsTheFittedNamesInOrder) {
         EXPECT_EQ(Read.Line(Screen, DefaultY + 2 * int(i), DefaultX, Layout().W),
                   Numbered(i + 1, 12, Rom.Input().Games[i].Name, Layout().W))
             << "line " << i;
-    // The eleventh and twelfth games wait below the list.
-    EXPECT_EQ(Read.Text(Screen, DefaultY + 2 * DefaultH, DefaultX, Layout().W),
-              std::string(size_t(Layout().W), '~'));
+    // The eleventh and twelfth games wait below the list, beside the counter.
+    EXPECT_EQ(Read.Text(Screen, DefaultY + 2 * DefaultH, DefaultX, CounterCol - DefaultX),
+              std::string(size_t(CounterCol - DefaultX), '~'));
     EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
-    EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen), "   1/12");
+    EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen), "   GAME 1/12");
     EXPECT_EQ(Screen.Word(ShownSel), 0);
     EXPECT_EQ(Screen.Ram[MenuIdle], 1);
     EXPECT_GT(Screen.Word(MusicTicks), 30);
@@ -190,8 +190,8 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Read.Text(Screen, DefaultY, DefaultX, 4), "~~~~"); // the old place
          // The cursor's sprites follow X; its line follows Y.
          EXPECT_EQ(Screen.Ram[0x200], 12 * 8 + 3);
-         EXPECT_EQ(Screen.Ram[0x203], 8 * 3 - 12);
-         EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 4);
+         EXPECT_EQ(Screen.Ram[0x203], 8 * 3 - 20);
+         EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 12);
      }},
     {"ListWidth", [](TRomloom& Rom) { Rom.Input().Options.ListW = 9; },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
@@ -215,7 +215,7 @@ const TOptionCase OptionCases[] = {
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, Layout.W), "PIXEL GARDEN");
          EXPECT_EQ(Read.Line(Screen, DefaultY + 4, DefaultX, Layout.W), "AA");
-         EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), "~~~~~~~");
+         EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), std::string(CounterLen, '~'));
      }},
     {"NoMusic", [](TRomloom& Rom) { Rom.Input().Options.NoMusic = true; },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
@@ -294,7 +294,7 @@ TEST_P(LaunchMenu, FullListScrollsToTheLastAndStartsIt) {
     EXPECT_EQ(Read.Line(Last, DefaultY + 18, DefaultX, Layout().W),
               Numbered(Games, Games, "LAST ONE", Layout().W));
     EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen),
-              std::to_string(Games) + "/" + std::to_string(Games));
+              "GAME " + std::to_string(Games) + "/" + std::to_string(Games));
     EXPECT_EQ(Last.Ram[0x200], (DefaultY + 18) * 8 + 3); // cursor on the last line
 
     const TScreen& Back = Menu.Screen("back");
@@ -351,7 +351,7 @@ TEST_F(Hkb502Menu, TakesAllItsRecords) {
     EXPECT_EQ(Last.Word(ShownSel), Limit - 1);
     EXPECT_EQ(Read.Line(Last, DefaultY + 18, DefaultX, Layout().W),
               Numbered(Limit, Limit, "LAST ONE", Layout().W));
-    EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen), "227/227");
+    EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen), "GAME 227/227");
     const TScreen& Game = Menu.Screen("game");
     EXPECT_EQ(Game.Ram[0xF0], 0x52);
     EXPECT_EQ(Game.Ram[0xF1], StarWeaver.Id);

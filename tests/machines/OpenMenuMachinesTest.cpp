@@ -5,6 +5,7 @@
 #include "firmware/Firmware.h"
 #include "firmware/FirmwareCheck.h"
 #include "machines/OpenMenu.h"
+#include "builder/Romloom.h"
 #include "machines/Catalog.h"
 #include "machines/ImageReader.h"
 #include "machines/MameDrivers.h"
@@ -42,22 +43,68 @@ TEST(OpenMenuMachines, AreTheMachinesMameRunsWhoseWholeSetIsCompiledIn) {
     EXPECT_FALSE(IsOpenMenuChunk("M03_TEST"));
 }
 
-TEST(OpenMenuTitle, IsUpperCaseCutAndShowsSpacesForWhatTheMenuCannotShow) {
+// A title is fitted as a chosen name is: plain letters for accented ones,
+// upper case, the machine's characters only, no blank where one was left out,
+// cut to what the menu shows.
+TEST(OpenMenuTitle, IsFittedToTheMenusCharactersAsNamesAreAndCutToWhatItShows) {
+    const std::string BittBoy = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 &'.()-!";
+    const std::string Coolboy = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 @";
     struct TCase {
         const char* Title;
+        const std::string& Chars;
         const char* Shown;
-        const char* Dropped;
+        size_t Length;
+        std::vector<std::string> LeftOut;
     };
     const TCase Cases[] = {
-        {"Quilt Night", "QUILT NIGHT", ""},
-        {"Zo\xC3\xAB's games \xF0\x9F\x8E\xAE!", "ZO 'S GAMES  !", "\xC3\xAB \xF0\x9F\x8E\xAE"},
-        {"a{b}c~", "A B C ", "{ } ~"},
-        {"Twenty-nine characters long!!", "TWENTY-NINE CHARACTERS LONG!", ""},
+        {"Quilt Night", BittBoy, "QUILT NIGHT", 11, {}},
+        {"Zo\xC3\xAB's Picks", BittBoy, "ZOE'S PICKS", 11, {}},
+        {"Zo\xC3\xAB's Picks", Coolboy, "ZOES PICKS", 10, {"'"}},
+        {"Games \xF0\x9F\x8E\xAE for Stra\xC3\x9F" "e", BittBoy, "GAMES FOR STRASSE", 17,
+         {"\xF0\x9F\x8E\xAE"}},
+        {"a{b}c~", BittBoy, "ABC", 3, {"{", "}", "~"}},
+        // lower-case letters of a set are not the menu's: it has capitals only
+        {"Mixed", BittBoy + "abc", "MIXED", 5, {}},
+        {"Twenty-nine characters long!!", BittBoy, "TWENTY-NINE CHARACTERS LONG!", 29, {}},
+        {"MY OWN 30 GAMES, PLAYED ON A LONG AFTERNOON", Coolboy, "MY OWN 30 GAMES PLAYED ON A ", 42,
+         {","}},
     };
     for (const TCase& Case : Cases) {
-        std::string Dropped;
-        EXPECT_EQ(OpenMenuTitleText(Case.Title, &Dropped), Case.Shown) << Case.Title;
-        EXPECT_EQ(Dropped, Case.Dropped) << Case.Title;
+        TMenuTitle Title = OpenMenuTitle(Case.Title, Case.Chars);
+        EXPECT_EQ(Title.Text, Case.Shown) << Case.Title;
+        EXPECT_EQ(Title.Length, Case.Length) << Case.Title;
+        EXPECT_EQ(Title.LeftOut, Case.LeftOut) << Case.Title;
+    }
+}
+
+// inspect reads back what the menu draws: no more than fits before the frame
+// from the block's column, nothing from row 30 or column 30 on, a blank for a
+// code the menu has no glyph for.
+TEST(OpenMenuTitle, IsReadBackAsTheMenuDrawsIt) {
+    TTempDir Dir;
+    TRomloom Rom = MakeBuilder(8, Dir.Path() / "none");
+    const TBytes Built = Build(Rom);
+    uint32_t Block = *OpenMenuTitleBlock(8);
+    struct TCase {
+        uint8_t Row, Column;
+        std::string Text;
+        std::optional<std::string> Read;
+    };
+    const TCase Cases[] = {
+        {2, 2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01"},
+        {2, 20, "ABCDEFGHIJKLMN", "ABCDEFGHIJ"},
+        {2, 29, "AB", "A"},
+        {2, 30, "AB", ""},
+        {30, 2, "AB", ""},
+        {2, 2, std::string("A\x01" "b~C"), "A   C"},
+    };
+    for (const TCase& Case : Cases) {
+        TBytes Image = Built;
+        Image[Block] = Case.Row;
+        Image[Block + 1] = Case.Column;
+        std::copy(Case.Text.begin(), Case.Text.end(), Image.begin() + Block + 2);
+        Image[Block + 2 + Case.Text.size()] = 0xFF;
+        EXPECT_EQ(ReadOpenMenuTitle(8, Image), Case.Read) << Case.Text;
     }
 }
 

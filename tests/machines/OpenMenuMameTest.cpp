@@ -23,7 +23,7 @@ const std::filesystem::path Samples = std::filesystem::path(ROMLOOM_SOURCE_DIR) 
 constexpr uint32_t CharMap = 0x7ED2D;
 constexpr int DefaultX = 6, DefaultY = 6, DefaultH = 10;
 constexpr int TitleRow = 2, TitleCol = 2;
-constexpr int CounterRow = 2, CounterCol = 23, CounterLen = 7;
+constexpr int CounterRow = 26, CounterCol = 18, CounterLen = 12;
 constexpr uint8_t TileEmpty = 0x00, TileDots = 0x01;
 constexpr uint16_t MenuIdle = 0x300, MusicTicks = 0x301, ShownSel = 0x303, ShownTop = 0x305;
 
@@ -122,10 +122,11 @@ TEST_F(OpenMenuMame, ListsTheFittedNamesInOrder) {
         EXPECT_EQ(Read.Line(Screen, DefaultY + 2 * i, DefaultX, 20), TMenuText::Trimmed(Expected))
             << "line " << i;
     }
-    // The eleventh and twelfth games wait below the list.
-    EXPECT_EQ(Read.Text(Screen, DefaultY + 2 * DefaultH, DefaultX, 20), std::string(20, '~'));
+    // The eleventh and twelfth games wait below the list, beside the counter.
+    EXPECT_EQ(Read.Text(Screen, DefaultY + 2 * DefaultH, DefaultX, CounterCol - DefaultX),
+              std::string(size_t(CounterCol - DefaultX), '~'));
     EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
-    EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen), "   1/12");
+    EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen), "   GAME 1/12");
     EXPECT_EQ(Screen.Word(ShownSel), 0);
     EXPECT_EQ(Screen.Ram[MenuIdle], 1);
     EXPECT_GT(Screen.Word(MusicTicks), 30);
@@ -168,8 +169,16 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Read.Text(Screen, DefaultY, DefaultX, 4), "~~~~"); // the old place
          // The cursor's sprites follow X; its line follows Y.
          EXPECT_EQ(Screen.Ram[0x200], 12 * 8 + 3);
-         EXPECT_EQ(Screen.Ram[0x203], 8 * 3 - 12);
-         EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 4);
+         EXPECT_EQ(Screen.Ram[0x203], 8 * 3 - 20);
+         EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 12);
+     }},
+    // A list further left than the arrow and its blank cell: the arrow stands
+    // at the screen's left edge, never wrapped round to the right one.
+    {"ListAtTheLeftEdge", [](TRomloom& Rom) { Rom.Input().Options.ListX = 1; },
+     [](const TScreen& Screen, const TMenuText& Read) {
+         EXPECT_EQ(Read.Line(Screen, DefaultY, 1, 20), "1 LOOM RUNNER");
+         EXPECT_EQ(Screen.Ram[0x203], 0);
+         EXPECT_EQ(Screen.Ram[0x207], 8);
      }},
     {"ListWidth", [](TRomloom& Rom) { Rom.Input().Options.ListW = 9; },
      [](const TScreen& Screen, const TMenuText& Read) {
@@ -187,7 +196,7 @@ const TOptionCase OptionCases[] = {
      [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "LOOM RUNNER");
          EXPECT_EQ(Read.Line(Screen, DefaultY + 4, DefaultX, 20), "STAR WEAVER");
-         EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), "~~~~~~~");
+         EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), std::string(CounterLen, '~'));
      }},
     {"NoMusic", [](TRomloom& Rom) { Rom.Input().Options.NoMusic = true; },
      [](const TScreen& Screen, const TMenuText& Read) {
@@ -254,7 +263,7 @@ TEST_F(OpenMenuMame, ThreeHundredGamesScrollToTheLastAndStartIt) {
     EXPECT_EQ(Last.Word(ShownTop), 290);
     EXPECT_EQ(Read.Line(Last, DefaultY, DefaultX, 20), "291 GAME 291");
     EXPECT_EQ(Read.Line(Last, DefaultY + 18, DefaultX, 20), "300 LAST ONE");
-    EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen), "300/300");
+    EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen), "GAME 300/300");
     EXPECT_EQ(Last.Ram[0x200], (DefaultY + 18) * 8 + 3); // cursor on the last line
 
     const TScreen& Back = Menu.Screen("back");
@@ -288,7 +297,7 @@ TEST_F(OpenMenuMame, EmptyMenuSaysSo) {
     TMenuText Read = Reader(Image);
     EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "NO GAMES");
     EXPECT_EQ(Read.Line(Screen, DefaultY + 2, DefaultX, 20), "");
-    EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), "       ");
+    EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), std::string(CounterLen, ' '));
     EXPECT_EQ(Screen.Ram[0x200], 0xFF); // cursor off the screen
     EXPECT_EQ(Screen.Ram[MenuIdle], 1); // still the menu
     EXPECT_EQ(Screen.Word(ShownSel), 0);

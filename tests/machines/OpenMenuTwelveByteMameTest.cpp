@@ -6,6 +6,7 @@
 #include "builder/MenuName.h"
 #include "platform/Paths.h"
 #include "machines/Catalog.h"
+#include "machines/OpenMenu.h"
 #include "support/Fixtures.h"
 #include "support/MameRun.h"
 #include "support/MenuScreen.h"
@@ -26,7 +27,7 @@ struct TMenuMachine {
     const char* Name; // for test names
     uint32_t CharMap;   // flash offset of the character map
     bool Wide;          // map entry T shows tile 2T+1
-    int X, Y, W, H;     // the list as the chunk holds it
+    int X, Y, W, H;     // the list as the chunk holds it, W cut to what shows before column 30
     uint32_t TitleBlock;
     bool ListOptions, Music, Numbers, Background, Title; // options the profile has
     bool Glyphs; // the profile draws ! ' ( ) - . into the menu's tiles
@@ -34,7 +35,7 @@ struct TMenuMachine {
 
 const TMenuMachine MenuMachines[] = {
     {0, "MiniArcade", 0x6EDD3, true, 5, 6, 22, 10, 0x6E400, true, true, true, true, false, true},
-    {3, "Sy888b", 0x720DC, true, 2, 6, 30, 10, 0x72200, true, true, true, true, false, true},
+    {3, "Sy888b", 0x720DC, true, 4, 6, 26, 10, 0x72200, true, true, true, true, false, true},
     {4, "Sy889", 0x6E470, true, 5, 6, 22, 10, 0x6E400, false, false, false, false, false, true},
     {6, "Coolboy", 0x51600, false, 6, 6, 20, 10, 0x51400, false, false, false, false, false,
      false},
@@ -48,7 +49,7 @@ const TMenuMachine BittBoy = {8,    "BittBoy", 0x7ED2D, false, 6,    6,     20, 
                               0x60000, true,   true,    true,  true, false, true};
 
 constexpr int TitleRow = 2, TitleCol = 2;
-constexpr int CounterRow = 2, CounterCol = 23, CounterLen = 7;
+constexpr int CounterRow = 26, CounterCol = 18, CounterLen = 12;
 constexpr uint16_t MenuIdle = 0x300, MusicTicks = 0x301, ShownSel = 0x303, ShownTop = 0x305;
 
 struct TSample {
@@ -197,14 +198,18 @@ TEST_P(TwelveByteMenuMachine, ListsTheFittedNamesInOrder) {
                                    .substr(0, size_t(M.W));
         EXPECT_EQ(Read.Line(Screen, M.Y + 2 * i, M.X, M.W), TMenuText::Trimmed(Expected))
             << "line " << i;
+        // nothing of a name on the frame or in the outer 8 pixels
+        EXPECT_EQ(Read.Text(Screen, M.Y + 2 * i, 30, 2), "~~") << "line " << i;
     }
     EXPECT_EQ(Read.Text(Screen, M.Y + 2 * M.H, M.X, 4), "~~~~"); // the rest wait below
     EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
-    std::string Counter = "1/" + std::to_string(Files.size());
+    std::string Counter = "GAME 1/" + std::to_string(Files.size());
     EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen),
               std::string(size_t(CounterLen) - Counter.size(), ' ') + Counter);
     EXPECT_EQ(Screen.Ram[0x200], M.Y * 8 + 3); // the cursor on the first line
-    EXPECT_EQ(Screen.Ram[0x203], 8 * M.X - 12);
+    EXPECT_EQ(Screen.Ram[0x203], 8 * M.X - 20); // a blank cell between arrow and number
+    EXPECT_EQ(Screen.Ram[0x207], 8 * M.X - 12);
+    EXPECT_GE(Screen.Ram[0x203], 8); // clear of the outer 8 pixels
     EXPECT_EQ(Screen.Word(ShownSel), 0);
     EXPECT_EQ(Screen.Ram[MenuIdle], 1);
     EXPECT_GT(Screen.Word(MusicTicks), 30);
@@ -217,24 +222,39 @@ TEST_P(TwelveByteMenuMachine, ListsTheFittedNamesInOrder) {
     }
 }
 
-// A title of the user's own in the title block, at a row and column of its
-// own: the menu shows it there, cut at the right edge of the screen.
+// A title of the user's own: fitted to the menu's characters and cut to the
+// 28 the menu shows from column 2 (the counter lies elsewhere). A block at a
+// place of its own is cut before the frame. inspect reads back what is drawn.
 TEST_P(TwelveByteMenuMachine, ShowsTheTitleBlock) {
     const TMenuMachine& M = GetParam();
     TRomloom Rom = Builder(M);
     AddSamples(Rom);
-    TBytes Image = Build(Rom);
+    Rom.Input().Options.Title = "Zo\xC3\xAB and friends: the long night picks";
+    const TBytes Titled = Build(Rom);
+    TBytes Moved = Titled;
     const char Title[] = "MY OWN 30 GAMES, PLAYED ON A LONG AFTERNOON";
-    Image[M.TitleBlock] = 26;
-    Image[M.TitleBlock + 1] = 20;
-    std::memcpy(&Image[M.TitleBlock + 2], Title, 28);
-    Image[M.TitleBlock + 30] = 0xFF;
-    TMenuRun Menu(M.Machine);
-    Menu.Dump(40, "menu");
-    ASSERT_TRUE(Run(Menu, Image));
-    TMenuText Read = Reader(Image, M);
-    EXPECT_EQ(Read.Line(Menu.Screen("menu"), 26, 20, 12), "MY OWN 30 GA");
-    EXPECT_EQ(Read.Text(Menu.Screen("menu"), TitleRow, TitleCol, 7), "~~~~~~~"); // not at 2, 2
+    Moved[M.TitleBlock] = 4;
+    Moved[M.TitleBlock + 1] = 20;
+    std::memcpy(&Moved[M.TitleBlock + 2], Title, 28);
+    Moved[M.TitleBlock + 30] = 0xFF;
+    struct TCase {
+        const TBytes& Image;
+        int Row, Col;
+        std::string Shown;
+    };
+    for (const TCase& Case : {TCase{Titled, TitleRow, TitleCol, "ZOE AND FRIENDS THE LONG NIG"},
+                              TCase{Moved, 4, 20, "MY OWN 30 "}}) {
+        SCOPED_TRACE(Case.Shown);
+        TMenuRun Menu(M.Machine);
+        Menu.Dump(40, "menu");
+        ASSERT_TRUE(Run(Menu, Case.Image));
+        const TScreen& Screen = Menu.Screen("menu");
+        TMenuText Read = Reader(Case.Image, M);
+        EXPECT_EQ(Read.Line(Screen, Case.Row, Case.Col, int(Case.Shown.size())),
+                  TMenuText::Trimmed(Case.Shown));
+        EXPECT_EQ(Read.Text(Screen, Case.Row, 30, 2), "~~"); // frame and edge untouched
+        EXPECT_EQ(ReadOpenMenuTitle(M.Machine, Case.Image), Case.Shown);
+    }
 }
 
 // The machine's game limit (or as many 16 KiB games as its windows hold):
@@ -268,7 +288,7 @@ TEST_P(TwelveByteMenuMachine, GameLimitScrollsToTheLastAndStartsIt) {
     EXPECT_EQ(Last.Word(ShownSel), Count - 1);
     EXPECT_EQ(Last.Word(ShownTop), Count - uint32_t(M.H));
     EXPECT_EQ(Read.Line(Last, M.Y + 2 * (M.H - 1), M.X, M.W), Shown + " LAST ONE");
-    EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen), Shown + "/" + Shown);
+    EXPECT_EQ(Read.Line(Last, CounterRow, CounterCol, CounterLen), "GAME " + Shown + "/" + Shown);
     EXPECT_EQ(Last.Ram[0x200], (M.Y + 2 * (M.H - 1)) * 8 + 3);
     const TScreen& Back = Menu.Screen("back");
     EXPECT_EQ(Back.Word(ShownSel), Count - 1 - uint32_t(M.H));
@@ -438,8 +458,8 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Read.Line(Screen, 16, 3, 20), "3 STAR WEAVER");
          EXPECT_EQ(Read.Text(Screen, M.Y, M.X + 2, 4), "~~~~"); // the old place
          EXPECT_EQ(Screen.Ram[0x200], 12 * 8 + 3);
-         EXPECT_EQ(Screen.Ram[0x203], 8 * 3 - 12);
-         EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 4);
+         EXPECT_EQ(Screen.Ram[0x203], 8 * 3 - 20);
+         EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 12);
      }},
     {"ListWidth", &TMenuMachine::ListOptions, [](TRomloom& Rom) { Rom.Input().Options.ListW = 9; },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
@@ -457,7 +477,7 @@ const TOptionCase OptionCases[] = {
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "LOOM RUNNER");
          EXPECT_EQ(Read.Line(Screen, M.Y + 4, M.X, 20), "STAR WEAVER");
-         EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), "~~~~~~~");
+         EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), std::string(CounterLen, '~'));
      }},
     {"NoMusic", &TMenuMachine::Music, [](TRomloom& Rom) { Rom.Input().Options.NoMusic = true; },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {

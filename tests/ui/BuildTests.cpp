@@ -446,6 +446,43 @@ TEST_F(FirmwareImportTest, DecliningTheImportWritesNothing) {
     EXPECT_TRUE(Desktop.Started.empty());
 }
 
+// A dump read with the bytes of its 16-bit words swapped is offered swapped
+// back, in the window's words: Yes imports the firmware as the machine holds
+// it; No leaves only the question whether to import it as it is.
+TEST_F(FirmwareImportTest, AByteSwappedDumpIsOfferedSwappedBack) {
+    TSyntheticFirmware Firmware = MakePassingFirmware(1);
+    std::vector<uint8_t> Flash = WholeFlash(1, Firmware);
+    for (size_t i = 0; i + 1 < Flash.size(); i += 2)
+        std::swap(Flash[i], Flash[i + 1]);
+    WriteBytes(Dir / "swapped.bin", Flash);
+    const QString SwapBack = "This is the firmware with the two bytes of every 16-bit word "
+                             "swapped: the programmer read it that way.\n\nImport it with the "
+                             "two bytes of every word swapped back?";
+    OpenWithoutFirmware();
+    Desktop.OnModal = [](QDialog& Dialog) {
+        Dialog.findChild<QPushButton*>("ButtonImportFirmware")->click();
+    };
+    for (bool Swap : {true, false}) {
+        SCOPED_TRACE(Swap);
+        std::filesystem::remove_all(TChunkStore::UserFirmwareFolder());
+        Desktop.Questions.clear();
+        Desktop.FileAnswers.push_back({ToQt(Dir / "swapped.bin")});
+        Desktop.YesNoAnswers = {Swap, false}; // then no to importing it as it is
+        Button("ButtonMachineInfo")->click();
+        EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+        ASSERT_EQ(Desktop.Questions.size(), Swap ? 1 : 2);
+        EXPECT_EQ(Desktop.Questions[0], SwapBack);
+        EXPECT_FALSE(Desktop.Asked.back().Details.contains("--byte-swap"));
+        for (const TChunkSpec& Chunk : FindMachine(1)->Firmware) {
+            auto File = TChunkStore::UserFirmwareFolder() / (std::string(Chunk.Name) + ".bin");
+            if (Swap)
+                EXPECT_EQ(ReadBytes(File), Firmware.Chunks().at(Chunk.Name)) << Chunk.Name;
+            else
+                EXPECT_FALSE(std::filesystem::exists(File)) << Chunk.Name;
+        }
+    }
+}
+
 TEST_F(FirmwareImportTest, DumpOfTheWrongSizeIsRefused) {
     OpenWithoutFirmware();
     AddGames(Games({"Game.nes"}));
@@ -525,14 +562,13 @@ TEST_F(BuildTest, MakeWritesTheTitleIntoTheOpenMenu) {
     ChooseMachine(8);
     AddGames(Games({"Game.nes"}));
     SetOutput(ToQt(Rom));
-    Find<QLineEdit>("EditMenuTitle")->setText(QString::fromUtf8("Zoë's games"));
+    Find<QLineEdit>("EditMenuTitle")->setText(QString::fromUtf8("Zoë's games 🎮"));
     Button("ButtonMake")->click();
     ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
-    EXPECT_EQ(ReadOpenMenuTitle(8, ReadBytes(Rom)), "ZO 'S GAMES");
+    EXPECT_EQ(ReadOpenMenuTitle(8, ReadBytes(Rom)), "ZOE'S GAMES");
     ASSERT_EQ(Desktop.Informations.size(), 1);
     EXPECT_TRUE(Desktop.Informations[0].endsWith(
-        QString::fromUtf8("The menu cannot show these characters of the title, which shows "
-                          "spaces there: ë.")))
+        QString::fromUtf8("Title leaves out \"🎮\": the machine cannot show it.")))
         << Desktop.Informations[0].toStdString();
 }
 

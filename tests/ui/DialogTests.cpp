@@ -2,6 +2,9 @@
 #include "WindowTest.h"
 
 #include "base/Error.h"
+#include "firmware/Firmware.h"
+#include "platform/Paths.h"
+#include "ui/FormMachineInfo.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -101,6 +104,22 @@ TEST_F(DialogTest, MachineInformationShowsTheChosenMachine) {
             << Characters.family().toStdString();
     }
     EXPECT_EQ(Desktop.ModalTitles.size(), 3);
+}
+
+// A set that no longer matches its manifest says so in the machine
+// information, with the dialog's own button to mend it, not a command.
+TEST_F(DialogTest, MachineInformationTellsHowToMendAnIncompleteSet) {
+    std::vector<uint8_t> Flash(0x800000);
+    for (uint32_t i = 0; i < Flash.size(); ++i)
+        Flash[i] = SyntheticByte(i);
+    ImportFirmwareDump(0, Flash, Dir / "flash.bin", Dir / "fw");
+    std::filesystem::remove(Dir / "fw" / "M01_007FA000.bin");
+    QStringList Lines = TFormMachineInfo::FirmwareText(MakeBuilder(0, Dir / "fw"), 0).split('\n');
+    QString Folder = QString::fromStdString(Utf8FromPath(Dir / "fw"));
+    EXPECT_TRUE(Lines.contains("M01_007FA000: the firmware of Mini/Micro Arcade Machine (240-in-1) "
+                               "[white] in \"" + Folder + "\" is incomplete: M01_007FA000.bin is "
+                               "missing; \"Import firmware...\" imports it again"))
+        << Lines.join('\n').toStdString();
 }
 
 TEST_F(DialogTest, MachineInformationClosesWhenEscapeIsReleased) {

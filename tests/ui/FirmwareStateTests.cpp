@@ -4,6 +4,7 @@
 
 #include "firmware/ChunkStore.h"
 #include "machines/Catalog.h"
+#include "support/PassingFirmware.h"
 
 #include <QTest>
 #include <filesystem>
@@ -29,11 +30,12 @@ public:
                 return Box("ComboBoxMachine")->itemText(int(i));
         return {};
     }
-    // Puts a whole synthetic set of Machine into the user's folder, as an
-    // import from the command line would while the window is open.
+    // Puts a whole synthetic set of Machine that passes its checks into the
+    // user's folder, as an import from the command line would while the
+    // window is open.
     void ImportBehindTheWindow(uint32_t Machine) {
         std::filesystem::create_directories(TChunkStore::UserFirmwareFolder());
-        TSyntheticFirmware(Machine).WriteTo(TChunkStore::UserFirmwareFolder());
+        MakePassingFirmware(Machine).WriteTo(TChunkStore::UserFirmwareFolder());
     }
 };
 

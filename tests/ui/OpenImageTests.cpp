@@ -135,8 +135,8 @@ TEST_F(OpenImageTest, AnImageThatDoesNotReadIsReportedAndTheListStays) {
 
 // The image's menu options and its open menu's title come with its games:
 // every option control takes them (one set otherwise before is reset), and
-// Make builds the image byte for byte, also with quotes and backslashes in
-// the title.
+// Make builds the image byte for byte, also from a title with characters the
+// machine cannot show.
 TEST_F(OpenImageTest, TheImagesOptionsAndTitleComeWithItsGames) {
     std::filesystem::create_directory(Dir / "no firmware");
     TRomloom Builder = MakeBuilder(0, Dir / "no firmware");
@@ -154,7 +154,8 @@ TEST_F(OpenImageTest, TheImagesOptionsAndTitleComeWithItsGames) {
     EXPECT_EQ(Box("ComboBoxHackMenuGameListX")->currentText(), "3");
     EXPECT_TRUE(Check("CheckBoxHackNoMenuMusic")->isChecked());
     EXPECT_FALSE(Check("CheckBoxHackNoMenuGameNumbers")->isChecked());
-    EXPECT_EQ(Text("EditMenuTitle"), R"( SAY "HI"; A\B\ )");
+    // as the menu shows it: the machine has no quotes, ";" or backslash
+    EXPECT_EQ(Text("EditMenuTitle"), " SAY HI AB ");
 
     SetOutput(ToQt(Dir / "again.bin"));
     Button("ButtonMake")->click();

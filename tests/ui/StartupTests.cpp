@@ -76,9 +76,11 @@ TEST_F(StartupTest, ChoiceListsHoldTheirEntries) {
                             .arg(QString::fromUtf8(Machines()[i].DisplayName));
         EXPECT_TRUE(Shown[int(i)].startsWith(Start)) << Shown[int(i)].toStdString();
     }
-    // Machine 0 has firmware in the test's folder, the BittBoy and the HKB-502
-    // run on the built-in open menu.
-    EXPECT_TRUE(Shown[0].endsWith("stock firmware imported"));
+    // Machine 0 has synthetic firmware in the test's folder, whole but not
+    // passing the machine's checks; the BittBoy and the HKB-502 run on the
+    // built-in open menu.
+    EXPECT_EQ(Shown[0].toStdString(), "0  Mini/Micro Arcade Machine (240-in-1) [white] \u2014 "
+                                      "imported, fails 9 of 12 checks");
     EXPECT_TRUE(Shown[9].endsWith("8  BittBoy (300-in-1) \u2014 built-in open menu"));
     EXPECT_TRUE(Shown[13].endsWith("13  HKB-502 (268-in-1) \u2014 built-in open menu"));
     // The box's tool tip holds its entry in full.
