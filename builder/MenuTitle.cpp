@@ -1,6 +1,8 @@
 #include "builder/MenuTitle.h"
 
+#include "builder/BuildMachine.h"
 #include "builder/MenuName.h"
+#include "builder/MenuOptions.h"
 
 #include <climits>
 
@@ -16,4 +18,8 @@ TMenuTitle OpenMenuTitle(const std::string& Title, const std::string& NameChars)
     Result.Text = Fitted.Text.substr(0, OpenMenuTitleMax);
     Result.LeftOut = std::move(Fitted.LeftOut);
     return Result;
+}
+
+bool TitleHidden(const TMenuOptions& Options, const TBuildMachine& Machine) {
+    return Options.NoTitle && (Machine.SupportFlags & SupportNoTitle);
 }

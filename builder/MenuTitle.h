@@ -18,3 +18,8 @@ struct TMenuTitle {
     std::vector<std::string> LeftOut; // each character the menu cannot show, once
 };
 TMenuTitle OpenMenuTitle(const std::string& Title, const std::string& NameChars);
+
+struct TMenuOptions;
+struct TBuildMachine;
+// True when No Title is set on a machine that has it: its menu shows no title.
+bool TitleHidden(const TMenuOptions& Options, const TBuildMachine& Machine);

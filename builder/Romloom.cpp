@@ -115,10 +115,13 @@ void TRomloom::WriteMenuTitle() {
     const std::optional<uint32_t>& Block = FInput.Machine.TitleBlock;
     if (FInput.Options.Title.empty() || !UsedOpenMenu() || !Block)
         return;
+    FTitleWritten = true;
+    // What No Title wrote over the block (the HKB-502 zeroes the text) stays.
+    if (TitleHidden(FInput.Options, FInput.Machine))
+        return;
     std::string Text = OpenMenuTitle(FInput.Options.Title, FInput.Machine.NameChars).Text;
     PutBytes(*Block + 2, std::span(reinterpret_cast<const uint8_t*>(Text.data()), Text.size()));
     PutByte(*Block + 2 + uint32_t(Text.size()), 0xFF);
-    FTitleWritten = true;
 }
 
 void TRomloom::ComputeSpaceUsed() {

@@ -21,6 +21,8 @@ constexpr uint32_t ResetVector = 0x7FFFC;
 // The column before which the menu's text stops: the frame and the screen's
 // outer 8 pixels lie beyond.
 constexpr uint8_t TitleEnd = 30;
+// The HKB-502's menu also ends its title at a 0, which its No Title writes.
+constexpr uint32_t TitleEndsAtZero = 13;
 
 const TMachineInfo* MachineOfChunk(const std::string& Name) {
     for (const TMachineInfo& Machine : Machines())
@@ -111,8 +113,11 @@ std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const u
         return Title;
     size_t Shown = std::min<size_t>(OpenMenuTitleMax, TitleEnd - Column);
     for (uint32_t At = *Block + 2; At < Flash.size() && Flash[At] != 0xFF && Title.size() < Shown;
-         ++At)
+         ++At) {
+        if (Flash[At] == 0 && Machine == TitleEndsAtZero)
+            break;
         Title += Flash[At] >= 0x20 && Flash[At] <= 0x5F ? char(Flash[At]) : ' ';
+    }
     return Title;
 }
 
@@ -125,14 +130,16 @@ std::string TitleIgnoredReason(const TRomloom& Rom) {
 }
 
 std::string MenuTitleWarning(const TRomloom& Rom) {
-    if (Rom.Input().Options.Title.empty() || Rom.TitleIgnored())
+    if (Rom.Input().Options.Title.empty() || Rom.TitleIgnored() ||
+        TitleHidden(Rom.Input().Options, Rom.Input().Machine))
         return {};
     TMenuTitle Title = OpenMenuTitle(Rom.Input().Options.Title, Rom.Input().Machine.NameChars);
     return Title.LeftOut.empty() ? std::string() : LeftOutWarning(Title.LeftOut, "title");
 }
 
 std::string MenuTitleCutWarning(const TRomloom& Rom) {
-    if (Rom.Input().Options.Title.empty() || Rom.TitleIgnored())
+    if (Rom.Input().Options.Title.empty() || Rom.TitleIgnored() ||
+        TitleHidden(Rom.Input().Options, Rom.Input().Machine))
         return {};
     TMenuTitle Title = OpenMenuTitle(Rom.Input().Options.Title, Rom.Input().Machine.NameChars);
     if (Title.Length <= Title.Text.size())

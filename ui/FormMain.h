@@ -30,6 +30,7 @@ class QToolButton;
 class QUndoStack;
 class TChipMenu;
 class TDesktop;
+class TGameListPanel;
 class TGameListView;
 class TRomloom;
 class TScreenPreview;
@@ -297,6 +298,7 @@ private:
     TScreenPreview* PaintBoxGameList = nullptr;
     QLabel* LabelMenuTitle = nullptr;
     QLineEdit* EditMenuTitle = nullptr;
+    TGameListPanel* PanelGames = nullptr;
     TGameListView* ListViewGames = nullptr;
     QWidget* ToolBarGames = nullptr;
     QToolButton* ToolButtonGameAdd = nullptr;
@@ -337,5 +339,6 @@ private:
     QAction* MenuItemUndo = nullptr;
     QAction* MenuItemRedo = nullptr;
     QAction* MenuItemRemoveRefused = nullptr;
+    QAction* MenuItemGameFilter = nullptr;
     QMenu* MenuRecentLists = nullptr;
 };

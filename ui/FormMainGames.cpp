@@ -10,6 +10,7 @@
 #include "builder/MenuOptions.h"
 #include "builder/NesGame.h"
 #include "platform/Paths.h"
+#include "platform/RawNames.h"
 #include "builder/Romloom.h"
 #include "app/Games.h"
 #include "machines/Catalog.h"
@@ -106,7 +107,9 @@ std::vector<std::string> TFormMain::ExpandFolders(const std::vector<std::string>
     std::vector<std::string> Games;
     for (const std::string& File : Files) {
         try {
-            for (std::string& Game : ExpandGameFile(File, MenuItemGameSubfolders->isChecked()))
+            // A name from a dialog holds U+FFFD for bytes that are not UTF-8.
+            for (std::string& Game :
+                 ExpandGameFile(RawPathOf(File), MenuItemGameSubfolders->isChecked()))
                 Games.push_back(std::move(Game));
         } catch (const std::exception& Failure) {
             Problems << GameProblem(File, Failure);
@@ -281,7 +284,10 @@ void TFormMain::ToolButtonGameListClearClick() {
 }
 
 void TFormMain::SelectAllClick() {
-    ListViewGames->selectAll();
+    // Every row the filter shows.
+    std::vector<int> Rows(static_cast<size_t>(ListViewGames->RowCount()));
+    std::iota(Rows.begin(), Rows.end(), 0);
+    ListViewGames->SelectRows(Rows);
 }
 
 void TFormMain::ListViewGamesDblClick() {
@@ -360,7 +366,8 @@ void TFormMain::LoadGameList(const QString& FileName) {
         ChangeList("Open List", [&] {
             // The list is replaced only once the whole file has been read, and
             // read no further than the machine takes, as make reads it.
-            TGameListFile Read = ReadGameListFile(PathFromUtf8(FileName.toStdString()), Limit);
+            TGameListFile Read =
+                ReadGameListFile(PathFromUtf8(RawPathOf(FileName.toStdString())), Limit);
             LeftOut = Read.LeftOut;
             ListViewGames->Model()->SetRows({});
             RememberList(FileName);

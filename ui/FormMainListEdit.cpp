@@ -5,6 +5,7 @@
 #include "builder/MenuName.h"
 #include "builder/Romloom.h"
 #include "ui/Desktop.h"
+#include "ui/GameListPanel.h"
 #include "ui/GameListView.h"
 #include "ui/Icons.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QToolButton>
@@ -58,18 +60,23 @@ bool SameGames(const std::vector<TListItemData>& A, const std::vector<TListItemD
 } // namespace
 
 void TFormMain::CreateGameList() {
-    ListViewGames = new TGameListView(this);
-    ListViewGames->setObjectName("ListViewGames");
+    // The list at {8, 214, 558, 208} and its tool strip at {572, 214, 24, 168}, as one control.
+    PanelGames = new TGameListPanel(this);
+    FAnchors.Add(PanelGames, {8, 214, 588, 208}, EdgesAll);
+    ListViewGames = PanelGames->View();
     ListViewGames->setContextMenuPolicy(Qt::CustomContextMenu);
-    FAnchors.Add(ListViewGames, {8, 214, 558, 208}, EdgesAll);
+    connect(PanelGames->FilterBox(), &QLineEdit::textChanged, this,
+            [this] { Guarded([this] { UpdateControls(); }); });
     connect(ListViewGames, &TGameListView::SelectionChanged, this,
             [this] { Guarded([this] { UpdateControls(); }); });
     connect(ListViewGames, &QAbstractItemView::doubleClicked, this,
             [this] { Guarded([this] { ListViewGamesDblClick(); }); });
     // Queued, so that message boxes never open while the drop is still going on.
-    connect(
-        ListViewGames, &TGameListView::GamesDropped, this,
-        [this](const QStringList& Files) { AddGames(Files); }, Qt::QueuedConnection);
+    connect(ListViewGames, &TGameListView::GamesDropped, this,
+            [this](const std::vector<std::string>& Files) {
+                QMetaObject::invokeMethod(
+                    this, [this, Files] { AddGameFiles(Files); }, Qt::QueuedConnection);
+            });
     connect(ListViewGames, &TGameListView::RowsDragged, this,
             [this](const std::vector<int>& Rows, int Before) {
                 QMetaObject::invokeMethod(
@@ -109,9 +116,7 @@ void TFormMain::CreateToolStrip() {
         {&TFormMain::ToolButtonGameListClear, "ToolButtonGameListClear", "Clear game list",
          TToolIcon::ClearList, &TFormMain::ToolButtonGameListClearClick},
     };
-    ToolBarGames = new QWidget(this);
-    ToolBarGames->setObjectName("ToolBarGames");
-    FAnchors.Add(ToolBarGames, {572, 214, 24, 168}, EdgeTop | EdgeRight);
+    ToolBarGames = PanelGames->ToolStrip();
     int Top = 0;
     for (const TToolButtonRow& Row : Rows) {
         auto* Button = new QToolButton(ToolBarGames);
@@ -257,6 +262,12 @@ void TFormMain::AddListMenuItems() {
     MenuGames->insertAction(Items.value(Items.indexOf(MenuItemGameRemove) + 1),
                             MenuItemRemoveRefused);
     PopupMenuGames->insertAction(MenuItemGameMoveUp, MenuItemRemoveRefused);
+    MenuItemGameFilter = new QAction("Filter...", this);
+    MenuItemGameFilter->setObjectName("MenuItemGameFilter");
+    MenuItemGameFilter->setShortcut(QKeySequence::Find);
+    connect(MenuItemGameFilter, &QAction::triggered, PanelGames, &TGameListPanel::StartFilter);
+    MenuGames->insertAction(MenuItemGameEditName, MenuItemGameFilter);
+    MenuGames->insertSeparator(MenuItemGameEditName);
     CreateRecentLists();
     MenuFile->insertMenu(MenuItemGameListSave, MenuRecentLists);
 }

@@ -1,11 +1,14 @@
 #include "ui/GameListView.h"
 
+#include "platform/Paths.h"
+
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QUrl>
+#include <filesystem>
 #include <algorithm>
 #include <cmath>
 
@@ -163,15 +166,29 @@ void TGameListView::RefreshFilter() {
         SelectRows(Kept);
 }
 
-QStringList TGameListView::DroppedGames(const QMimeData* Data) {
-    QStringList Files;
+// A dropped file's path as the file system has it: on POSIX the URL's
+// percent-encoded bytes, which keep a name that is not UTF-8 whole.
+std::string TGameListView::DroppedPath(const QUrl& Url) {
+    if (!Url.isLocalFile())
+        return {};
+#ifdef _WIN32
+    return Url.toLocalFile().toStdString();
+#else
+    return QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+#endif
+}
+
+std::vector<std::string> TGameListView::DroppedGames(const QMimeData* Data) {
+    std::vector<std::string> Files;
     if (!Data || !Data->hasUrls())
         return Files;
     for (const QUrl& Url : Data->urls()) {
-        QString File = Url.toLocalFile();
-        if (!File.isEmpty() &&
-            (File.endsWith(".nes", Qt::CaseInsensitive) || QFileInfo(File).isDir()))
-            Files << File;
+        std::string File = DroppedPath(Url);
+        std::error_code Error;
+        bool Game = File.size() > 4 && QString::fromStdString(File.substr(File.size() - 4))
+                                               .compare(".nes", Qt::CaseInsensitive) == 0;
+        if (!File.empty() && (Game || std::filesystem::is_directory(PathFromUtf8(File), Error)))
+            Files.push_back(File);
     }
     return Files;
 }
@@ -190,7 +207,7 @@ std::vector<int> TGameListView::DraggedRows(const QMimeData* Data) {
 }
 
 bool TGameListView::Takes(const QMimeData* Data) const {
-    return !DroppedGames(Data).isEmpty() || !DraggedRows(Data).empty();
+    return !DroppedGames(Data).empty() || !DraggedRows(Data).empty();
 }
 
 // The row a drop at Where goes before: below a row's middle, the next one.
@@ -214,7 +231,7 @@ void TGameListView::dragMoveEvent(QDragMoveEvent* Event) {
         // The view draws where the rows would go.
         QTreeView::dragMoveEvent(Event);
         Event->acceptProposedAction();
-    } else if (!DroppedGames(Event->mimeData()).isEmpty()) {
+    } else if (!DroppedGames(Event->mimeData()).empty()) {
         Event->acceptProposedAction();
     } else {
         Event->ignore();
@@ -223,8 +240,8 @@ void TGameListView::dragMoveEvent(QDragMoveEvent* Event) {
 
 void TGameListView::dropEvent(QDropEvent* Event) {
     std::vector<int> Rows = DraggedRows(Event->mimeData());
-    QStringList Files = DroppedGames(Event->mimeData());
-    if (Rows.empty() && Files.isEmpty()) {
+    std::vector<std::string> Files = DroppedGames(Event->mimeData());
+    if (Rows.empty() && Files.empty()) {
         Event->ignore();
         return;
     }

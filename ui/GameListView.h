@@ -4,6 +4,8 @@
 
 #include <QStringList>
 #include <QTreeView>
+#include <QUrl>
+#include <string>
 #include <vector>
 
 // The game list: a report view over its model with whole-row, multiple
@@ -38,8 +40,10 @@ public:
     // Applies the filter again after the rows changed.
     void RefreshFilter();
 
-    // The local .nes files and folders among dropped URLs, in their order.
-    static QStringList DroppedGames(const QMimeData* Data);
+    // The local .nes files and folders among dropped URLs, in their order,
+    // each path as the file system has it.
+    static std::vector<std::string> DroppedGames(const QMimeData* Data);
+    static std::string DroppedPath(const QUrl& Url);
     // The rows a drag within the list carries.
     static std::vector<int> DraggedRows(const QMimeData* Data);
 
@@ -49,7 +53,7 @@ public:
     void KeepShares();
 
 signals:
-    void GamesDropped(const QStringList& Files);
+    void GamesDropped(const std::vector<std::string>& Files);
     // Rows dragged within the list to stand before row Before (RowCount: at the end).
     void RowsDragged(const std::vector<int>& Rows, int Before);
     void SelectionChanged();

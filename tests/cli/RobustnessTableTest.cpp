@@ -1607,11 +1607,40 @@ TEST(RobustnessTable, ListsExactlyTheCasesTried) {
     for (const TCase& Case : Cases)
         Tried.insert(Case.Name);
     for (const auto& [Name, Row] : DocumentedRows())
-        Documented.insert(Name);
+        if (Row.Exit != "window")
+            Documented.insert(Name);
 #ifdef _WIN32
     Documented.erase("named-pipe");
 #endif
     EXPECT_EQ(Tried, Documented);
+}
+
+// The window tests by name, "Suite.Test", as the window test sources define them.
+std::set<std::string> WindowTests() {
+    std::set<std::string> Names;
+    std::regex Test(R"(^TEST(?:_F)?\((\w+),\s*(\w+)\))");
+    for (const auto& Entry : fs::directory_iterator(fs::path(ROMLOOM_SOURCE_DIR) / "tests" / "ui")) {
+        std::ifstream In(Entry.path());
+        std::smatch Match;
+        for (std::string Line; std::getline(In, Line);)
+            if (std::regex_search(Line, Match, Test))
+                Names.insert(Match[1].str() + "." + Match[2].str());
+    }
+    return Names;
+}
+
+// A row held by the window names the window test that holds it.
+TEST(RobustnessTable, WindowRowsNameWindowTestsThatExist) {
+    std::set<std::string> Tests = WindowTests();
+    ASSERT_FALSE(Tests.empty()) << "no window test found in tests/ui";
+    size_t WindowRows = 0;
+    for (const auto& [Name, Row] : DocumentedRows()) {
+        if (Row.Exit != "window")
+            continue;
+        ++WindowRows;
+        EXPECT_TRUE(Tests.count(Name)) << "docs/robustness.md: no window test " << Name;
+    }
+    EXPECT_GT(WindowRows, 0u);
 }
 
 } // namespace

@@ -407,67 +407,89 @@ TEST(FirmwareImport, WaitsForAnotherImportIntoTheSameFolder) {
 // A set reading holds the folder against imports: the chunks it locates one by
 // one all come from the set that was there when it began, and an import that
 // comes meanwhile waits for it (here past its limit, so it gives up).
+// Also with a reading inside the reading, as the build's check of the
+// firmware in use takes one: its end leaves the folder held.
 TEST(FirmwareSetReading, ChunksComeFromOneSetWhileAnImportWaits) {
-    TTempDir Dir;
-    TBytes First = Dump(0x800000), Second = OtherDump();
-    ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "fw");
-    TChunkStore Store({Dir / "fw"});
-    const auto& Chunks = FindMachine(0)->Firmware;
-    std::string Imported;
-    {
-        auto Reading = Store.ReadSets();
-        TBytes Early = TChunkStore::Read(*Store.Locate(Chunks[0].Name));
-        Imported = MessageOf([&] {
-            ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw",
-                               {.LockWait = std::chrono::milliseconds(200)});
-        });
-        TBytes Late = TChunkStore::Read(*Store.Locate(Chunks[1].Name));
-        EXPECT_EQ(Early, Slice(First, Chunks[0].Offset, Chunks[0].Length));
-        EXPECT_EQ(Late, Slice(First, Chunks[1].Offset, Chunks[1].Length));
+    for (bool Nested : {false, true}) {
+        SCOPED_TRACE(Nested ? "nested" : "alone");
+        TTempDir Dir;
+        TBytes First = Dump(0x800000), Second = OtherDump();
+        ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "fw");
+        TChunkStore Store({Dir / "fw"});
+        const auto& Chunks = FindMachine(0)->Firmware;
+        std::string Imported;
+        {
+            auto Reading = Store.ReadSets();
+            TBytes Early = TChunkStore::Read(*Store.Locate(Chunks[0].Name));
+            if (Nested) {
+                auto Inner = Store.ReadSets();
+                TChunkStore::Read(*Store.Locate(Chunks[1].Name));
+            }
+            Imported = MessageOf([&] {
+                ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw",
+                                   {.LockWait = std::chrono::milliseconds(200)});
+            });
+            TBytes Late = TChunkStore::Read(*Store.Locate(Chunks[1].Name));
+            EXPECT_EQ(Early, Slice(First, Chunks[0].Offset, Chunks[0].Length));
+            EXPECT_EQ(Late, Slice(First, Chunks[1].Offset, Chunks[1].Length));
+        }
+        EXPECT_EQ(Imported, "the firmware folder \"" + (Dir / "fw").string() +
+                                "\" is in use by another import or a build; try again when it "
+                                "has finished");
+        // Once the reading is over, the folder is free for the import again.
+        ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw",
+                           {.LockWait = std::chrono::milliseconds(200)});
+        EXPECT_EQ(BuiltFrom(Dir / "fw", First, Second), "second");
     }
-    EXPECT_EQ(Imported, "the firmware folder \"" + (Dir / "fw").string() +
-                            "\" is in use by another import or a build; try again when it has "
-                            "finished");
-    // Once the reading is over, the folder is free for the import again.
-    ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "fw",
-                       {.LockWait = std::chrono::milliseconds(200)});
-    EXPECT_EQ(BuiltFrom(Dir / "fw", First, Second), "second");
 }
 
 // A build that meets an import under way (its lock held, its manifest saying
 // so, half its chunks renamed) waits for it as another import would, and then
-// builds from the new set whole.
+// builds from the new set whole; firmware status waits too and shows it whole.
 TEST(FirmwareSetReading, ABuildWaitsForAnImportUnderWayAndBuildsTheNewSet) {
-    TTempDir Dir;
-    TBytes First = Dump(0x800000), Second = OtherDump();
-    ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "fw");
-    ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "next");
-    ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "whole");
-    TBytes Expected;
-    ASSERT_EQ(BuildIn(Dir / "whole", Expected), "(no error)");
-    std::vector<uint8_t> Manifest = ReadBytes(Dir / "next" / "M01.manifest");
-    std::string Importing(Manifest.begin(), Manifest.end());
-    Importing.replace(Importing.find("state complete"), 14, "state importing");
-    const auto& Chunks = FindMachine(0)->Firmware;
-    auto Take = [&](const std::string& File) {
-        std::filesystem::rename(Dir / "next" / File, Dir / "fw" / File);
-    };
+    for (bool Status : {false, true}) {
+        SCOPED_TRACE(Status ? "firmware status" : "build");
+        TTempDir Dir;
+        TBytes First = Dump(0x800000), Second = OtherDump();
+        ImportFirmwareDump(0, First, Dir / "a.bin", Dir / "fw");
+        ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "next");
+        ImportFirmwareDump(0, Second, Dir / "b.bin", Dir / "whole");
+        TBytes Expected;
+        ASSERT_EQ(BuildIn(Dir / "whole", Expected), "(no error)");
+        std::vector<uint8_t> Manifest = ReadBytes(Dir / "next" / "M01.manifest");
+        std::string Importing(Manifest.begin(), Manifest.end());
+        Importing.replace(Importing.find("state complete"), 14, "state importing");
+        const auto& Chunks = FindMachine(0)->Firmware;
+        auto Take = [&](const std::string& File) {
+            std::filesystem::rename(Dir / "next" / File, Dir / "fw" / File);
+        };
 
-    int Held = ::open((Dir / "fw").c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_EQ(::flock(Held, LOCK_EX), 0);
-    WriteBytes(Dir / "fw" / "M01.manifest", {Importing.begin(), Importing.end()});
-    Take(std::string(Chunks[0].Name) + ".bin");
-    std::thread Import([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Take(std::string(Chunks[1].Name) + ".bin");
-        Take("M01.manifest");
-        ::close(Held);
-    });
-    TBytes Image;
-    std::string Message = BuildIn(Dir / "fw", Image);
-    Import.join();
-    EXPECT_EQ(Message, "(no error)");
-    EXPECT_TRUE(Image == Expected);
+        int Held = ::open((Dir / "fw").c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+        WriteBytes(Dir / "fw" / "M01.manifest", {Importing.begin(), Importing.end()});
+        Take(std::string(Chunks[0].Name) + ".bin");
+        std::thread Import([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Take(std::string(Chunks[1].Name) + ".bin");
+            Take("M01.manifest");
+            ::close(Held);
+        });
+        if (Status) {
+            auto Chunks = FirmwareStatus(0, TChunkStore({Dir / "fw"}));
+            Import.join();
+            for (const TChunkStatus& Chunk : Chunks)
+                if (Chunk.Name.find("TEST") == std::string::npos) {
+                    EXPECT_TRUE(Chunk.Present) << Chunk.Name;
+                    EXPECT_EQ(Chunk.Problem, "") << Chunk.Name;
+                }
+            continue;
+        }
+        TBytes Image;
+        std::string Message = BuildIn(Dir / "fw", Image);
+        Import.join();
+        EXPECT_EQ(Message, "(no error)");
+        EXPECT_TRUE(Image == Expected);
+    }
 }
 #endif
 

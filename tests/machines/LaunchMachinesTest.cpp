@@ -441,7 +441,7 @@ TEST(TestPatch, SevenPlacesOnMachines12And17Only) {
         }
         size_t Changed = 0;
         for (size_t i = 0; i < Built.size(); ++i)
-            if (!Expected.count(i) && Patched[i] != Built[i])
+            if (Patched[i] != Built[i] && !Expected.count(i))
                 ++Changed;
         EXPECT_EQ(Changed, 0u) << "machine " << Case.Machine;
     }

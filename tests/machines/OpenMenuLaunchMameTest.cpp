@@ -162,6 +162,10 @@ TEST_P(LaunchMenu, ListsTheFittedNamesInOrder) {
               std::string(size_t(CounterCol - DefaultX), '~'));
     EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
     EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen), "   GAME 1/12");
+    // The arrow leaves a blank cell before the number and the outer 8 pixels free.
+    EXPECT_EQ(Screen.Ram[0x203], 8 * DefaultX - 20);
+    EXPECT_EQ(Screen.Ram[0x207], 8 * DefaultX - 12);
+    EXPECT_GE(Screen.Ram[0x203], 8);
     EXPECT_EQ(Screen.Word(ShownSel), 0);
     EXPECT_EQ(Screen.Ram[MenuIdle], 1);
     EXPECT_GT(Screen.Word(MusicTicks), 30);
@@ -231,7 +235,12 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, Layout.W), "1 PIXEL GARDEN");
      }},
-    {"NoTitle", [](TRomloom& Rom) { Rom.Input().Options.NoTitle = true; },
+    // also over a title of the user's own (the HKB-502's No Title zeroes its text)
+    {"NoTitle",
+     [](TRomloom& Rom) {
+         Rom.Input().Options.NoTitle = true;
+         Rom.Input().Options.Title = "Quilt Night";
+     },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
          EXPECT_EQ(Read.Text(Screen, TitleRow, TitleCol, 7), "~~~~~~~");
          EXPECT_EQ(Read.Text(Screen, TitleRow + 1, TitleCol, 7, true), "~~~~~~~");
@@ -377,30 +386,26 @@ const TStartCase StartCases[] = {
     {"Cnrom", ShuttleDash, false, true},
 };
 
-class LaunchMenuStart
-    : public MenuFixture,
-      public testing::WithParamInterface<std::tuple<TMenuLayout, TStartCase>> {
+class StartFixture : public MenuFixture {
 protected:
-    void SetUp() override { Start(std::get<0>(GetParam())); }
-
-    std::filesystem::path GameFile(const TStartCase& Case) {
-        return Case.Game.Id == LoomRunner.Id ? Nrom128() : SampleFile(Case.Game);
+    // Has Menu start game Index from Frame on: Down to it, A, and the screens
+    // LABEL-menu, LABEL-early and LABEL-game; returns the frame after.
+    static int PlanStart(TMenuRun& Menu, int Frame, uint32_t Index, const std::string& Label) {
+        Frame = Menu.Tap(Frame, "P1 Down", int(Index));
+        Menu.Dump(Frame + 20, Label + "-menu");
+        Menu.Press(Frame + 24, "A");
+        Menu.Dump(Frame + 90, Label + "-early");
+        Menu.Dump(Frame + 120, Label + "-game");
+        return Frame + 121;
     }
 
-    // Starts game Index of the image and checks that it runs as it should.
-    void StartAndCheck(TRomloom& Rom, const TBytes& Image, uint32_t Index, const TStartCase& Case) {
+    // Checks that game Index, started as PlanStart set out, runs as it should.
+    void CheckStart(const TMenuRun& Menu, const std::string& Label, TRomloom& Rom,
+                    const TBytes& Image, uint32_t Index, const TStartCase& Case) {
         const TGameInfo& Info = Rom.Input().Games[Index];
-        TMenuRun Menu(Layout().Machine);
-        int Frame = Menu.Tap(20, "P1 Down", int(Index));
-        Menu.Dump(Frame + 20, "menu");
-        Menu.Press(Frame + 24, "A");
-        Menu.Dump(Frame + 90, "early");
-        Menu.Dump(Frame + 120, "game");
-        ASSERT_TRUE(Run(Menu, Image));
-
-        EXPECT_EQ(Menu.Screen("menu").Word(ShownSel), Index);
-        const TScreen& Early = Menu.Screen("early");
-        const TScreen& Screen = Menu.Screen("game");
+        EXPECT_EQ(Menu.Screen(Label + "-menu").Word(ShownSel), Index);
+        const TScreen& Early = Menu.Screen(Label + "-early");
+        const TScreen& Screen = Menu.Screen(Label + "-game");
         EXPECT_EQ(Screen.Ram[0xF0], 0x52);
         EXPECT_EQ(Screen.Ram[0xF1], Case.Game.Id);
         EXPECT_EQ(uint8_t(Screen.Ram[0xF2] - Early.Ram[0xF2]), 30); // one NMI per frame
@@ -422,19 +427,49 @@ protected:
     }
 };
 
-// Pixel Garden's 8 KiB of CHR lie at an odd 8 KiB bank, which the record's
-// low bank bit must carry.
-TEST_P(LaunchMenuStart, SampleRunsFromTheMenu) {
-    const TStartCase& Case = std::get<1>(GetParam());
+class LaunchMenuSamples : public StartFixture, public testing::WithParamInterface<TMenuLayout> {
+protected:
+    void SetUp() override { Start(GetParam()); }
+};
+
+class LaunchMenuStart
+    : public StartFixture,
+      public testing::WithParamInterface<std::tuple<TMenuLayout, TStartCase>> {
+protected:
+    void SetUp() override { Start(std::get<0>(GetParam())); }
+
+    std::filesystem::path GameFile(const TStartCase& Case) {
+        return Case.Game.Id == LoomRunner.Id ? Nrom128() : SampleFile(Case.Game);
+    }
+};
+
+// Each kind of game starts from one image, one after the other in one run,
+// reset in between. Pixel Garden's 8 KiB of CHR lie at an odd 8 KiB bank,
+// which the record's low bank bit must carry.
+TEST_P(LaunchMenuSamples, EachRunsFromTheMenu) {
     TRomloom Rom = Builder();
     AddFitted(Rom, {SampleFile(StarWeaver), Nrom128(), SampleFile(PixelGarden),
                     SampleFile(ShuttleDash)});
     TBytes Image = Build(Rom);
     ASSERT_EQ(Rom.Input().Games[2].ChrAddr / 0x2000 % 2, 1u) << "Pixel Garden's CHR bank is even";
-    uint32_t Index = 0;
-    while (Rom.Input().Games[Index].Name != Case.Game.Shown)
-        ++Index;
-    StartAndCheck(Rom, Image, Index, Case);
+    auto IndexOf = [&](const TStartCase& Case) {
+        uint32_t Index = 0;
+        while (Rom.Input().Games[Index].Name != Case.Game.Shown)
+            ++Index;
+        return Index;
+    };
+    TMenuRun Menu(Layout().Machine);
+    int Frame = 20;
+    for (const TStartCase& Case : StartCases) {
+        Frame = PlanStart(Menu, Frame, IndexOf(Case), Case.Name);
+        Menu.Reset(Frame);
+        Frame += 20;
+    }
+    ASSERT_TRUE(Run(Menu, Image));
+    for (const TStartCase& Case : StartCases) {
+        SCOPED_TRACE(Case.Name);
+        CheckStart(Menu, Case.Name, Rom, Image, IndexOf(Case), Case);
+    }
 }
 
 // A game placed in the image's last 2 MiB starts: the bank bits above 2 MiB
@@ -460,10 +495,18 @@ TEST_P(LaunchMenuStart, GameInTheLastRegionRuns) {
     TBytes Image = Build(Rom);
     EXPECT_GE(Rom.Input().Games[Index].PrgAddr, RomSize - 0x200000);
     EXPECT_GE(Rom.Input().Games[Index].ChrAddr, RomSize - 0x200000);
-    StartAndCheck(Rom, Image, Index, Case);
+    TMenuRun Menu(Layout().Machine);
+    PlanStart(Menu, 20, Index, "last");
+    ASSERT_TRUE(Run(Menu, Image));
+    CheckStart(Menu, "last", Rom, Image, Index, Case);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, LaunchMenu, testing::ValuesIn(Layouts),
+                         [](const testing::TestParamInfo<TMenuLayout>& Info) {
+                             return LayoutName(Info.param);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Machines, LaunchMenuSamples, testing::ValuesIn(Layouts),
                          [](const testing::TestParamInfo<TMenuLayout>& Info) {
                              return LayoutName(Info.param);
                          });

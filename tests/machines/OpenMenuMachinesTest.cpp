@@ -96,7 +96,7 @@ TEST(OpenMenuTitle, IsReadBackAsTheMenuDrawsIt) {
         {2, 29, "AB", "A"},
         {2, 30, "AB", ""},
         {30, 2, "AB", ""},
-        {2, 2, std::string("A\x01" "b~C"), "A   C"},
+        {2, 2, std::string("A\x01" "b~C\0D", 7), "A   C D"},
     };
     for (const TCase& Case : Cases) {
         TBytes Image = Built;
@@ -106,6 +106,12 @@ TEST(OpenMenuTitle, IsReadBackAsTheMenuDrawsIt) {
         Image[Block + 2 + Case.Text.size()] = 0xFF;
         EXPECT_EQ(ReadOpenMenuTitle(8, Image), Case.Read) << Case.Text;
     }
+    // The HKB-502's menu ends a title at a 0, which its No Title writes over the text.
+    TRomloom Hkb = MakeBuilder(13, Dir.Path() / "none");
+    Hkb.Input().Options.Title = "Quilt Night";
+    EXPECT_EQ(ReadOpenMenuTitle(13, Build(Hkb)), "QUILT NIGHT");
+    Hkb.Input().Options.NoTitle = true;
+    EXPECT_EQ(ReadOpenMenuTitle(13, Build(Hkb)), "");
 }
 
 std::vector<uint32_t> MenuMachines() {

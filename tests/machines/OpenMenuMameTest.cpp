@@ -127,6 +127,10 @@ TEST_F(OpenMenuMame, ListsTheFittedNamesInOrder) {
               std::string(size_t(CounterCol - DefaultX), '~'));
     EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
     EXPECT_EQ(Read.Line(Screen, CounterRow, CounterCol, CounterLen), "   GAME 1/12");
+    // The arrow leaves a blank cell before the number and the outer 8 pixels free.
+    EXPECT_EQ(Screen.Ram[0x203], 8 * DefaultX - 20);
+    EXPECT_EQ(Screen.Ram[0x207], 8 * DefaultX - 12);
+    EXPECT_GE(Screen.Ram[0x203], 8);
     EXPECT_EQ(Screen.Word(ShownSel), 0);
     EXPECT_EQ(Screen.Ram[MenuIdle], 1);
     EXPECT_GT(Screen.Word(MusicTicks), 30);

@@ -360,21 +360,21 @@ TEST_F(TwelveByteMenu, FcPocketStartsGame300FromTheSecondBank) {
 // its mode (MMC3, UxROM with CHR RAM, CNROM; NROM with CHR RAM), the
 // mirroring from the record's last byte, and the pattern tables from the
 // game's CHR, which for Pixel Garden lies at an odd 8 KiB offset (CHR bank
-// bit 3 set).
+// bit 3 set). One image per machine; its samples start one after the other
+// in one run, reset in between.
 struct TStartCase {
     TMenuMachine Machine;
-    size_t Sample;
+    std::vector<size_t> Samples;
 };
 
 void PrintTo(const TStartCase& Case, std::ostream* Out) {
-    *Out << "machine " << Case.Machine.Machine << ", " << SampleGames[Case.Sample].File;
+    *Out << "machine " << Case.Machine.Machine;
 }
 
 class TwelveByteMenuStart : public TwelveByteMenu, public testing::WithParamInterface<TStartCase> {};
 
-TEST_P(TwelveByteMenuStart, SampleRunsFromTheMenu) {
+TEST_P(TwelveByteMenuStart, SamplesRunFromTheMenu) {
     const TMenuMachine& M = GetParam().Machine;
-    const TSample& Game = SampleGames[GetParam().Sample];
     TRomloom Rom = Builder(M);
     // A game of 8 KiB CHR ahead of the samples moves Pixel Garden's CHR to
     // the next 8 KiB.
@@ -383,60 +383,66 @@ TEST_P(TwelveByteMenuStart, SampleRunsFromTheMenu) {
     for (const TSample& Each : SampleGames)
         AddFitted(Rom, {Sample(Each)});
     TBytes Image = Build(Rom);
-    uint32_t Index = 1 + uint32_t(GetParam().Sample);
-    const TGameInfo& Info = Rom.Input().Games[Index];
-    if (Game.Id == 2) {
-        ASSERT_EQ(Info.ChrAddr / 0x2000 % 2, 1u) << std::hex << Info.ChrAddr;
-    }
+    ASSERT_EQ(Rom.Input().Games[2].ChrAddr / 0x2000 % 2, 1u) << std::hex << Rom.Input().Games[2].ChrAddr;
 
     TMenuRun Menu(M.Machine);
-    int Frame = Menu.Tap(20, "P1 Down", int(Index));
-    Menu.Press(Frame + 10, "A");
-    Menu.Dump(Frame + 80, "early");
-    Menu.Dump(Frame + 110, "game");
+    int Frame = 20;
+    for (size_t Sample : GetParam().Samples) {
+        std::string Label = std::to_string(Sample);
+        Frame = Menu.Tap(Frame, "P1 Down", int(1 + Sample));
+        Menu.Press(Frame + 10, "A");
+        Menu.Dump(Frame + 80, Label + "-early");
+        Menu.Dump(Frame + 110, Label + "-game");
+        Menu.Reset(Frame + 111);
+        Frame += 131;
+    }
     ASSERT_TRUE(Run(Menu, Image));
-    const TScreen& Early = Menu.Screen("early");
-    const TScreen& Screen = Menu.Screen("game");
-    EXPECT_EQ(Screen.Ram[0xF0], 0x52);
-    EXPECT_EQ(Screen.Ram[0xF1], Game.Id);
-    EXPECT_EQ(Screen.Ram[0xF3], 1); // the game's own check
-    EXPECT_EQ(uint8_t(Screen.Ram[0xF2] - Early.Ram[0xF2]), 30); // one NMI per frame
-    size_t Len = strlen(Game.Shown);
-    EXPECT_EQ(GameText(Screen, 0x2000, Len), Game.Shown);
-    if (Game.Mirroring == 'H') { // $2400 shows $2000, $2800 is the other table
-        EXPECT_EQ(GameText(Screen, 0x2400, Len), Game.Shown);
-        EXPECT_NE(GameText(Screen, 0x2800, Len), Game.Shown);
-    }
-    if (Game.Mirroring == 'V') { // $2800 shows $2000
-        EXPECT_EQ(GameText(Screen, 0x2800, Len), Game.Shown);
-        EXPECT_NE(GameText(Screen, 0x2400, Len), Game.Shown);
-    }
-    if (Game.Id == 2) {
-        EXPECT_TRUE(Screen.Patterns == Slice(Image, Info.ChrAddr, 0x2000));
-    }
-    if (Game.Id == 5) { // CNROM: bank 3 of its 32 KiB CHR stays in
-        EXPECT_TRUE(Screen.Patterns == Slice(Image, Info.ChrAddr + 0x6000, 0x2000));
-    }
-    if (Game.Id == 3) {
-        EXPECT_GT(Screen.Ram[0xF4], 0); // scanline IRQs
+    for (size_t Sample : GetParam().Samples) {
+        const TSample& Game = SampleGames[Sample];
+        SCOPED_TRACE(Game.File);
+        const TGameInfo& Info = Rom.Input().Games[uint32_t(1 + Sample)];
+        const TScreen& Early = Menu.Screen(std::to_string(Sample) + "-early");
+        const TScreen& Screen = Menu.Screen(std::to_string(Sample) + "-game");
+        EXPECT_EQ(Screen.Ram[0xF0], 0x52);
+        EXPECT_EQ(Screen.Ram[0xF1], Game.Id);
+        EXPECT_EQ(Screen.Ram[0xF3], 1); // the game's own check
+        EXPECT_EQ(uint8_t(Screen.Ram[0xF2] - Early.Ram[0xF2]), 30); // one NMI per frame
+        size_t Len = strlen(Game.Shown);
+        EXPECT_EQ(GameText(Screen, 0x2000, Len), Game.Shown);
+        if (Game.Mirroring == 'H') { // $2400 shows $2000, $2800 is the other table
+            EXPECT_EQ(GameText(Screen, 0x2400, Len), Game.Shown);
+            EXPECT_NE(GameText(Screen, 0x2800, Len), Game.Shown);
+        }
+        if (Game.Mirroring == 'V') { // $2800 shows $2000
+            EXPECT_EQ(GameText(Screen, 0x2800, Len), Game.Shown);
+            EXPECT_NE(GameText(Screen, 0x2400, Len), Game.Shown);
+        }
+        if (Game.Id == 2) {
+            EXPECT_TRUE(Screen.Patterns == Slice(Image, Info.ChrAddr, 0x2000));
+        }
+        if (Game.Id == 5) { // CNROM: bank 3 of its 32 KiB CHR stays in
+            EXPECT_TRUE(Screen.Patterns == Slice(Image, Info.ChrAddr + 0x6000, 0x2000));
+        }
+        if (Game.Id == 3) {
+            EXPECT_GT(Screen.Ram[0xF4], 0); // scanline IRQs
+        }
     }
 }
 
 std::vector<TStartCase> StartCases() {
     std::vector<TStartCase> Cases;
+    std::vector<size_t> Every(std::size(SampleGames));
+    for (size_t Sample = 0; Sample < Every.size(); ++Sample)
+        Every[Sample] = Sample;
     for (const TMenuMachine& M : MenuMachines)
-        for (size_t Sample = 0; Sample < std::size(SampleGames); ++Sample)
-            Cases.push_back({M, Sample});
-    Cases.push_back({BittBoy, 1}); // Pixel Garden: mirroring and CHR at an odd 8 KiB
+        Cases.push_back({M, Every});
+    Cases.push_back({BittBoy, {1}}); // Pixel Garden: mirroring and CHR at an odd 8 KiB
     return Cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, TwelveByteMenuStart, testing::ValuesIn(StartCases()),
                          [](const testing::TestParamInfo<TStartCase>& Info) {
-                             std::string Name = SampleGames[Info.param.Sample].File;
-                             Name.erase(Name.find(' '), 1);
-                             return std::string(Info.param.Machine.Name) +
-                                    Name.substr(0, Name.find('.'));
+                             return std::string(Info.param.Machine.Name);
                          });
 
 // Each option the profile has changes what the menu shows.
@@ -494,7 +500,11 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");
      }},
-    {"NoTitle", &TMenuMachine::Title, [](TRomloom& Rom) { Rom.Input().Options.NoTitle = true; },
+    {"NoTitle", &TMenuMachine::Title,
+     [](TRomloom& Rom) {
+         Rom.Input().Options.NoTitle = true;
+         Rom.Input().Options.Title = "Quilt Night";
+     },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Text(Screen, TitleRow, TitleCol, 7), "~~~~~~~");
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");

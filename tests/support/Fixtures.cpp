@@ -77,15 +77,20 @@ std::vector<uint8_t> MakeNesFile(const TNesSpec& Spec) {
         File[8] = uint8_t((Spec.Mapper >> 8) & 0x0F);
         File[9] = uint8_t(((PrgUnits >> 8) & 0x0F) | (((ChrUnits >> 8) & 0x0F) << 4));
     }
+    // Written through a pointer: element by element, an unoptimised build
+    // spends seconds on the larger games.
+    File.resize(16 + size_t(Spec.PrgSize) + Spec.ChrSize);
+    uint8_t* Prg = File.data() + 16;
     for (uint32_t i = 0; i < Spec.PrgSize; ++i)
-        File.push_back(uint8_t((i * 7 + Spec.Seed * 13 + (i >> 8)) & 0xFF));
+        Prg[i] = uint8_t((i * 7 + Spec.Seed * 13 + (i >> 8)) & 0xFF);
     if (Spec.PrgSize >= 4) {
         size_t Reset = 16 + Spec.PrgSize - 4;
         File[Reset] = Spec.Seed;
         File[Reset + 1] = 0x80;
     }
+    uint8_t* Chr = Prg + Spec.PrgSize;
     for (uint32_t i = 0; i < Spec.ChrSize; ++i)
-        File.push_back(uint8_t((i * 11 + Spec.Seed * 29 + 0x55) & 0xFF));
+        Chr[i] = uint8_t((i * 11 + Spec.Seed * 29 + 0x55) & 0xFF);
     return File;
 }
 
@@ -104,8 +109,20 @@ void WriteBytes(const std::filesystem::path& File, const std::vector<uint8_t>& B
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& File) {
-    std::ifstream In(File, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), {});
+    // In one read where the file tells its size: byte by byte, an
+    // unoptimised build spends seconds on each large image.
+    std::ifstream In(File, std::ios::binary | std::ios::ate);
+    std::streamoff Size = In ? std::streamoff(In.tellg()) : -1;
+    if (Size < 0) {
+        In.clear();
+        In.seekg(0);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), {});
+    }
+    std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
+    In.seekg(0);
+    In.read(reinterpret_cast<char*>(Bytes.data()), std::streamsize(Bytes.size()));
+    Bytes.resize(size_t(In.gcount()));
+    return Bytes;
 }
 
 uint8_t SyntheticByte(uint32_t Offset) {

@@ -38,6 +38,11 @@ int TMenuRun::Tap(int Frame, const std::string& Button, int Count, int Every) {
     return Frame + Count * Every;
 }
 
+void TMenuRun::Reset(int Frame) {
+    FSteps << "  {" << Frame << ", 'reset'},\n";
+    FLast = std::max(FLast, Frame);
+}
+
 void TMenuRun::Dump(int Frame, const std::string& Label) {
     FSteps << "  {" << Frame << ", 'dump', '" << Label << "'},\n";
     FLast = std::max(FLast, Frame);
@@ -71,7 +76,9 @@ bool TMenuRun::Run(const std::filesystem::path& Dir, const TBytes& Image, std::s
 
 std::string TMenuRun::LuaScript(const std::filesystem::path& Out) const {
     std::ostringstream Lua;
-    Lua << "local steps = {\n"
+    // MAME runs the script again after a reset: the first run goes on alone.
+    Lua << "if romloom_started then return end\nromloom_started = true\n"
+        << "local steps = {\n"
         << FSteps.str() << "  {" << FLast + 1 << ", 'dump', 'end'},\n}\n"
         << "local last = " << FLast + 1 << "\n"
         << "local out = io.open([[" << Out.string() << "]], 'w')\n"
@@ -90,6 +97,9 @@ emu.register_frame_done(function()
     if s[1] == frame then
       if s[2] == 'press' then pad[s[3]]:set_value(1)
       elseif s[2] == 'release' then pad[s[3]]:clear_value()
+      elseif s[2] == 'reset' then
+        for a = 0, 0x7ff do cpu:write_u8(a, 0) end
+        manager.machine:soft_reset()
       else
         out:write(s[3], ' ', hex(ppu, 0x2000, 0x2fff), ' ', hex(cpu, 0x0000, 0x07ff), ' ',
                   hex(ppu, 0x0000, 0x1fff), '\n')

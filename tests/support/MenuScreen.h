@@ -34,6 +34,9 @@ public:
     // frame after the last release.
     int Tap(int Frame, const std::string& Button, int Count, int Every = 4);
     void Dump(int Frame, const std::string& Label);
+    // Presses reset on Frame, with the CPU's RAM cleared as at power-on: the
+    // menu starts again, so that one run can start several games in turn.
+    void Reset(int Frame);
 
     // Runs Image under the machine's driver (zero-filled stand-ins for the
     // extra files it needs); false, with the reason in Failure, when MAME did

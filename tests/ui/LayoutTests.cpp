@@ -80,12 +80,17 @@ protected:
     // The designed places lie below the menu bar.
     int MenuBar() const { return Find<QMenuBar>("MenuBarMain")->sizeHint().height(); }
     QSize Client(int Width, int Height) const { return QSize(Width, Height + MenuBar()); }
+    // A control's place in the window, also for one inside a panel.
+    QRect PlaceOf(const char* Name) const {
+        QWidget* Control = Find<QWidget>(Name);
+        return QRect(Control->mapTo(Form.get(), QPoint(0, 0)), Control->size());
+    }
 
     void ExpectPlaces(int Dx, int Dy) {
         EXPECT_EQ(Find<QMenuBar>("MenuBarMain")->geometry(), QRect(0, 0, Form->width(), MenuBar()));
         for (const TPlace& Place : Places) {
             QRect Want = Moved(Place, Dx, Dy).translated(0, MenuBar());
-            QRect Have = Find<QWidget>(Place.Name)->geometry();
+            QRect Have = PlaceOf(Place.Name);
             if (Place.GrowsWithText) {
                 EXPECT_EQ(Have.topLeft(), Want.topLeft()) << Place.Name;
                 EXPECT_EQ(Have.height(), Want.height()) << Place.Name;
@@ -132,7 +137,7 @@ TEST_F(LayoutTest, WindowCannotBeMadeSmallerThanItsMinimum) {
     Form->show();
     Form->resize(QSize(300, 200));
     EXPECT_EQ(Form->size(), Client(604, 421));
-    EXPECT_EQ(Find<QWidget>("ListViewGames")->geometry(), QRect(8, 214 + MenuBar(), 558, 168));
+    EXPECT_EQ(PlaceOf("ListViewGames"), QRect(8, 214 + MenuBar(), 558, 168));
 }
 
 TEST_F(LayoutTest, LabelsAreCentredVerticallyAndUseTheWindowFont) {

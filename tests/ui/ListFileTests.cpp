@@ -4,6 +4,9 @@
 #include "base/Error.h"
 #include "platform/Paths.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <cerrno>
 
 namespace {
@@ -269,6 +272,45 @@ TEST_F(ListFileTest, NamesThatAreNotUtf8AreKeptByteForByte) {
     Close();
     Open();
     EXPECT_EQ(RowFiles(), std::vector<std::string>({(Dir / "odd" / Odd).string()}));
+}
+
+// A file dialog shows a name whose bytes are not UTF-8 with U+FFFD for them,
+// and a drop brings it percent-encoded: both add the file itself, and two
+// files that show as one name are not guessed between.
+TEST_F(ListFileTest, NamesThatAreNotUtf8ComeWholeFromTheDialogAndFromADrop) {
+    std::filesystem::create_directories(Dir / "d\xFF");
+    std::filesystem::path Odd = WriteNesFile(Dir / "d\xFF", "caf\xE9.nes", {});
+    std::filesystem::path Other = WriteNesFile(Dir.Path(), "\xC0ther.nes", {});
+    Open();
+    QString Shown = QString::fromUtf8(Odd.string());
+    ASSERT_TRUE(Shown.contains(QChar(0xFFFD)));
+    AddGames({Shown});
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    EXPECT_EQ(RowFiles(), std::vector<std::string>({Odd.string()}));
+
+    QMimeData Data;
+    Data.setData("text/uri-list",
+                 "file://" + QByteArray::fromStdString(Other.string()).toPercentEncoding("/") +
+                     "\r\n");
+    QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(List()->viewport(), &Enter);
+    EXPECT_TRUE(Enter.isAccepted());
+    QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(List()->viewport(), &Drop);
+    EXPECT_TRUE(Drop.isAccepted());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(RowFiles(), std::vector<std::string>({Odd.string(), Other.string()}));
+    SetOutput(ToQt(Dir / "rom.bin"));
+    Button("ButtonMake")->click();
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+
+    WriteNesFile(Dir.Path(), "a\xE8.nes", {});
+    QString Twin = QString::fromUtf8(WriteNesFile(Dir.Path(), "a\xE9.nes", {}).string());
+    AddGames({Twin});
+    EXPECT_EQ(Desktop.Errors,
+              QStringList({Twin + ": 2 files of its folder show as this name (their names are "
+                                  "not UTF-8); rename all but one."}));
+    EXPECT_EQ(List()->RowCount(), 2);
 }
 
 // A line break in a file name would split its list line in two: Save refuses

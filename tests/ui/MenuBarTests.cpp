@@ -34,7 +34,7 @@ TEST_F(MenuBarTest, MenusHoldTheirCommands) {
     EXPECT_EQ(Texts(Find<QMenu>("MenuGames")),
               QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Add... Ins", "Add Folder... ",
                            "Include Subfolders ", "Remove Del", "Remove Refused Rows ", "-",
-                           "Edit Name F2", "Tidy Names ", "Sort by Name "}));
+                           "Filter... Ctrl+F", "-", "Edit Name F2", "Tidy Names ", "Sort by Name "}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuChip")),
               QStringList({"&Dump... ", "&Flash... ", "&Verify... "}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuHelp")),
