@@ -21,6 +21,7 @@ bool IsInputNotice(TNoticeKind Kind) {
     case TNoticeKind::SameHalfNoEffect:
     case TNoticeKind::NoGames:
     case TNoticeKind::NoNameRoom:
+    case TNoticeKind::ListOffScreen:
         return true;
     default:
         return false;
@@ -90,6 +91,26 @@ std::vector<TBuildRow> FitGameNames(uint32_t Machine, const TMenuOptions& Option
     return FitNames(*Builder(Machine, Options), Games);
 }
 
+namespace {
+// What of the list the given values put off the screen (32 columns, 30
+// rows, an entry two rows high), or empty; a value left to the machine
+// counts as on the screen.
+std::string OffScreenText(const TMenuOptions& Options) {
+    std::string Text;
+    auto Add = [&](const std::string& Part) { Text += (Text.empty() ? "" : "; ") + Part; };
+    const int32_t X = Options.ListX, Y = Options.ListY, W = Options.ListW, H = Options.ListH;
+    if (X >= 32)
+        Add(Format("X %d lies past the screen's 32 columns (0 to 31)", X));
+    else if (X >= 0 && W > 0 && X + W > 32)
+        Add(Format("X %d and W %d run past the screen's 32 columns", X, W));
+    if (Y >= 30)
+        Add(Format("Y %d lies past the screen's 30 rows (0 to 29)", Y));
+    else if (Y >= 0 && H > 0 && Y + 2 * H > 30)
+        Add(Format("Y %d and H %d (two rows each) run past the screen's 30 rows", Y, H));
+    return Text.empty() ? Text : "the game list lands off the screen: " + Text;
+}
+} // namespace
+
 std::vector<TNotice> InputNotices(uint32_t Machine, const TMenuOptions& Options,
                                   const std::vector<TBuildRow>& Rows) {
     std::vector<TNotice> Notices;
@@ -121,6 +142,8 @@ std::vector<TNotice> InputNotices(uint32_t Machine, const TMenuOptions& Options,
             Notices.emplace_back(TNoticeKind::OptionUnsupported, Name + " does not support");
             Notices.back().Option = Use.Option;
         }
+    if (std::string Off = OffScreenText(Options); !Off.empty())
+        Notices.emplace_back(TNoticeKind::ListOffScreen, Off);
     if (Options.SameHalf && SharedLineHalf(Machine) == 0)
         Notices.emplace_back(TNoticeKind::SameHalfNoEffect,
                              Name + " reaches PRG and CHR without a shared address line");

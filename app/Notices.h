@@ -19,6 +19,7 @@ enum class TNoticeKind {
     SameHalfNoEffect,    // same-half asked on a machine without a shared line
     NoGames,             // the image is built without games
     NoNameRoom,          // the list width leaves no room for any name
+    ListOffScreen,       // the list values given put the list past the screen's edge
     OpenMenuUsed,        // no firmware found: the image carries the open menu
     FirmwareFailsChecks, // the firmware in use fails its checks (Folder: where it is)
     TitleIgnored,        // stock firmware shows its own title

@@ -27,6 +27,7 @@ struct TBuildRequest {
     bool Sort = false;      // order the games by menu name
     std::string Report;     // the build report's file, when asked for
     bool Recursive = false; // a folder given as a game adds its subfolders' games too
+    bool SkipRefused = false; // build from the games the machine takes, naming the others
     // The menu options the command line itself gave ("--list-x"); they win
     // over a list file's options line.
     std::vector<std::string> GivenOptions;

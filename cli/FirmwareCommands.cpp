@@ -1,4 +1,5 @@
-// romloom-cli firmware import and verify: a dump through the firmware checks.
+// romloom-cli firmware import, verify and forget: a dump through the firmware
+// checks, and an imported set moved aside.
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/FirmwareCommands.h"
@@ -235,6 +236,39 @@ void AddVerifyCommand(CLI::App& Firmware, TCommands& Commands) {
                         }});
 }
 
+struct TForgetRequest {
+    std::string Machine, From;
+};
+
+// firmware forget: the imported set moves aside into a dated folder, and the
+// machine builds on what it has without it (the open menu where it has one).
+void AddForgetCommand(CLI::App& Firmware, TCommands& Commands) {
+    auto Request = std::make_shared<TForgetRequest>();
+    CLI::App* Forget = Firmware.add_subcommand(
+        "forget", "Move a machine's imported firmware aside into a dated folder");
+    Forget->add_option("--machine", Request->Machine, "Machine number, prefix or name")
+        ->required();
+    Forget->add_option("--from", Request->From,
+                       "Firmware folder to take it from (default: your firmware folder)");
+    Commands.push_back({Forget, [Request] {
+                            uint32_t Machine = ResolveMachine(Request->Machine);
+                            const char* Name = FindMachine(Machine)->DisplayName;
+                            std::filesystem::path Folder =
+                                Request->From.empty() ? TChunkStore::UserFirmwareFolder()
+                                                      : PathFromUtf8(Request->From);
+                            std::filesystem::path Kept = ForgetFirmware(Machine, Folder);
+                            if (Kept.empty())
+                                Fail("no firmware of %s is in \"%s\"", Name,
+                                     Quoted(Utf8FromPath(Folder)).c_str());
+                            PrintOut("moved the firmware of %s into %s; %s\n", Name,
+                                     PrintableText(Utf8FromPath(Kept)).c_str(),
+                                     HasOpenMenu(Machine)
+                                         ? "it builds on the built-in open menu again"
+                                         : "import its firmware again to build for it");
+                            return 0;
+                        }});
+}
+
 } // namespace
 
 void AddFirmwareCommands(CLI::App& App, TCommands& Commands) {
@@ -243,4 +277,5 @@ void AddFirmwareCommands(CLI::App& App, TCommands& Commands) {
     AddImportCommand(*Firmware, Commands);
     AddFirmwareStatusCommand(*Firmware, Commands);
     AddVerifyCommand(*Firmware, Commands);
+    AddForgetCommand(*Firmware, Commands);
 }

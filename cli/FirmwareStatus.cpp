@@ -105,6 +105,9 @@ void RunFirmwareStatus(const std::vector<std::filesystem::path>& Firmware) {
                  State.c_str());
         for (const TChunkStatus& Chunk : Chunks)
             PrintChunkLine(Chunk, Machine);
+        for (const auto& Folder : Store.Folders())
+            for (const auto& Set : ForgottenSets(Machine.Number, Folder))
+                PrintOut("    forgotten set kept in %s\n", PrintableText(Utf8FromPath(Set)).c_str());
     }
 }
 

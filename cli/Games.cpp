@@ -5,6 +5,7 @@
 #include "cli/Output.h"
 
 #include "app/Games.h"
+#include "app/SkipRefused.h"
 #include "base/Error.h"
 #include "builder/MenuOptions.h"
 #include "builder/Romloom.h"
@@ -64,6 +65,11 @@ TBuildInput BuildInputOf(TBuildRequest& Request, bool Header) {
     Input.Header = Header;
     Input.Notices = ListOptionNotices(Request.GameList, Gathered.ListOptions);
     Input.Notices.insert(Input.Notices.end(), Gathered.Notices.begin(), Gathered.Notices.end());
+    if (Request.SkipRefused)
+        for (const TRefusedGame& Refused : LeaveOutRefused(Input))
+            WarnLater("left out " + (Refused.Kind == TFindingKind::LoadFailed
+                                         ? RowMessage(Refused.Game, Refused.Reason)
+                                         : GameMessage(Refused.Game.FileName, Refused.Reason)));
     return Input;
 }
 

@@ -9,6 +9,7 @@
 #include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "machines/Catalog.h"
+#include "app/ExtractCheck.h"
 #include "app/ImageExtract.h"
 #include "machines/ImageReader.h"
 
@@ -142,6 +143,34 @@ void RunInspect(uint32_t Machine, const std::string& Image, bool Json) {
     WriteText(stdout, JsonText(Result) + "\n");
 }
 
+// Whether the list extract wrote builds the image again: said on stdout when
+// it does, warned with where they differ and what was left out when not.
+void ReportRebuild(const TImageContents& Contents, const std::vector<uint8_t>& Bytes,
+                   const std::filesystem::path& ListFile) {
+    TRebuildCheck Check;
+    try {
+        Check = CheckExtraction(Contents, Bytes, ListFile);
+    } catch (const TRomloomError& Error) {
+        WarnLater(std::string(ExtractListName) + " does not build this image again: " +
+                  Error.what());
+        return;
+    }
+    if (!Check.LeftOut.empty()) {
+        std::string Options;
+        for (const std::string& Option : Check.LeftOut)
+            Options += (Options.empty() ? "" : ", ") + Option;
+        WarnLater(std::string(ExtractListName) + " leaves out " + Options +
+                  ": the image does not hold what a build writes for the values it shows");
+    }
+    if (Check.Same)
+        PrintOut("%s rebuilds this image byte for byte\n", ExtractListName);
+    else
+        WarnLater(Format("%s does not rebuild this image byte for byte: they first differ at "
+                         "0x%llX, in %s",
+                         ExtractListName, static_cast<unsigned long long>(Check.FirstDiffer),
+                         Check.Where.c_str()));
+}
+
 // Writes the image's games as iNES files and the list file games.txt into
 // Folder; files of those names already there are replaced only with Force.
 void RunExtract(uint32_t Machine, const std::string& Image, const std::string& Folder,
@@ -170,7 +199,10 @@ void RunExtract(uint32_t Machine, const std::string& Image, const std::string& F
     try {
         ExtractGames(Contents, Bytes, PathFromUtf8(Folder), ImagePath, Force, Report);
     } catch (const TStdoutFailed&) {
+        return;
     }
+    ReportRebuild(Contents, Bytes, std::filesystem::absolute(PathFromUtf8(Folder)) /
+                                       ExtractListName);
 }
 
 struct TImageRequest {

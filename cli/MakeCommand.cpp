@@ -94,6 +94,8 @@ void AddMakeCommand(CLI::App& App, TCommands& Commands) {
     AddBuildOptions(*Make, *Request);
     Make->add_flag("--header", Request->Header, "Put the 16-byte header in front");
     Make->add_flag("--json", Request->Json, "Print JSON");
+    Make->add_flag("--skip-refused", Request->SkipRefused,
+                 "Leave out the games the machine refuses, with a warning for each");
     Make->add_option("--report", Request->Report, "Write the build report to this file");
     Commands.push_back({Make, [Make, Request] {
                             FinishBuildRequest(*Make, *Request);

@@ -134,6 +134,8 @@ void AddTestCommand(CLI::App& App, TCommands& Commands) {
     AddBuildOptions(*Test, *Request);
     Test->add_option("--emulator", Request->Emulator, "Emulator program to start");
     Test->add_flag("--json", Request->Json, "Print JSON");
+    Test->add_flag("--skip-refused", Request->SkipRefused,
+                 "Leave out the games the machine refuses, with a warning for each");
     Commands.push_back({Test, [Test, Request] {
                             FinishBuildRequest(*Test, *Request);
                             if (Request->Output.empty())

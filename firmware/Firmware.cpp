@@ -124,9 +124,10 @@ bool SameBytes(const fs::path& File, std::span<const uint8_t> Bytes) {
 
 // A dated folder for the earlier set under a name that is free: one that
 // exists is never used, whoever made it.
-fs::path CreateBackupFolder(const fs::path& Folder, const std::string& Prefix) {
+fs::path CreateBackupFolder(const fs::path& Folder, const std::string& Prefix,
+                            const char* Why = "replaced") {
     std::string Base =
-        Prefix + "-replaced-" + TimeText("%Y-%m-%d-%H%M%S", std::time(nullptr), false);
+        Prefix + "-" + Why + "-" + TimeText("%Y-%m-%d-%H%M%S", std::time(nullptr), false);
     std::error_code Error;
     for (int Attempt = 1; Attempt <= 10000; ++Attempt) {
         fs::path Backup =
@@ -277,6 +278,54 @@ TFirmwareImport ImportFirmware(uint32_t Machine, const fs::path& Dump, const fs:
     CatalogMachine(Machine);
     std::vector<uint8_t> Flash = ReadWholeFile(Dump);
     return ImportFirmwareDump(Machine, Flash, Dump, Folder, Options);
+}
+
+fs::path ForgetFirmware(uint32_t Machine, const fs::path& Folder, const TImportOptions& Options) {
+    const TMachineInfo& Info = CatalogMachine(Machine);
+    std::error_code Error;
+    if (!fs::is_directory(Folder, Error))
+        return {};
+    TFolderLock Lock(Folder, Options.LockWait);
+    // The chunks under every name a build finds them by, the manifest last:
+    // a run cut short leaves a set that says it is incomplete, never a
+    // smaller one that looks whole.
+    std::vector<fs::path> Files;
+    for (const TChunkSpec& Chunk : Info.Firmware)
+        for (const std::string& Name : {std::string(Chunk.Name) + ".bin", std::string(Chunk.Name)})
+            if (fs::path File = Folder / PathFromUtf8(Name);
+                fs::exists(fs::symlink_status(File, Error)))
+                Files.push_back(File);
+    if (fs::path Manifest = Folder / PathFromUtf8(ManifestFileName(Info.Prefix));
+        fs::exists(fs::symlink_status(Manifest, Error)))
+        Files.push_back(Manifest);
+    if (Files.empty())
+        return {};
+    fs::path Backup = CreateBackupFolder(Folder, Info.Prefix, "forgotten");
+    for (size_t i = 0; i < Files.size(); ++i) {
+        fs::rename(Files[i], Backup / Files[i].filename(), Error);
+        if (!Error)
+            continue;
+        // Each file goes back where it was: nothing is lost, the set stays.
+        std::error_code Ignored;
+        for (size_t j = 0; j < i; ++j)
+            fs::rename(Backup / Files[j].filename(), Files[j], Ignored);
+        fs::remove(Backup, Ignored);
+        Fail("Cannot move \"%s\" into \"%s\". %s", Quoted(Utf8FromPath(Files[i])).c_str(),
+             Quoted(Utf8FromPath(Backup)).c_str(), Error.message().c_str());
+    }
+    return Backup;
+}
+
+std::vector<fs::path> ForgottenSets(uint32_t Machine, const fs::path& Folder) {
+    const std::string Start = CatalogMachine(Machine).Prefix + std::string("-forgotten-");
+    std::vector<fs::path> Sets;
+    std::error_code Error;
+    for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error))
+        if (Utf8FromPath(It->path().filename()).starts_with(Start) &&
+            It->is_directory(Error))
+            Sets.push_back(It->path());
+    std::sort(Sets.begin(), Sets.end());
+    return Sets;
 }
 
 std::vector<TChunkStatus> FirmwareStatus(uint32_t Machine, const TChunkSource& Store) {

@@ -45,6 +45,18 @@ TFirmwareImport ImportFirmware(uint32_t Machine, const std::filesystem::path& Du
                                const std::filesystem::path& Folder,
                                const TImportOptions& Options = {});
 
+// Moves Machine's firmware set out of Folder (its chunk files and manifest)
+// into a new dated folder PREFIX-forgotten-DATE inside it, under the folder's
+// import lock, so that builds no longer find it; each file is renamed, and a
+// rename that fails puts the moved ones back. Returns that folder, or empty
+// when Folder holds no file of the set.
+std::filesystem::path ForgetFirmware(uint32_t Machine, const std::filesystem::path& Folder,
+                                     const TImportOptions& Options = {});
+
+// The folders ForgetFirmware made for Machine in Folder, oldest first.
+std::vector<std::filesystem::path> ForgottenSets(uint32_t Machine,
+                                                 const std::filesystem::path& Folder);
+
 struct TChunkStatus {
     std::string Name;
     uint32_t Expected = 0; // length the machine needs

@@ -15,10 +15,11 @@ constexpr char Replacement[] = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 size_t CharLength(const std::string& Text, size_t At) {
     auto Byte = [&](size_t i) { return i < Text.size() ? uint8_t(Text[i]) : uint8_t(0); };
     uint8_t Lead = Byte(At);
-    size_t Length = Lead < 0x80 ? 1 : Lead >= 0xC2 && Lead <= 0xDF ? 2
-                                  : Lead >= 0xE0 && Lead <= 0xEF   ? 3
-                                  : Lead >= 0xF0 && Lead <= 0xF4   ? 4
-                                                                   : 0;
+    size_t Length = Lead < 0x80                    ? 1
+                    : Lead >= 0xC2 && Lead <= 0xDF ? 2
+                    : Lead >= 0xE0 && Lead <= 0xEF ? 3
+                    : Lead >= 0xF0 && Lead <= 0xF4 ? 4
+                                                   : 0;
     for (size_t i = 1; i < Length; ++i)
         if ((Byte(At + i) & 0xC0) != 0x80)
             return 0;

@@ -5,11 +5,11 @@
 
 #include "app/BuildReport.h"
 #include "base/Error.h"
-#include "platform/Files.h"
-#include "builder/MenuName.h"
-#include "platform/Paths.h"
-#include "builder/Romloom.h"
 #include "base/TidyName.h"
+#include "builder/MenuName.h"
+#include "builder/Romloom.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 
@@ -82,14 +82,13 @@ void TFormMain::RefreshCheck() {
 // The gauges under the list; a name room the names overflow is red, and its
 // tip says what helps.
 void TFormMain::ShowGauges() {
-    QString NameRoom = QString("Name room: %1 of %2 bytes")
-                           .arg(FLastCheck.NameBytes)
-                           .arg(FLastCheck.NameRoom);
+    QString NameRoom =
+        QString("Name room: %1 of %2 bytes").arg(FLastCheck.NameBytes).arg(FLastCheck.NameRoom);
     bool Full = FLastCheck.NameBytes > FLastCheck.NameRoom;
-    QString Games = QString("Games: %1 of %2    ")
-                        .arg(ListViewGames->RowCount())
-                        .arg(FLastCheck.GameLimit);
-    QString Space = QString("ROM space: %1% used").arg(QString::asprintf("%.2f", FLastCheck.RomSpaceUsed));
+    QString Games =
+        QString("Games: %1 of %2    ").arg(ListViewGames->RowCount()).arg(FLastCheck.GameLimit);
+    QString Space =
+        QString("ROM space: %1% used").arg(QString::asprintf("%.2f", FLastCheck.RomSpaceUsed));
     if (Full) {
         LabelGauges->setTextFormat(Qt::RichText);
         LabelGauges->setText(Games.toHtmlEscaped().replace(" ", "&nbsp;") +

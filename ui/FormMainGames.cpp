@@ -2,18 +2,18 @@
 // menu names, and saving and loading list files.
 #include "ui/FormMain.h"
 
-#include "base/Error.h"
-#include "platform/Files.h"
 #include "app/GameFolder.h"
 #include "app/GameList.h"
+#include "app/Games.h"
+#include "base/Error.h"
 #include "builder/MenuName.h"
 #include "builder/MenuOptions.h"
 #include "builder/NesGame.h"
+#include "builder/Romloom.h"
+#include "machines/Catalog.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/RawNames.h"
-#include "builder/Romloom.h"
-#include "app/Games.h"
-#include "machines/Catalog.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 #include "ui/Notices.h"
@@ -208,15 +208,33 @@ void TFormMain::ToolButtonGameRemoveClick() {
     if (Selected.empty())
         return;
     ChangeList("Remove", [&] {
-        KeepRows([&](int Row) {
-            return !std::binary_search(Selected.begin(), Selected.end(), Row);
-        });
+        KeepRows(
+            [&](int Row) { return !std::binary_search(Selected.begin(), Selected.end(), Row); });
     });
 }
 
+// Removes every refused row and names each game that went, with its reason.
 void TFormMain::RemoveRefusedClick() {
-    ChangeList("Remove Refused Rows",
-               [this] { KeepRows([this](int Row) { return !FLastCheck.Refused(uint32_t(Row)); }); });
+    QStringList Removed;
+    for (int Row = 0; Row < ListViewGames->RowCount(); ++Row)
+        for (const TFinding& Finding : FLastCheck.FindingsOf(uint32_t(Row)))
+            if (Finding.Severity == TSeverity::Error) {
+                Removed << ListViewGames->Row(Row).FullPath + ": " +
+                               QString::fromStdString(Finding.Message);
+                break;
+            }
+    if (Removed.isEmpty())
+        return;
+    ChangeList("Remove Refused Rows", [this] {
+        KeepRows([this](int Row) { return !FLastCheck.Refused(uint32_t(Row)); });
+    });
+    FDesktop.ShowInformation(
+        this,
+        QString("%1 removed from the list; Undo (Ctrl+Z) brings %2 back:")
+                .arg(Removed.size() == 1 ? QString("1 refused game was")
+                                         : QString("%1 refused games were").arg(Removed.size()),
+                     Removed.size() == 1 ? "it" : "them") +
+            NamedLines(Removed));
 }
 
 // Puts the rows in Order (old row numbers), keeping the selection and the current row with them.
@@ -239,8 +257,8 @@ void TFormMain::ReorderRows(const std::vector<int>& Order) {
 
 void TFormMain::RestoreSelection(const std::vector<int>& Selected, int Current) {
     if (Current >= 0 && Current < ListViewGames->RowCount())
-        ListViewGames->selectionModel()->setCurrentIndex(
-            ListViewGames->Model()->index(Current, 0), QItemSelectionModel::NoUpdate);
+        ListViewGames->selectionModel()->setCurrentIndex(ListViewGames->Model()->index(Current, 0),
+                                                         QItemSelectionModel::NoUpdate);
     ListViewGames->SelectRows(Selected);
 }
 
@@ -275,10 +293,11 @@ void TFormMain::ToolButtonGameListClearClick() {
     int Rows = ListViewGames->RowCount();
     if (Rows == 0)
         return;
-    if (!FDesktop.AskYesNo(this, AppTitle,
-                           QString("Remove %1 from the game list?\n\nUndo (Ctrl+Z) brings %2 back.")
-                               .arg(Rows == 1 ? QString("the game") : QString("all %1 games").arg(Rows),
-                                    Rows == 1 ? "it" : "them")))
+    if (!FDesktop.AskYesNo(
+            this, AppTitle,
+            QString("Remove %1 from the game list?\n\nUndo (Ctrl+Z) brings %2 back.")
+                .arg(Rows == 1 ? QString("the game") : QString("all %1 games").arg(Rows),
+                     Rows == 1 ? "it" : "them")))
         return;
     ChangeList("Clear", [this] { ListViewGames->Model()->SetRows({}); });
 }
@@ -394,8 +413,8 @@ void TFormMain::LoadGameList(const QString& FileName) {
 
 // One row of a list file: its game, or the games of the folder it names, up
 // to the machine's limit; the games past it are counted in LeftOut.
-void TFormMain::LoadListEntry(const TGameListEntry& Entry, const std::string& List,
-                              size_t& LeftOut, QStringList& Problems) {
+void TFormMain::LoadListEntry(const TGameListEntry& Entry, const std::string& List, size_t& LeftOut,
+                              QStringList& Problems) {
     std::vector<std::string> Files;
     try {
         Files = ExpandGameFile(Entry.FileName, MenuItemGameSubfolders->isChecked());

@@ -133,7 +133,6 @@ void TFormMain::CreateToolStrip() {
     }
 }
 
-
 TListState TFormMain::ListState() const {
     return {ListViewGames->Model()->Rows(), ListViewGames->SelectedRows(),
             ListViewGames->CurrentRow()};
@@ -205,7 +204,8 @@ void TFormMain::SortRows(int Column, Qt::SortOrder Order) {
 // A click on a column's caption sorts by it, a second click the other way.
 void TFormMain::ColumnHeaderClick(int Column) {
     QHeaderView* Header = ListViewGames->header();
-    Qt::SortOrder Order = Header->isSortIndicatorShown() && Header->sortIndicatorSection() == Column &&
+    Qt::SortOrder Order = Header->isSortIndicatorShown() &&
+                                  Header->sortIndicatorSection() == Column &&
                                   Header->sortIndicatorOrder() == Qt::AscendingOrder
                               ? Qt::DescendingOrder
                               : Qt::AscendingOrder;
@@ -294,7 +294,8 @@ void TFormMain::FillRecentLists() {
         QAction* Item = MenuRecentLists->addAction(
             QString("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(File)));
         Item->setObjectName(QString("MenuItemRecentList%1").arg(i + 1));
-        connect(Item, &QAction::triggered, this, [this, File] { Guarded([&] { OpenRecentList(File); }); });
+        connect(Item, &QAction::triggered, this,
+                [this, File] { Guarded([&] { OpenRecentList(File); }); });
     }
     MenuRecentLists->setEnabled(!Lists.isEmpty());
 }
@@ -305,10 +306,11 @@ void TFormMain::OpenRecentList(const QString& File) {
         QStringList Lists = RecentLists();
         Lists.removeAll(File);
         QSettings(QSettings::defaultFormat(), QSettings::UserScope, SettingsOrganisation,
-              SettingsApplication)
-        .setValue(RecentListsKey, Lists);
+                  SettingsApplication)
+            .setValue(RecentListsKey, Lists);
         FillRecentLists();
-        ShowError(QString("%1: the game list is no longer there").arg(QDir::toNativeSeparators(File)));
+        ShowError(
+            QString("%1: the game list is no longer there").arg(QDir::toNativeSeparators(File)));
         return;
     }
     LoadGameList(File);

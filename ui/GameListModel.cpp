@@ -82,8 +82,8 @@ const char* VerdictName(TVerdict Verdict) {
 
 } // namespace
 
-TListItemData TListItemData::Of(const TNesGame& Loaded, const std::string& FileName,
-                                bool HasName, const std::string& Name) {
+TListItemData TListItemData::Of(const TNesGame& Loaded, const std::string& FileName, bool HasName,
+                                const std::string& Name) {
     TListItemData Data;
     Data.Game.FileName = FileName;
     Data.BaseName = ::BaseName(FileName);
@@ -93,8 +93,8 @@ TListItemData TListItemData::Of(const TNesGame& Loaded, const std::string& FileN
                       ? QString::asprintf("%d.%d", Loaded.Mapper(), Loaded.SubMapper())
                       : QString::asprintf("%d", Loaded.Mapper());
     Data.Vertical = Loaded.Mirroring() != 0;
-    Data.FullPath = QDir::toNativeSeparators(
-        QFileInfo(QString::fromStdString(FileName)).absoluteFilePath());
+    Data.FullPath =
+        QDir::toNativeSeparators(QFileInfo(QString::fromStdString(FileName)).absoluteFilePath());
     return Data;
 }
 
@@ -251,7 +251,8 @@ void TGameListModel::SetMenuNames(const std::vector<std::string>& Names) {
     }
 }
 
-void TGameListModel::SetVerdicts(const std::vector<TVerdict>& Verdicts, const QStringList& Reasons) {
+void TGameListModel::SetVerdicts(const std::vector<TVerdict>& Verdicts,
+                                 const QStringList& Reasons) {
     for (size_t i = 0; i < FRows.size() && i < Verdicts.size(); ++i) {
         TListItemData& Data = FRows[i];
         if (Data.Verdict == Verdicts[i] && Data.Reasons == Reasons[qsizetype(i)])

@@ -8,9 +8,9 @@
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QUrl>
-#include <filesystem>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 // The columns together never shrink below this when the list is made narrower.

@@ -35,7 +35,7 @@ _romloom_cli() {
         return
     fi
     if [[ $command == firmware && COMP_CWORD -eq 2 ]]; then
-        COMPREPLY=($(compgen -W "import status verify -h --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "import status verify forget -h --help" -- "$cur"))
         return
     fi
 
@@ -81,8 +81,8 @@ _romloom_cli() {
     case $command in
     machines) options+=" --json" ;;
     info) options+=" --json" ;;
-    make) options+=" $_romloom_cli_build -o --output --header --json --report --tidy-names --sort" ;;
-    test) options+=" $_romloom_cli_build -o --output --emulator --json --tidy-names --sort" ;;
+    make) options+=" $_romloom_cli_build -o --output --header --json --report --tidy-names --sort --skip-refused" ;;
+    test) options+=" $_romloom_cli_build -o --output --emulator --json --tidy-names --sort --skip-refused" ;;
     check) options+=" $_romloom_cli_build --tidy-names --sort --json" ;;
     inspect) options+=" --machine --json" ;;
     extract) options+=" --machine -o --output --force" ;;
@@ -93,6 +93,7 @@ _romloom_cli() {
         import) options+=" --machine --into --force --byte-swap --json" ;;
         status) options+=" --firmware --json" ;;
         verify) options+=" --machine --firmware --byte-swap --json" ;;
+        forget) options+=" --machine --from" ;;
         esac
         ;;
     esac

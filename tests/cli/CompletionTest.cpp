@@ -132,7 +132,7 @@ TEST_F(Completion, BashCompletesEachValueFromItsKind) {
                            "M06", "M07", "M08", "M09", "M10", "M11", "M12", "M13", "M14", "M18"};
     const std::pair<std::string, TSet> Cases[] = {
         {"romloom-cli ma", {"machines", "make"}},
-        {"romloom-cli firmware ", {"import", "status", "verify", "-h", "--help"}},
+        {"romloom-cli firmware ", {"import", "status", "verify", "forget", "-h", "--help"}},
         {"romloom-cli info ", Machines},
         {"romloom-cli make --machine ", Machines},
         {"romloom-cli make --machine M1", {"M10", "M11", "M12", "M13", "M14", "M18"}},

@@ -152,7 +152,8 @@ TEST_F(InspectCli, PrintsTheMenuAsATable) {
     };
     EXPECT_EQ(Extracted.Stdout, "wrote " + In("ALPHA.nes") + "\nwrote " + In("BETA 2.nes") +
                                     "\nwrote " + In("ALPHA_.nes") + "\nwrote " + In("DELTA.nes") +
-                                    "\nwrote " + In("E.nes") + "\nwrote " + In("games.txt") + "\n");
+                                    "\nwrote " + In("E.nes") + "\nwrote " + In("games.txt") +
+                                    "\ngames.txt rebuilds this image byte for byte\n");
 }
 
 // The launch machines' built-in program is listed, marked, and left out of

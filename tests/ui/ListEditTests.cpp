@@ -137,7 +137,8 @@ TEST_F(ListEditTest, ClearAsksFirstAndNoKeepsTheList) {
     };
     const TCase Cases[] = {
         {{"A"}, "Remove the game from the game list?\n\nUndo (Ctrl+Z) brings it back."},
-        {{"A", "B", "C"}, "Remove all 3 games from the game list?\n\nUndo (Ctrl+Z) brings them back."},
+        {{"A", "B", "C"},
+         "Remove all 3 games from the game list?\n\nUndo (Ctrl+Z) brings them back."},
     };
     for (const TCase& Case : Cases) {
         Open();
@@ -185,12 +186,9 @@ TEST_F(ListEditTest, DraggedRowsGoWhereTheyAreDroppedAndStaySelected) {
         std::vector<int> Selected;
     };
     const TCase Cases[] = {
-        {"0", 2, false, {"B", "A", "C", "D"}, {1}},
-        {"0", 2, true, {"B", "C", "A", "D"}, {2}},
-        {"0,1", 4, false, {"C", "D", "A", "B"}, {2, 3}},
-        {"3", 0, false, {"D", "A", "B", "C"}, {0}},
-        {"1,3", 1, false, {"A", "B", "D", "C"}, {1, 2}},
-        {"2", 2, false, {"A", "B", "C", "D"}, {2}},
+        {"0", 2, false, {"B", "A", "C", "D"}, {1}},      {"0", 2, true, {"B", "C", "A", "D"}, {2}},
+        {"0,1", 4, false, {"C", "D", "A", "B"}, {2, 3}}, {"3", 0, false, {"D", "A", "B", "C"}, {0}},
+        {"1,3", 1, false, {"A", "B", "D", "C"}, {1, 2}}, {"2", 2, false, {"A", "B", "C", "D"}, {2}},
     };
     for (const TCase& Case : Cases) {
         Open();
@@ -212,6 +210,11 @@ TEST_F(ListEditTest, RemoveRefusedRowsKeepsTheGamesTheMachineTakes) {
     ASSERT_TRUE(Action("MenuItemRemoveRefused")->isEnabled());
     Action("MenuItemRemoveRefused")->trigger();
     EXPECT_EQ(Order(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Desktop.Informations,
+              QStringList({"1 refused game was removed from the list; Undo (Ctrl+Z) brings it "
+                           "back:\n\n" +
+                           QDir::toNativeSeparators(ToQt(Dir / "Refused.nes")) +
+                           ": mapper 7 not supported"}));
     EXPECT_FALSE(Action("MenuItemRemoveRefused")->isEnabled());
     EXPECT_EQ(Action("MenuItemUndo")->text(), "&Undo Remove Refused Rows");
 }
@@ -270,7 +273,7 @@ TEST_F(ListEditTest, SaveListKeepsTheOptionsAndTitle) {
     if (Written.starts_with("\xEF\xBB\xBF"))
         Written.erase(0, 3);
     EXPECT_EQ(Written, "; romloom-options: --list-y 7 --no-music --title \"My \\\"Best\\\"\"\r\n" +
-                        (Dir / "A.nes").string() + "\r\n");
+                           (Dir / "A.nes").string() + "\r\n");
 
     Button("ButtonDefault")->click();
     ASSERT_FALSE(Check("CheckBoxHackNoMenuMusic")->isChecked());
@@ -301,7 +304,8 @@ TEST_F(ListEditTest, AFullNameRoomIsShownInRedWithWhatHelps) {
               "and a smaller W cuts them to fewer characters.");
     Choose("ComboBoxHackMenuGameListW", 12); // W 12
     EXPECT_EQ(Gauges->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(Gauges->text().startsWith("Games: 150 of 240    Name room: ")) << Gauges->text().toStdString();
+    EXPECT_TRUE(Gauges->text().startsWith("Games: 150 of 240    Name room: "))
+        << Gauges->text().toStdString();
     EXPECT_TRUE(Gauges->toolTip().isEmpty()) << Gauges->toolTip().toStdString();
 }
 
