@@ -4,7 +4,7 @@
 #include "machines/Catalog.h"
 #include "ui/Desktop.h"
 #include "ui/FormChip.h"
-#include "ui/FormMain.h"
+#include "ui/Window.h"
 
 #include <QAction>
 #include <QDir>
@@ -63,7 +63,7 @@ void TChipMenu::Start(TCommand Command) {
         RequireSpiChip(Request.Machine);
     } catch (const std::exception& Error) {
         FDesktop.ShowError(&FWindow, AppTitle,
-                           TFormMain::ErrorText(QString::fromUtf8(Error.what())));
+                           ErrorBoxText(QString::fromUtf8(Error.what())));
         return;
     }
     if (!AskProgrammer(Request))
@@ -172,7 +172,7 @@ void TChipMenu::Finish(const QString& Failure) {
     FProgress->deleteLater();
     FProgress = nullptr;
     if (!Failure.isEmpty())
-        FDesktop.ShowError(&FWindow, AppTitle, TFormMain::ErrorText(Failure));
+        FDesktop.ShowError(&FWindow, AppTitle, ErrorBoxText(Failure));
     else if (!FWarnings.isEmpty())
         FDesktop.ShowWarning(&FWindow, (FSaid + FWarnings).join('\n'));
     else

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
+#include <QUrl>
 
 namespace {
 
@@ -126,6 +128,14 @@ void TQtDesktop::ShowInformation(QWidget* Parent, const QString& Text) {
 void TQtDesktop::ShowWarning(QWidget* Parent, const QString& Text) {
     QMessageBox Box(QMessageBox::Warning, "Warning", Text, QMessageBox::Ok, Parent);
     Box.exec();
+}
+
+void TQtDesktop::ShowAbout(QWidget* Parent, const QString& Caption, const QString& Html) {
+    QMessageBox::about(Parent, Caption, Html);
+}
+
+void TQtDesktop::OpenDocument(const QString& File) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(File));
 }
 
 bool TQtDesktop::AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) {

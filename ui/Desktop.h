@@ -44,6 +44,10 @@ public:
     virtual void ShowInformation(QWidget* Parent, const QString& Text) = 0;
     // Caption "Warning", warning icon and OK button.
     virtual void ShowWarning(QWidget* Parent, const QString& Text) = 0;
+    // The program's icon, Caption and Html (links open in the browser) with OK.
+    virtual void ShowAbout(QWidget* Parent, const QString& Caption, const QString& Html) = 0;
+    // Opens File in the program the desktop has for it.
+    virtual void OpenDocument(const QString& File) = 0;
     // Question icon with Yes and No; true for Yes.
     virtual bool AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) = 0;
     virtual bool Ask(QWidget* Parent, const TQuestion& Question) = 0;
@@ -73,6 +77,8 @@ public:
     void ShowError(QWidget* Parent, const QString& Caption, const QString& Text) override;
     void ShowInformation(QWidget* Parent, const QString& Text) override;
     void ShowWarning(QWidget* Parent, const QString& Text) override;
+    void ShowAbout(QWidget* Parent, const QString& Caption, const QString& Html) override;
+    void OpenDocument(const QString& File) override;
     bool AskYesNo(QWidget* Parent, const QString& Caption, const QString& Text) override;
     bool Ask(QWidget* Parent, const TQuestion& Question) override;
     void RunModal(QDialog& Dialog) override;

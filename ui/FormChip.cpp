@@ -1,6 +1,6 @@
 #include "ui/FormChip.h"
 
-#include "ui/FormMain.h"
+#include "ui/Window.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,13 +1,15 @@
 #include "ui/FormMachineInfo.h"
 
 #include "app/FirmwareState.h"
+#include "base/Error.h"
 #include "builder/Romloom.h"
 #include "firmware/Firmware.h"
 #include "machines/Catalog.h"
+#include "machines/FlashChips.h"
 #include "machines/MameDrivers.h"
 #include "machines/OpenMenu.h"
-#include "ui/FormMain.h"
 #include "ui/Notices.h"
+#include "ui/Window.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -23,8 +25,9 @@ struct TLabelRow {
     TLabelFont Font;
 };
 
-// The MAME driver's two rows follow the firmware lines, however many there are.
-constexpr TLabelRow Rows[12] = {
+// The MAME driver's and the flash chip's rows follow the firmware lines,
+// however many there are.
+constexpr TLabelRow Rows[14] = {
     {8, "Maximum number of games", Heading},
     {27, "", Normal},
     {46, "Supported mappers", Heading},
@@ -37,6 +40,8 @@ constexpr TLabelRow Rows[12] = {
     {179, "", Normal},
     {198, "MAME driver", Heading},
     {217, "", Normal},
+    {236, "Flash chip", Heading},
+    {255, "", Normal},
 };
 
 constexpr int Margin = 8;
@@ -91,6 +96,8 @@ void TFormMachineInfo::FitSize() {
     QLabel* Firmware = FLabels[9];
     FLabels[10]->move(Margin, Firmware->y() + Firmware->height() + 6);
     FLabels[11]->move(Margin, FLabels[10]->y() + 19);
+    FLabels[12]->move(Margin, FLabels[11]->y() + FLabels[11]->height() + 6);
+    FLabels[13]->move(Margin, FLabels[12]->y() + 19);
     FLimitReason->move(FLabels[1]->x() + FLabels[1]->width() + 6, FLabels[1]->y());
     FLimitReason->adjustSize();
     int Width = DesignedSize.width();
@@ -125,6 +132,19 @@ QString TFormMachineInfo::GameLimitReason(uint32_t Machine, uint32_t Limit) {
     return QString("(%1; the \"%2-in-1\" counts the stock menu's games, repeats and variants "
                    "included)")
         .arg(Tables, Count);
+}
+
+QString TFormMachineInfo::FlashChipText(uint32_t Machine) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    if (!Info)
+        return "none";
+    QString Chip;
+    if (const TFlashChip* Found = FindFlashChip(Machine))
+        Chip = QString("%1%2, %3 MiB\n")
+                   .arg(*Found->Name ? QString::fromUtf8(Found->Name) + ", " : QString(),
+                        Found->Bus == TFlashBus::Spi ? "serial (SPI)" : "parallel")
+                   .arg(Found->Size >> 20);
+    return Chip + QString("ROM size: %1 bytes").arg(QString::fromStdString(Grouped(Info->RomSize)));
 }
 
 QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
@@ -170,6 +190,7 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
                     ? QString("%1 (driver status: %2)")
                           .arg(QString::fromUtf8(Driver->Driver), QString::fromUtf8(Driver->Status))
                     : QString("none"));
+    SetText(13, FlashChipText(Machine));
     FitSize();
 }
 

@@ -26,6 +26,9 @@ public:
     // One line per chunk: "NAME: built in", "NAME: missing", "NAME: PATH" or
     // "NAME: PATH is N bytes long, expected M".
     static QString FirmwareText(const TRomloom& Rom, uint32_t Machine);
+    // "NAME, serial (SPI), 8 MiB" (or parallel) and "ROM size: 8,388,608 bytes", as
+    // info gives them.
+    static QString FlashChipText(uint32_t Machine);
     // Why the machine takes as many games as it does, for the label beside the limit.
     static QString GameLimitReason(uint32_t Machine, uint32_t Limit);
 
@@ -37,7 +40,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* Event) override;
 
 private:
-    std::array<QLabel*, 12> FLabels{};
+    std::array<QLabel*, 14> FLabels{};
     QPushButton* FButtonClose = nullptr;
     QPushButton* FButtonImport = nullptr;
     QLabel* FLimitReason = nullptr;

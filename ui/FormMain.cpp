@@ -14,13 +14,12 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <clocale>
-
-const char AppVersion[] = ROMLOOM_VERSION;
 
 namespace {
 
@@ -37,22 +36,6 @@ void FillNumbers(QComboBox* Box, int First, int Last) {
     Box->setCurrentIndex(0);
 }
 } // namespace
-
-QFont WindowFont() {
-    if (QFontDatabase::hasFamily("Tahoma")) {
-        QFont Font("Tahoma");
-        Font.setPointSize(8);
-        return Font;
-    }
-    QFont Font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    Font.setPointSize(8);
-    // The window is laid out for Tahoma, which sets "Game List" in 50 pixels;
-    // a wider system font is narrowed so that the labels keep their places.
-    int Width = QFontMetrics(Font).horizontalAdvance("Game List");
-    if (Width > 50)
-        Font.setStretch(std::max(100 * 50 / Width, int(QFont::Condensed)));
-    return Font;
-}
 
 TFormMain::TFormMain(TDesktop& Desktop, TChunkStore Chunks, QWidget* Parent)
     : QWidget(Parent), FDesktop(Desktop), FAnchors(DesignSize) {
@@ -112,6 +95,7 @@ void TFormMain::StartUp(TChunkStore Chunks) {
     } catch (const std::exception& Error) {
         ShowError(QString::fromUtf8(Error.what()));
     }
+    WidenForTexts();
     CentreOnScreen();
     UpdateControls();
 }
@@ -123,6 +107,25 @@ void TFormMain::CentreOnScreen() {
 }
 
 void TFormMain::BuilderLog(const std::string&) {}
+
+// The window opens wide enough for the machine box's longest entry and the
+// gauges' longest line, as far as the screen allows.
+void TFormMain::WidenForTexts() {
+    FAnchors.Apply(size()); // the controls' widths at the size the window opens with
+    QFontMetrics Box(ComboBoxMachine->font());
+    int Longest = 0;
+    for (int i = 0; i < ComboBoxMachine->count(); ++i)
+        Longest = std::max(Longest, Box.horizontalAdvance(ComboBoxMachine->itemText(i)));
+    constexpr int BoxFrame = 32; // the arrow and the frame around the text
+    int Gauges = QFontMetrics(LabelGauges->font())
+                     .horizontalAdvance("Games: 600 of 600    Name room: 88888 of 88888 bytes");
+    int Extra =
+        std::max({0, Longest + BoxFrame - ComboBoxMachine->width(), Gauges - LabelGauges->width()});
+    QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+    int Room = Screen ? Screen->availableGeometry().width() - 16 : width() + Extra;
+    if (Extra > 0)
+        resize(std::min(width() + Extra, std::max(Room, width())), height());
+}
 
 void TFormMain::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
@@ -162,9 +165,7 @@ int TFormMain::EntryOfMachine(int Machine) const {
 // --- Failures ---
 
 QString TFormMain::ErrorText(const QString& Message) {
-    if (!Message.isEmpty() && Message.back().unicode() > u'.')
-        return Message + '.';
-    return Message;
+    return ErrorBoxText(Message);
 }
 
 void TFormMain::ShowError(const QString& Message) {

@@ -5,6 +5,7 @@
 #include "firmware/ChunkStore.h"
 #include "app/MenuPreview.h"
 #include "ui/Anchors.h"
+#include "ui/Window.h"
 #include "ui/GameListModel.h"
 
 #include <QFont>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 struct TListOptions;
 class QAbstractButton;
@@ -45,15 +47,6 @@ struct TListState {
     std::vector<int> Selected;
     int Current = -1;
 };
-
-inline constexpr char AppTitle[] = "Romloom";
-extern const char AppVersion[];
-// Where the settings live: QSettings(organisation, application).
-inline constexpr char SettingsOrganisation[] = "Quillfen";
-inline constexpr char SettingsApplication[] = "Romloom";
-
-// Tahoma at 8 points where the system has it, else its sans-serif at 8 points.
-QFont WindowFont();
 
 // The main window: machine box, paths, menu options, game list, Make and Test.
 // It owns the builder and pushes every machine or option change into it at
@@ -97,7 +90,10 @@ public:
     static QString ErrorText(const QString& Message);
     // The Chip menu and the command it runs.
     const TChipMenu& ChipMenu() const { return *FChipMenu; }
-    static QString AboutText();
+    // The About box's text, with a link to Documentation (none: where it is).
+    static QString AboutText(const QString& Documentation);
+    // The README file the documentation starts from, or empty when none is found.
+    QString DocumentationFile() const;
 
     // Where the game list is kept between runs: "last-game-list.txt" beside
     // the user's firmware folder.
@@ -120,11 +116,17 @@ private:
     void SetFocusOrder();
     void StartUp(TChunkStore Chunks);
     void CentreOnScreen();
+    void WidenForTexts();
     void FillChoiceLists();
     void LoadSettings();
     void SaveSettings();
     void BuilderLog(const std::string& Text);
     QString DefaultOutputPath() const;
+    static std::optional<uint32_t> OtherMachineOfImage(const std::filesystem::path& File,
+                                                       uint32_t Machine);
+    // Offers to switch to the machine whose image File holds, when that is
+    // another; false when the user keeps the machine.
+    bool FollowMachineOfImage(const QString& File);
     QString OutputFolder() const;
     static QString DefaultOutputName(uint32_t Machine);
     void FollowMachineInOutput(uint32_t Previous);
@@ -145,6 +147,8 @@ private:
     void EnableOptionControls(uint32_t SupportFlags);
     // Draws the list's place and first names as the options put them.
     void RefreshScreenPreview();
+    // Shows, under the options, where the list as chosen runs off the screen.
+    void ShowListOffScreen();
     void ShowMachinePicture();
     uint32_t MachineOfEntry(int Entry) const;
     int EntryOfMachine(int Machine) const;
@@ -164,6 +168,7 @@ private:
     void ButtonDefaultClick();
     void ButtonMachineInfoClick();
     void ButtonAboutClick();
+    void DocumentationClick();
     void ButtonMakeClick();
     void ButtonTestClick();
     void ButtonBrowseFileOutputClick();
@@ -232,6 +237,7 @@ private:
     QString NoticesText(const TBuildResult& Result, bool SplitHalves) const;
     void RunBuild(const char* Command, const std::function<void()>& Build);
     void ShowSplitGames(const TBuildResult& Result);
+    void ShowOutcome(const TBuildResult& Result, const QString& Text);
     void ShowBuildNotices(const TBuildResult& Result);
     void TestInMame(const TMameDriver& Driver);
     void RemoveMameFolder();
@@ -295,6 +301,7 @@ private:
     QCheckBox* CheckBoxHackNoMenuGameNumbers = nullptr;
     QCheckBox* CheckBoxHackNoMenuTitle = nullptr;
     QCheckBox* CheckBoxSameHalf = nullptr;
+    QLabel* LabelListOffScreen = nullptr; // says where the chosen list leaves the screen
     TScreenPreview* PaintBoxGameList = nullptr;
     QLabel* LabelMenuTitle = nullptr;
     QLineEdit* EditMenuTitle = nullptr;
@@ -334,6 +341,7 @@ private:
     QAction* MenuItemQuit = nullptr;
     QAction* MenuItemMachineInfo = nullptr;
     QAction* MenuItemAbout = nullptr;
+    QAction* MenuItemDocumentation = nullptr;
     QAction* MenuItemGameAddFolder = nullptr;
     QAction* MenuItemGameSubfolders = nullptr;
     QAction* MenuItemUndo = nullptr;

@@ -143,13 +143,27 @@ void TFormMain::ButtonMakeClick() {
                            QDir::toNativeSeparators(Output).toStdString(), Result.Image)));
         if (QString Notices = NoticesText(Result, false); !Notices.isEmpty())
             Text += "\n\n" + Notices;
-        FDesktop.ShowInformation(this, Text);
+        ShowOutcome(Result, Text);
         ShowSplitGames(Result);
     });
 }
 
 void TFormMain::ShowSplitGames(const TBuildResult& Result) {
     if (QString Text = NoticesText(Result, true); !Text.isEmpty())
+        FDesktop.ShowWarning(this, Text);
+}
+
+// With the warning icon when a notice warns; that the open menu stood in for
+// missing firmware is only information.
+void TFormMain::ShowOutcome(const TBuildResult& Result, const QString& Text) {
+    bool Warns =
+        std::any_of(Result.Notices.begin(), Result.Notices.end(), [](const TNotice& Notice) {
+            return Notice.Kind != TNoticeKind::OpenMenuUsed &&
+                   Notice.Kind != TNoticeKind::SplitHalves;
+        });
+    if (Warns)
+        FDesktop.ShowWarning(this, Text);
+    else
         FDesktop.ShowInformation(this, Text);
 }
 
@@ -165,7 +179,7 @@ void TFormMain::TestInMame(const TMameDriver& Driver) {
         WriteMameRomFolder(FMameFolder, Driver, Result.Image, FRomloom->ChunkSource());
     ShowBuildNotices(Result);
     for (const std::string& Warning : Warnings)
-        FDesktop.ShowInformation(this, QString::fromStdString(Warning));
+        FDesktop.ShowWarning(this, QString::fromStdString(Warning));
     QStringList Arguments;
     for (const std::string& Argument : MameArguments(Driver, FMameFolder))
         Arguments << QString::fromStdString(Argument);
@@ -175,7 +189,7 @@ void TFormMain::TestInMame(const TMameDriver& Driver) {
 // Test shows no message of its own: the build's notices, when there are any.
 void TFormMain::ShowBuildNotices(const TBuildResult& Result) {
     if (QString Text = NoticesText(Result, false); !Text.isEmpty())
-        FDesktop.ShowInformation(this, Text);
+        ShowOutcome(Result, Text);
     ShowSplitGames(Result);
 }
 

@@ -145,6 +145,10 @@ void TFormMain::CreateControls() {
                                  "which one address line selects for both (BittBoy: 16 MiB, "
                                  "FC Pocket: 32 MiB)");
     FAnchors.Add(CheckBoxSameHalf, FitText(CheckBoxSameHalf, {92, 170, 153, 21}));
+    LabelListOffScreen = MakeLabel(this, "LabelListOffScreen", "");
+    LabelListOffScreen->setStyleSheet("color: #c00000");
+    LabelListOffScreen->setVisible(false);
+    FAnchors.Add(LabelListOffScreen, {92, 193, 300, 18});
 
     SetListOptionTips();
     CreateGameList();
@@ -194,6 +198,8 @@ void TFormMain::CreateControls() {
             [this] { Guarded([this] { UpdateControls(); }); });
 }
 
+// Each list box's "default" entry names the machine's own value, and its tip
+// the unit; called whenever the machine or its firmware changes.
 void TFormMain::SetListOptionTips() {
     const std::pair<QWidget*, const char*> Tips[] = {
         {ComboBoxHackMenuGameListX,
@@ -210,11 +216,16 @@ void TFormMain::SetListOptionTips() {
          "(two character rows) high"},
     };
     QLabel* Labels[] = {LabelListX, LabelListY, LabelListW, LabelListH};
+    const int32_t Own[] = {FOwnListPlace.X, FOwnListPlace.Y, FOwnListPlace.W, FOwnListPlace.H};
     for (size_t i = 0; i < std::size(Tips); ++i) {
-        QString Tip =
-            QString("%1.\n\"default\" keeps the machine's own value.").arg(Tips[i].second);
+        QString Tip = QString("%1.\n\"default\" keeps the machine's own value, %2.")
+                          .arg(Tips[i].second)
+                          .arg(Own[i]);
         Tips[i].first->setToolTip(Tip);
         Labels[i]->setToolTip(Tip);
+        auto* Box = static_cast<QComboBox*>(Tips[i].first);
+        if (Box->count() > 0)
+            Box->setItemText(0, QString("default (%1)").arg(Own[i]));
     }
 }
 

@@ -104,14 +104,20 @@ bool TFormMain::RefreshFirmware() {
     if (!RefreshMachineEntries())
         return false;
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
+    SetListOptionTips();
     RefreshScreenPreview();
     RefreshCheck();
     return true;
 }
 
 // Each folder of the store, or the nearest folder above it that exists, so
-// that an import into a folder not made yet is seen too.
+// that an import into a folder not made yet is seen too. Windows keeps a
+// watched folder from being removed: there the window reads the store again
+// when it is activated, and before each build.
 void TFormMain::WatchFirmwareFolders() {
+#ifdef _WIN32
+    return;
+#endif
     if (!FFirmwareWatcher) {
         FFirmwareWatcher = new QFileSystemWatcher(this);
         connect(FFirmwareWatcher, &QFileSystemWatcher::directoryChanged, this,

@@ -1,13 +1,15 @@
 // Open image: the games of a built image, written out as files and listed.
 #include "ui/FormMain.h"
 
+#include "app/ImageExtract.h"
+#include "machines/Catalog.h"
+#include "machines/ImageReader.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "app/ImageExtract.h"
-#include "machines/ImageReader.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 
@@ -49,8 +51,9 @@ void TFormMain::MenuItemOpenImageClick() {
     TFileDialogSetup Setup;
     Setup.Caption = "Open image";
     Setup.Filters = ImageFilters;
+    Setup.Folder = OutputFolder();
     QString Image = FDesktop.OpenFile(this, Setup);
-    if (Image.isEmpty())
+    if (Image.isEmpty() || !FollowMachineOfImage(Image))
         return;
     int Rows = ListViewGames->RowCount();
     if (Rows > 0 &&
@@ -65,6 +68,24 @@ void TFormMain::MenuItemOpenImageClick() {
     QString Folder = FDesktop.ChooseFolder(this, FolderSetup);
     if (!Folder.isEmpty())
         OpenImage(Image, Folder);
+}
+
+bool TFormMain::FollowMachineOfImage(const QString& File) {
+    std::optional<uint32_t> Other =
+        OtherMachineOfImage(PathFromUtf8(File.toStdString()), uint32_t(FMachine));
+    if (!Other)
+        return true;
+    QString Name = QString::fromUtf8(FindMachine(*Other)->DisplayName);
+    TQuestion Question;
+    Question.Caption = AppTitle;
+    Question.Text = QString("%1 holds an image of %2, not of %3.\n\nSwitch to %2 and open it?")
+                        .arg(QDir::toNativeSeparators(File), Name,
+                             QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName));
+    if (!FDesktop.Ask(this, Question))
+        return false;
+    ComboBoxMachine->setCurrentIndex(EntryOfMachine(int(*Other)));
+    ComboBoxMachineChange();
+    return true;
 }
 
 void TFormMain::OpenImage(const QString& ImageFile, const QString& Folder) {

@@ -95,6 +95,9 @@ void TFormMain::FillMenuBar() {
     MenuItemGameSubfolders->setCheckable(true);
     MenuGames->addAction(MenuItemGameRemove);
     MenuGames->addSeparator();
+    for (QAction* Action : {MenuItemGameMoveUp, MenuItemGameMoveDown})
+        MenuGames->addAction(Action);
+    MenuGames->addSeparator();
     for (QAction* Action : {MenuItemGameEditName, MenuItemGameTidyNames, MenuItemGameSortByName})
         MenuGames->addAction(Action);
 
@@ -104,6 +107,8 @@ void TFormMain::FillMenuBar() {
 
     MenuItemMachineInfo = Add(MenuHelp, "MenuItemMachineInfo", "&Machine Information",
                               QKeySequence(), &TFormMain::ButtonMachineInfoClick);
+    MenuItemDocumentation = Add(MenuHelp, "MenuItemDocumentation", "&Documentation",
+                                QKeySequence(Qt::Key_F1), &TFormMain::DocumentationClick);
     MenuItemAbout =
         Add(MenuHelp, "MenuItemAbout", "&About", QKeySequence(), &TFormMain::ButtonAboutClick);
     AddListMenuItems();

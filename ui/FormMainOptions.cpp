@@ -5,24 +5,30 @@
 #include "builder/MenuOptions.h"
 #include "builder/Romloom.h"
 #include "builder/SplitHalves.h"
+#include "machines/Catalog.h"
+#include "machines/Profiles.h"
 #include "ui/Desktop.h"
 #include "ui/FormMachineInfo.h"
 #include "ui/GameListView.h"
 #include "ui/MachinePicture.h"
 #include "ui/ScreenPreview.h"
-#include "machines/Profiles.h"
-#include "machines/Catalog.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 constexpr char CreditLine[] = "Made by Quillfen, 2026.";
+constexpr char LicenceLine[] = "Released under the MIT License: free to use, copy, change and "
+                               "pass on, without any warranty. The LICENSE file beside the "
+                               "program holds its words.";
 } // namespace
 
 void TFormMain::ApplyOptions() {
@@ -184,6 +190,7 @@ void TFormMain::ComboBoxMachineChange() {
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->Input().Machine = BuildMachine(uint32_t(FMachine));
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
+    SetListOptionTips();
     EnableOptionControls(FRomloom->Input().Machine.SupportFlags);
     // A picture that cannot be shown is reported, but the machine change
     // still finishes, so the window and the builder never disagree.
@@ -217,6 +224,37 @@ void TFormMain::RefreshScreenPreview() {
         Games.push_back({Game.Name, Game.Chosen});
     }
     PaintBoxGameList->SetPreview(MenuPreview(*FRomloom, FOwnListPlace, Games));
+    ShowListOffScreen();
+}
+
+// The screen is 32 character columns by 30 rows; each game takes two rows.
+void TFormMain::ShowListOffScreen() {
+    auto Value = [](QComboBox* Box, int32_t Own, int First) {
+        return Box->isEnabled() && Box->currentIndex() > 0 ? Box->currentIndex() - 1 + First : Own;
+    };
+    int X = Value(ComboBoxHackMenuGameListX, FOwnListPlace.X, 0);
+    int W = Value(ComboBoxHackMenuGameListW, FOwnListPlace.W, 1);
+    int Y = Value(ComboBoxHackMenuGameListY, FOwnListPlace.Y, 0);
+    int H = Value(ComboBoxHackMenuGameListH, FOwnListPlace.H, 1);
+    QStringList Off, Why;
+    if (X + W > 32) {
+        Off << QString("X + W = %1 > 32").arg(X + W);
+        Why << QString("X %1 and W %2 end the list at column %3 of the screen's 32.")
+                   .arg(X)
+                   .arg(W)
+                   .arg(X + W);
+    }
+    if (Y + 2 * H > 30) {
+        Off << QString("Y + 2 × H = %1 > 30").arg(Y + 2 * H);
+        Why << QString("Y %1 and H %2 end the list at row %3 of the screen's 30 (each game "
+                       "takes two rows).")
+                   .arg(Y)
+                   .arg(H)
+                   .arg(Y + 2 * H);
+    }
+    LabelListOffScreen->setText(Off.isEmpty() ? QString() : "Off screen: " + Off.join(", "));
+    LabelListOffScreen->setToolTip(Why.join('\n'));
+    LabelListOffScreen->setVisible(!Off.isEmpty());
 }
 
 void TFormMain::ShowMachinePicture() {
@@ -232,10 +270,34 @@ void TFormMain::ButtonMachineInfoClick() {
         ImportFirmware(uint32_t(FMachine), nullptr);
 }
 
-QString TFormMain::AboutText() {
-    return QString("%1\n\nVersion %2\n\n%3").arg(AppTitle, AppVersion, CreditLine);
+QString TFormMain::AboutText(const QString& Documentation) {
+    QString Docs = Documentation.isEmpty()
+                       ? QString("The documentation is the README and the docs folder of "
+                                 "Romloom's source.")
+                       : QString("<a href=\"%1\">Documentation</a>")
+                             .arg(QUrl::fromLocalFile(Documentation).toString().toHtmlEscaped());
+    return QString("<p><b>%1</b></p><p>Version %2</p><p>%3</p><p>%4</p><p>%5</p>")
+        .arg(AppTitle, AppVersion, CreditLine, LicenceLine, Docs);
 }
 
 void TFormMain::ButtonAboutClick() {
-    FDesktop.ShowInformation(this, AboutText());
+    FDesktop.ShowAbout(this, QString("About %1").arg(AppTitle), AboutText(DocumentationFile()));
+}
+
+// The README that leads to the rest: beside a Windows copy, in the system's
+// documentation folder when installed, or at the top of a source build.
+QString TFormMain::DocumentationFile() const {
+    QDir Program(FDesktop.ProgramFolder());
+    for (const char* Candidate :
+         {"README.md", "../share/doc/romloom/README.md", "../../../README.md"})
+        if (QFileInfo Readme(Program.filePath(Candidate)); Readme.isFile())
+            return QDir::cleanPath(Readme.absoluteFilePath());
+    return {};
+}
+
+void TFormMain::DocumentationClick() {
+    QString File = DocumentationFile();
+    if (File.isEmpty())
+        Fail("the documentation was not found: it comes with the program as README.md");
+    FDesktop.OpenDocument(File);
 }

@@ -33,27 +33,12 @@ bool TakesFiles(const QString& Folder) {
     return Probe.open();
 }
 
-// A folder of installed programs, where no output belongs even when the user
-// (root, or an administrator) could write there.
-bool IsInstalledProgramsFolder(const QString& Folder) {
-    QString Path = QDir::cleanPath(QDir::fromNativeSeparators(Folder)) + "/";
-#ifdef _WIN32
-    for (const char* Variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
-        QString Programs = qEnvironmentVariable(Variable);
-        if (!Programs.isEmpty() &&
-            Path.startsWith(QDir::cleanPath(QDir::fromNativeSeparators(Programs)) + "/",
-                            Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-#else
-    return Path.startsWith("/usr/") || Path.startsWith("/opt/") || Path.startsWith("/snap/");
-#endif
-}
+} // namespace
 
 // The machine other than Machine whose image File holds, read through its
 // tables; none when File reads as Machine's image or as no machine's.
-std::optional<uint32_t> OtherMachineOfImage(const std::filesystem::path& File, uint32_t Machine) {
+std::optional<uint32_t> TFormMain::OtherMachineOfImage(const std::filesystem::path& File,
+                                                       uint32_t Machine) {
     std::error_code Error;
     uintmax_t Size = std::filesystem::file_size(File, Error);
     bool Sized = false;
@@ -83,21 +68,20 @@ std::optional<uint32_t> OtherMachineOfImage(const std::filesystem::path& File, u
     return std::nullopt;
 }
 
+namespace {
+
 // At most this many missing games are named in the message at start.
 constexpr int NamedMissingGames = 10;
 
 } // namespace
 
-// A portable copy writes beside itself; an installed one (or one whose folder
-// the user cannot write) into the user's documents folder, or the home folder
-// where there is no documents folder.
+// Into the user's documents folder, or the home folder where there is none
+// (or it takes no file); never beside the program. Once an output was chosen,
+// the settings keep its folder.
 QString TFormMain::DefaultOutputPath() const {
-    QString Folder = FDesktop.ProgramFolder();
-    if (IsInstalledProgramsFolder(Folder) || !TakesFiles(Folder)) {
-        Folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
-            Folder = QDir::homePath();
-    }
+    QString Folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (Folder.isEmpty() || !TakesFiles(Folder))
+        Folder = QDir::homePath();
     return QDir::toNativeSeparators(Folder + "/" + DefaultOutputName(uint32_t(FMachine)));
 }
 
@@ -140,12 +124,14 @@ bool TFormMain::MayReplaceOutput(const QString& Output) {
         Other = OtherMachineOfImage(Path, uint32_t(FMachine));
     if (!Other)
         return true;
-    return FDesktop.AskYesNo(
-        this, AppTitle,
-        QString("%1 holds an image of %2.\n\nReplace it with the image of %3?")
-            .arg(QDir::toNativeSeparators(Output),
-                 QString::fromUtf8(FindMachine(*Other)->DisplayName),
-                 QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName)));
+    TQuestion Question;
+    Question.Caption = AppTitle;
+    Question.Text = QString("%1 holds an image of %2.\n\nReplace it with the image of %3?")
+                        .arg(QDir::toNativeSeparators(Output),
+                             QString::fromUtf8(FindMachine(*Other)->DisplayName),
+                             QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName));
+    Question.DefaultNo = true;
+    return FDesktop.Ask(this, Question);
 }
 
 void TFormMain::RememberOutput(const QString& Output) {

@@ -523,7 +523,7 @@ TEST_F(FakeFlashrom, FlashWritesTheBytesItCheckedWhateverBecomesOfTheFile) {
     Install("[ \"$op\" = -r ] && cp '" + Chip.string() + "' \"$file\" && cp '" +
             (Dir / "other.bin").string() + "' '" + (Dir / "image.bin").string() + "'\n" +
             "[ \"$op\" = -w ] && cp \"$file\" '" + Chip.string() + "'\n" +
-            "[ \"$op\" = -v ] && cmp -s \"$file\" '" + Chip.string() + "'\nexit 0");
+            "[ \"$op\" = -v ] && { cmp -s \"$file\" '" + Chip.string() + "'; exit; }\nexit 0");
     TChildResult Result =
         Run({"flash", "--machine", "4", "--programmer", "fake", (Dir / "image.bin").string()});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
@@ -563,6 +563,22 @@ TEST_F(FakeFlashrom, FlashAndDumpSayWhatWasDoneOnTheStreamThatWorks) {
         "partly written; its earlier content is kept in \"" +
         Kept[0].string() + "\"\n"))
         << Result.Stdout;
+    std::filesystem::remove_all(Backups());
+
+    // Refused after the backup, with stderr failing: stdout says where the
+    // chip's content is kept.
+    WriteBytes(Chip, TBytes(Stock.size(), 0x5A));
+    Install(Read + "exit 0");
+    Result = RunRaw(Flash, "", "/dev/full");
+    EXPECT_EQ(Result.ExitCode, 1);
+    Kept = FilesIn(Backups());
+    ASSERT_EQ(Kept.size(), 1u);
+    EXPECT_TRUE(Result.Stdout.ends_with(
+        "romloom-cli: cannot write to standard error: No space left on device; nothing was "
+        "written to the chip; its content is kept in \"" +
+        Kept[0].string() + "\"\n"))
+        << Result.Stdout;
+    EXPECT_EQ(ReadBytes(Chip), TBytes(Stock.size(), 0x5A));
 
     // The dump: written, whichever stream fails (a blank chip gives a warning on stderr).
     Install("head -c 8388608 /dev/zero | tr '\\000' '\\377' > \"$file\"");

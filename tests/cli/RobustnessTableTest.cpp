@@ -945,7 +945,7 @@ const TCase Cases[] = {
          B.FakeFlashrom("[ \"$op\" = -r ] && cp \"$chip\" \"$file\" && head -c 8388608 "
                         "/dev/urandom > '" + Image + "'\n"
                         "[ \"$op\" = -w ] && cp \"$file\" \"$chip\"\n"
-                        "[ \"$op\" = -v ] && cmp -s \"$file\" \"$chip\"\nexit 0");
+                        "[ \"$op\" = -v ] && { cmp -s \"$file\" \"$chip\"; exit; }\nexit 0");
          B.Watch("chip");
          B.Watch("user/romloom/backups");
          TRow Row = B.Flash("flash", Image);

@@ -45,7 +45,8 @@ public:
 
 TEST(Files, ReadWholeFileReturnsEveryByte) {
     TTempDir Dir;
-    for (size_t Size : {size_t(0), size_t(1), size_t(65536), size_t(65537), size_t(300000)}) {
+    for (size_t Size : {size_t(0), size_t(1), size_t(65536), size_t(65537), size_t(300000),
+                        size_t(1) << 20, (size_t(1) << 20) + 1, size_t(3) << 20}) {
         TBytes Bytes = Pattern(Size, uint8_t(Size));
         WriteBytes(Dir / "f.bin", Bytes);
         EXPECT_EQ(ReadWholeFile(Dir / "f.bin"), Bytes) << Size;
@@ -61,6 +62,11 @@ TEST(Files, ReadFailuresNameTheFile) {
     WriteBytes(Dir / "short.bin", TBytes(5, 1));
     EXPECT_EQ(MessageOf([&] { ReadFileInto(Dir / "short.bin", Buffer.data(), 10); }),
               "Cannot open file \"" + (Dir / "short.bin").string() + "\". Input/output error");
+#ifdef __linux__
+    // A file that opens but fails to read (here at the first byte).
+    EXPECT_EQ(MessageOf([&] { ReadWholeFile("/proc/self/mem"); }),
+              "Cannot open file \"/proc/self/mem\". Input/output error");
+#endif
 }
 
 TEST(Files, WriteFileAtomicCreatesAndReplaces) {

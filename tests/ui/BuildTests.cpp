@@ -97,8 +97,9 @@ TEST_F(BuildTest, MakeTwiceGivesTheSameImage) {
     std::vector<uint8_t> First = ReadBytes(Rom);
     Button("ButtonMake")->click();
     EXPECT_EQ(ReadBytes(Rom), First);
-    EXPECT_EQ(Desktop.Informations.size(), 2);
-    EXPECT_EQ(Desktop.Informations[0], Desktop.Informations[1]);
+    // Warnings: the test's firmware fails its checks.
+    ASSERT_EQ(Desktop.Warnings.size(), 2);
+    EXPECT_EQ(Desktop.Warnings[0], Desktop.Warnings[1]);
 }
 
 TEST_F(BuildTest, FailingMakeLeavesTheOldFile) {
@@ -566,10 +567,12 @@ TEST_F(BuildTest, MakeWritesTheTitleIntoTheOpenMenu) {
     Button("ButtonMake")->click();
     ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
     EXPECT_EQ(ReadOpenMenuTitle(8, ReadBytes(Rom)), "ZOE'S GAMES");
-    ASSERT_EQ(Desktop.Informations.size(), 1);
-    EXPECT_TRUE(Desktop.Informations[0].endsWith(
+    // A warning, with the warning icon.
+    EXPECT_TRUE(Desktop.Informations.isEmpty());
+    ASSERT_EQ(Desktop.Warnings.size(), 1);
+    EXPECT_TRUE(Desktop.Warnings[0].endsWith(
         QString::fromUtf8("Title leaves out \"🎮\": the machine cannot show it.")))
-        << Desktop.Informations[0].toStdString();
+        << Desktop.Warnings[0].toStdString();
 }
 
 // The BittBoy builds without its firmware on our own open menu, and Make says
@@ -624,6 +627,7 @@ TEST_F(BuildTest, MakeAsksBeforeReplacingAnotherMachinesImage) {
     Desktop.YesNoAnswers = {false};
     Button("ButtonMake")->click();
     ASSERT_EQ(Desktop.Questions.size(), 1);
+    EXPECT_TRUE(Desktop.Asked[0].DefaultNo) << "Enter keeps the other image";
     EXPECT_EQ(Desktop.Questions[0],
               QDir::toNativeSeparators(ToQt(Rom)) +
                   " holds an image of Mini/Micro Arcade Machine (240-in-1) [white].\n\nReplace "

@@ -5,6 +5,7 @@
 #include "WindowTest.h"
 
 #include "firmware/ChunkStore.h"
+#include "machines/Catalog.h"
 #include "support/PassingFirmware.h"
 #include "ui/TypedPath.h"
 
@@ -33,7 +34,7 @@ public:
     }
 };
 
-TEST_F(DesktopProgramTest, OutputGoesBesideAPortableProgramElseIntoTheDocumentsFolder) {
+TEST_F(DesktopProgramTest, OutputGoesIntoTheDocumentsFolderNeverBesideTheProgram) {
     std::filesystem::create_directories(Dir / "portable");
     WriteBytes(Dir / "not-a-folder", {1});
     std::filesystem::create_directories(Dir / "home" / "Documents");
@@ -45,7 +46,7 @@ TEST_F(DesktopProgramTest, OutputGoesBesideAPortableProgramElseIntoTheDocumentsF
     const std::string Default = "mini-micro-arcade-machine-white.bin";
     // A folder inside a file takes no file, not even from root.
     const TCase Cases[] = {
-        {Dir / "portable", Dir / "home", Dir / "portable" / Default},
+        {Dir / "portable", Dir / "home", Dir / "home" / "Documents" / Default},
         {Dir / "not-a-folder" / "bin", Dir / "home", Dir / "home" / "Documents" / Default},
         {Dir / "missing", Dir / "home", Dir / "home" / "Documents" / Default},
 #ifndef _WIN32
@@ -70,6 +71,8 @@ TEST_F(DesktopProgramTest, OutputGoesBesideAPortableProgramElseIntoTheDocumentsF
         Restart();
     }
     EXPECT_EQ(std::filesystem::directory_iterator(Dir / "portable"),
+              std::filesystem::directory_iterator()); // nothing beside the program
+    EXPECT_EQ(std::filesystem::directory_iterator(Dir / "home" / "Documents"),
               std::filesystem::directory_iterator()); // the probe leaves nothing behind
 }
 
@@ -151,30 +154,36 @@ TEST_F(DesktopProgramTest, EmulatorBoxTakesATypedPathAndEnablesTest) {
     EXPECT_FALSE(Button("ButtonTest")->isEnabled());
 }
 
+// Each says its unit, and its "default" entry the value the firmware in use holds.
 TEST_F(DesktopProgramTest, ListPlaceBoxesSayWhatTheyMoveAndInWhichUnit) {
+    MakePassingFirmware(0).WriteTo(Firmware);
     Open();
-    const char* Default = ".\n\"default\" keeps the machine's own value.";
-    const std::tuple<const char*, const char*, QString> Cases[] = {
+    auto Default = [](int Own) {
+        return QString(".\n\"default\" keeps the machine's own value, %1.").arg(Own);
+    };
+    const int Width = int(FindMachine(0)->DefaultWidth);
+    const std::tuple<const char*, const char*, QString, int> Cases[] = {
         {"ComboBoxHackMenuGameListX", "Label4",
          QString("Moves the menu's game list left or right: its left edge, in 8-pixel character "
-                 "columns from the left of the screen") +
-             Default},
+                 "columns from the left of the screen"),
+         PassingListX},
         {"ComboBoxHackMenuGameListY", "Label5",
          QString("Moves the menu's game list up or down: its top edge, in 8-pixel character rows "
-                 "from the top of the screen") +
-             Default},
+                 "from the top of the screen"),
+         PassingListY},
         {"ComboBoxHackMenuGameListW", "Label6",
          QString("Width of the menu's game list, in characters of 8 pixels; it also limits how "
-                 "long the game names can be") +
-             Default},
+                 "long the game names can be"),
+         Width},
         {"ComboBoxHackMenuGameListH", "Label7",
          QString("Height of the menu's game list: how many games it shows at once, each 16 pixels "
-                 "(two character rows) high") +
-             Default},
+                 "(two character rows) high"),
+         PassingListH},
     };
-    for (const auto& [BoxName, LabelName, Tip] : Cases) {
-        EXPECT_EQ(Box(BoxName)->toolTip(), Tip) << BoxName;
-        EXPECT_EQ(Find<QLabel>(LabelName)->toolTip(), Tip) << LabelName;
+    for (const auto& [BoxName, LabelName, Tip, Own] : Cases) {
+        EXPECT_EQ(Box(BoxName)->toolTip(), Tip + Default(Own)) << BoxName;
+        EXPECT_EQ(Find<QLabel>(LabelName)->toolTip(), Tip + Default(Own)) << LabelName;
+        EXPECT_EQ(Box(BoxName)->itemText(0), QString("default (%1)").arg(Own)) << BoxName;
     }
 }
 
@@ -196,8 +205,8 @@ TEST_F(DesktopProgramTest, MakeTestAndAboutAnswerTheirMnemonics) {
     EXPECT_EQ(Desktop.Informations[0].left(16), "ROM Space Used: ");
     EXPECT_EQ(ReadBytes(Dir / "rom.bin").size(), 0x800000u);
     ASSERT_TRUE(Press(Qt::Key_T, [&] { return Desktop.Started.size() == 1; }));
-    ASSERT_TRUE(Press(Qt::Key_A, [&] { return Desktop.Informations.size() == 2; }));
-    EXPECT_EQ(Desktop.Informations[1], TFormMain::AboutText());
+    ASSERT_TRUE(Press(Qt::Key_A, [&] { return Desktop.Abouts.size() == 1; }));
+    EXPECT_EQ(Desktop.AboutCaptions, QStringList("About Romloom"));
     EXPECT_TRUE(Desktop.Errors.isEmpty());
 }
 

@@ -142,16 +142,40 @@ TEST_F(DialogTest, MachineInformationClosesWhenEscapeIsReleased) {
     EXPECT_EQ(Result, QDialog::Rejected);
 }
 
-TEST_F(DialogTest, AboutShowsTitleVersionAndCredit) {
+TEST_F(DialogTest, AboutShowsTitleVersionCreditLicenceAndDocumentation) {
+    Desktop.ProgramFolderPath = ToQt(Dir / "nowhere");
     Open();
     Button("ButtonAbout")->click();
-    ASSERT_EQ(Desktop.Informations.size(), 1);
-    QStringList Lines = Desktop.Informations[0].split('\n');
-    ASSERT_EQ(Lines.size(), 5);
-    EXPECT_EQ(Lines[0], "Romloom");
-    EXPECT_EQ(Lines[1], "");
-    EXPECT_EQ(Lines[2], "Version 1.8.1");
-    EXPECT_EQ(Lines[3], "");
-    EXPECT_EQ(Lines[4], "Made by Quillfen, 2026.");
-    EXPECT_EQ(TFormMain::AboutText(), Desktop.Informations[0]);
+    EXPECT_EQ(Desktop.AboutCaptions, QStringList("About Romloom"));
+    EXPECT_EQ(Desktop.Abouts,
+              QStringList("<p><b>Romloom</b></p><p>Version 1.8.1</p><p>Made by Quillfen, "
+                          "2026.</p><p>Released under the MIT License: free to use, copy, change "
+                          "and pass on, without any warranty. The LICENSE file beside the "
+                          "program holds its words.</p><p>The documentation is the README and "
+                          "the docs folder of Romloom's source.</p>"));
+}
+
+// The "?" window names the flash chip and the ROM size as info does, and
+// offers Import on the open menu's machines too.
+TEST_F(DialogTest, MachineInformationNamesTheFlashChipAndOffersImport) {
+    Open(TChunkStore({Dir / "none"}));
+    const std::pair<uint32_t, const char*> Cases[] = {
+        {8, "S29GL256N, parallel, 32 MiB\nROM size: 33,554,432 bytes"},
+        {4, "W25Q64, serial (SPI), 8 MiB\nROM size: 8,388,608 bytes"},
+        {0, "serial (SPI), 8 MiB\nROM size: 8,388,608 bytes"},
+    };
+    for (const auto& [Machine, Chip] : Cases) {
+        ChooseMachine(Machine);
+        QString Heading, Shown;
+        bool Import = false;
+        Desktop.OnModal = [&](QDialog& Dialog) {
+            Heading = Dialog.findChild<QLabel*>("Label13")->text();
+            Shown = Dialog.findChild<QLabel*>("Label14")->text();
+            Import = !Dialog.findChild<QPushButton*>("ButtonImportFirmware")->isHidden();
+        };
+        Button("ButtonMachineInfo")->click();
+        EXPECT_EQ(Heading, "Flash chip");
+        EXPECT_EQ(Shown, Chip) << Machine;
+        EXPECT_TRUE(Import) << Machine << " runs on the open menu";
+    }
 }

@@ -5,8 +5,11 @@
 #include "platform/Paths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
+
 #include <cerrno>
 
 namespace {

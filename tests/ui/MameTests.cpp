@@ -87,7 +87,7 @@ TEST_F(MameWindowTest, TestWithMameRunsTheDriverOnTheFlatImageInAFreshRomFolder)
     EXPECT_TRUE(ReadBytes(Folder / "tup240" / "mini_arcade240.bin") == Flat(0, Files));
     EXPECT_EQ(ReadBytes(Folder / "tup240" / "internal.bin"), std::vector<uint8_t>(4096, 0));
     std::filesystem::path Own = TChunkStore::UserFirmwareFolder() / "tup240" / "internal.bin";
-    EXPECT_EQ(Desktop.Informations,
+    EXPECT_EQ(Desktop.Warnings,
               QStringList({"MAME's driver tup240 needs \"internal.bin\" (4096 bytes) from your own "
                            "machine; a zero-filled stand-in was written in its place (put your "
                            "copy at " +
@@ -172,9 +172,10 @@ TEST_F(MameWindowTest, MakeWarnsAboutGamesSplitAcrossTheSharedLine) {
     OpenWith(8, Files, {});
     Button("ButtonMake")->click();
     ASSERT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
-    ASSERT_EQ(Desktop.Informations.size(), 2);
-    EXPECT_TRUE(Desktop.Informations[0].startsWith("ROM Space Used: "));
-    EXPECT_EQ(Desktop.Informations[1],
+    // Both with the warning icon: the split game is warned of in Make's box too.
+    ASSERT_EQ(Desktop.Warnings.size(), 2);
+    EXPECT_TRUE(Desktop.Warnings[0].startsWith("ROM Space Used: "));
+    EXPECT_EQ(Desktop.Warnings[1],
               "1 game has its PRG and CHR data in different 16 MiB halves of the image, so the "
               "machine may show it without graphics (" +
                   Split + "); \"PRG and CHR in One Half\" keeps each game in one half.");
@@ -189,7 +190,7 @@ TEST_F(MameWindowTest, MakeWarnsAboutGamesSplitAcrossTheSharedLine) {
         if (SameHalf)
             Toggle("CheckBoxSameHalf");
         Button("ButtonMake")->click();
-        EXPECT_EQ(Desktop.Informations.size(), 1) << SameHalf;
+        EXPECT_EQ(Desktop.Informations.size() + Desktop.Warnings.size(), 1) << SameHalf;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -34,11 +35,12 @@ TEST_F(MenuBarTest, MenusHoldTheirCommands) {
     EXPECT_EQ(Texts(Find<QMenu>("MenuGames")),
               QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Add... Ins", "Add Folder... ",
                            "Include Subfolders ", "Remove Del", "Remove Refused Rows ", "-",
-                           "Filter... Ctrl+F", "-", "Edit Name F2", "Tidy Names ", "Sort by Name "}));
+                           "Move Up F6", "Move Down F7", "-", "Filter... Ctrl+F", "-",
+                           "Edit Name F2", "Tidy Names ", "Sort by Name "}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuChip")),
               QStringList({"&Dump... ", "&Flash... ", "&Verify... "}));
     EXPECT_EQ(Texts(Find<QMenu>("MenuHelp")),
-              QStringList({"&Machine Information ", "&About "}));
+              QStringList({"&Machine Information ", "&Documentation F1", "&About "}));
 }
 
 TEST_F(MenuBarTest, CommandsAreEnabledAsTheirButtonsAre) {
@@ -58,7 +60,9 @@ TEST_F(MenuBarTest, HelpMenuShowsMachineInformationAndAbout) {
     Action("MenuItemMachineInfo")->trigger();
     EXPECT_EQ(Desktop.ModalTitles, QStringList({"Machine Information"}));
     Action("MenuItemAbout")->trigger();
-    EXPECT_EQ(Desktop.Informations, QStringList({TFormMain::AboutText()}));
+    EXPECT_EQ(Desktop.AboutCaptions, QStringList({"About Romloom"}));
+    EXPECT_EQ(Desktop.Abouts.size(), 1);
+
 }
 
 TEST_F(MenuBarTest, FileMenuSavesAndOpensTheList) {
@@ -82,4 +86,39 @@ TEST_F(MenuBarTest, CtrlQClosesTheWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     KeyChord(Form.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->isVisible(); }, 2000));
+}
+
+// Help -> Documentation opens the README the program came with: beside a
+// Windows copy, in the system's documentation folder, or at the top of a
+// source build; About links to the same file.
+TEST_F(MenuBarTest, DocumentationOpensTheReadmeTheProgramCameWith) {
+    const std::pair<std::string, std::string> Cases[] = {
+        {"zip", "zip/README.md"},
+        {"usr/bin", "usr/share/doc/romloom/README.md"},
+        {"src/build/debug/ui", "src/README.md"},
+    };
+    for (const auto& [Program, Readme] : Cases) {
+        std::filesystem::create_directories(Dir / Program);
+        std::filesystem::create_directories((Dir / Readme).parent_path());
+        WriteBytes(Dir / Readme, {'#'});
+        Desktop.ProgramFolderPath = ToQt(Dir / Program);
+        Open();
+        Action("MenuItemDocumentation")->trigger();
+        QString File = QDir::cleanPath(ToQt(Dir / Readme));
+        EXPECT_EQ(Desktop.Documents, QStringList(File)) << Program;
+        Action("MenuItemAbout")->trigger();
+        ASSERT_EQ(Desktop.Abouts.size(), 1);
+        EXPECT_TRUE(Desktop.Abouts[0].contains(
+            "<a href=\"" + QUrl::fromLocalFile(File).toString().toHtmlEscaped() +
+            "\">Documentation</a>"))
+            << Desktop.Abouts[0].toStdString();
+        std::filesystem::remove(Dir / Readme);
+        Restart();
+    }
+    Desktop.ProgramFolderPath = ToQt(Dir / "zip");
+    Open();
+    Action("MenuItemDocumentation")->trigger();
+    EXPECT_TRUE(Desktop.Documents.isEmpty());
+    EXPECT_EQ(Desktop.Errors, QStringList("the documentation was not found: it comes with the "
+                                          "program as README.md."));
 }

@@ -174,13 +174,16 @@ TEST_F(NamesWindowTest, MarksAndGaugesFollowPrgAndChrInOneHalfAsMakeDoes) {
         QString Text = Gauges();
         return Text.mid(Text.indexOf("ROM space: ") + 11).section('%', 0, 0);
     };
+    // What Make's box says, with the warning icon or without.
     auto MakeSpace = [&] {
         Desktop.Informations.clear();
+        Desktop.Warnings.clear();
         Button("ButtonMake")->click();
-        EXPECT_FALSE(Desktop.Informations.isEmpty()) << Desktop.Errors.join("\n").toStdString();
-        if (Desktop.Informations.isEmpty())
+        QStringList Shown = Desktop.Informations + Desktop.Warnings;
+        EXPECT_FALSE(Shown.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+        if (Shown.isEmpty())
             return QString();
-        return Desktop.Informations[0].section('\n', 0, 0).mid(16).section('%', 0, 0);
+        return Shown[0].section('\n', 0, 0).mid(16).section('%', 0, 0);
     };
     EXPECT_EQ(Verdict(30), "warning");
     EXPECT_TRUE(List()->Cell(30, ColumnName, Qt::ToolTipRole).toString().endsWith(
@@ -313,8 +316,9 @@ TEST_F(NamesWindowTest, SaveReportTellsTheLastMakesResult) {
     AddGames(Games({"Alpha.nes"}));
     SetOutput(ToQt(Dir / "rom.bin"));
     Button("ButtonMake")->click();
-    ASSERT_EQ(Desktop.Informations.size(), 1);
-    QString Result = Desktop.Informations[0].section('\n', 0, 0); // "ROM Space Used: 2.37%"
+    // A warning: the test's firmware fails its checks.
+    ASSERT_EQ(Desktop.Warnings.size(), 1);
+    QString Result = Desktop.Warnings[0].section('\n', 0, 0); // "ROM Space Used: 2.37%"
     EXPECT_EQ(Button("ButtonSaveReport")->toolTip(),
               "Save the report of the last Make (" + Result + ")");
 }

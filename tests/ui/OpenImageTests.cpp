@@ -201,3 +201,29 @@ TEST_F(OpenImageTest, FilesOfTheSameNamesAreReplacedOnlyWhenTheUserSaysSo) {
     Button("ButtonMake")->click();
     EXPECT_TRUE(ReadBytes(Dir / "again.bin") == Image);
 }
+
+// The image's machine is known before anything is asked; the window offers
+// to switch to it, and the dialog starts in the output's folder.
+TEST_F(OpenImageTest, AnImageOfAnotherMachineOffersToSwitchFirst) {
+    BuildImage(Dir / "rom.bin");
+    for (bool Switch : {false, true}) {
+        Open();
+        SetOutput(ToQt(Dir / "out" / "bittboy.bin"));
+        ChooseMachine(8);
+        Desktop.YesNoAnswers = {Switch};
+        Desktop.FileAnswers = {{ToQt(Dir / "rom.bin")}, {ToQt(Dir / "games")}};
+        Action("MenuItemOpenImage")->trigger();
+        // Dialogs[0] chose the output.
+        EXPECT_EQ(Desktop.Dialogs[1].Setup.Folder, QDir::fromNativeSeparators(ToQt(Dir / "out")));
+        ASSERT_EQ(Desktop.Asked.size(), 1u);
+        EXPECT_EQ(Desktop.Asked[0].Text,
+                  QDir::toNativeSeparators(ToQt(Dir / "rom.bin")) +
+                      " holds an image of Mini/Micro Arcade Machine (240-in-1) [white], not of "
+                      "BittBoy (300-in-1).\n\nSwitch to Mini/Micro Arcade Machine (240-in-1) "
+                      "[white] and open it?");
+        EXPECT_EQ(Form->Machine(), Switch ? 0 : 8);
+        EXPECT_EQ(Desktop.Dialogs.size(), Switch ? 3u : 2u) << "the folder is asked after";
+        EXPECT_EQ(List()->RowCount(), Switch ? 3 : 0);
+        Restart();
+    }
+}

@@ -227,3 +227,33 @@ TEST_F(OptionsTest, SameHalfAndTitleReachTheBuilder) {
     EXPECT_EQ(Form->Romloom().Input().Options.Title, "");
     EXPECT_TRUE(Find<QLineEdit>("EditMenuTitle")->text().isEmpty());
 }
+
+// The list boxes name the machine's own value in their "default" entry, and
+// a list that leaves the screen is warned of under the options.
+TEST_F(OptionsTest, ListBoxesNameTheDefaultAndWarnOfAListOffScreen) {
+    Open();
+    ChooseMachine(8);
+    const char* Boxes[] = {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
+                           "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"};
+    for (const char* Name : Boxes) {
+        EXPECT_TRUE(Box(Name)->itemText(0).startsWith("default (")) << Name;
+        EXPECT_TRUE(Box(Name)->toolTip().endsWith("\"default\" keeps the machine's own value, " +
+                                                  Box(Name)->itemText(0).mid(9).chopped(1) + "."))
+            << Box(Name)->toolTip().toStdString();
+    }
+    auto* Warning = Find<QLabel>("LabelListOffScreen");
+    EXPECT_TRUE(Warning->isHidden());
+    Choose("ComboBoxHackMenuGameListX", 32); // 31
+    Choose("ComboBoxHackMenuGameListW", 32); // 32
+    EXPECT_FALSE(Warning->isHidden());
+    EXPECT_EQ(Warning->text(), "Off screen: X + W = 63 > 32");
+    EXPECT_EQ(Warning->toolTip(), "X 31 and W 32 end the list at column 63 of the screen's 32.");
+    Choose("ComboBoxHackMenuGameListY", 21); // 20
+    Choose("ComboBoxHackMenuGameListH", 15); // 15
+    EXPECT_EQ(Warning->text(),
+              QString::fromUtf8("Off screen: X + W = 63 > 32, Y + 2 × H = 50 > 30"));
+    Choose("ComboBoxHackMenuGameListX", 1); // 0: the list fits across again
+    Choose("ComboBoxHackMenuGameListY", 1);
+    Choose("ComboBoxHackMenuGameListH", 5);
+    EXPECT_TRUE(Warning->isHidden()) << Warning->text().toStdString();
+}

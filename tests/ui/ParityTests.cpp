@@ -141,9 +141,10 @@ TEST_F(ParityTest, MakeShowsTheFirmwareThatFailsItsChecksInTheWindowsWords) {
     Find<QLineEdit>("EditMenuTitle")->setText("Mine");
     SetOutput(ToQt(Dir / "rom.bin"));
     Button("ButtonMake")->click();
-    ASSERT_EQ(Desktop.Informations.size(), 1);
-    QStringList Paragraphs = Desktop.Informations[0].split("\n\n");
-    ASSERT_EQ(Paragraphs.size(), 3) << Desktop.Informations[0].toStdString();
+    EXPECT_TRUE(Desktop.Informations.isEmpty());
+    ASSERT_EQ(Desktop.Warnings.size(), 1);
+    QStringList Paragraphs = Desktop.Warnings[0].split("\n\n");
+    ASSERT_EQ(Paragraphs.size(), 3) << Desktop.Warnings[0].toStdString();
     EXPECT_EQ(Paragraphs[1],
               "The firmware of Mini/Micro Arcade Machine (240-in-1) [white] in use fails 9 of its "
               "12 checks, so flash will refuse this image. It was found in " +

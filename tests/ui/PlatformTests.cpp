@@ -212,9 +212,10 @@ TEST_F(PlatformTest, UnpackedCopyLooksForFirmwareBesideItself) {
     auto Folders = TChunkStore::DefaultFolders(Unpacked);
     ASSERT_EQ(Folders.size(), 2u);
     EXPECT_EQ(Folders[1], Unpacked / "firmware");
-    // The output goes beside an unpacked copy too.
+    // The output goes into Documents, never beside an unpacked copy.
     Desktop.ProgramFolderPath = ToQt(Unpacked);
     Open();
-    EXPECT_EQ(FolderOf(Text("EditFileOutput")), QDir::fromNativeSeparators(ToQt(Unpacked)));
+    EXPECT_EQ(FolderOf(Text("EditFileOutput")),
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 #endif

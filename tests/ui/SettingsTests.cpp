@@ -45,6 +45,7 @@ TEST_F(SettingsTest, FirstRunWritesEveryValueOnClose) {
     EXPECT_TRUE(StoredNames().isEmpty());
     Open();
     QString Output = Text("EditFileOutput");
+    int Width = Form->width(); // wide enough for the machine box, whatever the font
     Close();
     QStringList Expected;
     for (const char* Name : ValueNames)
@@ -54,7 +55,8 @@ TEST_F(SettingsTest, FirstRunWritesEveryValueOnClose) {
     EXPECT_EQ(StoredValue("Machine").toString(), "0");
     EXPECT_EQ(StoredValue("FileOutput").toString(), Output);
     EXPECT_EQ(StoredValue("FileEmulator").toString(), "");
-    EXPECT_EQ(StoredValue("FormWidth").toString(), "604");
+    EXPECT_EQ(StoredValue("FormWidth").toString(), QString::number(Width));
+    EXPECT_GE(Width, 604);
     EXPECT_EQ(StoredValue("FormHeight").toString(), "461");
     for (const char* Name :
          {"HackMenuGameListX", "HackMenuGameListY", "HackMenuGameListW", "HackMenuGameListH",
@@ -83,7 +85,7 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     AddGames({ToQt(WriteNesFile(Dir / "games", "A.nes", {}))});
     // The stored height is the controls' area, below the menu bar.
     int MenuBar = Find<QMenuBar>("MenuBarMain")->sizeHint().height();
-    Form->resize(700, 500 + MenuBar);
+    Form->resize(1000, 500 + MenuBar);
     QString Folder = Form->PathGameAdd();
     Close();
 
@@ -98,7 +100,7 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_EQ(StoredValue("HackNoMenuTitle").toString(), "1");
     EXPECT_EQ(StoredValue("SameHalf").toString(), "1");
     EXPECT_EQ(StoredValue("MenuTitle").toString(), "Quilt Night");
-    EXPECT_EQ(StoredValue("FormWidth").toString(), "700");
+    EXPECT_EQ(StoredValue("FormWidth").toString(), "1000");
     EXPECT_EQ(StoredValue("FormHeight").toString(), "500");
     EXPECT_EQ(StoredValue("FolderGameAdd").toString(), Folder);
 
@@ -119,7 +121,7 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_EQ(Text("EditFileEmulator"), QDir::toNativeSeparators(ToQt(Dir / "emulator")));
     EXPECT_EQ(Text("EditFileOutput"), QDir::toNativeSeparators(ToQt(Dir / "image.bin")));
     EXPECT_EQ(Form->PathGameAdd(), Folder);
-    EXPECT_EQ(Form->size(), QSize(700, 500 + MenuBar));
+    EXPECT_EQ(Form->size(), QSize(1000, 500 + MenuBar));
     // The game list comes back too, kept beside the values, not among them.
     EXPECT_EQ(RowFiles(), std::vector<std::string>{(Dir / "games" / "A.nes").string()});
     // The options reached the builder at start-up.
@@ -174,14 +176,16 @@ TEST_F(SettingsTest, AnyNonZeroIntegerReadsAsYes) {
 }
 
 TEST_F(SettingsTest, ValueOfTheWrongTypeIsReportedAndKeepsItsDefault) {
+    Open();
+    QSize Fresh = Form->size();
+    Restart();
     StoreValue("Machine", 1);
     StoreValue("FormWidth", "wide");
     StoreValue("FolderGameAdd", QStringList({"a", "b"}));
     StoreValue("HackNoMenuMusic", 1);
     Open();
     EXPECT_EQ(Desktop.Errors, QStringList({"setting FormWidth holds a value of the wrong type."}));
-    int MenuBar = Find<QMenuBar>("MenuBarMain")->sizeHint().height();
-    EXPECT_EQ(Form->size(), QSize(604, 461 + MenuBar));
+    EXPECT_EQ(Form->size(), Fresh);
     EXPECT_EQ(Form->PathGameAdd(), "");
     // The other values still count, and start-up went on.
     EXPECT_EQ(Form->Romloom().Input().Machine.Number, 1u);

@@ -7,7 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QScreen>
+#include <QStandardPaths>
 
 namespace {
 
@@ -36,15 +40,17 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
     EXPECT_EQ(Form->Romloom().Input().Machine.Number, 0u);
     EXPECT_EQ(Form->Machine(), 0);
     EXPECT_EQ(Form->MachineName(), "01");
+    // Never beside the program: the documents folder, or home where there is none.
+    QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString Folder = QFileInfo(Documents).isDir() ? Documents : QDir::homePath();
     EXPECT_EQ(Text("EditFileOutput"),
-              QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
-                                        "/mini-micro-arcade-machine-white.bin"));
+              QDir::toNativeSeparators(Folder + "/mini-micro-arcade-machine-white.bin"));
     EXPECT_EQ(Text("EditFileEmulator"), "");
     EXPECT_EQ(Form->PathGameAdd(), "");
     for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
                              "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"}) {
         EXPECT_EQ(Box(Name)->currentIndex(), 0) << Name;
-        EXPECT_EQ(Box(Name)->currentText(), "default") << Name;
+        EXPECT_TRUE(Box(Name)->currentText().startsWith("default (")) << Name;
     }
     for (const char* Name : {"CheckBoxHackNoMenuMusic", "CheckBoxHackNoMenuBackground",
                              "CheckBoxHackNoMenuGameNumbers", "CheckBoxHackNoMenuTitle"})
@@ -87,10 +93,16 @@ TEST_F(StartupTest, ChoiceListsHoldTheirEntries) {
     EXPECT_EQ(Box("ComboBoxMachine")->toolTip(), Shown[0]);
     EXPECT_FALSE(Box("ComboBoxMachine")->isEditable());
     EXPECT_EQ(Box("ComboBoxMachine")->maxVisibleItems(), 20);
-    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListH")), Numbered(1, 15));
-    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListW")), Numbered(1, 32));
-    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListX")), Numbered(0, 31));
-    EXPECT_EQ(Entries(Box("ComboBoxHackMenuGameListY")), Numbered(0, 31));
+    // "default" names the machine's own value.
+    auto Numbers = [&](const char* Name) {
+        QStringList Shown = Entries(Box(Name));
+        EXPECT_TRUE(Shown.value(0).startsWith("default (")) << Name;
+        return Shown.mid(1);
+    };
+    EXPECT_EQ(Numbers("ComboBoxHackMenuGameListH"), Numbered(1, 15).mid(1));
+    EXPECT_EQ(Numbers("ComboBoxHackMenuGameListW"), Numbered(1, 32).mid(1));
+    EXPECT_EQ(Numbers("ComboBoxHackMenuGameListX"), Numbered(0, 31).mid(1));
+    EXPECT_EQ(Numbers("ComboBoxHackMenuGameListY"), Numbered(0, 31).mid(1));
 }
 
 TEST_F(StartupTest, StoredMachineOutsideTheCatalogSelectsEntryZero) {
@@ -213,4 +225,22 @@ TEST_F(StartupTest, ADisabledTestSaysWhatItWaitsFor) {
     SetEmulator(ToQt(Dir / "emulator"));
     EXPECT_TRUE(Test->isEnabled());
     EXPECT_EQ(Test->toolTip(), "Build the test image and open it in the emulator");
+}
+
+// The window opens wide enough that no machine entry and no gauge line is
+// cut, or as wide as the screen where that is too narrow for them.
+TEST_F(StartupTest, OpensWideEnoughForTheMachineBoxAndTheGauges) {
+    Open();
+    Form->show();
+    bool WholeScreen = Form->width() >= Form->screen()->availableGeometry().width() - 16;
+    QComboBox* Machines = Box("ComboBoxMachine");
+    QFontMetrics Metrics(Machines->font());
+    for (int i = 0; i < Machines->count(); ++i)
+        EXPECT_TRUE(Metrics.horizontalAdvance(Machines->itemText(i)) + 24 <= Machines->width() ||
+                    WholeScreen)
+            << Machines->itemText(i).toStdString() << " in " << Machines->width();
+    auto* Gauges = Find<QLabel>("LabelGauges");
+    int Line = QFontMetrics(Gauges->font())
+                   .horizontalAdvance("Games: 300 of 300    Name room: 5894 of 5894 bytes");
+    EXPECT_TRUE(Line <= Gauges->width() || WholeScreen) << Line << " in " << Gauges->width();
 }

@@ -53,6 +53,9 @@ public:
     QStringList Errors;
     QStringList Informations;
     QStringList Warnings;
+    QStringList AboutCaptions;
+    QStringList Abouts;
+    QStringList Documents; // the files opened for the user
     QStringList Questions;
     std::vector<TQuestion> Asked;
     QStringList ModalTitles;
@@ -67,6 +70,11 @@ public:
     void ShowError(QWidget*, const QString& Caption, const QString& Text) override;
     void ShowInformation(QWidget*, const QString& Text) override;
     void ShowWarning(QWidget*, const QString& Text) override { Warnings << Text; }
+    void ShowAbout(QWidget*, const QString& Caption, const QString& Html) override {
+        AboutCaptions << Caption;
+        Abouts << Html;
+    }
+    void OpenDocument(const QString& File) override { Documents << File; }
     bool AskYesNo(QWidget*, const QString& Caption, const QString& Text) override;
     // Recorded in Questions (its Text) and in Asked (whole).
     bool Ask(QWidget*, const TQuestion& Question) override;
