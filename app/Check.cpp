@@ -128,7 +128,9 @@ void CheckName(TCheckResult& Result, const TRomloom& Rom, uint32_t Index, const 
         Later.push_back(MakeFinding(K::NameEmpty, Index, "menu name is empty"));
     else if (Unlimited > Fitted.Text.size())
         Later.push_back(
-            MakeFinding(K::NameCut, Index, Format("menu name cut to %d characters", MaxLen)));
+            MakeFinding(K::NameCut, Index,
+                        Format("menu name cut to %zu characters: \"%s\"", Fitted.Text.size(),
+                               Fitted.Text.c_str())));
 }
 
 using TDataKey = std::tuple<uint32_t, uint32_t, uint32_t>;

@@ -107,12 +107,20 @@ void TNesGame::LoadFromStream(const std::vector<uint8_t>& Stream, uint32_t PrgSi
     FFourScreen = false;
 }
 
+namespace {
+std::string ShortText(uint64_t Holds, uint64_t Announced) {
+    return "Stream read error: the file holds " + Grouped(Holds) + " bytes, its header announces " +
+           Grouped(Announced);
+}
+} // namespace
+
 std::span<const uint8_t> TNesGame::Bytes(uint64_t Offset, uint32_t Count) const {
     if (Count == 0)
         return {};
     // A file shorter than its header announces is only noticed here.
     if (Offset + Count > FData.size())
-        throw TRomloomError("Stream read error");
+        throw TRomloomError(
+            ShortText(FData.size(), uint64_t{FHeaderSize} + FPrgSize + FChrSize));
     return std::span(FData).subspan(size_t(Offset), Count);
 }
 
@@ -137,12 +145,6 @@ void TNesGame::CopyChrData(uint8_t* Data) const {
     CopyData(uint64_t{FHeaderSize} + FPrgSize, FChrSize, Data);
 }
 
-namespace {
-std::string ShortText(uint64_t Holds, uint64_t Announced) {
-    return "Stream read error: the file holds " + Grouped(Holds) + " bytes, its header announces " +
-           Grouped(Announced);
-}
-} // namespace
 
 bool TNesGame::HoldsAnnouncedData() const {
     return uint64_t{FHeaderSize} + FPrgSize + FChrSize <= FFileSize;

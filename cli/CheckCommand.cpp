@@ -1,7 +1,7 @@
 // romloom-cli check: every problem of a game list, without building.
 #include "cli/BuildRequest.h"
-#include "cli/Console.h"
 #include "cli/Command.h"
+#include "cli/Console.h"
 #include "cli/Games.h"
 #include "cli/Notices.h"
 #include "cli/Output.h"
@@ -69,24 +69,32 @@ void PrintJson(const TBuildRequest& Request, const std::vector<TBuildGame>& Game
     WriteText(stdout, JsonText(Out) + "\n");
 }
 
+// A finding of one game; an error of a list file's row names the row as
+// "LIST:LINE: MESSAGE", as make names it.
+std::string RowFindingText(const TBuildGame& Game, const TFinding& Finding) {
+    if (Finding.Severity == TSeverity::Error && !Game.List.empty())
+        return ListLineMessage(Game.List, Game.Line, FindingText(Finding));
+    return FindingText(Finding);
+}
+
 void PrintText(const std::vector<TBuildGame>& Games, const TCheckResult& Result) {
     for (uint32_t i = 0; i < Games.size(); ++i) {
         PrintOut("%3u  %-7s  %-30s  %s\n", i + 1, Verdict(Result, i),
-                    PrintableText(Result.MenuNames[i]).c_str(),
-                    PrintableText(Games[i].FileName).c_str());
+                 PrintableText(Result.MenuNames[i]).c_str(),
+                 PrintableText(Games[i].FileName).c_str());
         for (const TFinding& Finding : Result.FindingsOf(i))
             PrintOut("       %s: %s\n", SeverityText(Finding.Severity),
-                        PrintableText(FindingText(Finding)).c_str());
+                     PrintableText(RowFindingText(Games[i], Finding)).c_str());
     }
     for (const TFinding& Finding : Result.FindingsOf(TFinding::WholeList))
         PrintOut("%s: %s\n", SeverityText(Finding.Severity),
-                    PrintableText(FindingText(Finding)).c_str());
+                 PrintableText(FindingText(Finding)).c_str());
     PrintOut("Games:      %zu of %u\n", Games.size(), Result.GameLimit);
-    PrintOut("Name room:  %llu of %u bytes\n", static_cast<unsigned long long>(Result.NameBytes),
-                Result.NameRoom);
+    PrintOut("Name room:  %s of %s bytes\n", Grouped(Result.NameBytes).c_str(),
+             Grouped(Result.NameRoom).c_str());
     PrintOut("ROM space:  %.2f%% used\n", Result.RomSpaceUsed);
     PrintOut("%s\n",
-                Result.BuildWouldSucceed() ? "The build would succeed." : "The build would fail.");
+             Result.BuildWouldSucceed() ? "The build would succeed." : "The build would fail.");
 }
 
 // Prints every problem of the request's games and the gauges; returns false

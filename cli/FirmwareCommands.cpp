@@ -1,21 +1,21 @@
 // romloom-cli firmware import, verify and forget: a dump through the firmware
 // checks, and an imported set moved aside.
+#include "cli/FirmwareCommands.h"
 #include "cli/Command.h"
 #include "cli/Console.h"
-#include "cli/FirmwareCommands.h"
 #include "cli/MachineArg.h"
 #include "cli/Notices.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
 
+#include "base/Error.h"
 #include "firmware/ChunkStore.h"
 #include "firmware/Firmware.h"
-#include "base/Error.h"
-#include "platform/Files.h"
 #include "firmware/FirmwareCheck.h"
-#include "machines/OpenMenu.h"
-#include "platform/Paths.h"
 #include "machines/Catalog.h"
+#include "machines/OpenMenu.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -35,12 +35,9 @@ void PrintJson(const TDumpReport& Report) {
     for (const TFirmwareCheck& Check : Report.Checks)
         Checks.push_back(
             {{"name", Check.Name}, {"passed", Check.Passed}, {"detail", Check.Detail}});
-    json Result = {{"machine", Report.Machine},
-                   {"passed", Report.Passed()},
-                   {"open_menu", Report.OpenMenu},
-                   {"notes", Report.Notes},
-                   {"checks", Checks},
-                   {"findings", Report.Findings}};
+    json Result = {
+        {"machine", Report.Machine}, {"passed", Report.Passed()}, {"open_menu", Report.OpenMenu},
+        {"notes", Report.Notes},     {"checks", Checks},          {"findings", Report.Findings}};
     WriteText(stdout, JsonText(Result) + "\n");
 }
 
@@ -51,13 +48,13 @@ void PrintText(const TDumpReport& Report, const std::string& Source) {
         PrintOut("  note: %s\n", PrintableText(Note).c_str());
     if (Report.OpenMenu) {
         PrintOut("%c%s.\n", std::toupper(static_cast<unsigned char>(OpenMenuDumpText[0])),
-                    OpenMenuDumpText + 1);
+                 OpenMenuDumpText + 1);
         return;
     }
     size_t Failed = 0;
     for (const TFirmwareCheck& Check : Report.Checks) {
         PrintOut("  %-5s %s: %s\n", Check.Passed ? "ok" : "FAIL", Check.Name.c_str(),
-                    Check.Detail.c_str());
+                 Check.Detail.c_str());
         Failed += !Check.Passed;
     }
     if (!Failed) {
@@ -65,7 +62,7 @@ void PrintText(const TDumpReport& Report, const std::string& Source) {
         return;
     }
     PrintOut("%zu of %zu checks failed: this is not firmware of %s.\n", Failed,
-                Report.Checks.size(), Name);
+             Report.Checks.size(), Name);
     for (const std::string& Finding : Report.Findings)
         PrintOut("  %s\n", PrintableText(Finding).c_str());
 }
@@ -194,14 +191,12 @@ void RunFirmwareImport(const TImportRequest& Request) {
 void AddImportCommand(CLI::App& Firmware, TCommands& Commands) {
     auto Request = std::make_shared<TImportRequest>();
     CLI::App* Import = Firmware.add_subcommand("import", "Cut the chunks out of a dump");
-    Import->add_option("--machine", Request->Machine, "Machine number, prefix or name")
-        ->required();
+    Import->add_option("--machine", Request->Machine, "Machine number, prefix or name")->required();
     Import->add_option("dump", Request->Dump, "Dump of the machine's flash chip")->required();
     Import->add_option("--into", Request->Into, "Folder to write the chunks to");
     Import->add_flag("--json", Request->Json, "Print JSON");
     Import->add_flag("--force", Request->Force, "Import a dump that fails the firmware checks");
-    Import->add_flag("--byte-swap", Request->ByteSwap,
-                     "Swap the bytes of every 16-bit word first");
+    Import->add_flag("--byte-swap", Request->ByteSwap, "Swap the bytes of every 16-bit word first");
     Commands.push_back({Import, [Request] {
                             RunFirmwareImport(*Request);
                             return 0;
@@ -218,14 +213,12 @@ void AddVerifyCommand(CLI::App& Firmware, TCommands& Commands) {
     auto Request = std::make_shared<TVerifyRequest>();
     CLI::App* Verify =
         Firmware.add_subcommand("verify", "Check that a dump is the machine's firmware");
-    Verify->add_option("--machine", Request->Machine, "Machine number, prefix or name")
-        ->required();
+    Verify->add_option("--machine", Request->Machine, "Machine number, prefix or name")->required();
     Verify->add_option("dump", Request->Dump, "Dump of the machine's flash chip");
     Verify->add_option("--firmware", Request->Folders, "Folder with firmware chunks instead")
         ->allow_extra_args(false)
         ->check(CLI::ExistingDirectory);
-    Verify->add_flag("--byte-swap", Request->ByteSwap,
-                     "Swap the bytes of every 16-bit word first");
+    Verify->add_flag("--byte-swap", Request->ByteSwap, "Swap the bytes of every 16-bit word first");
     Verify->add_flag("--json", Request->Json, "Print JSON");
     Commands.push_back({Verify, [Request] {
                             return RunFirmwareVerify(ResolveMachine(Request->Machine),

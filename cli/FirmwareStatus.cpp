@@ -81,8 +81,8 @@ void PrintChunkLine(const TChunkStatus& Chunk, const TMachineInfo& Machine) {
     else if (!Chunk.Present)
         PrintOut("    %-13s missing\n", Chunk.Name.c_str());
     else if (Chunk.Size != Chunk.Expected)
-        PrintOut("    %-13s wrong length %llu, expected %u (%s)\n", Chunk.Name.c_str(),
-                 static_cast<unsigned long long>(Chunk.Size), Chunk.Expected,
+        PrintOut("    %-13s wrong length %s, expected %s (%s)\n", Chunk.Name.c_str(),
+                 Grouped(Chunk.Size).c_str(), Grouped(Chunk.Expected).c_str(),
                  PrintableText(Chunk.Origin).c_str());
     else
         PrintOut("    %-13s %s\n", Chunk.Name.c_str(), PrintableText(Chunk.Origin).c_str());

@@ -63,8 +63,7 @@ struct TFlashOptions {
 std::shared_ptr<TFlashOptions> AddFlashOptions(CLI::App& Command, const char* File,
                                                const char* FileHelp) {
     auto Options = std::make_shared<TFlashOptions>();
-    Command.add_option("--machine", Options->Machine, "Machine number, prefix or name")
-        ->required();
+    Command.add_option("--machine", Options->Machine, "Machine number, prefix or name")->required();
     Command.add_option("--programmer", Options->Request.Programmer, "flashrom programmer (-p)")
         ->required();
     Command.add_option("--chip", Options->Request.Chip, "flashrom chip name (-c)");

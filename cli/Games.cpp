@@ -9,9 +9,9 @@
 #include "base/Error.h"
 #include "builder/MenuOptions.h"
 #include "builder/Romloom.h"
-#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "machines/Profiles.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <set>
@@ -54,7 +54,10 @@ TBuildInput BuildInputOf(TBuildRequest& Request, bool Header) {
     Sources.TidyNames = Request.TidyNames;
     Sources.Sort = Request.Sort;
     const TMachineInfo* Machine = FindMachine(Request.Machine);
-    size_t MaxRows = Machine ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
+    // One row past the limit shows that the list is too long; leaving the
+    // refused out names every row past it.
+    size_t MaxRows =
+        Machine && !Request.SkipRefused ? size_t(Machine->MaxGames) + 1 : SIZE_MAX;
     TGatheredGames Gathered = GatherGames(Sources, Request.Machine, MaxRows);
     TakeListOptions(Request, Gathered.ListOptions);
     TBuildInput Input;

@@ -1,26 +1,26 @@
 // romloom-cli inspect and extract: what an image holds, and its games as files.
+#include "app/ImageExtract.h"
+#include "base/Error.h"
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/MachineArg.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
-#include "base/Error.h"
-#include "platform/Files.h"
-#include "machines/OpenMenu.h"
-#include "platform/Paths.h"
 #include "machines/Catalog.h"
 #include "app/ExtractCheck.h"
-#include "app/ImageExtract.h"
 #include "machines/ImageReader.h"
+#include "machines/OpenMenu.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <optional>
-#include <span>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -95,31 +95,30 @@ std::string OptionsText(const TImageOptions& Options) {
 }
 
 // The title our open menu on the image shows, or nullopt for stock firmware.
-std::optional<std::string> TitleOf(const TImageContents& Contents,
-                                   std::span<const uint8_t> Image) {
+std::optional<std::string> TitleOf(const TImageContents& Contents, std::span<const uint8_t> Image) {
     return ReadOpenMenuTitle(Contents.Machine, RomBytes(Contents, Image));
 }
 
 void PrintText(const TImageContents& Contents, std::span<const uint8_t> Image) {
     const TMachineInfo& Machine = *FindMachine(Contents.Machine);
     PrintOut("Machine:      %u %s\n", Machine.Number, Machine.DisplayName);
-    PrintOut("Image:        %u bytes of ROM, %s\n", Contents.RomSize,
-                Contents.Header ? "with 16-byte header" : "no header");
+    PrintOut("Image:        %s bytes of ROM, %s\n", Grouped(Contents.RomSize).c_str(),
+             Contents.Header ? "with 16-byte header" : "no header");
     PrintOut("Games:        %u\n", Contents.GameCount);
     PrintOut("Menu options: %s\n", OptionsText(Contents.Options).c_str());
     if (std::optional<std::string> Title = TitleOf(Contents, Image))
         PrintOut("Menu:         Romloom's open menu, title \"%s\"\n", Printable(*Title).c_str());
-    PrintOut("%4s  %-30s %7s %7s  %-9s %-9s %-9s %6s  %s\n", "Slot", "Name", "PRG", "CHR",
-                "PRG at", "CHR at", "Mode", "Mapper", "Mirroring");
+    PrintOut("%4s  %-30s %7s %7s  %-9s %-9s %-9s %6s  %s\n", "Slot", "Name", "PRG", "CHR", "PRG at",
+             "CHR at", "Mode", "Mapper", "Mirroring");
     for (const TImageGame& Game : Contents.Games) {
         std::string Name = Printable(Game.Name);
         if (!Game.Visible)
             Name += " (built in)";
         std::optional<uint8_t> Mapper = RecordedMapper(Game);
-        PrintOut("%4u  %-30s %7u %7u  0x%07X 0x%07X %-9s %6s  %s\n", Game.Number + 1,
-                    Name.c_str(), Game.PrgSize, Game.ChrSize, Game.PrgAddr, Game.ChrAddr,
-                    Game.Mode ? ModeName(*Game.Mode).c_str() : "-",
-                    Mapper ? std::to_string(*Mapper).c_str() : "-", Game.Mirroring ? "V" : "H");
+        PrintOut("%4u  %-30s %7u %7u  0x%07X 0x%07X %-9s %6s  %s\n", Game.Number + 1, Name.c_str(),
+                 Game.PrgSize, Game.ChrSize, Game.PrgAddr, Game.ChrAddr,
+                 Game.Mode ? ModeName(*Game.Mode).c_str() : "-",
+                 Mapper ? std::to_string(*Mapper).c_str() : "-", Game.Mirroring ? "V" : "H");
     }
 }
 
@@ -173,8 +172,7 @@ void ReportRebuild(const TImageContents& Contents, const std::vector<uint8_t>& B
 
 // Writes the image's games as iNES files and the list file games.txt into
 // Folder; files of those names already there are replaced only with Force.
-void RunExtract(uint32_t Machine, const std::string& Image, const std::string& Folder,
-                bool Force) {
+void RunExtract(uint32_t Machine, const std::string& Image, const std::string& Folder, bool Force) {
     std::filesystem::path ImagePath = PathFromUtf8(Image);
     std::vector<uint8_t> Bytes = ReadWholeFile(ImagePath);
     TImageContents Contents = ReadImage(Machine, Bytes);
@@ -186,11 +184,11 @@ void RunExtract(uint32_t Machine, const std::string& Image, const std::string& F
         for (const TImageGame& Game : Contents.Games)
             if (!Game.Visible)
                 PrintOut("left out %s, the machine's built-in program\n",
-                            Printable(Game.Name).c_str());
+                         Printable(Game.Name).c_str());
         PrintOut("wrote %s\n",
-                    PrintableText(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder)) /
-                                               ExtractListName))
-                        .c_str());
+                 PrintableText(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Folder)) /
+                                            ExtractListName))
+                     .c_str());
         if (!FlushStdout()) {
             NoteWritten("no file was extracted");
             throw TStdoutFailed{};
@@ -212,8 +210,7 @@ struct TImageRequest {
 
 std::shared_ptr<TImageRequest> AddImageOptions(CLI::App& Command) {
     auto Request = std::make_shared<TImageRequest>();
-    Command.add_option("--machine", Request->Machine, "Machine number, prefix or name")
-        ->required();
+    Command.add_option("--machine", Request->Machine, "Machine number, prefix or name")->required();
     Command.add_option("image", Request->Image, "Image file (flat or with header)")->required();
     return Request;
 }
@@ -231,8 +228,7 @@ void AddImageCommands(CLI::App& App, TCommands& Commands) {
     CLI::App* Extract =
         App.add_subcommand("extract", "Write an image's games as .nes files and a list file");
     auto Written = AddImageOptions(*Extract);
-    Extract->add_option("-o,--output", Written->Folder, "Folder to write the games to")
-        ->required();
+    Extract->add_option("-o,--output", Written->Folder, "Folder to write the games to")->required();
     Extract->add_flag("--force", Written->Force, "Replace files of the same names in the folder");
     Commands.push_back({Extract, [Written] {
                             RunExtract(ResolveMachine(Written->Machine), Written->Image,

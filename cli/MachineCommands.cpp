@@ -55,8 +55,8 @@ std::string MameText(uint32_t Machine) {
     const TMameDriver* Driver = FindMameDriver(Machine);
     if (!Driver || !Driver->Driver)
         return "none";
-    return Format("%s (ROM file \"%s\", %u bytes; driver status %s)", Driver->Driver,
-                  Driver->RomFile, Driver->FileSize, Driver->Status);
+    return Format("%s (ROM file \"%s\", %s bytes; driver status %s)", Driver->Driver,
+                  Driver->RomFile, Grouped(Driver->FileSize).c_str(), Driver->Status);
 }
 
 json MachineJson(const TMachineInfo& Machine, size_t Position) {
@@ -114,14 +114,15 @@ void PrintMameAndChunks(const TMachineInfo& Machine) {
     PrintOut("MAME driver:       %s\n", MameText(Machine.Number).c_str());
     if (const TMameDriver* Driver = FindMameDriver(Machine.Number))
         for (const TMameExtraFile& Extra : Driver->Extras)
-            PrintOut("  extra file \"%s\", %u bytes, %s\n", Extra.Name, Extra.Size,
+            PrintOut("  extra file \"%s\", %s bytes, %s\n", Extra.Name, Grouped(Extra.Size).c_str(),
                      Extra.Required ? "required (yours to provide)" : "optional");
     PrintOut("Firmware chunks:\n");
     for (const TChunkSpec& Chunk : Machine.Firmware)
-        PrintOut("  %s  %7u bytes at 0x%X\n", Chunk.Name, Chunk.Length, Chunk.Offset);
+        PrintOut("  %s  %9s bytes at 0x%X\n", Chunk.Name, Grouped(Chunk.Length).c_str(),
+                 Chunk.Offset);
     if (Machine.HasTestProgram)
-        PrintOut("  %s  %7u bytes (built in)\n", TestChunkName(Machine.Number).c_str(),
-                 TestProgramLength);
+        PrintOut("  %s  %9s bytes (built in)\n", TestChunkName(Machine.Number).c_str(),
+                 Grouped(TestProgramLength).c_str());
 }
 
 void RunInfo(uint32_t Number, bool Json) {
@@ -137,7 +138,7 @@ void RunInfo(uint32_t Number, bool Json) {
     PrintOut("Supported mappers: %s\n", Machine.SupportedMappers);
     PrintOut("Name characters:   %s\n", Rom.Input().Machine.NameChars.c_str());
     PrintOut("Menu options:      %s\n", SupportedOptions(Machine.SupportFlags).c_str());
-    PrintOut("ROM size:          %u bytes\n", Machine.RomSize);
+    PrintOut("ROM size:          %s bytes\n", Grouped(Machine.RomSize).c_str());
     if (const TFlashChip* Chip = FindFlashChip(Number))
         PrintOut("Flash chip:        %s%s, %u MiB\n",
                  *Chip->Name ? (std::string(Chip->Name) + ", ").c_str() : "",

@@ -2,8 +2,8 @@
 
 #include "cli/Output.h"
 
-#include "platform/Paths.h"
 #include "machines/Catalog.h"
+#include "platform/Paths.h"
 
 #include <set>
 

@@ -21,8 +21,8 @@ void NoteWritten(const std::string& What) {
 bool FlushStdout() {
     errno = 0;
     std::cout.flush();
-    bool Failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) ||
-                  ConsoleFailed(stdout);
+    bool Failed =
+        !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) || ConsoleFailed(stdout);
     if (Failed && StdoutError == 0)
         StdoutError = errno ? errno : EIO;
     return !Failed;
@@ -50,14 +50,14 @@ int FinishOutput(int ExitCode) {
     if (!FlushStdout()) {
         std::string Note = Written.empty() ? "" : "; " + PrintableText(Written);
         PrintErr("romloom-cli: cannot write to standard output: %s%s\n",
-                     SystemReason(StdoutError).c_str(), Note.c_str());
+                 SystemReason(StdoutError).c_str(), Note.c_str());
         ExitCode = ExitCode == 0 ? 1 : ExitCode;
     }
     if (!FlushStderr()) {
         // What stays done is said where it can still be read.
         if (!Written.empty() && StdoutError == 0) {
             PrintOut("romloom-cli: cannot write to standard error: %s; %s\n",
-                        StderrReason().c_str(), PrintableText(Written).c_str());
+                     StderrReason().c_str(), PrintableText(Written).c_str());
             std::fflush(stdout);
         }
         ExitCode = ExitCode == 0 ? 1 : ExitCode;

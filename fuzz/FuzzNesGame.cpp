@@ -28,7 +28,8 @@ void CheckCopies(const TNesGame& Game, const uint8_t* Data, size_t Size) {
             std::vector<uint8_t> Chr(std::min<size_t>(Game.ChrSize(), Size));
             Game.CopyChrData(Chr.data());
         } catch (const TRomloomError& Error) {
-            Require(std::string(Error.what()) == "Stream read error", "short data message");
+            Require(std::string(Error.what()).starts_with("Stream read error: the file holds "),
+                    "short data message");
             return;
         }
         Require(false, "copying from a short file fails");

@@ -189,13 +189,20 @@ TEST(NesGame, ShortFileFailsOnlyWhenTheDataIsCopied) {
         HeaderOnly.CopyPrgData(Buffer.data());
         FAIL() << "no error";
     } catch (const TRomloomError& Error) {
-        EXPECT_STREQ(Error.what(), "Stream read error");
+        EXPECT_STREQ(Error.what(),
+                     "Stream read error: the file holds 16 bytes, its header announces 16,400");
     }
     // Full PRG but CHR one byte short.
     TNesGame ShortChr = Load(Dir, Header(1, 1, 0, 0, 0, 0, TBytes(0x4000 + 0x2000 - 1, 0x11)));
     EXPECT_NO_THROW(ShortChr.CopyPrgData(Buffer.data()));
     TBytes Chr(0x2000);
-    EXPECT_THROW(ShortChr.CopyChrData(Chr.data()), TRomloomError);
+    try {
+        ShortChr.CopyChrData(Chr.data());
+        FAIL() << "no error";
+    } catch (const TRomloomError& Error) {
+        EXPECT_STREQ(Error.what(),
+                     "Stream read error: the file holds 24,591 bytes, its header announces 24,592");
+    }
 }
 
 TEST(NesGame, NoChrDataLeavesTheBufferUntouched) {

@@ -260,18 +260,32 @@ TEST(Romloom, AGameIsReadWhenPlaced) {
     TRomloom Rom = MakeBuilder(0, Dir / "fw");
     Rom.AddGame(First, "A");
     Rom.AddGame(Second, "B");
-    auto Cut = MakeNesFile({.Seed = 2});
-    Cut.resize(20000);
-    WriteBytes(Second, Cut);
-    TRomloomError Error("");
-    try {
-        Build(Rom);
-    } catch (const TRomloomError& Thrown) {
-        Error = Thrown;
+    // Cut inside its PRG, with CHR after it and without.
+    for (uint32_t Chr : {0x2000u, 0u}) {
+        SCOPED_TRACE(Chr);
+        auto Cut = MakeNesFile({.ChrSize = Chr, .Seed = 2});
+        WriteBytes(Second, Cut);
+        Rom.Clear();
+        Rom.AddGame(First, "A");
+        Rom.AddGame(Second, "B");
+        Cut.resize(20000);
+        WriteBytes(Second, Cut);
+        TRomloomError Error("");
+        try {
+            Build(Rom);
+        } catch (const TRomloomError& Thrown) {
+            Error = Thrown;
+        }
+        EXPECT_EQ(std::string(Error.what()),
+                  "Stream read error: the file holds 20,000 bytes, its header announces " +
+                      std::string(Chr ? "40,976" : "32,784"));
+        EXPECT_EQ(Error.Game(), 1u);
     }
-    EXPECT_STREQ(Error.what(),
-                 "Stream read error: the file holds 20,000 bytes, its header announces 40,976");
-    EXPECT_EQ(Error.Game(), 1u);
+    auto Whole = MakeNesFile({.Seed = 2});
+    WriteBytes(Second, Whole);
+    Rom.Clear();
+    Rom.AddGame(First, "A");
+    Rom.AddGame(Second, "B");
 
     auto Changed = MakeNesFile({.Seed = 7});
     WriteBytes(Second, Changed);

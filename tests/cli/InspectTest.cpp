@@ -115,7 +115,7 @@ TEST_F(InspectCli, PrintsTheMenuAsATable) {
     EXPECT_EQ(
         Text.Stdout,
         "Machine:      0 Mini/Micro Arcade Machine (240-in-1) [white]\n"
-        "Image:        8388608 bytes of ROM, no header\n"
+        "Image:        8,388,608 bytes of ROM, no header\n"
         "Games:        5\n"
         "Menu options: list X 3, list Y 32, list W 136, list H 69, music: off, background: on, "
         "game numbers: on\n"

@@ -67,6 +67,25 @@ TEST_F(ListsCli, ChosenNamesKeepTheirLettersAndEveryLeftOutCharacterIsNamed) {
     EXPECT_EQ(CheckedNames({"--tidy-names", Tags}), std::vector<std::string>{"TOM JERRY"});
 }
 
+// A list row that cannot be taken is named by its list line, by check as by
+// make; a game given on the command line by its file, in both.
+TEST_F(ListsCli, CheckNamesTheListLineOfARefusedRowAsMakeDoes) {
+    const std::string Good = Game("good.nes"), Text = Path("games/text.nes");
+    WriteBytes(Text, std::vector<uint8_t>(40, 'x'));
+    const std::string ListFile = List("; games\n" + Good + "\n" + Text + "\n");
+    const std::string Refused = "nes header missing: not an iNES file";
+    TChildResult Made = Run(Make({"--game-list", ListFile}));
+    EXPECT_EQ(Made.Stderr, ListFile + ":3: " + Refused + "\n");
+    TChildResult Checked = Run({"check", "--machine", "0", "--game-list", ListFile});
+    EXPECT_EQ(Checked.ExitCode, 1);
+    EXPECT_NE(Checked.Stdout.find("\n       error: " + ListFile + ":3: " + Refused + "\n"),
+              std::string::npos)
+        << Checked.Stdout;
+    Checked = Run({"check", "--machine", "0", Good, Text});
+    EXPECT_NE(Checked.Stdout.find("\n       error: " + Refused + "\n"), std::string::npos)
+        << Checked.Stdout;
+}
+
 TEST_F(ListsCli, AFolderStandsForItsGamesSortedByName) {
     for (const char* Name : {"set/b.nes", "set/A.nes", "set/C.nes", "set/sub/d.nes", "set/notes.txt"})
         Game(Name);

@@ -74,14 +74,14 @@ TEST_F(MameCli, InfoNamesTheDriverInTextAndJson) {
     TChildResult Bitt = Run({"info", "8"});
     ASSERT_EQ(Bitt.ExitCode, 0) << Bitt.Stderr;
     EXPECT_NE(Bitt.Stdout.find("MAME driver:       bittboy (ROM file "
-                               "\"bittboy_flash_read_s29gl256n-tf-v2.bin\", 33554432 bytes; "
+                               "\"bittboy_flash_read_s29gl256n-tf-v2.bin\", 33,554,432 bytes; "
                                "driver status good)\n"),
               std::string::npos)
         << Bitt.Stdout;
     TChildResult White = Run({"info", "0"});
     EXPECT_NE(White.Stdout.find("MAME driver:       tup240 (ROM file \"mini_arcade240.bin\", "
-                                "8388608 bytes; driver status preliminary)\n"
-                                "  extra file \"internal.bin\", 4096 bytes, required (yours to "
+                                "8,388,608 bytes; driver status preliminary)\n"
+                                "  extra file \"internal.bin\", 4,096 bytes, required (yours to "
                                 "provide)\n"),
               std::string::npos)
         << White.Stdout;

@@ -66,7 +66,7 @@ TEST_F(NamesCli, CheckListsEveryProblemWithoutFirmware) {
                   "4); it may not run\n"
                   "Games:      4 of 240\n"
                   // Only games that load take name room and ROM space.
-                  "Name room:  17 of 2518 bytes\n"
+                  "Name room:  17 of 2,518 bytes\n"
                   "ROM space:  3.32% used\n"
                   "The build would fail.\n");
 

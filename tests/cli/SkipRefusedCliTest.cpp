@@ -59,4 +59,17 @@ TEST_F(SkipRefusedCli, AListRowIsNamedByItsLine) {
                                ":2: nes header missing: the file is empty\n");
 }
 
+// Past the machine's limit (240 on machine 0) each game left out is named,
+// list rows too.
+TEST_F(SkipRefusedCli, GamesPastTheLimitAreEachNamed) {
+    std::string Rows = Path("games/good.nes") + "\n";
+    for (int i = 0; i < 241; ++i)
+        Rows += Game("more/" + std::to_string(i) + ".nes", {.PrgSize = 0x4000, .Seed = uint8_t(i)}) +
+                "\n";
+    TChildResult Made = Run(Build("make", {"--skip-refused", "--game-list", List(Rows)}));
+    ASSERT_EQ(Made.ExitCode, 0) << Made.Stderr;
+    EXPECT_EQ(Made.Stderr, Warning("more/239.nes", "maximum game count reached") +
+                               Warning("more/240.nes", "maximum game count reached"));
+}
+
 } // namespace

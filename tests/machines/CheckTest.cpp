@@ -220,7 +220,7 @@ TEST(Check, WarnsWithoutRefusing) {
         {"four-screen mirroring: the menu sets only horizontal or vertical mirroring"},
         {"the same game data as game 1"},
         {"menu name leaves out \"\xE3\x81\x82\": the machine cannot show it", "menu name is empty"},
-        {"menu name cut to 20 characters"},
+        {"menu name cut to 20 characters: \"A NAME FAR TOO LONG \""},
         // Registered as mapper 4, but the game needs mapper 260.
         {"mapper 260 is not among the machine's supported mappers (0 and 4); it may not run"},
     };
