@@ -188,12 +188,12 @@ QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
 void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
     const TMachineInfo& Shown = Info ? *Info : UnknownMachine();
-    SetText(1, QString::number(Rom.GetMaxGameCount()));
+    SetText(1, QString::number(Rom.Input().Machine.MaxGames));
     SetText(3, QString::fromUtf8(Shown.SupportedMappers));
-    SetText(5, QString::fromStdString(Rom.GetGameNameChars()));
+    SetText(5, QString::fromStdString(Rom.Input().Machine.NameChars));
     SetText(7, QString::fromUtf8(Shown.Notes));
     SetText(9, FirmwareText(Rom, Machine));
-    FLimitReason->setText(GameLimitReason(Machine, uint32_t(Rom.GetMaxGameCount())));
+    FLimitReason->setText(GameLimitReason(Machine, uint32_t(Rom.Input().Machine.MaxGames)));
     // Import is offered until the machine's own firmware is found whole;
     // imported firmware replaces the open menu standing in for it.
     bool Missing =
