@@ -33,9 +33,9 @@ namespace {
 std::shared_ptr<TRomloom> Builder(uint32_t Machine, const TMenuOptions& Options,
                                   std::shared_ptr<const TChunkSource> Chunks = {}) {
     auto Rom = std::make_shared<TRomloom>();
-    Rom->SetMachine(BuildMachine(Machine));
+    Rom->Input().Machine = BuildMachine(Machine);
     Rom->SetChunkSource(std::move(Chunks));
-    ApplyMenuOptions(*Rom, Options);
+    Rom->Input().Options = Options;
     return Rom;
 }
 
@@ -43,7 +43,7 @@ std::vector<TBuildRow> FitNames(const TRomloom& Rom, const std::vector<TBuildGam
     std::vector<TBuildRow> Rows;
     Rows.reserve(Games.size());
     for (size_t i = 0; i < Games.size(); ++i) {
-        TMenuName Name = FitMenuName(Rom, Games[i].Name, Games[i].Chosen, uint32_t(i + 1));
+        TMenuName Name = FitMenuName(Rom.Input(), Games[i].Name, Games[i].Chosen, uint32_t(i + 1));
         Rows.push_back({std::move(Name.Text), std::move(Name.LeftOut)});
     }
     return Rows;
@@ -53,9 +53,11 @@ std::vector<TBuildRow> FitNames(const TRomloom& Rom, const std::vector<TBuildGam
 // games split across the halves.
 void AddBuildNotices(const TRomloom& Rom, std::vector<TNotice>& Notices) {
     if (Rom.UsedOpenMenu())
-        Notices.push_back(TNotice{TNoticeKind::OpenMenuUsed, OpenMenuNotice(Rom.Machine()),
-                                  TNotice::NoGame, TRemedy::ImportFirmware});
-    else if (TFirmwareInUseWarning Warning = FirmwareInUseWarning(Rom.Machine(), Rom.ChunkSource());
+        Notices.push_back(TNotice{TNoticeKind::OpenMenuUsed,
+                                  OpenMenuNotice(Rom.Input().Machine.Number), TNotice::NoGame,
+                                  TRemedy::ImportFirmware});
+    else if (TFirmwareInUseWarning Warning =
+                 FirmwareInUseWarning(Rom.Input().Machine.Number, Rom.ChunkSource());
              !Warning.Text.empty()) {
         Notices.emplace_back(TNoticeKind::FirmwareFailsChecks, Warning.Text, TNotice::NoGame,
                              TRemedy::VerifyFirmware);
@@ -154,7 +156,7 @@ std::vector<TNotice> InputNotices(uint32_t Machine, const TMenuOptions& Options,
         return Notices;
     auto Rom = Builder(Machine, Options);
     for (uint32_t Number = 1; Number <= Rows.size(); ++Number)
-        if (Rom->GetGameNameMaxLen(Number) > 0)
+        if (GameNameMaxLen(Rom->Input(), Number) > 0)
             return Notices;
     Notices.emplace_back(TNoticeKind::NoNameRoom,
                          "leaves no room for a name on " + Name + "; every game name is empty");

@@ -39,7 +39,7 @@ uint32_t TWindowUse::LargestFit() const {
 
 std::vector<TWindowUse> WindowsAfterBuild(const TRomloom& Rom) {
     std::vector<TWindowUse> Windows;
-    const TBuildLimits* Limits = FindBuildLimits(Rom.Machine());
+    const TBuildLimits* Limits = FindBuildLimits(Rom.Input().Machine.Number);
     if (!Limits)
         return Windows;
     for (int N = 1; N <= 3; ++N) {
@@ -61,18 +61,19 @@ int WindowOf(const std::vector<TWindowUse>& Windows, uint32_t Offset) {
 std::string OptionsText(const TRomloom& Rom) {
     std::string Text;
     auto Add = [&](const std::string& Item) { Text += (Text.empty() ? "" : ", ") + Item; };
-    const std::pair<const char*, int32_t> Lists[] = {{"list X", Rom.HackMenuGameListX()},
-                                                     {"list Y", Rom.HackMenuGameListY()},
-                                                     {"list W", Rom.HackMenuGameListW()},
-                                                     {"list H", Rom.HackMenuGameListH()}};
+    const std::pair<const char*, int32_t> Lists[] = {{"list X", Rom.Input().Options.ListX},
+                                                     {"list Y", Rom.Input().Options.ListY},
+                                                     {"list W", Rom.Input().Options.ListW},
+                                                     {"list H", Rom.Input().Options.ListH}};
     for (const auto& [Name, Value] : Lists)
         if (Value >= 0)
             Add(Format("%s %d", Name, int(Value)));
-    const std::pair<const char*, bool> Flags[] = {{"no music", Rom.HackNoMenuMusic()},
-                                                  {"no background", Rom.HackNoMenuBackground()},
-                                                  {"no game numbers", Rom.HackNoMenuGameNumbers()},
-                                                  {"no title", Rom.HackNoMenuTitle()},
-                                                  {"same half", Rom.SameHalf()}};
+    const std::pair<const char*, bool> Flags[] = {
+        {"no music", Rom.Input().Options.NoMusic},
+        {"no background", Rom.Input().Options.NoBackground},
+        {"no game numbers", Rom.Input().Options.NoNumbers},
+        {"no title", Rom.Input().Options.NoTitle},
+        {"same half", Rom.Input().Options.SameHalf}};
     for (const auto& [Name, Set] : Flags)
         if (Set)
             Add(Name);
@@ -92,19 +93,19 @@ std::vector<uint8_t> ReportFileBytes(const std::string& Text) {
 }
 
 std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image) {
-    const TMachineInfo* Machine = FindMachine(Rom.Machine());
+    const TMachineInfo* Machine = FindMachine(Rom.Input().Machine.Number);
     std::vector<TWindowUse> Windows = WindowsAfterBuild(Rom);
     std::string Text = Format("Romloom %s build report\n\n", RomloomVersion());
     Text += Format("Machine:        %s (%u, %s)\n", Machine ? Machine->DisplayName : "unknown",
-                   Rom.Machine(), Machine ? Machine->Prefix : "-");
+                   Rom.Input().Machine.Number, Machine ? Machine->Prefix : "-");
     Text += "Options:        " + OptionsText(Rom) + "\n";
     Text += Format("ROM Space Used: %.2f%%\n\n", Rom.RomSpaceUsed());
 
     Text += Format("%4s  %-30s  %-8s  %-8s  %6s  %-6s  %-10s  %-10s  %-6s  %s\n", "#", "Name",
                    "PRG size", "CHR size", "Mapper", "Mirror", "PRG offset", "CHR offset", "Window",
                    "File");
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo& Game = Rom.GameInfo(i);
+    for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+        const TGameInfo& Game = Rom.Input().Games[i];
         std::string Number = Game.Visible ? std::to_string(i + 1) : "-";
         // Names as the terminal shows them: a control byte would break the table.
         std::string File =
@@ -117,13 +118,13 @@ std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image)
                        WindowCell(Windows, Game).c_str(), File.c_str());
     }
 
-    if (std::vector<uint32_t> Split = SplitHalfGames(Rom); !Split.empty()) {
+    if (std::vector<uint32_t> Split = SplitHalfGames(Rom.Input()); !Split.empty()) {
         Text += Format("\nPRG and CHR in different %u MiB halves (the machine may show these "
                        "without graphics; --same-half keeps each game in one half):\n",
-                       SharedLineHalf(Rom.Machine()) >> 20);
+                       SharedLineHalf(Rom.Input().Machine.Number) >> 20);
         for (uint32_t Index : Split)
             Text += Format("%4u  %s\n", Index + 1,
-                           PrintableText(SplitHalfWarning(Rom, Index)).c_str());
+                           PrintableText(SplitHalfWarning(Rom.Input(), Index)).c_str());
     }
 
     Text += Format("\n%-6s  %-8s  %-8s  %-8s  %-8s  %-8s  %s\n", "Window", "Start", "End", "Size",

@@ -117,8 +117,8 @@ void AddSplitFindings(std::vector<TFinding>& Findings, uint32_t Half,
 // The menu name of game Index, and what fitting it lost.
 void CheckName(TCheckResult& Result, const TRomloom& Rom, uint32_t Index, const TCheckGame& Game,
                std::vector<TFinding>& Later) {
-    const std::string NameChars = Rom.GetGameNameChars();
-    int MaxLen = int(Rom.GetGameNameMaxLen(Index + 1));
+    const std::string NameChars = Rom.Input().Machine.NameChars;
+    int MaxLen = int(GameNameMaxLen(Rom.Input(), Index + 1));
     TMenuName Fitted = FitMenuName(Game.Name, Game.NameChosen, NameChars, MaxLen);
     Result.MenuNames[Index] = Fitted.Text;
     size_t Unlimited = FitMenuName(Game.Name, Game.NameChosen, NameChars, INT_MAX).Text.size();
@@ -175,8 +175,8 @@ void CheckPlacement(TCheckResult& Result, const TRomloom& Rom, const TBuildLimit
         Planned.push_back(Index == TFinding::WholeList
                               ? TPlanGame{TestPrgSize, TestChrSize}
                               : TPlanGame{Games[Index].PrgSize, Games[Index].ChrSize});
-    uint32_t Half = SharedLineHalf(Rom.Machine());
-    Result.Plan = PlanPlacement(Limits.Windows, Planned, Rom.SameHalf() ? Half : 0);
+    uint32_t Half = SharedLineHalf(Rom.Input().Machine.Number);
+    Result.Plan = PlanPlacement(Limits.Windows, Planned, Rom.Input().Options.SameHalf ? Half : 0);
     for (const TPlanRefusal& Refusal : Result.Plan.Refusals)
         Result.Findings.push_back(MakeFinding(
             Refusal.Failure == TPlanFailure::NoRoomInHalf ? K::NoRoomInHalf : K::NoDataRoom,
@@ -260,17 +260,18 @@ bool TCheckResult::BuildWouldSucceed() const {
 TCheckResult CheckGames(const TRomloom& Rom, std::span<const TCheckGame> Games) {
     TCheckResult Result;
     Result.MenuNames.resize(Games.size());
-    const TMachineInfo* Machine = FindMachine(Rom.Machine());
-    const TBuildLimits* Limits = FindBuildLimits(Rom.Machine());
+    const TMachineInfo* Machine = FindMachine(Rom.Input().Machine.Number);
+    const TBuildLimits* Limits = FindBuildLimits(Rom.Input().Machine.Number);
     if (!Machine || !Limits) {
-        Result.Findings.push_back(MakeFinding(
-            K::NoMachine, TFinding::WholeList,
-            Rom.Machine() == NoMachine
-                ? "no machine selected"
-                : Format("machine %u is not one of the supported machines", Rom.Machine())));
+        Result.Findings.push_back(
+            MakeFinding(K::NoMachine, TFinding::WholeList,
+                        Rom.Input().Machine.Number == NoMachine
+                            ? "no machine selected"
+                            : Format("machine %u is not one of the supported machines",
+                                     Rom.Input().Machine.Number)));
         return Result;
     }
-    Result.GameLimit = Rom.GetMaxGameCount();
+    Result.GameLimit = Rom.Input().Machine.MaxGames;
     Result.NameRoom = Limits->NameRoom;
     Result.RomSize = Machine->RomSize;
     std::map<TDataKey, size_t> FirstWithData;
@@ -304,12 +305,12 @@ TCheckResult CheckGames(const TRomloom& Rom, std::span<const TCheckGame> Games) 
 
 std::vector<TFinding> BuildFindings(const TRomloom& Rom) {
     std::vector<TFinding> Findings;
-    const TMachineInfo* Machine = FindMachine(Rom.Machine());
+    const TMachineInfo* Machine = FindMachine(Rom.Input().Machine.Number);
     if (!Machine)
         return Findings;
     std::vector<TPlacedGame> Placed;
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo& Game = Rom.GameInfo(i);
+    for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+        const TGameInfo& Game = Rom.Input().Games[i];
         // Built-in programs are the machine's own.
         if (!Game.FileName.empty())
             AddMachineWarnings(Findings, *Machine, i, Game.FileMapper, Game.ChrSize,
@@ -317,7 +318,7 @@ std::vector<TFinding> BuildFindings(const TRomloom& Rom) {
         std::string Who = Game.FileName.empty() ? "\"" + Game.Name + "\"" : Game.FileName;
         Placed.push_back({i, Who, Game.PrgAddr, Game.ChrAddr, Game.ChrSize});
     }
-    AddSplitFindings(Findings, SharedLineHalf(Rom.Machine()), Placed);
+    AddSplitFindings(Findings, SharedLineHalf(Rom.Input().Machine.Number), Placed);
     std::stable_sort(Findings.begin(), Findings.end(),
                      [](const TFinding& a, const TFinding& b) { return a.Game < b.Game; });
     return Findings;

@@ -306,6 +306,129 @@ bool MayBeRow(const std::string& Bytes) {
     return Bytes.find_first_not_of(" \t") != std::string::npos && Bytes.front() != ';';
 }
 
+std::span<const uint8_t> AsBytes(const std::string& Text) {
+    return {reinterpret_cast<const uint8_t*>(Text.data()), Text.size()};
+}
+
+bool IsUtf16Mark(uint8_t First, uint8_t Second) {
+    return (First == 0xFF && Second == 0xFE) || (First == 0xFE && Second == 0xFF);
+}
+
+// Hands a list file's bytes to the line splitter past its byte order mark,
+// which is read from the first three bytes however they come. A UTF-16 list
+// is decoded to UTF-8 as it comes.
+class TMarkedText {
+public:
+    explicit TMarkedText(TLineSplitter& Lines) : FLines(Lines) {}
+
+    void Feed(std::span<const uint8_t> Bytes) {
+        if (FStarted)
+            return FeedText(Bytes);
+        FStart.insert(FStart.end(), Bytes.begin(), Bytes.end());
+        if (FStart.size() < 3)
+            return;
+        FStarted = true;
+        FeedText(PastMark(FStart));
+        std::vector<uint8_t>().swap(FStart);
+    }
+
+    void Finish() {
+        // Shorter than a mark of three bytes: a UTF-16 mark alone holds no line.
+        if (!FStarted && !(FStart.size() == 2 && IsUtf16Mark(FStart[0], FStart[1])))
+            FLines.Feed(FStart);
+        if (FWide) {
+            FWideText.clear();
+            FWide->Finish(FWideText);
+            FLines.Feed(AsBytes(FWideText));
+        }
+    }
+
+    // True when the list starts with a byte order mark (its text is Unicode).
+    bool Marked() const { return FMarked; }
+
+private:
+    std::span<const uint8_t> PastMark(std::span<const uint8_t> Bytes) {
+        if (Bytes[0] == 0xEF && Bytes[1] == 0xBB && Bytes[2] == 0xBF) {
+            FMarked = true;
+            return Bytes.subspan(3);
+        }
+        if (IsUtf16Mark(Bytes[0], Bytes[1])) {
+            FMarked = true;
+            FWide.emplace(Bytes[0] == 0xFE);
+            return Bytes.subspan(2);
+        }
+        return Bytes;
+    }
+
+    void FeedText(std::span<const uint8_t> Bytes) {
+        if (!FWide)
+            return FLines.Feed(Bytes);
+        FWideText.clear();
+        FWide->Feed(Bytes, FWideText);
+        FLines.Feed(AsBytes(FWideText));
+    }
+
+    TLineSplitter& FLines;
+    std::vector<uint8_t> FStart;
+    bool FStarted = false, FMarked = false;
+    std::optional<TUtf16Decoder> FWide;
+    std::string FWideText;
+};
+
+// The encoding is known only at the end (one byte that is not UTF-8 makes the
+// whole list Windows-1252), so the lines that may be rows are kept as bytes
+// and decoded then; comments and blank lines are dropped as they come unless
+// they name a file. Options lines are read as they come, their bytes (a
+// title) decoded at the end too.
+struct TKeptLines {
+    std::vector<std::pair<uint32_t, std::string>> Lines;
+    TListOptionsReader Options;
+    size_t Rows = 0, Skipped = 0;
+    bool AllUtf8 = true;
+
+    void Add(uint32_t Number, std::string& Bytes, const std::filesystem::path& Folder,
+             size_t MaxEntries) {
+        AllUtf8 = AllUtf8 && IsValidUtf8(AsBytes(Bytes));
+        Options.Add(Number, Bytes);
+        if (Rows >= MaxEntries) {
+            Skipped += MayBeRow(Bytes);
+            return;
+        }
+        bool Row = MayBeRow(Bytes);
+        if (!Row && !(Bytes.starts_with(";") &&
+                      (FindListed(Bytes, Folder) || FindListed(TrimSpaces(Bytes), Folder))))
+            return;
+        Rows += Row;
+        Lines.emplace_back(Number, std::move(Bytes));
+    }
+};
+
+// The kept lines' entries and the options, decoded as UTF-8 or Windows-1252.
+TGameListFile DecodedList(TKeptLines& Kept, bool Utf8, const std::filesystem::path& Folder) {
+    auto Decoded = [&](std::string& Bytes) {
+        return Utf8 ? std::move(Bytes) : DecodeCp1252(AsBytes(Bytes));
+    };
+    TGameListFile Result;
+    Result.LeftOut = Kept.Skipped;
+    for (auto& [Number, Bytes] : Kept.Lines) {
+#ifndef _WIN32
+        // A file name need not be text: a line that names an existing file
+        // byte for byte is that file, whatever the list's encoding.
+        if (!Utf8 && FindListed(Bytes, Folder)) {
+            Result.Entries.push_back(*EntryOfLine(Bytes, Number, Folder));
+            continue;
+        }
+#endif
+        if (std::optional<TGameListEntry> Entry = EntryOfLine(Decoded(Bytes), Number, Folder))
+            Result.Entries.push_back(std::move(*Entry));
+    }
+    Result.Options = Kept.Options.Finish();
+    Result.Options.Options.Title = Decoded(Result.Options.Options.Title);
+    for (auto& [Number, Text] : Result.Options.Problems)
+        Text = Decoded(Text);
+    return Result;
+}
+
 } // namespace
 
 std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Lines,
@@ -319,101 +442,16 @@ std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Line
 }
 
 TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries) {
-    // The encoding is known only at the end (one byte that is not UTF-8
-    // makes the whole list Windows-1252), so the lines that may be rows are
-    // kept as bytes and decoded then; comments and blank lines are dropped
-    // as they come unless they name a file. Options lines are read as they
-    // come, their bytes (a title) decoded at the end too.
-    enum class TMark { None, Utf8, Utf16Le, Utf16Be } Mark = TMark::None;
-    bool Started = false, AllUtf8 = true;
-    std::optional<TUtf16Decoder> Wide; // a UTF-16 list, decoded as it comes
-    std::string WideText;
-    std::vector<std::pair<uint32_t, std::string>> Kept;
-    TListOptionsReader Options;
     std::filesystem::path Folder = ListFile.parent_path();
-    size_t Rows = 0, Skipped = 0;
+    TKeptLines Kept;
     TLineSplitter Lines(ListFile, [&](uint32_t Number, std::string& Bytes) {
-        AllUtf8 = AllUtf8 && IsValidUtf8({reinterpret_cast<const uint8_t*>(Bytes.data()),
-                                          Bytes.size()});
-        Options.Add(Number, Bytes);
-        if (Rows >= MaxEntries) {
-            Skipped += MayBeRow(Bytes);
-            return;
-        }
-        bool Row = MayBeRow(Bytes);
-        if (!Row && !(Bytes.starts_with(";") &&
-                      (FindListed(Bytes, Folder) || FindListed(TrimSpaces(Bytes), Folder))))
-            return;
-        Rows += Row;
-        Kept.emplace_back(Number, std::move(Bytes));
+        Kept.Add(Number, Bytes, Folder, MaxEntries);
     });
-    auto Feed = [&](std::span<const uint8_t> Bytes) {
-        if (!Wide)
-            return Lines.Feed(Bytes);
-        WideText.clear();
-        Wide->Feed(Bytes, WideText);
-        Lines.Feed({reinterpret_cast<const uint8_t*>(WideText.data()), WideText.size()});
-    };
-    std::vector<uint8_t> Start;
-    ReadFileInBlocks(ListFile, [&](std::span<const uint8_t> Bytes) {
-        if (!Started) {
-            // The mark is read from the first three bytes, however they come.
-            Start.insert(Start.end(), Bytes.begin(), Bytes.end());
-            if (Start.size() < 3)
-                return;
-            Started = true;
-            Bytes = Start;
-            if (Bytes[0] == 0xEF && Bytes[1] == 0xBB && Bytes[2] == 0xBF) {
-                Mark = TMark::Utf8;
-                Bytes = Bytes.subspan(3);
-            } else if ((Bytes[0] == 0xFF && Bytes[1] == 0xFE) ||
-                       (Bytes[0] == 0xFE && Bytes[1] == 0xFF)) {
-                Mark = Bytes[0] == 0xFF ? TMark::Utf16Le : TMark::Utf16Be;
-                Wide.emplace(Mark == TMark::Utf16Be);
-                Bytes = Bytes.subspan(2);
-            }
-        }
-        Feed(Bytes);
-        if (Started)
-            std::vector<uint8_t>().swap(Start);
-    });
-    if (!Started) {
-        // Shorter than a mark of three bytes.
-        bool Utf16 = Start.size() == 2 && ((Start[0] == 0xFF && Start[1] == 0xFE) ||
-                                           (Start[0] == 0xFE && Start[1] == 0xFF));
-        if (!Utf16)
-            Lines.Feed(Start);
-    }
-    if (Wide) {
-        WideText.clear();
-        Wide->Finish(WideText);
-        Lines.Feed({reinterpret_cast<const uint8_t*>(WideText.data()), WideText.size()});
-    }
+    TMarkedText Text(Lines);
+    ReadFileInBlocks(ListFile, [&](std::span<const uint8_t> Bytes) { Text.Feed(Bytes); });
+    Text.Finish();
     Lines.Finish();
-    bool Utf8 = Mark != TMark::None || AllUtf8;
-    auto Decoded = [&](std::string& Bytes) {
-        return Utf8 ? std::move(Bytes)
-                    : DecodeCp1252({reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()});
-    };
-    TGameListFile Result;
-    Result.LeftOut = Skipped;
-    for (auto& [Number, Bytes] : Kept) {
-#ifndef _WIN32
-        // A file name need not be text: a line that names an existing file
-        // byte for byte is that file, whatever the list's encoding.
-        if (!Utf8 && FindListed(Bytes, Folder)) {
-            Result.Entries.push_back(*EntryOfLine(Bytes, Number, Folder));
-            continue;
-        }
-#endif
-        if (std::optional<TGameListEntry> Entry = EntryOfLine(Decoded(Bytes), Number, Folder))
-            Result.Entries.push_back(std::move(*Entry));
-    }
-    Result.Options = Options.Finish();
-    Result.Options.Options.Title = Decoded(Result.Options.Options.Title);
-    for (auto& [Number, Text] : Result.Options.Problems)
-        Text = Decoded(Text);
-    return Result;
+    return DecodedList(Kept, Text.Marked() || Kept.AllUtf8, Folder);
 }
 
 std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile) {

@@ -69,8 +69,8 @@ TGatheredGames GatherGames(const TGameSources& Sources, uint32_t Machine, size_t
         TRomloom Rom(BuildMachine(Machine));
         std::stable_sort(Result.Games.begin(), Result.Games.end(),
                          [&](const TBuildGame& a, const TBuildGame& b) {
-                             return MenuSortKey(Rom, a.Name, a.Chosen) <
-                                    MenuSortKey(Rom, b.Name, b.Chosen);
+                             return MenuSortKey(Rom.Input(), a.Name, a.Chosen) <
+                                    MenuSortKey(Rom.Input(), b.Name, b.Chosen);
                          });
     }
     return Result;

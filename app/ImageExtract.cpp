@@ -97,7 +97,7 @@ bool PlacementGives(const TImageContents& Contents, bool SameHalf) {
         if (!Game.Visible)
             Games.push_back(&Game);
     TRomloom Rom(BuildMachine(Contents.Machine));
-    Rom.SetSameHalf(SameHalf);
+    Rom.Input().Options.SameHalf = SameHalf;
     Rom.CreateImage(Contents.RomSize);
     Rom.SetWriteWindows(Limits->Windows[0], Limits->Windows[1], Limits->Windows[2]);
     try {
@@ -110,7 +110,7 @@ bool PlacementGives(const TImageContents& Contents, bool SameHalf) {
         return false; // these blocks do not fit this way: not how the image was built
     }
     for (uint32_t i = 0; i < Games.size(); ++i) {
-        const TGameInfo& Placed = Rom.GameInfo(i);
+        const TGameInfo& Placed = Rom.Input().Games[i];
         if ((Games[i]->PrgSize && Placed.PrgAddr != Games[i]->PrgAddr) ||
             (Games[i]->ChrSize && Placed.ChrAddr != Games[i]->ChrAddr))
             return false;
@@ -160,7 +160,7 @@ std::vector<uint8_t> GameFile(const TImageGame& Game, std::span<const uint8_t> R
 std::vector<TExtractedGame> PlanExtraction(const TImageContents& Contents,
                                            const std::filesystem::path& Folder) {
     std::vector<const TImageGame*> Games = ListedGames(Contents);
-    std::string NameChars = TRomloom(BuildMachine(Contents.Machine)).GetGameNameChars();
+    std::string NameChars = BuildMachine(Contents.Machine).NameChars;
     std::set<std::string> Taken = {Upper(ExtractListName)};
     std::vector<TExtractedGame> Plan;
     for (const TImageGame* Game : Games) {

@@ -110,23 +110,23 @@ TListPlace OwnListPlace(uint32_t Machine, const TChunkSource& Store) {
 
 TMenuPreview MenuPreview(const TRomloom& Rom, const TListPlace& Own,
                          std::span<const TPreviewGame> Games) {
-    uint32_t Flags = Rom.GetSupportFlags();
+    uint32_t Flags = Rom.Input().Machine.SupportFlags;
     TMenuPreview Preview;
     TListPlace& Place = Preview.Place;
-    Place.X = Effective(Rom.HackMenuGameListX(), Flags, SupportListX, Own.X);
-    Place.Y = Effective(Rom.HackMenuGameListY(), Flags, SupportListY, Own.Y);
-    Place.W = Effective(Rom.HackMenuGameListW(), Flags, SupportListW, Own.W);
-    Place.H = Effective(Rom.HackMenuGameListH(), Flags, SupportListH, Own.H);
+    Place.X = Effective(Rom.Input().Options.ListX, Flags, SupportListX, Own.X);
+    Place.Y = Effective(Rom.Input().Options.ListY, Flags, SupportListY, Own.Y);
+    Place.W = Effective(Rom.Input().Options.ListW, Flags, SupportListW, Own.W);
+    Place.H = Effective(Rom.Input().Options.ListH, Flags, SupportListH, Own.H);
     Place.FromFirmware = Own.FromFirmware;
-    bool AllSet = Honoured(Rom.HackMenuGameListX(), Flags, SupportListX) &&
-                  Honoured(Rom.HackMenuGameListY(), Flags, SupportListY) &&
-                  Honoured(Rom.HackMenuGameListH(), Flags, SupportListH);
+    bool AllSet = Honoured(Rom.Input().Options.ListX, Flags, SupportListX) &&
+                  Honoured(Rom.Input().Options.ListY, Flags, SupportListY) &&
+                  Honoured(Rom.Input().Options.ListH, Flags, SupportListH);
     Preview.Guessed = !Own.FromFirmware && !AllSet;
     Preview.Cells = std::clamp(ScreenColumns - Place.X, 0, Place.W);
     Preview.Frame = OpenMenuFrame(Rom, Place, Games.size());
     if (Preview.Cells == 0)
         return Preview;
-    bool Numbers = !(Rom.HackNoMenuGameNumbers() && (Flags & SupportNoGameNumbers));
+    bool Numbers = !(Rom.Input().Options.NoNumbers && (Flags & SupportNoGameNumbers));
     int32_t NumberWidth = Digits(Games.size());
     size_t Count = std::min(Games.size(), size_t(std::max(Place.H, 0)));
     for (size_t i = 0; i < Count; ++i) {
@@ -135,7 +135,7 @@ TMenuPreview MenuPreview(const TRomloom& Rom, const TListPlace& Own,
         if (Line.Row + 1 >= ScreenRows)
             break;
         uint32_t Number = uint32_t(i + 1);
-        Line.Name = FitMenuName(Rom, Games[i].Name, Games[i].Chosen, Number).Text;
+        Line.Name = FitMenuName(Rom.Input(), Games[i].Name, Games[i].Chosen, Number).Text;
         if (Numbers) {
             std::string Shown = std::to_string(Number);
             int32_t Pad = std::max<int32_t>(NumberWidth - int32_t(Shown.size()), 0);

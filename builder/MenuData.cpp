@@ -1,6 +1,6 @@
-// Menu data primitives: name table, run-length blanking and glyphs.
+// Menu data primitives: run-length blanking and glyphs.
 #include "base/Error.h"
-#include "builder/Romloom.h"
+#include "builder/ImageBuilder.h"
 
 const std::array<TGlyph, 12> ExtraGlyphs = {{
     {0x00, 0x00, 0x00, 0x18, 0x18, 0x18, 0x18, 0x18}, // ! upper
@@ -16,27 +16,6 @@ const std::array<TGlyph, 12> ExtraGlyphs = {{
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // . upper
     {0x00, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00}, // . lower
 }};
-
-void TRomloom::WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t FirstName) {
-    uint32_t p = FirstName;
-    for (uint32_t i = 0; i < GameCount(); ++i) {
-        const TGameInfo& Game = FInput.Games[i];
-        uint64_t Entry = uint64_t{TableOffset} + 4ull * Game.Number;
-        if (Entry > 0xFFFFFFFF)
-            Fail("name table entry of slot %u lies outside the image", Game.Number);
-        const uint8_t EntryBytes[] = {uint8_t(p), uint8_t(p >> 8), uint8_t(i), uint8_t(i >> 8)};
-        PutBytes(uint32_t(Entry), EntryBytes);
-        if (uint64_t{p - FirstName} + Game.Name.size() + 1 > FMaxGameNameSize)
-            ForGame(i, [] { throw TRomloomError("not enough room to store game name"); });
-        uint64_t Text = uint64_t{NameBase} + p;
-        if (Text + Game.Name.size() + 1 > 0xFFFFFFFF)
-            Fail("name text of slot %u lies outside the image", Game.Number);
-        PutBytes(uint32_t(Text),
-                 std::span(reinterpret_cast<const uint8_t*>(Game.Name.data()), Game.Name.size()));
-        PutByte(uint32_t(Text + Game.Name.size()), 0xFF);
-        p += uint32_t(Game.Name.size()) + 1;
-    }
-}
 
 void TImageBuilder::BlankRleData(uint32_t Offset) {
     uint64_t q = Offset;

@@ -1,7 +1,6 @@
 #include "builder/MenuName.h"
 
 #include "base/Error.h"
-#include "builder/Romloom.h"
 #include "base/TidyName.h"
 
 #include <algorithm>
@@ -99,10 +98,10 @@ TMenuName FitMenuName(const std::string& Name, bool Chosen, const std::string& N
     return {Text, LeftOutOf(Plain, NameChars)};
 }
 
-TMenuName FitMenuName(const TRomloom& Rom, const std::string& Name, bool Chosen,
+TMenuName FitMenuName(const TImageInput& Input, const std::string& Name, bool Chosen,
                       uint32_t GameNumber) {
-    return FitMenuName(Name, Chosen, Rom.GetGameNameChars(),
-                       int(Rom.GetGameNameMaxLen(GameNumber)));
+    return FitMenuName(Name, Chosen, Input.Machine.NameChars,
+                       int(GameNameMaxLen(Input, GameNumber)));
 }
 
 std::string LeftOutWarning(const std::vector<std::string>& LeftOut, const std::string& What) {
@@ -113,10 +112,29 @@ std::string LeftOutWarning(const std::vector<std::string>& LeftOut, const std::s
            (LeftOut.size() == 1 ? "it" : "them");
 }
 
-std::string MenuSortKey(const TRomloom& Rom, const std::string& Name, bool Chosen) {
-    return FitMenuName(Name, Chosen, Rom.GetGameNameChars(), INT_MAX).Text;
+std::string MenuSortKey(const TImageInput& Input, const std::string& Name, bool Chosen) {
+    return FitMenuName(Name, Chosen, Input.Machine.NameChars, INT_MAX).Text;
 }
 
-std::string MakeMenuName(const TRomloom& Rom, const std::string& Name, uint32_t GameNumber) {
-    return MakeMenuName(Name, Rom.GetGameNameChars(), int(Rom.GetGameNameMaxLen(GameNumber)));
+std::string MakeMenuName(const TImageInput& Input, const std::string& Name, uint32_t GameNumber) {
+    return MakeMenuName(Name, Input.Machine.NameChars, int(GameNameMaxLen(Input, GameNumber)));
+}
+
+namespace {
+uint32_t DecimalDigits(uint32_t Number) {
+    uint32_t Digits = 1;
+    for (; Number >= 10; Number /= 10)
+        ++Digits;
+    return Digits;
+}
+} // namespace
+
+uint32_t GameNameMaxLen(const TImageInput& Input, uint32_t GameNumber) {
+    const TBuildMachine& Machine = Input.Machine;
+    uint32_t Digits = std::max(DecimalDigits(GameNumber), Machine.MinDigits);
+    int32_t ListW = (Machine.SupportFlags & SupportListW) ? Input.Options.ListW : -1;
+    int32_t Width = ListW >= 0 ? std::min<int32_t>(ListW, 30) : int32_t(Machine.DefaultWidth);
+    if (Input.Options.NoNumbers)
+        return uint32_t(Width);
+    return uint32_t(std::max<int32_t>(Width - int32_t(Digits) - 1, 0));
 }

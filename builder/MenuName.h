@@ -1,9 +1,10 @@
 #pragma once
 
+#include "builder/ImageInput.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
-
-class TRomloom;
 
 // The file name without folder and extension, with leading and trailing
 // characters of code 32 or less removed. "/", "\" and ":" end a folder part.
@@ -13,8 +14,12 @@ std::string BaseName(const std::string& FileName);
 // lower-case letters, keeps only characters of NameChars, cuts to MaxLen.
 std::string MakeMenuName(const std::string& Name, const std::string& NameChars, int MaxLen);
 
-// The same with the builder's character set and length for GameNumber (1-based).
-std::string MakeMenuName(const TRomloom& Rom, const std::string& Name, uint32_t GameNumber);
+// How many characters the name of game GameNumber (1-based) may have on the
+// input's machine with its menu options: the line width less the number.
+uint32_t GameNameMaxLen(const TImageInput& Input, uint32_t GameNumber);
+
+// The same with the input's character set and length for GameNumber.
+std::string MakeMenuName(const TImageInput& Input, const std::string& Name, uint32_t GameNumber);
 
 // A menu name fitted to a machine, and what of it the machine cannot show.
 struct TMenuName {
@@ -29,7 +34,7 @@ struct TMenuName {
 // out leave behind are closed: no two in a row, none at either end.
 TMenuName FitMenuName(const std::string& Name, bool Chosen, const std::string& NameChars,
                       int MaxLen);
-TMenuName FitMenuName(const TRomloom& Rom, const std::string& Name, bool Chosen,
+TMenuName FitMenuName(const TImageInput& Input, const std::string& Name, bool Chosen,
                       uint32_t GameNumber);
 
 // The warning for a game whose name (or another text What) lost characters:
@@ -40,4 +45,4 @@ std::string LeftOutWarning(const std::vector<std::string>& LeftOut,
 // What "Sort by name" orders by: the menu name fitted to the machine's
 // characters but not yet cut to a length, so it does not depend on the
 // game's position.
-std::string MenuSortKey(const TRomloom& Rom, const std::string& Name, bool Chosen = false);
+std::string MenuSortKey(const TImageInput& Input, const std::string& Name, bool Chosen = false);

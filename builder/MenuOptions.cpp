@@ -1,7 +1,6 @@
 #include "builder/MenuOptions.h"
 
 #include "base/Error.h"
-#include "builder/Romloom.h"
 
 #include <algorithm>
 
@@ -211,23 +210,4 @@ NumberedListOptions(const std::vector<std::pair<uint32_t, std::string>>& Numbere
     for (const auto& [Number, Line] : NumberedLines)
         Reader.Add(Number, Line);
     return Reader.Finish();
-}
-
-void ApplyMenuOptions(TRomloom& Rom, const TMenuOptions& Options) {
-    Rom.SetMenuOptions(Options);
-}
-
-TMenuOptions MenuOptionsOf(const TRomloom& Rom) {
-    TMenuOptions Options;
-    Options.ListX = Rom.HackMenuGameListX();
-    Options.ListY = Rom.HackMenuGameListY();
-    Options.ListW = Rom.HackMenuGameListW();
-    Options.ListH = Rom.HackMenuGameListH();
-    Options.NoMusic = Rom.HackNoMenuMusic();
-    Options.NoBackground = Rom.HackNoMenuBackground();
-    Options.NoNumbers = Rom.HackNoMenuGameNumbers();
-    Options.NoTitle = Rom.HackNoMenuTitle();
-    Options.Title = Rom.MenuTitle();
-    Options.SameHalf = Rom.SameHalf();
-    return Options;
 }

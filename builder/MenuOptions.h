@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-class TRomloom;
-
 struct TMenuOptions {
     int32_t ListX = -1, ListY = -1, ListW = -1, ListH = -1; // -1 = the machine's own
     bool NoMusic = false, NoBackground = false, NoNumbers = false, NoTitle = false;
@@ -64,8 +62,3 @@ TListOptions ListOptions(const std::vector<std::string>& Lines);
 // The same from lines given with their numbers.
 TListOptions
 NumberedListOptions(const std::vector<std::pair<uint32_t, std::string>>& NumberedLines);
-
-// Puts Options into the builder.
-void ApplyMenuOptions(TRomloom& Rom, const TMenuOptions& Options);
-// The options the builder holds.
-TMenuOptions MenuOptionsOf(const TRomloom& Rom);

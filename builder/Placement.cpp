@@ -2,7 +2,6 @@
 #include "builder/Placement.h"
 
 #include "base/Error.h"
-#include "builder/Romloom.h"
 
 #include <algorithm>
 #include <map>
@@ -156,60 +155,4 @@ std::string TPlacementPlan::Message(const TPlanRefusal& Refusal) const {
                       "the image (--same-half)",
                       Half >> 20);
     return "not enough room to store prg/chr data";
-}
-
-uint32_t TRomloom::StoreData(uint32_t Count) {
-    TWriteWindows Windows = {WriteWindow(1), WriteWindow(2), WriteWindow(3)};
-    std::optional<uint32_t> Offset = FirstFit(Windows, Count);
-    if (!Offset)
-        throw TRomloomError("not enough room to store prg/chr data");
-    At(*Offset, Count, "game data");
-    SetWriteAddresses(Windows);
-    return *Offset;
-}
-
-uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
-    uint32_t Best = 0;
-    for (uint32_t i = 0; i < GameCount(); ++i) {
-        for (uint32_t Size : {FInput.Games[i].PrgSize, FInput.Games[i].ChrSize})
-            if (Size < Bound && Size > Best)
-                Best = Size;
-    }
-    return Best;
-}
-
-// Places each block where the plan puts it, then reads the games into place;
-// the build fails at the first refused game, after the blocks placed before
-// it, as first fit would.
-void TRomloom::StoreGameData() {
-    std::vector<TPlanGame> Games(GameCount());
-    for (uint32_t i = 0; i < GameCount(); ++i)
-        Games[i] = {FInput.Games[i].PrgSize, FInput.Games[i].ChrSize};
-    uint32_t Half = FInput.Options.SameHalf ? FInput.Machine.SharedLineHalf : 0;
-    TPlacementPlan Plan =
-        PlanPlacement({WriteWindow(1), WriteWindow(2), WriteWindow(3)}, Games, Half);
-    for (size_t k = 0; k <= Plan.Blocks.size(); ++k) {
-        if (!Plan.Refusals.empty() && Plan.Refusals.front().Before == k) {
-            const TPlanRefusal& First = Plan.Refusals.front();
-            ForGame(First.Game, [&] { throw TRomloomError(Plan.Message(First)); });
-        }
-        if (k == Plan.Blocks.size())
-            break;
-        const TPlacedBlock& Block = Plan.Blocks[k];
-        TGameInfo& Game = FInput.Games[Block.Game];
-        ForGame(Block.Game, [&] {
-            At(Block.Offset, Block.Size, "game data");
-            (Block.Chr ? Game.ChrAddr : Game.PrgAddr) = Block.Offset;
-            Log(Format("%.6X %.6X %s ", Block.Offset, Block.Size, Block.Chr ? "CHR" : "PRG") +
-                Game.Name);
-        });
-    }
-    SetWriteAddresses(Plan.Windows);
-    ReadGameData();
-}
-
-void TImageBuilder::SetWriteAddresses(const TWriteWindows& Windows) {
-    FWriteAddr1 = Windows[0].Start;
-    FWriteAddr2 = Windows[1].Start;
-    FWriteAddr3 = Windows[2].Start;
 }

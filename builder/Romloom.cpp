@@ -7,15 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-uint32_t DecimalDigits(uint32_t Number) {
-    uint32_t Digits = 1;
-    for (; Number >= 10; Number /= 10)
-        ++Digits;
-    return Digits;
-}
-} // namespace
-
 TRomloom::TRomloom() = default;
 
 TRomloom::TRomloom(TBuildMachine Machine) : TRomloom() {
@@ -28,8 +19,8 @@ void TRomloom::Log(const std::string& Text) {
 }
 
 void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string& Name) {
-    uint32_t Index = GameCount();
-    if (Index >= GetMaxGameCount()) {
+    uint32_t Index = uint32_t(FInput.Games.size());
+    if (Index >= FInput.Machine.MaxGames) {
         TRomloomError Error("maximum game count reached");
         Error.SetGame(Index);
         throw Error;
@@ -46,7 +37,7 @@ void TRomloom::AddGame(const std::filesystem::path& FileName, const std::string&
 void TRomloom::RegisterGame(TNesGame Game, const std::string& Name, uint32_t Number, bool Visible) {
     // Clear, AddGame and Make never go past the largest machine's count;
     // refuse rather than grow without bound if a caller gets that wrong.
-    if (GameCount() >= MaxTableSize)
+    if (FInput.Games.size() >= MaxTableSize)
         throw TRomloomError("maximum game count reached");
     // A header may announce up to 96 MiB; a short file fails here, not when
     // placement reads it.
@@ -76,7 +67,7 @@ void TRomloom::AddResourceGame(const std::vector<uint8_t>& Stream, const std::st
 }
 
 void TRomloom::ReadGameData() {
-    for (uint32_t i = 0; i < GameCount(); ++i) {
+    for (uint32_t i = 0; i < FInput.Games.size(); ++i) {
         const TGameInfo& Game = FInput.Games[i];
         ForGame(i, [&] {
             std::span<uint8_t> Prg, Chr;
@@ -143,24 +134,73 @@ void TRomloom::ComputeSpaceUsed() {
     FRomSpaceUsed = (Total - Free) / Total * 100.0;
 }
 
-uint32_t TRomloom::GetMaxGameCount() const {
-    return FInput.Machine.MaxGames;
+uint32_t TRomloom::StoreData(uint32_t Count) {
+    TWriteWindows Windows = {WriteWindow(1), WriteWindow(2), WriteWindow(3)};
+    std::optional<uint32_t> Offset = FirstFit(Windows, Count);
+    if (!Offset)
+        throw TRomloomError("not enough room to store prg/chr data");
+    At(*Offset, Count, "game data");
+    SetWriteAddresses(Windows);
+    return *Offset;
 }
 
-uint32_t TRomloom::GetSupportFlags() const {
-    return FInput.Machine.SupportFlags;
+uint32_t TRomloom::NextSmallerSize(uint32_t Bound) const {
+    uint32_t Best = 0;
+    for (uint32_t i = 0; i < FInput.Games.size(); ++i) {
+        for (uint32_t Size : {FInput.Games[i].PrgSize, FInput.Games[i].ChrSize})
+            if (Size < Bound && Size > Best)
+                Best = Size;
+    }
+    return Best;
 }
 
-std::string TRomloom::GetGameNameChars() const {
-    return FInput.Machine.NameChars;
+// Places each block where the plan puts it, then reads the games into place;
+// the build fails at the first refused game, after the blocks placed before
+// it, as first fit would.
+void TRomloom::StoreGameData() {
+    std::vector<TPlanGame> Games(FInput.Games.size());
+    for (uint32_t i = 0; i < FInput.Games.size(); ++i)
+        Games[i] = {FInput.Games[i].PrgSize, FInput.Games[i].ChrSize};
+    uint32_t Half = FInput.Options.SameHalf ? FInput.Machine.SharedLineHalf : 0;
+    TPlacementPlan Plan =
+        PlanPlacement({WriteWindow(1), WriteWindow(2), WriteWindow(3)}, Games, Half);
+    for (size_t k = 0; k <= Plan.Blocks.size(); ++k) {
+        if (!Plan.Refusals.empty() && Plan.Refusals.front().Before == k) {
+            const TPlanRefusal& First = Plan.Refusals.front();
+            ForGame(First.Game, [&] { throw TRomloomError(Plan.Message(First)); });
+        }
+        if (k == Plan.Blocks.size())
+            break;
+        const TPlacedBlock& Block = Plan.Blocks[k];
+        TGameInfo& Game = FInput.Games[Block.Game];
+        ForGame(Block.Game, [&] {
+            At(Block.Offset, Block.Size, "game data");
+            (Block.Chr ? Game.ChrAddr : Game.PrgAddr) = Block.Offset;
+            Log(Format("%.6X %.6X %s ", Block.Offset, Block.Size, Block.Chr ? "CHR" : "PRG") +
+                Game.Name);
+        });
+    }
+    SetWriteAddresses(Plan.Windows);
+    ReadGameData();
 }
 
-uint32_t TRomloom::GetGameNameMaxLen(uint32_t GameNumber) const {
-    const TBuildMachine& Machine = FInput.Machine;
-    uint32_t Digits = std::max(DecimalDigits(GameNumber), Machine.MinDigits);
-    int32_t ListW = (Machine.SupportFlags & SupportListW) ? FInput.Options.ListW : -1;
-    int32_t Width = ListW >= 0 ? std::min<int32_t>(ListW, 30) : int32_t(Machine.DefaultWidth);
-    if (FInput.Options.NoNumbers)
-        return uint32_t(Width);
-    return uint32_t(std::max<int32_t>(Width - int32_t(Digits) - 1, 0));
+void TRomloom::WriteNameTable(uint32_t TableOffset, uint32_t NameBase, uint32_t FirstName) {
+    uint32_t p = FirstName;
+    for (uint32_t i = 0; i < FInput.Games.size(); ++i) {
+        const TGameInfo& Game = FInput.Games[i];
+        uint64_t Entry = uint64_t{TableOffset} + 4ull * Game.Number;
+        if (Entry > 0xFFFFFFFF)
+            Fail("name table entry of slot %u lies outside the image", Game.Number);
+        const uint8_t EntryBytes[] = {uint8_t(p), uint8_t(p >> 8), uint8_t(i), uint8_t(i >> 8)};
+        PutBytes(uint32_t(Entry), EntryBytes);
+        if (uint64_t{p - FirstName} + Game.Name.size() + 1 > FMaxGameNameSize)
+            ForGame(i, [] { throw TRomloomError("not enough room to store game name"); });
+        uint64_t Text = uint64_t{NameBase} + p;
+        if (Text + Game.Name.size() + 1 > 0xFFFFFFFF)
+            Fail("name text of slot %u lies outside the image", Game.Number);
+        PutBytes(uint32_t(Text),
+                 std::span(reinterpret_cast<const uint8_t*>(Game.Name.data()), Game.Name.size()));
+        PutByte(uint32_t(Text + Game.Name.size()), 0xFF);
+        p += uint32_t(Game.Name.size()) + 1;
+    }
 }

@@ -40,57 +40,20 @@ public:
     // (moved in when Stream is empty, so a large image is never copied).
     void Make(std::vector<uint8_t>& Stream, bool NesHeader);
 
-    uint32_t GetMaxGameCount() const;
-    uint32_t GetSupportFlags() const;
-    std::string GetGameNameChars() const;
-    uint32_t GetGameNameMaxLen(uint32_t GameNumber) const;
-
     const TLogEvent& OnLog() const { return FOnLog; }
     void SetOnLog(TLogEvent Handler) { FOnLog = std::move(Handler); }
-    uint32_t Machine() const { return FInput.Machine.Number; }
-    uint32_t SharedLineHalf() const { return FInput.Machine.SharedLineHalf; }
-    // The machine to build for, as the machines layer describes it.
-    void SetMachine(TBuildMachine Value) { FInput.Machine = std::move(Value); }
-    // The whole input, and the menu options as one value.
+    // What the image is made of: the machine, its menu options and the games.
     const TImageInput& Input() const { return FInput; }
-    const TMenuOptions& MenuOptions() const { return FInput.Options; }
-    void SetMenuOptions(const TMenuOptions& Options) { FInput.Options = Options; }
+    TImageInput& Input() { return FInput; }
+    // After Make: the share of the image in use, in percent.
     double RomSpaceUsed() const { return FRomSpaceUsed; }
-    uint32_t SupportFlags() const { return GetSupportFlags(); }
-
-    int32_t HackMenuGameListH() const { return FInput.Options.ListH; }
-    int32_t HackMenuGameListW() const { return FInput.Options.ListW; }
-    int32_t HackMenuGameListX() const { return FInput.Options.ListX; }
-    int32_t HackMenuGameListY() const { return FInput.Options.ListY; }
-    bool HackNoMenuGameNumbers() const { return FInput.Options.NoNumbers; }
-    bool HackNoMenuMusic() const { return FInput.Options.NoMusic; }
-    bool HackNoMenuBackground() const { return FInput.Options.NoBackground; }
-    bool HackNoMenuTitle() const { return FInput.Options.NoTitle; }
-    void SetHackMenuGameListH(int32_t Value) { FInput.Options.ListH = Value; }
-    void SetHackMenuGameListW(int32_t Value) { FInput.Options.ListW = Value; }
-    void SetHackMenuGameListX(int32_t Value) { FInput.Options.ListX = Value; }
-    void SetHackMenuGameListY(int32_t Value) { FInput.Options.ListY = Value; }
-    void SetHackNoMenuGameNumbers(bool Value) { FInput.Options.NoNumbers = Value; }
-    void SetHackNoMenuMusic(bool Value) { FInput.Options.NoMusic = Value; }
-    void SetHackNoMenuBackground(bool Value) { FInput.Options.NoBackground = Value; }
-    void SetHackNoMenuTitle(bool Value) { FInput.Options.NoTitle = Value; }
-    // Places each game's PRG and CHR in the same half of the image where one
-    // address line selects the half for both (BittBoy, FC Pocket).
-    void SetSameHalf(bool Value) { FInput.Options.SameHalf = Value; }
-    // A title of the user's own for Romloom's open menu; stock firmware shows
-    // its own title and ignores it (TitleIgnored() after Make).
-    void SetMenuTitle(const std::string& Title) { FInput.Options.Title = Title; }
-    const std::string& MenuTitle() const { return FInput.Options.Title; }
+    // After Make: a title was asked for, but stock firmware shows its own.
     bool TitleIgnored() const { return !FInput.Options.Title.empty() && !FTitleWritten; }
-    bool SameHalf() const { return FInput.Options.SameHalf; }
 
     // Where LoadChunk finds firmware and built-in programs; without one, the
     // machine's built-in chunks.
     const TChunkSource& ChunkSource() const;
     void SetChunkSource(std::shared_ptr<const TChunkSource> Source) { FChunks = std::move(Source); }
-
-    uint32_t GameCount() const { return uint32_t(FInput.Games.size()); }
-    const TGameInfo& GameInfo(uint32_t Index) const { return FInput.Games.at(Index); }
 
     // Every file the last Clear, AddGame and Make calls read (games and
     // firmware chunks), so a front end never writes its output over one.
@@ -103,7 +66,6 @@ public:
     void AddResourceGame(const std::vector<uint8_t>& Stream, const std::string& Name,
                          uint32_t Number, bool Visible, uint32_t PrgSize, uint32_t ChrSize,
                          uint8_t Mirroring, uint16_t Mapper);
-    TGameInfo& GameInfo(uint32_t Index) { return FInput.Games.at(Index); }
 
     // --- Chunks and placement (the image primitives are TImageBuilder's) ---
 
@@ -128,7 +90,6 @@ public:
 
 private:
     void Log(const std::string& Text);
-    void RunProfile();
     void ComputeSpaceUsed();
     void ReadGameData();
     void WriteMenuTitle();

@@ -1,17 +1,16 @@
 #include "builder/SplitHalves.h"
 
 #include "base/Error.h"
-#include "builder/Romloom.h"
 
 bool InDifferentHalves(uint32_t Half, uint32_t PrgAddr, uint32_t ChrAddr, uint32_t ChrSize) {
     return Half != 0 && ChrSize != 0 && PrgAddr / Half != ChrAddr / Half;
 }
 
-std::vector<uint32_t> SplitHalfGames(const TRomloom& Rom) {
+std::vector<uint32_t> SplitHalfGames(const TImageInput& Input) {
     std::vector<uint32_t> Split;
-    uint32_t Half = Rom.SharedLineHalf();
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo& Game = Rom.GameInfo(i);
+    uint32_t Half = Input.Machine.SharedLineHalf;
+    for (uint32_t i = 0; i < Input.Games.size(); ++i) {
+        const TGameInfo& Game = Input.Games[i];
         if (InDifferentHalves(Half, Game.PrgAddr, Game.ChrAddr, Game.ChrSize))
             Split.push_back(i);
     }
@@ -34,8 +33,8 @@ std::string SplitHalfText(uint32_t Half) {
                   Half >> 20);
 }
 
-std::string SplitHalfWarning(const TRomloom& Rom, uint32_t Index) {
-    return Who(Rom.GameInfo(Index)) + ": " + SplitHalfText(Rom.SharedLineHalf());
+std::string SplitHalfWarning(const TImageInput& Input, uint32_t Index) {
+    return Who(Input.Games[Index]) + ": " + SplitHalfText(Input.Machine.SharedLineHalf);
 }
 
 std::string SplitHalfSummaryText(uint32_t Half, const std::vector<std::string>& Who) {
@@ -53,9 +52,9 @@ std::string SplitHalfSummaryText(uint32_t Half, const std::vector<std::string>& 
                   Games.c_str(), Half >> 20, One ? "it" : "them", Names.c_str());
 }
 
-std::string SplitHalfSummary(const TRomloom& Rom) {
+std::string SplitHalfSummary(const TImageInput& Input) {
     std::vector<std::string> Names;
-    for (uint32_t Index : SplitHalfGames(Rom))
-        Names.push_back(Who(Rom.GameInfo(Index)));
-    return SplitHalfSummaryText(Rom.SharedLineHalf(), Names);
+    for (uint32_t Index : SplitHalfGames(Input))
+        Names.push_back(Who(Input.Games[Index]));
+    return SplitHalfSummaryText(Input.Machine.SharedLineHalf, Names);
 }

@@ -26,8 +26,8 @@ json WindowsJson(const TRomloom& Rom) {
 
 json GamesJson(const TRomloom& Rom) {
     json Games = json::array();
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo& Game = Rom.GameInfo(i);
+    for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+        const TGameInfo& Game = Rom.Input().Games[i];
         json Entry = {{"index", i}, {"number", Game.Number}};
         if (!Game.FileName.empty())
             Entry["file"] = Game.FileName;

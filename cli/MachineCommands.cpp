@@ -79,7 +79,7 @@ json MachineJson(const TMachineInfo& Machine, size_t Position) {
             {"max_games", Machine.MaxGames},
             {"support_flags", Machine.SupportFlags},
             {"supported_mappers", Machine.SupportedMappers},
-            {"name_chars", Rom.GetGameNameChars()},
+            {"name_chars", Rom.Input().Machine.NameChars},
             {"notes", Machine.Notes},
             {"rom_size", Machine.RomSize},
             {"chunks", Chunks},
@@ -136,7 +136,7 @@ void RunInfo(uint32_t Number, bool Json) {
     PrintOut("Number / prefix:   %u / %s\n", Machine.Number, Machine.Prefix);
     PrintOut("Max games:         %u\n", Machine.MaxGames);
     PrintOut("Supported mappers: %s\n", Machine.SupportedMappers);
-    PrintOut("Name characters:   %s\n", Rom.GetGameNameChars().c_str());
+    PrintOut("Name characters:   %s\n", Rom.Input().Machine.NameChars.c_str());
     PrintOut("Menu options:      %s\n", SupportedOptions(Machine.SupportFlags).c_str());
     PrintOut("ROM size:          %s bytes\n", Grouped(Machine.RomSize).c_str());
     if (const TFlashChip* Chip = FindFlashChip(Number))

@@ -1,6 +1,6 @@
 # Turns the committed data files into a C++ source that the chunk store reads.
 #   data/pictures/NAME.jpg       -> chunk NAME (e.g. M01_IMAGE)
-#   data/testprog/testprog.bin   -> chunks M03_TEST, M06_TEST, M11_TEST, M12_TEST, M13_TEST, M18_TEST
+#   data/testprog/testprog.bin   -> chunk TESTPROG (each machine's Mnn_TEST with a test program)
 #   data/openmenu/NAME.bin       -> chunk NAME (our open menu standing in for firmware chunks)
 
 set(ROMLOOM_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedChunksRun.cmake)
@@ -17,9 +17,7 @@ function(romloom_embedded_chunks OUT_VAR)
   endforeach()
   set(testprog ${data}/testprog/testprog.bin)
   if(EXISTS ${testprog})
-    foreach(prefix M03 M06 M11 M12 M13 M18)
-      list(APPEND entries "${prefix}_TEST=${testprog}")
-    endforeach()
+    list(APPEND entries "TESTPROG=${testprog}")
     list(APPEND inputs ${testprog})
   endif()
   file(GLOB menus CONFIGURE_DEPENDS ${data}/openmenu/*.bin)

@@ -24,6 +24,11 @@ struct TFirmwareCheck {
 // whole flash; only bytes inside the machine's firmware chunks are read.
 std::vector<TFirmwareCheck> CheckFirmware(uint32_t Machine, std::span<const uint8_t> Flash);
 
+// The same checks on the machine's firmware chunks each on its own: Chunks[i]
+// holds its i-th chunk, and an empty one reads as erased flash.
+std::vector<TFirmwareCheck> CheckFirmwareChunks(uint32_t Machine,
+                                                const std::vector<std::vector<uint8_t>>& Chunks);
+
 // The checks of the firmware part of a built image: those of CheckFirmware
 // and "firmware content", which fails where most of the firmware chunks look
 // like random data (patched sites pass on any bytes under the patch).

@@ -112,14 +112,14 @@ int32_t ListOption(TFuzzInput& In) {
 
 void Configure(TFuzzInput& In, TRomloom& Rom, const fs::path& Folder) {
     uint8_t Flags = In.Byte();
-    Rom.SetHackNoMenuMusic(Flags & 0x02);
-    Rom.SetHackNoMenuBackground(Flags & 0x04);
-    Rom.SetHackNoMenuGameNumbers(Flags & 0x08);
-    Rom.SetHackNoMenuTitle(Flags & 0x10);
-    Rom.SetHackMenuGameListX(ListOption(In));
-    Rom.SetHackMenuGameListY(ListOption(In));
-    Rom.SetHackMenuGameListW(ListOption(In));
-    Rom.SetHackMenuGameListH(ListOption(In));
+    Rom.Input().Options.NoMusic = Flags & 0x02;
+    Rom.Input().Options.NoBackground = Flags & 0x04;
+    Rom.Input().Options.NoNumbers = Flags & 0x08;
+    Rom.Input().Options.NoTitle = Flags & 0x10;
+    Rom.Input().Options.ListX = ListOption(In);
+    Rom.Input().Options.ListY = ListOption(In);
+    Rom.Input().Options.ListW = ListOption(In);
+    Rom.Input().Options.ListH = ListOption(In);
     Rom.SetChunkSource(std::make_shared<TChunkStore>(TChunkStore({Folder})));
 }
 
@@ -131,7 +131,7 @@ void AddGames(TFuzzInput& In, TRomloom& Rom, const fs::path& Folder) {
     uint8_t Choice = In.Byte();
     bool Many = (Choice & 0x3F) == 0x3F;
     size_t Count =
-        Many ? In.Word() % (Rom.GetMaxGameCount() + 2) : (Choice & 0x3F) % (MaxGames + 1);
+        Many ? In.Word() % (Rom.Input().Machine.MaxGames + 2) : (Choice & 0x3F) % (MaxGames + 1);
     std::vector<fs::path> Files;
     size_t FirstSize = 0;
     for (size_t i = 0; i < Count; ++i) {
@@ -141,10 +141,10 @@ void AddGames(TFuzzInput& In, TRomloom& Rom, const fs::path& Folder) {
         WriteFile(Files.back(), Bytes);
     }
     if ((Choice & 0x80) && !Files.empty() && FirstSize <= MaxRepeatedGame)
-        Files.resize(Rom.GetMaxGameCount() + ((Choice & 0x40) ? 0 : 1), Files.front());
+        Files.resize(Rom.Input().Machine.MaxGames + ((Choice & 0x40) ? 0 : 1), Files.front());
     for (size_t i = 0; i < Files.size(); ++i) {
         std::string Name = In.Text(In.Byte() % 40);
-        Rom.AddGame(Files[i], MakeMenuName(Rom, BaseName(Name), uint32_t(i + 1)));
+        Rom.AddGame(Files[i], MakeMenuName(Rom.Input(), BaseName(Name), uint32_t(i + 1)));
     }
 }
 
@@ -165,9 +165,9 @@ void ReadBack(TFuzzInput& In, const TRomloom& Rom, std::vector<uint8_t>& Image,
         std::fprintf(stderr, "%s\n", Error.what());
         Require(false, "a built image reads back");
     }
-    Require(Contents.Games.size() == Rom.GameCount(), "every registered game reads back");
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo& Built = Rom.GameInfo(i);
+    Require(Contents.Games.size() == Rom.Input().Games.size(), "every registered game reads back");
+    for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+        const TGameInfo& Built = Rom.Input().Games[i];
         const TImageGame& Read = Contents.Games[i];
         Require(Read.Name == Built.Name && Read.Number == Built.Number &&
                     Read.PrgSize == Built.PrgSize && Read.ChrSize == Built.ChrSize &&
@@ -248,8 +248,8 @@ void Build(TFuzzInput& In, const TMachineInfo& Machine, bool Header) {
         Require(Rom.RomSpaceUsed() == SpaceBefore, "a failed build keeps the space used");
         return;
     }
-    Trace(Machine, Format("%zu-byte image, %u games, %.2f%% used", Image.size(), Rom.GameCount(),
-                          Rom.RomSpaceUsed()));
+    Trace(Machine, Format("%zu-byte image, %zu games, %.2f%% used", Image.size(),
+                          Rom.Input().Games.size(), Rom.RomSpaceUsed()));
     Require(Image.size() == Machine.RomSize + (Header ? 16u : 0u),
             "the image is exactly the machine's ROM size");
     Require(Rom.RomSpaceUsed() >= 0.0 && Rom.RomSpaceUsed() <= 100.0, "space used is a percentage");

@@ -51,10 +51,10 @@ void CheckRegistration(const TNesGame& Game) {
         Rom.RegisterGame(Game, "FUZZ", 0, true);
     } catch (const TRomloomError&) {
         Require(!Game.HoldsAnnouncedData(), "only a short game fails to register");
-        Require(Rom.GameCount() == 0, "a failed registration leaves the table as it was");
+        Require(Rom.Input().Games.size() == 0, "a failed registration leaves the table as it was");
         return;
     }
-    const TGameInfo& Info = Rom.GameInfo(0);
+    const TGameInfo& Info = Rom.Input().Games[0];
     Require(Info.PrgSize == Game.PrgSize() && Info.ChrSize == Game.ChrSize(), "registered sizes");
     std::vector<uint8_t> Prg(Info.PrgSize), Chr(Info.ChrSize);
     Info.Source.ReadData(Prg, Chr);

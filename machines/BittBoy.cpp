@@ -48,7 +48,7 @@ void BlankMenuTables(TRomloom& Rom) {
 
 // The list's two sprite columns follow X; the byte arithmetic wraps.
 void PlaceCursor(TRomloom& Rom) {
-    if (int32_t X = Rom.HackMenuGameListX(); X >= 0) {
+    if (int32_t X = Rom.Input().Options.ListX; X >= 0) {
         Rom.PutByte(0x7D501, uint8_t(8 * (X - 2) + 4));
         Rom.PutByte(0x7D509, uint8_t(8 * (X - 2) + 4 + 8));
     }
@@ -73,8 +73,8 @@ constexpr TOptionSites Sites = {.NoMusic = NoMusic,
 
 void WriteGameRecords11(TRomloom& Rom, uint32_t TableBase, uint32_t TableAddr, uint32_t RecordBase,
                         uint32_t RecordAddr) {
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo& Game = Rom.GameInfo(i);
+    for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+        const TGameInfo& Game = Rom.Input().Games[i];
         Rom.PutWord(EntryOffset(TableBase, TableAddr, 2, i), uint16_t(RecordAddr + RecordSize * i));
         uint32_t r = EntryOffset(RecordBase, RecordAddr, RecordSize, i);
         uint8_t PrgCode = 0, ChrCode = 0, Mode = 0;
@@ -107,7 +107,7 @@ void MakeM09(TRomloom& Rom) {
     Rom.StoreGameData();
     Rom.WriteNameTable(NameTable, NameBase, FirstName);
     WriteGameRecords11(Rom, TablesBase, PointerAddr, TablesBase, RecordAddr);
-    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
+    Rom.PutWord(GameCountWord, uint16_t(Rom.Input().Games.size()));
     for (uint32_t At : FixedNops)
         WriteNops(Rom, At, 3, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, Glyphs, 1);

@@ -51,6 +51,12 @@ const TMachine* FindMachine(uint32_t Number) {
     return nullptr;
 }
 
+const TMachine& RequireMachine(uint32_t Number) {
+    if (const TMachine* Machine = FindMachine(Number))
+        return *Machine;
+    Fail("machine %u is not one of the supported machines", Number);
+}
+
 const TMachine& UnknownMachine() {
     return Unknown;
 }

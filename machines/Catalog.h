@@ -20,6 +20,10 @@ std::span<const TMachine> Machines();
 // The machine with this number, or nullptr.
 const TMachine* FindMachine(uint32_t Number);
 
+// The machine with this number; fails with "machine N is not one of the
+// supported machines" for any other number.
+const TMachine& RequireMachine(uint32_t Number);
+
 // The answers for a machine number outside the catalog.
 const TMachine& UnknownMachine();
 

@@ -81,7 +81,7 @@ void MakeM08(TRomloom& Rom) {
     Rom.FillRange(SecondRecords, 0xE1C, 0xFF);
     Rom.StoreGameData();
     Rom.WriteNameTable(NameEntries, NameBase, FirstName);
-    int32_t Count = int32_t(Rom.GameCount());
+    int32_t Count = int32_t(Rom.Input().Games.size());
     WriteGameRecords12(Rom, 0, std::min(Count, FirstGroupSize), PointerBase, FirstPointerAddr,
                        PointerBase, FirstRecordAddr);
     if (Count > FirstGroupSize)

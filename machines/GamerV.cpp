@@ -69,9 +69,9 @@ void MakeM10(TRomloom& Rom) {
     Rom.FillRange(Records, 0xBA0, 0xFF);
     Rom.StoreGameData();
     Rom.WriteNameTable(NameEntries, TablesBase, FirstName);
-    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), TablesBase, PointerAddr, TablesBase,
-                       RecordAddr);
-    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
+    WriteGameRecords12(Rom, 0, int32_t(Rom.Input().Games.size()), TablesBase, PointerAddr,
+                       TablesBase, RecordAddr);
+    Rom.PutWord(GameCountWord, uint16_t(Rom.Input().Games.size()));
     for (uint32_t At : FixedNops)
         WriteNops(Rom, At, 3, XorOpcode);
     WriteOptionSites(Rom, Sites);

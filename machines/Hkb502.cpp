@@ -93,8 +93,8 @@ uint8_t ChrSizeCode9(uint32_t ChrSize) {
 }
 
 void WriteGameRecords9(TRomloom& Rom, uint32_t RecordOffset, uint32_t IndexOffset) {
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo& Game = Rom.GameInfo(i);
+    for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+        const TGameInfo& Game = Rom.Input().Games[i];
         uint32_t r = EntryOffset(RecordOffset, 0, 9, i);
         uint8_t c = uint8_t(Game.PrgAddr >> 13);
         const TPrgRow* Prg = nullptr;
@@ -119,8 +119,8 @@ void WriteGameRecords9(TRomloom& Rom, uint32_t RecordOffset, uint32_t IndexOffse
 
 void WriteNameList(TRomloom& Rom, uint32_t ListOffset) {
     uint64_t Used = 0;
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const std::string& Name = Rom.GameInfo(i).Name;
+    for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+        const std::string& Name = Rom.Input().Games[i].Name;
         if (Used + Name.size() + 1 > Rom.MaxGameNameSize())
             ForGame(i, [] { Fail("not enough room to store game name"); });
         if (uint64_t{ListOffset} + Used + Name.size() + 1 > 0xFFFFFFFF)
@@ -143,7 +143,7 @@ void MakeM14(TRomloom& Rom) {
     Rom.StoreGameData();
     WriteNameList(Rom, NameList);
     WriteGameRecords9(Rom, Records, IndexTable);
-    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
+    Rom.PutWord(GameCountWord, uint16_t(Rom.Input().Games.size()));
     Rom.PutByte(0x7D676, 0x01);
     WriteNops(Rom, FixedNops[0], 3, PlainOpcode); // 0x7D6BA to 0x7D6BC stay as they are
     WriteNops(Rom, FixedNops[1], 2, PlainOpcode);

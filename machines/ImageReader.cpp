@@ -34,9 +34,7 @@ std::span<const uint8_t> TImageView::Bytes(uint64_t Offset, uint64_t Count,
 namespace {
 
 TImageContents ReadAs(uint32_t Machine, std::span<const uint8_t> Image) {
-    const TMachineInfo* Info = FindMachine(Machine);
-    if (!Info)
-        Fail("machine %u is not one of the supported machines", Machine);
+    const TMachineInfo* Info = &RequireMachine(Machine);
     TImageContents Contents;
     Contents.Machine = Machine;
     Contents.RomSize = Info->RomSize;

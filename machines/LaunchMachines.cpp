@@ -118,7 +118,7 @@ void MakeLaunchMachine(TRomloom& Rom, const TLaunchMachine& M) {
     Rom.StoreGameData();
     Rom.WriteNameTable(NameTable, MenuBase, M.FirstName);
     WriteLaunchRecords(Rom, MenuBase, M.PointerAddr, MenuBase, M.RecordAddr);
-    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount() - 1));
+    Rom.PutWord(GameCountWord, uint16_t(Rom.Input().Games.size() - 1));
     InstallGlyphs(Rom, CharMap, Patterns, Glyphs, 1);
     WriteOptionSites(Rom, M.Sites);
 }

@@ -11,8 +11,9 @@
 // entries: a second Make without Clear, or games registered past the limit,
 // would otherwise run one table into the next.
 inline void RequireTableRoom(const TRomloom& Rom, uint32_t Entries) {
-    if (Rom.GameCount() > Entries)
-        Fail("%u games do not fit the menu tables, which hold %u", Rom.GameCount(), Entries);
+    if (Rom.Input().Games.size() > Entries)
+        Fail("%zu games do not fit the menu tables, which hold %u", Rom.Input().Games.size(),
+             Entries);
 }
 
 // Base + Addr + Size * Index, the offset of entry Index of a table of

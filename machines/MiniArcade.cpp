@@ -102,10 +102,10 @@ void MakeMiniArcade(TRomloom& Rom, const TMiniArcade& M) {
     Rom.FillRange(Records, 0xB40, 0xFF);
     Rom.StoreGameData();
     Rom.WriteNameTable(NameEntries, NameBase, FirstName);
-    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), TablesBase, PointerAddr, TablesBase,
-                       RecordAddr);
+    WriteGameRecords12(Rom, 0, int32_t(Rom.Input().Games.size()), TablesBase, PointerAddr,
+                       TablesBase, RecordAddr);
     CopyBankHeads(Rom, 0x70000, 0xEF9A);
-    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
+    Rom.PutWord(GameCountWord, uint16_t(Rom.Input().Games.size()));
     InstallGlyphs(Rom, M.CharMap, Patterns, M.Glyphs, 0);
     WriteOptionSites(Rom, M.Sites);
     if (M.CodePatch)

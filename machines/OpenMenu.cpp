@@ -124,24 +124,24 @@ std::optional<std::string> ReadOpenMenuTitle(uint32_t Machine, std::span<const u
 std::string TitleIgnoredReason(const TRomloom& Rom) {
     if (!Rom.TitleIgnored())
         return {};
-    const TMachineInfo* Info = FindMachine(Rom.Machine());
+    const TMachineInfo* Info = FindMachine(Rom.Input().Machine.Number);
     return std::string("the image carries the firmware of ") +
            (Info ? Info->DisplayName : "the machine") + ", whose menu shows its own title";
 }
 
 std::string MenuTitleWarning(const TRomloom& Rom) {
-    if (Rom.MenuTitle().empty() || Rom.TitleIgnored() ||
+    if (Rom.Input().Options.Title.empty() || Rom.TitleIgnored() ||
         TitleHidden(Rom.Input().Options, Rom.Input().Machine))
         return {};
-    TMenuTitle Title = OpenMenuTitle(Rom.MenuTitle(), Rom.GetGameNameChars());
+    TMenuTitle Title = OpenMenuTitle(Rom.Input().Options.Title, Rom.Input().Machine.NameChars);
     return Title.LeftOut.empty() ? std::string() : LeftOutWarning(Title.LeftOut, "title");
 }
 
 std::string MenuTitleCutWarning(const TRomloom& Rom) {
-    if (Rom.MenuTitle().empty() || Rom.TitleIgnored() ||
+    if (Rom.Input().Options.Title.empty() || Rom.TitleIgnored() ||
         TitleHidden(Rom.Input().Options, Rom.Input().Machine))
         return {};
-    TMenuTitle Title = OpenMenuTitle(Rom.MenuTitle(), Rom.GetGameNameChars());
+    TMenuTitle Title = OpenMenuTitle(Rom.Input().Options.Title, Rom.Input().Machine.NameChars);
     if (Title.Length <= Title.Text.size())
         return {};
     return Format("the menu shows %zu of the title's %zu characters: \"%s\"", Title.Text.size(),
@@ -156,10 +156,21 @@ std::string OpenMenuNotice(uint32_t Machine) {
 }
 
 namespace {
+// Every machine with a test program runs the same one, built in once.
+constexpr const char* TestProgramChunk = "TESTPROG";
+
+bool IsTestProgramChunk(const std::string& Name) {
+    for (const TMachineInfo& Machine : Machines())
+        if (Machine.HasTestProgram && Name == TestChunkName(Machine.Number))
+            return true;
+    return false;
+}
+
 class TBuiltInChunks : public TChunkSource {
 public:
     std::optional<TChunkLocation> Locate(const std::string& Name) const override {
-        std::span<const uint8_t> Data = BuiltInChunk(Name);
+        std::span<const uint8_t> Data =
+            BuiltInChunk(IsTestProgramChunk(Name) ? std::string(TestProgramChunk) : Name);
         if (Data.empty() || (IsFirmwareChunk(Name) && !IsOpenMenuChunk(Name)))
             return std::nullopt;
         TChunkLocation Location;

@@ -96,28 +96,28 @@ void AddCodeSites(TFirmwareLayout& Layout, const char* What, std::span<const TSi
 } // namespace
 
 void WriteOptionSites(TRomloom& Rom, const TOptionSites& Sites) {
-    if (Rom.HackNoMenuMusic())
+    if (Rom.Input().Options.NoMusic)
         WriteSites(Rom, Sites.NoMusic, Sites.Encode);
-    if (Rom.HackNoMenuBackground())
+    if (Rom.Input().Options.NoBackground)
         WriteSites(Rom, Sites.NoBackground, Sites.Encode);
-    if (Rom.HackNoMenuGameNumbers())
+    if (Rom.Input().Options.NoNumbers)
         WriteSites(Rom, Sites.NoNumbers, Sites.Encode);
     if (Sites.ListX)
-        Rom.PutOptionByte(Sites.ListX, Rom.HackMenuGameListX());
+        Rom.PutOptionByte(Sites.ListX, Rom.Input().Options.ListX);
     if (Sites.ListY)
-        Rom.PutOptionByte(Sites.ListY, Rom.HackMenuGameListY());
-    if (int32_t H = Rom.HackMenuGameListH(); Sites.ListH && H >= 0) {
+        Rom.PutOptionByte(Sites.ListY, Rom.Input().Options.ListY);
+    if (int32_t H = Rom.Input().Options.ListH; Sites.ListH && H >= 0) {
         Rom.PutByte(Sites.ListH, uint8_t(H));
         if (Sites.HeightDoubled)
             Rom.PutByte(Sites.HeightDoubled, uint8_t(2 * H));
     }
-    if (int32_t W = Rom.HackMenuGameListW(); W >= 0) {
+    if (int32_t W = Rom.Input().Options.ListW; W >= 0) {
         for (uint32_t At : Sites.ListW)
             Rom.PutByte(At, uint8_t(W));
         for (uint32_t At : Sites.WidthGaps)
             Rom.PutByte(At, uint8_t(0x20 - W));
     }
-    if (Rom.HackNoMenuTitle())
+    if (Rom.Input().Options.NoTitle)
         WriteSites(Rom, Sites.NoTitle, Sites.Encode);
     if (Sites.After)
         Sites.After(Rom);

@@ -6,9 +6,7 @@
 #include "machines/OpenMenu.h"
 
 TProfile FindProfile(uint32_t Machine) {
-    if (const TMachine* Found = FindMachine(Machine))
-        return Found->Make;
-    Fail("machine %u is not one of the supported machines", Machine);
+    return RequireMachine(Machine).Make;
 }
 
 TBuildMachine BuildMachine(uint32_t Number) {

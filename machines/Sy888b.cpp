@@ -59,9 +59,9 @@ void MakeM04(TRomloom& Rom) {
     Rom.FillRange(0x6D471, 0x9EB, 0xFF); // own pointers and records
     Rom.StoreGameData();
     Rom.WriteNameTable(NameEntries, TablesBase, FirstName);
-    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), TablesBase, PointerAddr, TablesBase,
-                       RecordAddr);
-    Rom.PutWord(GameCountWord, uint16_t(Rom.GameCount()));
+    WriteGameRecords12(Rom, 0, int32_t(Rom.Input().Games.size()), TablesBase, PointerAddr,
+                       TablesBase, RecordAddr);
+    Rom.PutWord(GameCountWord, uint16_t(Rom.Input().Games.size()));
     WriteInstructions(Rom, CodePatch, PlainOpcode);
     InstallGlyphs(Rom, CharMap, Patterns, ExtraGlyphsOnF4, 2);
     WriteOptionSites(Rom, Sites);

@@ -95,9 +95,9 @@ void MakeSingleWindow(TRomloom& Rom, const TSingleWindow& M) {
     FillRanges(Rom, M.Fills);
     Rom.StoreGameData();
     Rom.WriteNameTable(M.NameEntries, M.TableBase, M.FirstName);
-    WriteGameRecords12(Rom, 0, int32_t(Rom.GameCount()), int32_t(M.TableBase),
+    WriteGameRecords12(Rom, 0, int32_t(Rom.Input().Games.size()), int32_t(M.TableBase),
                        int32_t(M.PointerAddr), int32_t(M.TableBase), int32_t(M.RecordAddr));
-    Rom.PutWord(M.GameCountWord, uint16_t(Rom.GameCount()));
+    Rom.PutWord(M.GameCountWord, uint16_t(Rom.Input().Games.size()));
     WriteInstructions(Rom, M.CodePatch, PlainOpcode);
     InstallGlyphs(Rom, M.CharMap, M.Patterns, M.Glyphs, 3);
 }

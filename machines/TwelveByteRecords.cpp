@@ -88,7 +88,7 @@ void CheckMapperMode(uint8_t Mode, uint32_t Game) {
 void WriteGameRecords12(TRomloom& Rom, int32_t FirstGame, int32_t Count, int32_t TableBase,
                         int32_t TableAddr, int32_t RecordBase, int32_t RecordAddr) {
     for (int32_t k = 0; k < Count; ++k) {
-        const TGameInfo& Game = Rom.GameInfo(uint32_t(FirstGame + k));
+        const TGameInfo& Game = Rom.Input().Games[uint32_t(FirstGame + k)];
         Rom.PutWord(uint32_t(TableBase + TableAddr + 2 * k), uint16_t(RecordAddr + RecordSize * k));
         uint32_t r = uint32_t(RecordBase + RecordAddr + RecordSize * k);
         uint8_t PrgCode = 0, ChrCode = 0, Mode = 0;

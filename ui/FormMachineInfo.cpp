@@ -8,6 +8,7 @@
 #include "machines/FlashChips.h"
 #include "machines/MameDrivers.h"
 #include "machines/OpenMenu.h"
+#include "platform/Paths.h"
 #include "ui/Notices.h"
 #include "ui/Window.h"
 
@@ -84,6 +85,15 @@ TFormMachineInfo::TFormMachineInfo(QWidget* Parent) : QDialog(Parent) {
         FImportAsked = true;
         accept();
     });
+    FButtonForget = new QPushButton("Forget firmware...", this);
+    FButtonForget->setObjectName("ButtonForgetFirmware");
+    FButtonForget->setToolTip("Move the imported firmware aside, so that the machine goes back "
+                              "to Romloom's open menu");
+    FButtonForget->setVisible(false);
+    connect(FButtonForget, &QPushButton::clicked, this, [this] {
+        FForgetAsked = true;
+        accept();
+    });
     FLimitReason = new QLabel(this);
     FLimitReason->setObjectName("LabelGameLimitReason");
     FLimitReason->setWordWrap(false);
@@ -112,6 +122,10 @@ void TFormMachineInfo::FitSize() {
     FButtonImport->adjustSize();
     FButtonImport->setGeometry(Margin, Height - Margin - ButtonSize.height(),
                                std::max(FButtonImport->width(), 110), ButtonSize.height());
+    FButtonForget->adjustSize();
+    FButtonForget->setGeometry(FButtonImport->geometry().right() + 6,
+                               Height - Margin - ButtonSize.height(),
+                               std::max(FButtonForget->width(), 110), ButtonSize.height());
     setFixedSize(Width, Height);
 }
 
@@ -174,17 +188,25 @@ QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
 void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
     const TMachineInfo& Shown = Info ? *Info : UnknownMachine();
-    SetText(1, QString::number(Rom.GetMaxGameCount()));
+    SetText(1, QString::number(Rom.Input().Machine.MaxGames));
     SetText(3, QString::fromUtf8(Shown.SupportedMappers));
-    SetText(5, QString::fromStdString(Rom.GetGameNameChars()));
+    SetText(5, QString::fromStdString(Rom.Input().Machine.NameChars));
     SetText(7, QString::fromUtf8(Shown.Notes));
     SetText(9, FirmwareText(Rom, Machine));
-    FLimitReason->setText(GameLimitReason(Machine, uint32_t(Rom.GetMaxGameCount())));
+    FLimitReason->setText(GameLimitReason(Machine, uint32_t(Rom.Input().Machine.MaxGames)));
     // Import is offered until the machine's own firmware is found whole;
     // imported firmware replaces the open menu standing in for it.
     bool Missing =
         Info && MachineFirmwareState(Machine, Rom.ChunkSource()).Kind != TFirmwareKind::Ready;
     FButtonImport->setVisible(Missing);
+    // Forget is offered where the user's own folder holds a chunk of the machine.
+    bool Imported = false;
+    std::filesystem::path Own = TChunkStore::UserFirmwareFolder();
+    if (Info)
+        for (const TChunkStatus& Chunk : FirmwareStatus(Machine, Rom.ChunkSource()))
+            Imported =
+                Imported || (Chunk.Present && PathFromUtf8(Chunk.Origin).parent_path() == Own);
+    FButtonForget->setVisible(Imported);
     const TMameDriver* Driver = FindMameDriver(Machine);
     SetText(11, Driver && Driver->Driver
                     ? QString("%1 (driver status: %2)")

@@ -34,6 +34,8 @@ public:
 
     // The user pressed "Import firmware...": the dialog closed for the import.
     bool ImportAsked() const { return FImportAsked; }
+    // The user pressed "Forget firmware...": the dialog closed for it.
+    bool ForgetAsked() const { return FForgetAsked; }
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -43,6 +45,8 @@ private:
     std::array<QLabel*, 14> FLabels{};
     QPushButton* FButtonClose = nullptr;
     QPushButton* FButtonImport = nullptr;
+    QPushButton* FButtonForget = nullptr;
+    bool FForgetAsked = false;
     QLabel* FLimitReason = nullptr;
     bool FImportAsked = false;
     void SetText(int Label, const QString& Text);

@@ -247,6 +247,7 @@ private:
     void RemoveMameFolder();
     void OfferFirmwareImport(uint32_t Machine, const char* Command);
     void ImportFirmware(uint32_t Machine, const char* Command);
+    void ForgetImportedFirmware(uint32_t Machine);
     QString FirmwareState(uint32_t Machine) const;
     bool RefreshMachineEntries();
     bool RefreshFirmware();

@@ -52,7 +52,7 @@ TBuildInput TFormMain::BuildInput(bool NesHeader) const {
     TBuildInput Input;
     Input.Machine = uint32_t(FMachine);
     Input.Chunks = FChunks;
-    Input.Options = MenuOptionsOf(*FRomloom);
+    Input.Options = FRomloom->Input().Options;
     Input.Header = NesHeader;
     Input.Games = ListViewGames->Model()->BuildGames();
     return Input;

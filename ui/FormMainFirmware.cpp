@@ -150,8 +150,8 @@ void TFormMain::ShowMachineEntryTip() {
 TQuestion TFormMain::SwapBackQuestion(const TDumpReport& Report, const QString& Name) {
     TQuestion Question;
     Question.Caption = AppTitle;
-    Question.Text = Diagnosis(Report, Name) +
-                    "\n\nImport it with the two bytes of every word swapped back?";
+    Question.Text =
+        Diagnosis(Report, Name) + "\n\nImport it with the two bytes of every word swapped back?";
     Question.Details = CheckDetails(Report);
     return Question;
 }
@@ -221,4 +221,29 @@ void TFormMain::ImportFirmware(uint32_t Machine, const char* Command) {
         Command ? QString("\n\nPress %1 again to build the image.").arg(Command) : QString();
     FDesktop.ShowInformation(this, QString("The firmware of %1 has been imported into %2.%3%4")
                                        .arg(Name, Native(Folder), Kept, Next));
+}
+
+// The imported set goes aside into a dated folder, after the user says so.
+void TFormMain::ForgetImportedFirmware(uint32_t Machine) {
+    QString Name = QString::fromUtf8(FindMachine(Machine)->DisplayName);
+    std::filesystem::path Folder = TChunkStore::UserFirmwareFolder();
+    QString Where = QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(Folder)));
+    TQuestion Question;
+    Question.Caption = AppTitle;
+    Question.Text = QString("Forget the firmware of %1 imported into %2?\n\nIt is moved aside "
+                            "into a dated folder there, and the machine goes back to %3.")
+                        .arg(Name, Where,
+                             HasOpenMenu(Machine) ? QString("Romloom's open menu")
+                                                  : QString("needing its firmware"));
+    Question.DefaultNo = true;
+    if (!FDesktop.Ask(this, Question))
+        return;
+    std::filesystem::path Kept = ForgetFirmware(Machine, Folder);
+    RefreshFirmware();
+    FDesktop.ShowInformation(
+        this,
+        Kept.empty()
+            ? QString("%1 holds no firmware of %2.").arg(Where, Name)
+            : QString("The firmware of %1 was moved into %2.")
+                  .arg(Name, QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(Kept)))));
 }

@@ -55,7 +55,7 @@ void TFormMain::AddGameToList(const std::string& File, bool HasName, const std::
     TNesGame Game;
     Game.LoadFromFile(PathFromUtf8(File));
     TListItemData Row = TListItemData::Of(Game, File, HasName, Name);
-    Row.MenuName = FitMenuName(*FRomloom, Row.Game.Name, Row.Game.Chosen,
+    Row.MenuName = FitMenuName(FRomloom->Input(), Row.Game.Name, Row.Game.Chosen,
                                uint32_t(ListViewGames->RowCount() + 1))
                        .Text;
     ListViewGames->Model()->Append(std::move(Row));
@@ -66,8 +66,8 @@ void TFormMain::UpdateGameNames() {
     std::vector<std::string> Names;
     Names.reserve(size_t(Model.RowCount()));
     for (int i = 0; i < Model.RowCount(); ++i)
-        Names.push_back(FitMenuName(*FRomloom, Model.Row(i).Game.Name, Model.Row(i).Game.Chosen,
-                                    uint32_t(i + 1))
+        Names.push_back(FitMenuName(FRomloom->Input(), Model.Row(i).Game.Name,
+                                    Model.Row(i).Game.Chosen, uint32_t(i + 1))
                             .Text);
     ListViewGames->Model()->SetMenuNames(Names);
     // The numbers follow the rows' places.
@@ -149,7 +149,7 @@ void TFormMain::AddGameFiles(const std::vector<std::string>& Files) {
         ChangeList("Add", [&] {
             for (const std::string& File : ExpandFolders(Files, Problems)) {
                 // The list keeps what the machine takes; the rest is named below.
-                if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount()) {
+                if (int64_t(ListViewGames->RowCount()) >= FRomloom->Input().Machine.MaxGames) {
                     LeftOut << QDir::toNativeSeparators(QString::fromStdString(File));
                     continue;
                 }
@@ -171,7 +171,7 @@ void TFormMain::AddGameFiles(const std::vector<std::string>& Files) {
             this, AppTitle,
             QString("%1 takes at most %2 games: %3 left out:")
                     .arg(QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName))
-                    .arg(FRomloom->GetMaxGameCount())
+                    .arg(FRomloom->Input().Machine.MaxGames)
                     .arg(GamesWere(size_t(LeftOut.size()))) +
                 NamedLines(LeftOut));
 }
@@ -324,7 +324,7 @@ void TFormMain::ListViewGamesDblClick() {
 // line with the window's menu options and title, then a line per row.
 std::vector<std::string> TFormMain::ListFileLines(const std::filesystem::path& File) const {
     std::vector<std::string> Lines;
-    std::string Options = OptionsLine(MenuOptionsOf(*FRomloom));
+    std::string Options = OptionsLine(FRomloom->Input().Options);
     if (Options != OptionsLinePrefix)
         Lines.push_back(Options);
     std::vector<std::filesystem::path> Games;
@@ -380,7 +380,7 @@ void TFormMain::ToolButtonGameListLoadClick() {
 void TFormMain::LoadGameList(const QString& FileName) {
     QStringList Problems, OptionProblems;
     size_t LeftOut = 0;
-    uint32_t Limit = FRomloom->GetMaxGameCount();
+    uint32_t Limit = FRomloom->Input().Machine.MaxGames;
     Guarded([&] {
         ChangeList("Open List", [&] {
             // The list is replaced only once the whole file has been read, and
@@ -426,7 +426,7 @@ void TFormMain::LoadListEntry(const TGameListEntry& Entry, const std::string& Li
     // A name chosen in the list names its file, not a folder's games.
     bool Folder = Files.size() != 1 || Files[0] != Entry.FileName;
     for (const std::string& File : Files) {
-        if (int64_t(ListViewGames->RowCount()) >= FRomloom->GetMaxGameCount()) {
+        if (int64_t(ListViewGames->RowCount()) >= FRomloom->Input().Machine.MaxGames) {
             ++LeftOut;
             continue;
         }

@@ -3,6 +3,7 @@
 #include "ui/FormMain.h"
 
 #include "builder/MenuName.h"
+#include "builder/Romloom.h"
 #include "ui/Desktop.h"
 #include "ui/GameListPanel.h"
 #include "ui/GameListView.h"
@@ -176,7 +177,7 @@ void TFormMain::SortRows(int Column, Qt::SortOrder Order) {
     std::vector<std::string> Names;
     if (Column == ColumnName)
         for (const TListItemData& Data : Model.Rows())
-            Names.push_back(MenuSortKey(*FRomloom, Data.Game.Name, Data.Game.Chosen));
+            Names.push_back(MenuSortKey(FRomloom->Input(), Data.Game.Name, Data.Game.Chosen));
     auto Key = [&](int Row) -> std::tuple<uint64_t, std::string> {
         const TListItemData& Data = Model.Row(Row);
         switch (Column) {

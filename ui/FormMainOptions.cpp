@@ -87,52 +87,52 @@ void TFormMain::TakeListOptions(const TListOptions& Listed, const std::string& L
 }
 
 void TFormMain::ComboBoxHackMenuGameListXChange() {
-    FRomloom->SetHackMenuGameListX(ComboBoxHackMenuGameListX->currentIndex() - 1);
+    FRomloom->Input().Options.ListX = ComboBoxHackMenuGameListX->currentIndex() - 1;
     RefreshScreenPreview();
 }
 
 void TFormMain::ComboBoxHackMenuGameListYChange() {
-    FRomloom->SetHackMenuGameListY(ComboBoxHackMenuGameListY->currentIndex() - 1);
+    FRomloom->Input().Options.ListY = ComboBoxHackMenuGameListY->currentIndex() - 1;
     RefreshScreenPreview();
 }
 
 void TFormMain::ComboBoxHackMenuGameListWChange() {
     int Entry = ComboBoxHackMenuGameListW->currentIndex();
-    FRomloom->SetHackMenuGameListW(Entry != 0 ? Entry : -1);
+    FRomloom->Input().Options.ListW = Entry != 0 ? Entry : -1;
     UpdateGameNames();
 }
 
 void TFormMain::ComboBoxHackMenuGameListHChange() {
     int Entry = ComboBoxHackMenuGameListH->currentIndex();
-    FRomloom->SetHackMenuGameListH(Entry != 0 ? Entry : -1);
+    FRomloom->Input().Options.ListH = Entry != 0 ? Entry : -1;
     RefreshScreenPreview();
 }
 
 void TFormMain::CheckBoxHackNoMenuMusicClick() {
-    FRomloom->SetHackNoMenuMusic(CheckBoxHackNoMenuMusic->isChecked());
+    FRomloom->Input().Options.NoMusic = CheckBoxHackNoMenuMusic->isChecked();
 }
 
 void TFormMain::CheckBoxHackNoMenuBackgroundClick() {
-    FRomloom->SetHackNoMenuBackground(CheckBoxHackNoMenuBackground->isChecked());
+    FRomloom->Input().Options.NoBackground = CheckBoxHackNoMenuBackground->isChecked();
 }
 
 void TFormMain::CheckBoxHackNoMenuGameNumbersClick() {
-    FRomloom->SetHackNoMenuGameNumbers(CheckBoxHackNoMenuGameNumbers->isChecked());
+    FRomloom->Input().Options.NoNumbers = CheckBoxHackNoMenuGameNumbers->isChecked();
     UpdateGameNames();
 }
 
 void TFormMain::CheckBoxHackNoMenuTitleClick() {
-    FRomloom->SetHackNoMenuTitle(CheckBoxHackNoMenuTitle->isChecked());
+    FRomloom->Input().Options.NoTitle = CheckBoxHackNoMenuTitle->isChecked();
 }
 
 void TFormMain::CheckBoxSameHalfClick() {
-    FRomloom->SetSameHalf(CheckBoxSameHalf->isChecked());
+    FRomloom->Input().Options.SameHalf = CheckBoxSameHalf->isChecked();
     // Placement changes: the marks and the ROM space gauge with it.
     RefreshCheck();
 }
 
 void TFormMain::EditMenuTitleChange() {
-    FRomloom->SetMenuTitle(EditMenuTitle->text().toStdString());
+    FRomloom->Input().Options.Title = EditMenuTitle->text().toStdString();
 }
 
 void TFormMain::ButtonDefaultClick() {
@@ -150,7 +150,7 @@ void TFormMain::ButtonDefaultClick() {
 void TFormMain::UpdateControls() {
     int Rows = ListViewGames->RowCount();
     int Selected = ListViewGames->SelectedCount();
-    int64_t MaxGames = FRomloom ? FRomloom->GetMaxGameCount() : 0;
+    int64_t MaxGames = FRomloom ? FRomloom->Input().Machine.MaxGames : 0;
     ToolButtonGameAdd->setEnabled(Rows < MaxGames);
     MenuItemGameAdd->setEnabled(Rows < MaxGames);
     MenuItemGameAddFolder->setEnabled(Rows < MaxGames);
@@ -188,10 +188,10 @@ void TFormMain::ComboBoxMachineChange() {
     FollowMachineInOutput(Previous);
     ShowMachineEntryTip();
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
-    FRomloom->SetMachine(BuildMachine(uint32_t(FMachine)));
+    FRomloom->Input().Machine = BuildMachine(uint32_t(FMachine));
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
     SetListOptionTips();
-    EnableOptionControls(FRomloom->GetSupportFlags());
+    EnableOptionControls(FRomloom->Input().Machine.SupportFlags);
     // A picture that cannot be shown is reported, but the machine change
     // still finishes, so the window and the builder never disagree.
     QString PictureFailure;
@@ -269,6 +269,8 @@ void TFormMain::ButtonMachineInfoClick() {
     FDesktop.RunModal(Dialog);
     if (Dialog.ImportAsked())
         ImportFirmware(uint32_t(FMachine), nullptr);
+    else if (Dialog.ForgetAsked())
+        ForgetImportedFirmware(uint32_t(FMachine));
 }
 
 QString TFormMain::AboutText(const QString& Documentation) {

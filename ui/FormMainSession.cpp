@@ -185,7 +185,7 @@ void TFormMain::RestoreGameList() {
     QStringList Missing;
     AfterListChange([&] {
         // No more than the machine takes, as a loaded list.
-        TGameListFile Kept = ReadGameListFile(File, FRomloom->GetMaxGameCount());
+        TGameListFile Kept = ReadGameListFile(File, FRomloom->Input().Machine.MaxGames);
         for (const TGameListEntry& Entry : Kept.Entries) {
             QString Game = QString::fromStdString(Entry.FileName);
             std::error_code Failed;

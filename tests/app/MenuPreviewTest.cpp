@@ -41,10 +41,10 @@ const TListPlace BittBoyOwn{6, 6, 20, 10, true};
 
 TRomloom Builder(uint32_t Machine, int32_t X, int32_t Y, int32_t W, int32_t H) {
     TRomloom Rom(BuildMachine(Machine));
-    Rom.SetHackMenuGameListX(X);
-    Rom.SetHackMenuGameListY(Y);
-    Rom.SetHackMenuGameListW(W);
-    Rom.SetHackMenuGameListH(H);
+    Rom.Input().Options.ListX = X;
+    Rom.Input().Options.ListY = Y;
+    Rom.Input().Options.ListW = W;
+    Rom.Input().Options.ListH = H;
     return Rom;
 }
 
@@ -87,7 +87,8 @@ TEST(MenuPreview, FitsEachNameAsTheBuildDoesForItsNumber) {
     TMenuPreview Preview = MenuPreview(Rom, BittBoyOwn, Named(12));
     ASSERT_EQ(Preview.Lines.size(), 12u);
     for (size_t i = 0; i < Preview.Lines.size(); ++i)
-        EXPECT_EQ(Preview.Lines[i].Name, MakeMenuName(Rom, Named(12)[i].Name, uint32_t(i + 1)));
+        EXPECT_EQ(Preview.Lines[i].Name,
+                  MakeMenuName(Rom.Input(), Named(12)[i].Name, uint32_t(i + 1)));
     // Numbers stand right-aligned to the count's two digits; game 1's name,
     // fitted to 9 - 1 - 1 cells, then loses its last letter on the screen.
     EXPECT_EQ(Preview.Lines[0].Text, " 1 COMET ");
@@ -107,7 +108,7 @@ TEST(MenuPreview, FitsEachNameAsTheBuildDoesForItsNumber) {
     Preview = MenuPreview(Builder(8, 0, 0, 30, 1), BittBoyOwn, Jardin);
     EXPECT_EQ(Preview.Lines.at(0).Text, "1 JARDN LGANT");
 
-    Rom.SetHackNoMenuGameNumbers(true);
+    Rom.Input().Options.NoNumbers = true;
     Preview = MenuPreview(Rom, BittBoyOwn, Named(12));
     EXPECT_EQ(Preview.Lines[0].Number, "");
     EXPECT_EQ(Preview.Lines[0].Text, "COMET COU");
@@ -145,7 +146,7 @@ TEST(MenuPreview, IgnoresOptionsTheMachineDoesNotHonour) {
 
     TListPlace Sy889{5, 6, 22, 10, false};
     TRomloom Rom = Builder(4, 2, 3, 10, 4);
-    Rom.SetHackNoMenuGameNumbers(true);
+    Rom.Input().Options.NoNumbers = true;
     Preview = MenuPreview(Rom, Sy889, Named(2));
     EXPECT_EQ(Preview.Place.X, 5);
     EXPECT_EQ(Preview.Place.Y, 6);

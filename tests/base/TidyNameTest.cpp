@@ -50,14 +50,14 @@ TEST(TidyName, CleansCommonFileNames) {
 
 TEST(TidyName, TidiedNamesReachTheMenuAsUsersExpect) {
     TRomloom Rom(BuildMachine(0)); // A-Z, 0-9, space and '()-!.
-    EXPECT_EQ(MakeMenuName(Rom, TidyName("Super Tank (U) [!]"), 1), "SUPER TANK");
-    EXPECT_EQ(MakeMenuName(Rom, TidyName("Àccented Ñame"), 1), "ACCENTED NAME");
-    EXPECT_EQ(MakeMenuName(Rom, TidyName("Puzzle_Time"), 1), "PUZZLE TIME");
-    EXPECT_EQ(MakeMenuName(Rom, TidyName("Mario(U)Bros"), 1), "MARIO BROS");
-    EXPECT_EQ(MakeMenuName(Rom, TidyName("Caf\xC3(U)"), 1), "CAF");
+    EXPECT_EQ(MakeMenuName(Rom.Input(), TidyName("Super Tank (U) [!]"), 1), "SUPER TANK");
+    EXPECT_EQ(MakeMenuName(Rom.Input(), TidyName("Àccented Ñame"), 1), "ACCENTED NAME");
+    EXPECT_EQ(MakeMenuName(Rom.Input(), TidyName("Puzzle_Time"), 1), "PUZZLE TIME");
+    EXPECT_EQ(MakeMenuName(Rom.Input(), TidyName("Mario(U)Bros"), 1), "MARIO BROS");
+    EXPECT_EQ(MakeMenuName(Rom.Input(), TidyName("Caf\xC3(U)"), 1), "CAF");
     // Without tidying the names stay what they always were.
-    EXPECT_EQ(MakeMenuName(Rom, "Super Tank (U) [!]", 1), "SUPER TANK (U) !");
-    EXPECT_EQ(MakeMenuName(Rom, "Puzzle_Time", 1), "PUZZLETIME");
+    EXPECT_EQ(MakeMenuName(Rom.Input(), "Super Tank (U) [!]", 1), "SUPER TANK (U) !");
+    EXPECT_EQ(MakeMenuName(Rom.Input(), "Puzzle_Time", 1), "PUZZLETIME");
 }
 
 TEST(TidyName, IsIdempotent) {

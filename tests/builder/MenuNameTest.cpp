@@ -40,15 +40,15 @@ TEST(MenuName, FitsANameToTheCharactersAndLength) {
 TEST(MenuName, UsesTheBuildersCharactersAndLengthForTheGameNumber) {
     TRomloom Rom(BuildMachine(0));
     const std::string Name = "Super Long Game Title Number";
-    EXPECT_EQ(MakeMenuName(Rom, Name, 9), "SUPER LONG GAME TITL"); // 20
-    EXPECT_EQ(MakeMenuName(Rom, Name, 10), "SUPER LONG GAME TIT"); // 19
-    EXPECT_EQ(MakeMenuName(Rom, Name, 100), "SUPER LONG GAME TI"); // 18
-    Rom.SetHackMenuGameListW(5);
-    EXPECT_EQ(MakeMenuName(Rom, Name, 1), "SUP");
-    Rom.SetHackMenuGameListW(1);
-    EXPECT_EQ(MakeMenuName(Rom, Name, 1), "");
+    EXPECT_EQ(MakeMenuName(Rom.Input(), Name, 9), "SUPER LONG GAME TITL"); // 20
+    EXPECT_EQ(MakeMenuName(Rom.Input(), Name, 10), "SUPER LONG GAME TIT"); // 19
+    EXPECT_EQ(MakeMenuName(Rom.Input(), Name, 100), "SUPER LONG GAME TI"); // 18
+    Rom.Input().Options.ListW = 5;
+    EXPECT_EQ(MakeMenuName(Rom.Input(), Name, 1), "SUP");
+    Rom.Input().Options.ListW = 1;
+    EXPECT_EQ(MakeMenuName(Rom.Input(), Name, 1), "");
     TRomloom Hkb(BuildMachine(13));
-    EXPECT_EQ(MakeMenuName(Hkb, "Rock & Roll (U) !", 1), "ROCK & ROLL U");
+    EXPECT_EQ(MakeMenuName(Hkb.Input(), "Rock & Roll (U) !", 1), "ROCK & ROLL U");
 }
 
 TEST(MenuName, BaseNameDropsFolderExtensionAndOuterBlanks) {
@@ -110,9 +110,9 @@ TEST(MenuName, ChosenNamesKeepTheirLettersAndNameWhatIsLeftOut) {
     EXPECT_EQ(FitMenuName("\xC3\x89t\xC3\xA9", true, "abcdefghijklmnopqrstuvwxyzE ", 10).Text,
               "Ete");
     TRomloom Rom(BuildMachine(0));
-    EXPECT_EQ(FitMenuName(Rom, "Caf\xC3\xA9 Racer", true, 1).Text, "CAFE RACER");
-    EXPECT_EQ(MenuSortKey(Rom, "\xC3\x89lan", true), "ELAN");
-    EXPECT_EQ(MenuSortKey(Rom, "\xC3\x89lan"), "LAN");
+    EXPECT_EQ(FitMenuName(Rom.Input(), "Caf\xC3\xA9 Racer", true, 1).Text, "CAFE RACER");
+    EXPECT_EQ(MenuSortKey(Rom.Input(), "\xC3\x89lan", true), "ELAN");
+    EXPECT_EQ(MenuSortKey(Rom.Input(), "\xC3\x89lan"), "LAN");
 }
 
 TEST(MenuName, LeftOutWarningNamesEachCharacter) {

@@ -1,13 +1,7 @@
 #include "builder/MenuOptions.h"
 #include "base/Error.h"
-#include "app/ImageFile.h"
-#include "builder/Romloom.h"
-#include "machines/Catalog.h"
-#include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 namespace {
 
@@ -73,52 +67,6 @@ TEST(MenuOptions, WordsThatAreNoOptionArePassedOverAndNamed) {
                                {1, "--list-w needs a value from -1 to 255; the option is ignored"},
                                {3, "\"--no music\" is not a menu option; it is ignored"}}));
 }
-
-TEST(MenuOptions, ApplyPutsThemIntoTheBuilder) {
-    TRomloom Rom(BuildMachine(0));
-    ApplyMenuOptions(
-        Rom,
-        {.ListX = 1,
-         .ListY = 2,
-         .ListW = 3,
-         .ListH = 4,
-         .NoBackground = true,
-         .NoNumbers = true,
-         .Title = "MY GAMES"});
-    EXPECT_EQ(Rom.HackMenuGameListX(), 1);
-    EXPECT_EQ(Rom.HackMenuGameListY(), 2);
-    EXPECT_EQ(Rom.HackMenuGameListW(), 3);
-    EXPECT_EQ(Rom.HackMenuGameListH(), 4);
-    EXPECT_FALSE(Rom.HackNoMenuMusic());
-    EXPECT_TRUE(Rom.HackNoMenuBackground());
-    EXPECT_TRUE(Rom.HackNoMenuGameNumbers());
-    EXPECT_FALSE(Rom.HackNoMenuTitle());
-    EXPECT_EQ(Rom.MenuTitle(), "MY GAMES");
-}
-
-TEST(ImageFile, EveryMachineHasItsOwnDefaultName) {
-    EXPECT_EQ(DefaultImageName(8), "bittboy.bin");
-    EXPECT_EQ(DefaultImageName(7), "fc-pocket.bin");
-    EXPECT_EQ(DefaultImageName(0), "mini-micro-arcade-machine-white.bin");
-    std::set<std::string> Names;
-    for (const TMachineInfo& Machine : Machines())
-        EXPECT_TRUE(Names.insert(DefaultImageName(Machine.Number)).second)
-            << DefaultImageName(Machine.Number);
-}
-
-TEST(ImageFile, WrittenTextGivesPathSizeAndCrc) {
-    std::vector<uint8_t> Image(20000, 0xFF);
-    TWrittenImage Written = DescribeWritten("out/bittboy.bin", Image);
-    EXPECT_EQ(Written.Size, 20000u);
-    EXPECT_EQ(WrittenText(Written),
-              Format("Wrote out/bittboy.bin: 20,000 bytes, CRC32 %08X", Written.Crc32));
-    EXPECT_EQ(WrittenText({"a.bin", 1234567, 0x0A1B2C3D}),
-              "Wrote a.bin: 1,234,567 bytes, CRC32 0A1B2C3D");
-}
-
-} // namespace
-
-namespace {
 
 // However many lines come, each problem is told once with a count, and at
 // most sixteen kinds one by one.

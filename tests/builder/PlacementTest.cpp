@@ -29,7 +29,8 @@ struct TPlacement {
             TBytes Data(Game.Prg + Game.Chr);
             for (size_t i = 0; i < Data.size(); ++i)
                 Data[i] = uint8_t(Seed * 37 + i * 7 + (i >> 10));
-            Rom.AddResourceGame(Data, Game.Name, Rom.GameCount(), true, Game.Prg, Game.Chr, 0, 0);
+            Rom.AddResourceGame(Data, Game.Name, Rom.Input().Games.size(), true, Game.Prg, Game.Chr,
+                                0, 0);
             ++Seed;
         }
         Rom.SetOnLog([this](TRomloom&, const std::string& Line) { Log.push_back(Line); });
@@ -48,7 +49,8 @@ TEST(Placement, WorkedExampleLargestFirstAlignedToOwnLength) {
     EXPECT_EQ(P.Log, (std::vector<std::string>{"000000 020000 PRG B", "020000 020000 CHR B",
                                                "040000 008000 PRG A", "048000 008000 PRG C",
                                                "050000 002000 CHR A"}));
-    const TGameInfo &A = P.Rom.GameInfo(0), &B = P.Rom.GameInfo(1), &C = P.Rom.GameInfo(2);
+    const TGameInfo &A = P.Rom.Input().Games[0], &B = P.Rom.Input().Games[1],
+                    &C = P.Rom.Input().Games[2];
     EXPECT_EQ(B.PrgAddr, 0x00000u);
     EXPECT_EQ(B.ChrAddr, 0x20000u);
     EXPECT_EQ(A.PrgAddr, 0x40000u);
@@ -86,7 +88,7 @@ TEST_P(PlacementCase, PlacesBlocksAndMovesTheWindows) {
     TPlacement P(0x200000, Case.W1, Case.W2, {0, 0}, Case.Games);
     P.Rom.StoreGameData();
     for (size_t i = 0; i < Case.Games.size(); ++i)
-        EXPECT_EQ(P.Rom.GameInfo(uint32_t(i)).PrgAddr, Case.PrgAddrs[i]) << Case.Games[i].Name;
+        EXPECT_EQ(P.Rom.Input().Games[uint32_t(i)].PrgAddr, Case.PrgAddrs[i]) << Case.Games[i].Name;
     EXPECT_EQ(P.Rom.WriteWindow(1).Start, Case.Next1);
     EXPECT_EQ(P.Rom.WriteWindow(2).Start, Case.Next2);
 }
@@ -171,7 +173,7 @@ TEST(Placement, NoRoomFailsAfterPlacingWhatFitted) {
         EXPECT_STREQ(Error.what(), "not enough room to store prg/chr data");
     }
     EXPECT_EQ(P.Log.size(), 3u);
-    EXPECT_EQ(P.Rom.GameInfo(2).PrgAddr, 0x10000u);
+    EXPECT_EQ(P.Rom.Input().Games[2].PrgAddr, 0x10000u);
 }
 
 TEST(Placement, WindowBeyondTheImageFailsWithoutWriting) {

@@ -14,15 +14,15 @@ namespace {
 
 TEST(Romloom, StartsWithoutMachineAndWithDefaultOptions) {
     TRomloom Rom;
-    EXPECT_EQ(Rom.Machine(), 0xFFFFFFFFu);
-    EXPECT_EQ(Rom.GameCount(), 0u);
+    EXPECT_EQ(Rom.Input().Machine.Number, 0xFFFFFFFFu);
+    EXPECT_EQ(Rom.Input().Games.size(), 0u);
     EXPECT_EQ(Rom.RomSpaceUsed(), 0.0);
-    EXPECT_EQ(Rom.HackMenuGameListX(), -1);
-    EXPECT_EQ(Rom.HackMenuGameListY(), -1);
-    EXPECT_EQ(Rom.HackMenuGameListW(), -1);
-    EXPECT_EQ(Rom.HackMenuGameListH(), -1);
-    EXPECT_FALSE(Rom.HackNoMenuMusic() || Rom.HackNoMenuBackground() ||
-                 Rom.HackNoMenuGameNumbers() || Rom.HackNoMenuTitle());
+    EXPECT_EQ(Rom.Input().Options.ListX, -1);
+    EXPECT_EQ(Rom.Input().Options.ListY, -1);
+    EXPECT_EQ(Rom.Input().Options.ListW, -1);
+    EXPECT_EQ(Rom.Input().Options.ListH, -1);
+    EXPECT_FALSE(Rom.Input().Options.NoMusic || Rom.Input().Options.NoBackground ||
+                 Rom.Input().Options.NoNumbers || Rom.Input().Options.NoTitle);
 }
 
 TEST(Romloom, BuilderWithoutMachineRefusesTheFirstGame) {
@@ -30,7 +30,7 @@ TEST(Romloom, BuilderWithoutMachineRefusesTheFirstGame) {
     TRomloom Rom;
     auto Game = WriteNesFile(Dir.Path(), "g.nes", {});
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(Game, "G"); }), "maximum game count reached");
-    EXPECT_EQ(Rom.GameCount(), 0u);
+    EXPECT_EQ(Rom.Input().Games.size(), 0u);
 }
 
 // Every catalog machine takes exactly its game limit and refuses one more.
@@ -41,12 +41,12 @@ TEST_P(RomloomGameLimit, TakesTheLimitAndRefusesOneMore) {
     auto Game = WriteNesFile(Dir.Path(), "g.nes", {.PrgSize = 0x4000, .ChrSize = 0});
     const uint32_t MaxGames = FindMachine(GetParam())->MaxGames;
     TRomloom Rom(BuildMachine(GetParam()));
-    for (uint32_t i = 0; i < Rom.GetMaxGameCount(); ++i)
+    for (uint32_t i = 0; i < Rom.Input().Machine.MaxGames; ++i)
         Rom.AddGame(Game, "G");
-    EXPECT_EQ(Rom.GameCount(), MaxGames);
+    EXPECT_EQ(Rom.Input().Games.size(), MaxGames);
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(Game, "G"); }), "maximum game count reached");
-    EXPECT_EQ(Rom.GameCount(), MaxGames);
-    EXPECT_EQ(Rom.GameInfo(Rom.GameCount() - 1).Number, Rom.GameCount() - 1);
+    EXPECT_EQ(Rom.Input().Games.size(), MaxGames);
+    EXPECT_EQ(Rom.Input().Games[Rom.Input().Games.size() - 1].Number, Rom.Input().Games.size() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, RomloomGameLimit,
@@ -68,10 +68,10 @@ TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
                                 .Seed = 9});
     Rom.AddGame(First, "FIRST");
     Rom.AddGame(Second, "SECOND");
-    ASSERT_EQ(Rom.GameCount(), 2u);
+    ASSERT_EQ(Rom.Input().Games.size(), 2u);
 
     auto FileA = MakeNesFile({.PrgSize = 0x8000, .ChrSize = 0x2000, .Seed = 3});
-    const TGameInfo& A = Rom.GameInfo(0);
+    const TGameInfo& A = Rom.Input().Games[0];
     EXPECT_EQ(A.Number, 0u);
     EXPECT_EQ(A.Name, "FIRST");
     EXPECT_EQ(A.PrgSize, 0x8000u);
@@ -89,7 +89,7 @@ TEST(Romloom, AddGameCopiesEverythingTheProfilesNeed) {
     EXPECT_TRUE(A.Visible);
     EXPECT_EQ(A.FileName, First.string());
 
-    const TGameInfo& B = Rom.GameInfo(1);
+    const TGameInfo& B = Rom.Input().Games[1];
     EXPECT_EQ(B.Number, 1u);
     EXPECT_EQ(B.Mapper, 0x04) << "only the low 8 bits of mapper 0x104";
     EXPECT_FALSE(B.Mirroring);
@@ -110,14 +110,14 @@ TEST(Romloom, FailedAddGameLeavesTheCountUnchanged) {
     // The file and header numbers follow the loader's own words.
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "X"); }),
               "Stream read error: the file holds 40,975 bytes, its header announces 40,976");
-    EXPECT_EQ(Rom.GameCount(), 1u);
+    EXPECT_EQ(Rom.Input().Games.size(), 1u);
 }
 
 TEST(Romloom, ResourceGamesKeepTheirSlotAndAreHidden) {
     TRomloom Rom(BuildMachine(0));
     std::vector<uint8_t> Program(0x8000 + 0x2000, 0x5A);
     Rom.AddResourceGame(Program, "TEST", 199, false, 0x8000, 0x2000, 1, 0);
-    const TGameInfo& Test = Rom.GameInfo(0);
+    const TGameInfo& Test = Rom.Input().Games[0];
     EXPECT_EQ(Test.Number, 199u);
     EXPECT_FALSE(Test.Visible);
     EXPECT_TRUE(Test.Mirroring);
@@ -129,14 +129,14 @@ TEST(Romloom, ResourceGamesKeepTheirSlotAndAreHidden) {
 TEST(Romloom, ClearKeepsMachineAndOptions) {
     TTempDir Dir;
     TRomloom Rom(BuildMachine(1));
-    Rom.SetHackMenuGameListW(12);
-    Rom.SetHackNoMenuMusic(true);
+    Rom.Input().Options.ListW = 12;
+    Rom.Input().Options.NoMusic = true;
     Rom.AddGame(WriteNesFile(Dir.Path(), "g.nes", {}), "G");
     Rom.Clear();
-    EXPECT_EQ(Rom.GameCount(), 0u);
-    EXPECT_EQ(Rom.Machine(), 1u);
-    EXPECT_EQ(Rom.HackMenuGameListW(), 12);
-    EXPECT_TRUE(Rom.HackNoMenuMusic());
+    EXPECT_EQ(Rom.Input().Games.size(), 0u);
+    EXPECT_EQ(Rom.Input().Machine.Number, 1u);
+    EXPECT_EQ(Rom.Input().Options.ListW, 12);
+    EXPECT_TRUE(Rom.Input().Options.NoMusic);
 }
 
 TEST(Romloom, MakeOutsideTheCatalogFailsAndWritesNothing) {
@@ -231,12 +231,12 @@ TEST(Romloom, GamesAreCheckedWhenAddedAndNotHeld) {
     Rom.AddGame(Small, "B");
     Rom.AddGame(Big, "C");
     for (uint32_t i = 0; i < 3; ++i)
-        EXPECT_FALSE(Rom.GameInfo(i).Source.Bytes) << i;
-    EXPECT_EQ(Rom.GameInfo(2).PrgSize, 0x400000u);
+        EXPECT_FALSE(Rom.Input().Games[i].Source.Bytes) << i;
+    EXPECT_EQ(Rom.Input().Games[2].PrgSize, 0x400000u);
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(Dir / "short.nes", "D"); }),
               "Stream read error: the file holds 40,975 bytes, its header announces 40,976");
     Rom.AddGame(Small, "E");
-    EXPECT_EQ(Rom.GameCount(), 4u);
+    EXPECT_EQ(Rom.Input().Games.size(), 4u);
     EXPECT_EQ(MessageOf([&] { Build(Rom); }), "not enough room to store prg/chr data");
 
     // A missing chunk is still reported before the room, as before.
@@ -290,7 +290,7 @@ TEST(Romloom, AGameIsReadWhenPlaced) {
     auto Changed = MakeNesFile({.Seed = 7});
     WriteBytes(Second, Changed);
     std::vector<uint8_t> Image = Build(Rom);
-    const TGameInfo& B = Rom.GameInfo(1);
+    const TGameInfo& B = Rom.Input().Games[1];
     EXPECT_TRUE(
         std::equal(Changed.begin() + 16, Changed.begin() + 16 + 0x8000, Image.begin() + B.PrgAddr));
     EXPECT_TRUE(
@@ -311,8 +311,8 @@ TEST(Romloom, AFailedGameIsNotRegistered) {
                   "Stream read error: the file holds 4,194,319 bytes, its header announces "
                   "4,194,320");
     Rom.AddGame(Fits, "A");
-    EXPECT_EQ(Rom.GameCount(), 1u);
-    EXPECT_EQ(Rom.GameInfo(0).PrgSize, 0x400000u);
+    EXPECT_EQ(Rom.Input().Games.size(), 1u);
+    EXPECT_EQ(Rom.Input().Games[0].PrgSize, 0x400000u);
 }
 
 } // namespace

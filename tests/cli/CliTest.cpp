@@ -45,9 +45,9 @@ protected:
     TBytes Expected(uint32_t Machine, const TArgs& Games, bool Header, double* SpaceUsed = nullptr,
                     int32_t ListW = -1) const {
         TRomloom Rom = MakeBuilder(Machine, Dir / "fw");
-        Rom.SetHackMenuGameListW(ListW);
+        Rom.Input().Options.ListW = ListW;
         for (size_t i = 0; i < Games.size(); ++i)
-            Rom.AddGame(Games[i], MakeMenuName(Rom, BaseName(Games[i]), uint32_t(i + 1)));
+            Rom.AddGame(Games[i], MakeMenuName(Rom.Input(), BaseName(Games[i]), uint32_t(i + 1)));
         TBytes Image = Build(Rom, Header);
         if (SpaceUsed)
             *SpaceUsed = Rom.RomSpaceUsed();

@@ -65,7 +65,7 @@ protected:
     TBytes Flat(uint32_t Machine, const std::vector<std::string>& Games) const {
         TRomloom Rom = MakeBuilder(Machine, Dir / "fw");
         for (size_t i = 0; i < Games.size(); ++i)
-            Rom.AddGame(Games[i], MakeMenuName(Rom, BaseName(Games[i]), uint32_t(i + 1)));
+            Rom.AddGame(Games[i], MakeMenuName(Rom.Input(), BaseName(Games[i]), uint32_t(i + 1)));
         return Build(Rom);
     }
 };

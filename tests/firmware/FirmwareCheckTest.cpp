@@ -137,14 +137,14 @@ TEST_P(FirmwareChecks, AnImageBuiltWithEveryOptionPassesToo) {
     TTempDir Dir;
     MakePassingFirmware(Machine).WriteTo(Dir.Path());
     TRomloom Rom = MakeBuilder(Machine, Dir.Path());
-    Rom.SetHackNoMenuMusic(true);
-    Rom.SetHackNoMenuBackground(true);
-    Rom.SetHackNoMenuGameNumbers(true);
-    Rom.SetHackNoMenuTitle(true);
-    Rom.SetHackMenuGameListX(3);
-    Rom.SetHackMenuGameListY(5);
-    Rom.SetHackMenuGameListW(18);
-    Rom.SetHackMenuGameListH(9);
+    Rom.Input().Options.NoMusic = true;
+    Rom.Input().Options.NoBackground = true;
+    Rom.Input().Options.NoNumbers = true;
+    Rom.Input().Options.NoTitle = true;
+    Rom.Input().Options.ListX = 3;
+    Rom.Input().Options.ListY = 5;
+    Rom.Input().Options.ListW = 18;
+    Rom.Input().Options.ListH = 9;
     TBytes Image = Build(Rom);
     auto Checks = CheckFirmware(Machine, Image);
     EXPECT_TRUE(AllPassed(Checks)) << Describe(Checks);
@@ -166,14 +166,13 @@ TEST_P(FirmwareChecks, LayoutMatchesWhereTheProfileWrites) {
 
     struct TOption {
         std::string What;
-        void (TRomloom::*Set)(bool);
+        bool TMenuOptions::*Set;
     };
-    for (const TOption& Option :
-         {TOption{"no music code", &TRomloom::SetHackNoMenuMusic},
-          TOption{"no game numbers code", &TRomloom::SetHackNoMenuGameNumbers},
-          TOption{"no title code", &TRomloom::SetHackNoMenuTitle}}) {
+    for (const TOption& Option : {TOption{"no music code", &TMenuOptions::NoMusic},
+                                  TOption{"no game numbers code", &TMenuOptions::NoNumbers},
+                                  TOption{"no title code", &TMenuOptions::NoTitle}}) {
         TRomloom Rom = MakeBuilder(Machine, Dir.Path());
-        (Rom.*Option.Set)(true);
+        Rom.Input().Options.*Option.Set = true;
         TBytes Image = Build(Rom);
         std::vector<const TCodeSite*> Sites;
         for (const TCodeSite& Site : Layout.Code)
@@ -197,7 +196,7 @@ TEST_P(FirmwareChecks, LayoutMatchesWhereTheProfileWrites) {
         }
     }
     TRomloom Rom = MakeBuilder(Machine, Dir.Path());
-    Rom.SetHackNoMenuBackground(true);
+    Rom.Input().Options.NoBackground = true;
     TBytes Image = Build(Rom);
     for (const TRunLengthSite& Site : Layout.RunLength)
         EXPECT_EQ(Slice(Image, Site.Offset, 6), SampleRleBlanked);

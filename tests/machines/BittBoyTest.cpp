@@ -44,10 +44,10 @@ TRomloom RecordBuilder(const std::vector<TRecordCase>& Games) {
     Rom.CreateImage(RomSize);
     for (const TRecordCase& G : Games) {
         std::vector<uint8_t> Data(G.PrgSize + G.ChrSize, 0x33);
-        Rom.AddResourceGame(Data, "G", Rom.GameCount(), true, G.PrgSize, G.ChrSize, G.Mirroring,
-                            G.Mapper);
-        Rom.GameInfo(Rom.GameCount() - 1).PrgAddr = G.PrgAddr;
-        Rom.GameInfo(Rom.GameCount() - 1).ChrAddr = G.ChrAddr;
+        Rom.AddResourceGame(Data, "G", Rom.Input().Games.size(), true, G.PrgSize, G.ChrSize,
+                            G.Mirroring, G.Mapper);
+        Rom.Input().Games[Rom.Input().Games.size() - 1].PrgAddr = G.PrgAddr;
+        Rom.Input().Games[Rom.Input().Games.size() - 1].ChrAddr = G.ChrAddr;
     }
     return Rom;
 }
@@ -202,9 +202,9 @@ TEST_F(BittBoy, GamesGoIntoTheTwoWindows) {
     TRomloom Rom = Builder();
     AddTwoGames(Rom);
     Build(Rom);
-    EXPECT_EQ(Rom.GameInfo(0).PrgAddr, 0x080000u);
-    EXPECT_EQ(Rom.GameInfo(0).ChrAddr, 0x0A0000u);
-    EXPECT_EQ(Rom.GameInfo(1).PrgAddr, 0x0C0000u);
+    EXPECT_EQ(Rom.Input().Games[0].PrgAddr, 0x080000u);
+    EXPECT_EQ(Rom.Input().Games[0].ChrAddr, 0x0A0000u);
+    EXPECT_EQ(Rom.Input().Games[1].PrgAddr, 0x0C0000u);
 }
 
 TEST_F(BittBoy, NameTableRecordsAndCount) {
@@ -259,13 +259,13 @@ TEST_F(BittBoy, OptionsLeftAtTheirDefaultsKeepTheFirmware) {
 
 TEST_F(BittBoy, EveryOptionAtItsPlace) {
     TRomloom Rom = Builder();
-    Rom.SetHackNoMenuMusic(true);
-    Rom.SetHackNoMenuBackground(true);
-    Rom.SetHackNoMenuGameNumbers(true);
-    Rom.SetHackMenuGameListX(10);
-    Rom.SetHackMenuGameListY(3);
-    Rom.SetHackMenuGameListH(9);
-    Rom.SetHackMenuGameListW(24);
+    Rom.Input().Options.NoMusic = true;
+    Rom.Input().Options.NoBackground = true;
+    Rom.Input().Options.NoNumbers = true;
+    Rom.Input().Options.ListX = 10;
+    Rom.Input().Options.ListY = 3;
+    Rom.Input().Options.ListH = 9;
+    Rom.Input().Options.ListW = 24;
     auto Image = Build(Rom);
     EXPECT_EQ(Slice(Image, 0x7FCA0, 3), Nops);
     EXPECT_EQ(Slice(Image, Background, uint32_t(SampleRleBlanked.size())), SampleRleBlanked);
@@ -293,8 +293,8 @@ TEST_F(BittBoy, ListXAndWArithmeticWrapsAround) {
     };
     for (const TWrap& Case : Cases) {
         TRomloom Rom = Builder();
-        Rom.SetHackMenuGameListX(Case.X);
-        Rom.SetHackMenuGameListW(Case.W);
+        Rom.Input().Options.ListX = Case.X;
+        Rom.Input().Options.ListW = Case.W;
         auto Image = Build(Rom);
         EXPECT_EQ(Image[ListX], uint8_t(Case.X));
         EXPECT_EQ(Image[0x7D501], Case.At7D501) << Case.X;
@@ -307,7 +307,7 @@ TEST_F(BittBoy, ListXAndWArithmeticWrapsAround) {
 TEST_F(BittBoy, NoTitleIsNotAppliedOnThisMachine) {
     TRomloom Rom = Builder();
     auto Plain = Build(Rom);
-    Rom.SetHackNoMenuTitle(true);
+    Rom.Input().Options.NoTitle = true;
     EXPECT_EQ(Build(Rom), Plain);
 }
 

@@ -1,4 +1,5 @@
 #include "machines/Catalog.h"
+#include "builder/MenuName.h"
 #include "builder/Romloom.h"
 #include "machines/Profiles.h"
 
@@ -69,12 +70,12 @@ TEST(Catalog, QueriesAnswerEveryMachinesLimitsFlagsAndCharacters) {
     for (const TMachineRow& Row : Rows) {
         SCOPED_TRACE(Row.Prefix);
         TRomloom Rom(BuildMachine(Row.Number));
-        EXPECT_EQ(Rom.GetMaxGameCount(), Row.MaxGames);
-        EXPECT_EQ(Rom.GetSupportFlags(), Row.Flags);
-        EXPECT_EQ(Rom.SupportFlags(), Row.Flags);
-        EXPECT_EQ(Rom.GetGameNameChars(), std::string(Base) + Row.Extras);
-        Rom.SetHackNoMenuGameNumbers(true);
-        EXPECT_EQ(Rom.GetGameNameMaxLen(1), Row.Width) << "the default width";
+        EXPECT_EQ(Rom.Input().Machine.MaxGames, Row.MaxGames);
+        EXPECT_EQ(Rom.Input().Machine.SupportFlags, Row.Flags);
+        EXPECT_EQ(Rom.Input().Machine.SupportFlags, Row.Flags);
+        EXPECT_EQ(Rom.Input().Machine.NameChars, std::string(Base) + Row.Extras);
+        Rom.Input().Options.NoNumbers = true;
+        EXPECT_EQ(GameNameMaxLen(Rom.Input(), 1), Row.Width) << "the default width";
     }
 }
 
@@ -82,13 +83,13 @@ TEST(Catalog, UnknownMachinesAnswerNothing) {
     for (uint32_t Number : {0xFFFFFFFFu, 14u, 15u, 16u, 18u}) {
         TRomloom Rom(BuildMachine(Number));
         EXPECT_EQ(FindMachine(Number), nullptr);
-        EXPECT_EQ(Rom.GetMaxGameCount(), 0u);
-        EXPECT_EQ(Rom.GetSupportFlags(), 0u);
-        EXPECT_EQ(Rom.GetGameNameChars(), Base);
-        EXPECT_EQ(Rom.GetGameNameMaxLen(1), 98u);
-        Rom.SetHackMenuGameListW(10);
-        Rom.SetHackNoMenuGameNumbers(true);
-        EXPECT_EQ(Rom.GetGameNameMaxLen(1), 100u);
+        EXPECT_EQ(Rom.Input().Machine.MaxGames, 0u);
+        EXPECT_EQ(Rom.Input().Machine.SupportFlags, 0u);
+        EXPECT_EQ(Rom.Input().Machine.NameChars, Base);
+        EXPECT_EQ(GameNameMaxLen(Rom.Input(), 1), 98u);
+        Rom.Input().Options.ListW = 10;
+        Rom.Input().Options.NoNumbers = true;
+        EXPECT_EQ(GameNameMaxLen(Rom.Input(), 1), 100u);
     }
 }
 
@@ -109,9 +110,9 @@ class NameLength : public testing::TestWithParam<TLengthCase> {};
 TEST_P(NameLength, FitsTheMenuLine) {
     const TLengthCase& Case = GetParam();
     TRomloom Rom(BuildMachine(Case.Machine));
-    Rom.SetHackMenuGameListW(Case.ListW);
-    Rom.SetHackNoMenuGameNumbers(Case.NoNumbers);
-    EXPECT_EQ(Rom.GetGameNameMaxLen(Case.GameNumber), Case.Expected);
+    Rom.Input().Options.ListW = Case.ListW;
+    Rom.Input().Options.NoNumbers = Case.NoNumbers;
+    EXPECT_EQ(GameNameMaxLen(Rom.Input(), Case.GameNumber), Case.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameLength,
@@ -140,13 +141,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameLength,
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Catalog, BittBoyCharactersEndWithItsExtras) {
-    std::string Chars = TRomloom(BuildMachine(8)).GetGameNameChars();
+    std::string Chars = BuildMachine(8).NameChars;
     EXPECT_EQ(Chars.substr(Chars.size() - 7), "&'.()-!");
 }
 
 TEST(Catalog, NoCharacterSetHasLowerCaseLetters) {
     for (const TMachineInfo& Machine : Machines())
-        for (char c : TRomloom(BuildMachine(Machine.Number)).GetGameNameChars())
+        for (char c : BuildMachine(Machine.Number).NameChars)
             EXPECT_FALSE(c >= 'a' && c <= 'z') << Machine.Prefix;
 }
 

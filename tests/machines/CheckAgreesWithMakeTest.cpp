@@ -138,7 +138,7 @@ TEST(CheckAgreesWithMake, OnEveryPlacement) {
         const uint32_t Count = uint32_t(Files.size());
 
         TRomloom Rom = MakeBuilder(Row.Machine, Dir / "fw");
-        Rom.SetSameHalf(Row.SameHalf);
+        Rom.Input().Options.SameHalf = Row.SameHalf;
         std::vector<TCheckGame> Checked;
         for (const fs::path& File : Files) {
             Checked.push_back(LoadForCheck(File.string()));
@@ -150,7 +150,7 @@ TEST(CheckAgreesWithMake, OnEveryPlacement) {
         uint32_t FailedGame = TRomloomError::NoGame;
         try {
             for (uint32_t i = 0; i < Count; ++i)
-                Rom.AddGame(Files[i], MakeMenuName(Rom, Files[i].stem().string(), i + 1));
+                Rom.AddGame(Files[i], MakeMenuName(Rom.Input(), Files[i].stem().string(), i + 1));
             Build(Rom);
         } catch (const TRomloomError& Error) {
             Failure = Error.what();
@@ -175,7 +175,7 @@ TEST(CheckAgreesWithMake, OnEveryPlacement) {
         EXPECT_EQ(Check.RomSpaceUsed, Rom.RomSpaceUsed());
         for (uint32_t j = 0; j < Check.PlanGames.size(); ++j) {
             uint32_t Table = Check.PlanGames[j] == TFinding::WholeList ? Count : Check.PlanGames[j];
-            const TGameInfo& Game = Rom.GameInfo(Table);
+            const TGameInfo& Game = Rom.Input().Games[Table];
             EXPECT_EQ(Check.Plan.PrgAddr[j], std::optional<uint32_t>(Game.PrgAddr)) << Game.Name;
             if (Game.ChrSize) {
                 EXPECT_EQ(Check.Plan.ChrAddr[j], std::optional<uint32_t>(Game.ChrAddr))

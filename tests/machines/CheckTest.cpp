@@ -47,7 +47,8 @@ public:
         try {
             Rom.Clear();
             for (size_t i = 0; i < Games.size(); ++i)
-                Rom.AddGame(Games[i].File, MakeMenuName(Rom, Games[i].Name, uint32_t(i + 1)));
+                Rom.AddGame(Games[i].File,
+                            MakeMenuName(Rom.Input(), Games[i].Name, uint32_t(i + 1)));
             std::vector<uint8_t> Image;
             Rom.Make(Image, false);
             Outcome.Message = std::to_string(Rom.RomSpaceUsed());

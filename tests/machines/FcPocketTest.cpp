@@ -28,7 +28,7 @@ const TNesSpec Mix[] = {
 
 // The record game k of AddNumberedGames(Mix) should get.
 std::vector<uint8_t> MixRecord(const TRomloom& Rom, uint32_t k) {
-    const TGameInfo& Game = Rom.GameInfo(k);
+    const TGameInfo& Game = Rom.Input().Games[k];
     switch (k % 4) {
     case 0:
         return Record(5, 6, Game.PrgAddr, Game.ChrAddr, 0, true);
@@ -211,9 +211,9 @@ TEST_F(FcPocket, HalfMegabytePrgSkipsWindowOne) {
     AddGame(Rom, "BIG", Big);
     AddGame(Rom, "BIGGER", {.PrgSize = 0x80000, .ChrSize = 0, .Seed = 12});
     auto Image = Build(Rom);
-    EXPECT_EQ(Rom.GameInfo(0).PrgAddr, 0x100000u);
-    EXPECT_EQ(Rom.GameInfo(1).PrgAddr, 0x180000u);
-    EXPECT_EQ(Rom.GameInfo(0).ChrAddr, 0x40000u); // window 1 still takes small blocks
+    EXPECT_EQ(Rom.Input().Games[0].PrgAddr, 0x100000u);
+    EXPECT_EQ(Rom.Input().Games[1].PrgAddr, 0x180000u);
+    EXPECT_EQ(Rom.Input().Games[0].ChrAddr, 0x40000u); // window 1 still takes small blocks
     EXPECT_EQ(Slice(Image, 0x100000, 0x80000), PrgOf(Big));
     EXPECT_EQ(Slice(Image, FirstRecords, 12), Record(0, 6, 0x100000, 0x40000, 0, true));
 }

@@ -160,7 +160,7 @@ TEST_F(GamerV, GameDataFillsTheWindowUpTo0x1880000AndNoFurther) {
     for (int i = 0; i < 47; ++i)
         AddGame(Rom, Format("G%d", i + 1), Big);
     auto Image = Build(Rom);
-    EXPECT_EQ(Rom.GameInfo(46).PrgAddr, 0x1800000u);
+    EXPECT_EQ(Rom.Input().Games[46].PrgAddr, 0x1800000u);
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x1800000, Image.begin() + 0x1880000),
               PrgOf(Big));
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x1880000, Image.begin() + 0x1950000),

@@ -41,10 +41,10 @@ TRomloom RecordBuilder(const std::vector<TRecordCase>& Games) {
     Rom.CreateImage(RomSize);
     for (const TRecordCase& G : Games) {
         std::vector<uint8_t> Data(G.PrgSize + G.ChrSize, 0x33);
-        Rom.AddResourceGame(Data, "G", Rom.GameCount(), true, G.PrgSize, G.ChrSize, G.Mirroring,
-                            G.Mapper);
-        Rom.GameInfo(Rom.GameCount() - 1).PrgAddr = G.PrgAddr;
-        Rom.GameInfo(Rom.GameCount() - 1).ChrAddr = G.ChrAddr;
+        Rom.AddResourceGame(Data, "G", Rom.Input().Games.size(), true, G.PrgSize, G.ChrSize,
+                            G.Mirroring, G.Mapper);
+        Rom.Input().Games[Rom.Input().Games.size() - 1].PrgAddr = G.PrgAddr;
+        Rom.Input().Games[Rom.Input().Games.size() - 1].ChrAddr = G.ChrAddr;
     }
     return Rom;
 }
@@ -166,8 +166,8 @@ TEST(GameRecords9, RecordsAndIndexTableNeverOverlap) {
 TEST(NameList, NamesAreZeroTerminated) {
     TRomloom Rom =
         RecordBuilder({{32 * KiB, 8 * KiB, 0, 0, 1, {}}, {32 * KiB, 8 * KiB, 0, 0, 1, {}}});
-    Rom.GameInfo(0).Name = "AB";
-    Rom.GameInfo(1).Name = "C";
+    Rom.Input().Games[0].Name = "AB";
+    Rom.Input().Games[1].Name = "C";
     Rom.SetMaxGameNameSize(5);
     WriteNameList(Rom, NameList);
     EXPECT_EQ(Slice(Rom.Stream(), NameList, 6),
@@ -179,7 +179,7 @@ TEST(NameList, NamesAreZeroTerminated) {
 
 TEST(NameList, ListOutsideTheImageFailsTheBuild) {
     TRomloom Rom = RecordBuilder({{32 * KiB, 8 * KiB, 0, 0, 1, {}}});
-    Rom.GameInfo(0).Name = "ABCDEFGHIJKLMNOPQRST";
+    Rom.Input().Games[0].Name = "ABCDEFGHIJKLMNOPQRST";
     Rom.SetMaxGameNameSize(100);
     EXPECT_EQ(MessageOf([&] { WriteNameList(Rom, 0xFFFFFFF0); }),
               "name list lies outside the image");
@@ -277,13 +277,13 @@ TEST_F(Hkb502, OptionsLeftAtTheirDefaultsKeepTheFirmware) {
 
 TEST_F(Hkb502, EveryOptionAtItsPlace) {
     TRomloom Rom = Builder();
-    Rom.SetHackNoMenuMusic(true);
-    Rom.SetHackNoMenuBackground(true);
-    Rom.SetHackNoMenuGameNumbers(true);
-    Rom.SetHackMenuGameListX(4);
-    Rom.SetHackMenuGameListY(0);
-    Rom.SetHackMenuGameListH(7);
-    Rom.SetHackNoMenuTitle(true);
+    Rom.Input().Options.NoMusic = true;
+    Rom.Input().Options.NoBackground = true;
+    Rom.Input().Options.NoNumbers = true;
+    Rom.Input().Options.ListX = 4;
+    Rom.Input().Options.ListY = 0;
+    Rom.Input().Options.ListH = 7;
+    Rom.Input().Options.NoTitle = true;
     auto Image = Build(Rom);
     EXPECT_EQ(Slice(Image, 0x7D7A4, 3), (std::vector<uint8_t>{0xEA, 0xEA, 0xEA}));
     EXPECT_EQ(Image[0x7E599], 0xFF);
@@ -301,7 +301,7 @@ TEST_F(Hkb502, EveryOptionAtItsPlace) {
 TEST_F(Hkb502, ListHIsDoubledModulo256) {
     for (auto [H, Doubled] : {std::pair{0, 0x00}, std::pair{127, 0xFE}, std::pair{200, 0x90}}) {
         TRomloom Rom = Builder();
-        Rom.SetHackMenuGameListH(H);
+        Rom.Input().Options.ListH = H;
         auto Image = Build(Rom);
         EXPECT_EQ(Image[ListH], uint8_t(H));
         EXPECT_EQ(Image[0x7E492], Doubled) << H;
@@ -311,7 +311,7 @@ TEST_F(Hkb502, ListHIsDoubledModulo256) {
 TEST_F(Hkb502, ListWidthIsNotAppliedOnThisMachine) {
     TRomloom Rom = Builder();
     auto Plain = Build(Rom);
-    Rom.SetHackMenuGameListW(20);
+    Rom.Input().Options.ListW = 20;
     EXPECT_EQ(Build(Rom), Plain);
 }
 
@@ -336,9 +336,9 @@ TEST_F(Hkb502, AtMost227Games) {
     TRomloom Rom = Builder();
     for (int i = 0; i < 227; ++i)
         Rom.AddGame(File, "G");
-    EXPECT_EQ(Rom.GameCount(), 227u);
+    EXPECT_EQ(Rom.Input().Games.size(), 227u);
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(File, "G"); }), "maximum game count reached");
-    EXPECT_EQ(Rom.GameCount(), 227u);
+    EXPECT_EQ(Rom.Input().Games.size(), 227u);
     // A game registered past the limit would run the records into the index table.
     Rom.AddResourceGame(std::vector<uint8_t>(0x6000, 0x11), "Y", 227, true, 0x4000, 0x2000, 1, 0);
     EXPECT_EQ(MessageOf([&] { Build(Rom); }),

@@ -26,10 +26,10 @@ protected:
     // Builds the machine's games with Options, as the command line adds them.
     TBytes BuildFrom(TRomloom& Rom, const std::vector<std::string>& Files,
                      const TMenuOptions& Options, bool Header = false) {
-        ApplyMenuOptions(Rom, Options);
+        Rom.Input().Options = Options;
         for (size_t i = 0; i < Files.size(); ++i)
             Rom.AddGame(PathFromUtf8(Files[i]),
-                        MakeMenuName(Rom, BaseName(Files[i]), uint32_t(i + 1)));
+                        MakeMenuName(Rom.Input(), BaseName(Files[i]), uint32_t(i + 1)));
         return Build(Rom, Header);
     }
 
@@ -53,9 +53,9 @@ std::vector<uint32_t> AllMachines() {
 }
 
 void ExpectSameGames(const TRomloom& Rom, const TImageContents& Contents) {
-    ASSERT_EQ(Contents.Games.size(), Rom.GameCount());
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo& Built = Rom.GameInfo(i);
+    ASSERT_EQ(Contents.Games.size(), Rom.Input().Games.size());
+    for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+        const TGameInfo& Built = Rom.Input().Games[i];
         const TImageGame& Read = Contents.Games[i];
         SCOPED_TRACE("game " + std::to_string(i));
         EXPECT_EQ(Read.Index, i);
@@ -189,7 +189,7 @@ TEST_P(ImageReader, AFullImageReadsAndExtractsEveryGame) {
     TNesSpec Spec = {.PrgSize = 0x4000, .ChrSize = LaunchMachine(Machine) ? 0x2000u : 0u};
     auto File = WriteNesFile(Dir.Path(), "small.nes", Spec);
     TRomloom Rom = Builder();
-    uint32_t Limit = Rom.GetMaxGameCount();
+    uint32_t Limit = Rom.Input().Machine.MaxGames;
     for (uint32_t i = 0; i < Limit; ++i)
         Rom.AddGame(File, "G" + std::to_string(i + 1));
     TBytes Image = Build(Rom);
@@ -228,7 +228,7 @@ TEST(ImageReaderHkb502, ChrAtAnOdd8KiBOffsetReadsBack) {
     int Odd = 0;
     for (uint32_t i = 0; i < 3; ++i) {
         SCOPED_TRACE("game " + std::to_string(i + 1));
-        EXPECT_EQ(Contents.Games[i].ChrAddr, Rom.GameInfo(i).ChrAddr);
+        EXPECT_EQ(Contents.Games[i].ChrAddr, Rom.Input().Games[i].ChrAddr);
         Odd += Contents.Games[i].ChrAddr / 0x2000 % 2;
         TBytes Game = ReadBytes(Files[i]);
         EXPECT_EQ(Slice(ReadBytes(Extracted[i].File), 16, 0x6000), Slice(Game, 16, 0x6000));
@@ -526,7 +526,7 @@ TEST(ImageExtractFiles, NamesComeBackThroughTheListFile) {
     for (size_t i = 0; i < Entries.size(); ++i) {
         std::string Name = Entries[i].HasName ? Entries[i].Name : BaseName(Entries[i].FileName);
         Second.AddGame(PathFromUtf8(Entries[i].FileName),
-                       MakeMenuName(Second, Name, uint32_t(i + 1)));
+                       MakeMenuName(Second.Input(), Name, uint32_t(i + 1)));
     }
     EXPECT_TRUE(Build(Second) == Image) << "the second build differs from the first";
 }

@@ -127,8 +127,8 @@ TEST_P(LaunchMachine, TestProgramIsRegisteredLast) {
     TRomloom Rom = Builder();
     AddThreeGames(Rom);
     auto Image = Build(Rom);
-    ASSERT_EQ(Rom.GameCount(), 4u);
-    const TGameInfo& Test = Rom.GameInfo(3);
+    ASSERT_EQ(Rom.Input().Games.size(), 4u);
+    const TGameInfo& Test = Rom.Input().Games[3];
     EXPECT_EQ(Test.Name, "TEST");
     EXPECT_EQ(Test.Number, M.TestSlot);
     EXPECT_FALSE(Test.Visible);
@@ -173,7 +173,7 @@ TEST_P(LaunchMachine, LaunchRecordsOfUserGamesAndTestProgram) {
     uint16_t RecordAddr = uint16_t(M.Records - 0x70000);
     const uint8_t Codes[] = {0x64, 0x73, 0x12, 0x64};
     for (uint32_t i = 0; i < 4; ++i) {
-        const TGameInfo& G = Rom.GameInfo(i);
+        const TGameInfo& G = Rom.Input().Games[i];
         EXPECT_EQ(WordAt(Image, M.Pointers + 2 * i), RecordAddr + 9 * i);
         std::vector<uint8_t> Record = {0x4C,
                                        uint8_t(G.ResetAddr),
@@ -266,8 +266,8 @@ TEST_P(LaunchMachine, BelowTheFirmwareBelongsToNoWindow) {
     // 0x60000 to the firmware start stays 0xFF; only M18's firmware starts later.
     EXPECT_TRUE(AllFF(Image, 0x60000, M.FirmwareOffset));
     EXPECT_EQ(Image[M.FirmwareOffset], Firmware.At(M.FirmwareOffset));
-    for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-        const TGameInfo& G = Rom.GameInfo(i);
+    for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+        const TGameInfo& G = Rom.Input().Games[i];
         EXPECT_TRUE(G.PrgAddr + G.PrgSize <= 0x60000 || G.PrgAddr >= 0x80000) << i;
     }
 }
@@ -297,14 +297,14 @@ TEST_P(LaunchMachine, OptionsLeftAtTheirDefaultsKeepTheFirmware) {
 
 TEST_P(LaunchMachine, EveryOptionAtItsPlace) {
     TRomloom Rom = Builder();
-    Rom.SetHackNoMenuMusic(true);
-    Rom.SetHackNoMenuBackground(true);
-    Rom.SetHackNoMenuGameNumbers(true);
-    Rom.SetHackMenuGameListX(0x105); // only the low 8 bits are written
-    Rom.SetHackMenuGameListY(0);
-    Rom.SetHackMenuGameListH(12);
-    Rom.SetHackMenuGameListW(20);
-    Rom.SetHackNoMenuTitle(true);
+    Rom.Input().Options.NoMusic = true;
+    Rom.Input().Options.NoBackground = true;
+    Rom.Input().Options.NoNumbers = true;
+    Rom.Input().Options.ListX = 0x105; // only the low 8 bits are written
+    Rom.Input().Options.ListY = 0;
+    Rom.Input().Options.ListH = 12;
+    Rom.Input().Options.ListW = 20;
+    Rom.Input().Options.NoTitle = true;
     auto Image = Build(Rom);
     const std::vector<uint8_t> Nops = {0xEA, 0xEA, 0xEA};
     EXPECT_EQ(Image[M.NoMusic], 0x60);
@@ -351,7 +351,7 @@ TEST_P(LaunchMachine, TwoHundredUserGames) {
         Rom.AddGame(File, Format("G%d", i));
     EXPECT_EQ(MessageOf([&] { Rom.AddGame(File, "X"); }), "maximum game count reached");
     auto Image = Build(Rom);
-    EXPECT_EQ(Rom.GameInfo(200).Name, "TEST");
+    EXPECT_EQ(Rom.Input().Games[200].Name, "TEST");
     EXPECT_EQ(WordAt(Image, CountWord), 200);
     EXPECT_EQ(WordAt(Image, M.Pointers + 400), M.Records - 0x70000 + 1800);
     EXPECT_EQ(Slice(Image, M.Records + 1800, 4), (std::vector<uint8_t>{0x4C, 0x45, 0x91, 0x64}));
@@ -395,9 +395,9 @@ TEST(RetroTvGames, OffsetsDifferFromRetroMachine) {
     WriteBytes(Dir / "M06_TEST.bin", SyntheticTestProgram());
     TRomloom Rom = MakeBuilder(5, Dir.Path());
     Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "A");
-    Rom.SetHackNoMenuMusic(true);
-    Rom.SetHackNoMenuGameNumbers(true);
-    Rom.SetHackMenuGameListW(20);
+    Rom.Input().Options.NoMusic = true;
+    Rom.Input().Options.NoNumbers = true;
+    Rom.Input().Options.ListW = 20;
     auto Image = Build(Rom);
     EXPECT_EQ(Slice(Image, 0x7CCD4, 2), (std::vector<uint8_t>{0x66, 0xCE}));
     EXPECT_EQ(Image[0x7CE66], 0x4C);

@@ -28,8 +28,8 @@ void AddProgram(TRomloom& Rom, const TProgram& P) {
     std::vector<uint8_t> Data(P.PrgSize + P.ChrSize, 0x5A);
     Data[P.PrgSize - 4] = uint8_t(P.Reset);
     Data[P.PrgSize - 3] = uint8_t(P.Reset >> 8);
-    Rom.AddResourceGame(Data, "G", Rom.GameCount(), true, P.PrgSize, P.ChrSize, P.Mirroring,
-                        P.Mapper);
+    Rom.AddResourceGame(Data, "G", Rom.Input().Games.size(), true, P.PrgSize, P.ChrSize,
+                        P.Mirroring, P.Mapper);
 }
 
 // A builder with an 8 MiB image of 0xFF and no header.
@@ -103,8 +103,8 @@ TEST(LaunchRecord, BankBytesOfPlacedData) {
     for (const TBankCase& Case : Cases) {
         TRomloom Rom = ImageBuilder();
         AddProgram(Rom, {});
-        Rom.GameInfo(0).PrgAddr = Case.PrgAddr;
-        Rom.GameInfo(0).ChrAddr = Case.ChrAddr;
+        Rom.Input().Games[0].PrgAddr = Case.PrgAddr;
+        Rom.Input().Games[0].ChrAddr = Case.ChrAddr;
         WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr);
         EXPECT_EQ(Bytes(Rom, Records + 4, 4), Case.Banks) << std::hex << Case.PrgAddr;
     }
@@ -146,7 +146,7 @@ TEST(LaunchRecord, WritesNothingOutsideTheTwoTables) {
     TRomloom Rom = ImageBuilder();
     AddProgram(Rom, {});
     AddProgram(Rom, {.PrgSize = 128 * KiB, .ChrSize = 128 * KiB});
-    Rom.GameInfo(1).PrgAddr = 0x100000;
+    Rom.Input().Games[1].PrgAddr = 0x100000;
     WriteLaunchRecords(Rom, Base, TableAddr, Base, RecordAddr);
     const auto& S = Rom.Stream();
     for (uint32_t i = 0; i < S.size(); ++i) {

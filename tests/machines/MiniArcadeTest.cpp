@@ -207,15 +207,15 @@ TEST_P(MiniArcade, GamesArePlacedRecordedAndNamed) {
 
     double Free = (0x60000 - 0x52000) + (0x7FA000 - 0x100000);
     EXPECT_DOUBLE_EQ(Rom.RomSpaceUsed(), 100.0 * (RomSize - Free) / RomSize);
-    EXPECT_EQ(Rom.GameInfo(3).PrgAddr, 0x80000u);
+    EXPECT_EQ(Rom.Input().Games[3].PrgAddr, 0x80000u);
 }
 
 TEST_P(MiniArcade, HeaderAddsOnlyTheSixteenTemplateBytes) {
     auto File = Game("g", {});
     auto Make = [&](bool Header) {
         TRomloom Rom = Builder();
-        Rom.SetHackMenuGameListY(7);
-        Rom.SetHackNoMenuBackground(true);
+        Rom.Input().Options.ListY = 7;
+        Rom.Input().Options.NoBackground = true;
         Rom.AddGame(File, "GAME");
         return Build(Rom, Header);
     };
@@ -234,67 +234,67 @@ struct TOptionCase {
 const TBytes Nops = {0xEA, 0xEA, 0xEA};
 
 const TOptionCase OptionCases[] = {
-    {"NoMusic", [](TRomloom& R) { R.SetHackNoMenuMusic(true); },
+    {"NoMusic", [](TRomloom& R) { R.Input().Options.NoMusic = true; },
      [](const TMiniArcadeSpec& M) {
          return std::vector<TPatch>{{M.NoMusic, Nops}};
      }},
-    {"NoBackground", [](TRomloom& R) { R.SetHackNoMenuBackground(true); },
+    {"NoBackground", [](TRomloom& R) { R.Input().Options.NoBackground = true; },
      [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{Background, SampleRleBlanked}};
      }},
-    {"NoGameNumbers", [](TRomloom& R) { R.SetHackNoMenuGameNumbers(true); },
+    {"NoGameNumbers", [](TRomloom& R) { R.Input().Options.NoNumbers = true; },
      [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{0x7E47F, Nops}, {0x7E6F3, Nops}};
      }},
-    {"ListX", [](TRomloom& R) { R.SetHackMenuGameListX(5); },
+    {"ListX", [](TRomloom& R) { R.Input().Options.ListX = 5; },
      [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{ListX, {5}}};
      }},
     {"ListYAndH",
      [](TRomloom& R) {
-         R.SetHackMenuGameListY(4);
-         R.SetHackMenuGameListH(12);
+         R.Input().Options.ListY = 4;
+         R.Input().Options.ListH = 12;
      },
      [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{ListY, {4}}, {ListH, {12}}, {BottomLine, {223}}};
      }},
-    {"ListYZero", [](TRomloom& R) { R.SetHackMenuGameListY(0); },
+    {"ListYZero", [](TRomloom& R) { R.Input().Options.ListY = 0; },
      [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{ListY, {0}}, {BottomLine, {159}}};
      }},
     // A short list does not move the bottom line up from the firmware's own.
-    {"ListHZero", [](TRomloom& R) { R.SetHackMenuGameListH(0); },
+    {"ListHZero", [](TRomloom& R) { R.Input().Options.ListH = 0; },
      [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{ListH, {0}}, {BottomLine, {FirmwareBottom}}};
      }},
     {"ListYHFarDown",
      [](TRomloom& R) {
-         R.SetHackMenuGameListY(31);
-         R.SetHackMenuGameListH(15);
+         R.Input().Options.ListY = 31;
+         R.Input().Options.ListH = 15;
      },
      [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{ListY, {31}}, {ListH, {15}}, {BottomLine, {0xE7}}};
      }},
-    {"ListW20", [](TRomloom& R) { R.SetHackMenuGameListW(20); },
+    {"ListW20", [](TRomloom& R) { R.Input().Options.ListW = 20; },
      [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{0x7E78D, {20}}, {0x7E555, {20}}, {0x7EB2A, {12}}};
      }},
-    {"ListW40", [](TRomloom& R) { R.SetHackMenuGameListW(40); },
+    {"ListW40", [](TRomloom& R) { R.Input().Options.ListW = 40; },
      [](const TMiniArcadeSpec&) {
          return std::vector<TPatch>{{0x7E78D, {40}}, {0x7E555, {40}}, {0x7EB2A, {0xF8}}};
      }},
-    {"NoTitleHasNoEffect", [](TRomloom& R) { R.SetHackNoMenuTitle(true); },
+    {"NoTitleHasNoEffect", [](TRomloom& R) { R.Input().Options.NoTitle = true; },
      [](const TMiniArcadeSpec&) { return std::vector<TPatch>{}; }},
     {"Everything",
      [](TRomloom& R) {
-         R.SetHackNoMenuMusic(true);
-         R.SetHackNoMenuBackground(true);
-         R.SetHackNoMenuGameNumbers(true);
-         R.SetHackNoMenuTitle(true);
-         R.SetHackMenuGameListX(1);
-         R.SetHackMenuGameListY(2);
-         R.SetHackMenuGameListH(3);
-         R.SetHackMenuGameListW(4);
+         R.Input().Options.NoMusic = true;
+         R.Input().Options.NoBackground = true;
+         R.Input().Options.NoNumbers = true;
+         R.Input().Options.NoTitle = true;
+         R.Input().Options.ListX = 1;
+         R.Input().Options.ListY = 2;
+         R.Input().Options.ListH = 3;
+         R.Input().Options.ListW = 4;
      },
      [](const TMiniArcadeSpec& M) {
          return std::vector<TPatch>{{M.NoMusic, Nops},
@@ -381,7 +381,7 @@ TEST(MiniArcadePair, SameGamesSameTables) {
     auto Make = [&](uint32_t Machine) {
         TSyntheticFirmware(Machine).WriteTo(Dir / ChunkPrefix(Machine));
         TRomloom Rom = MakeBuilder(Machine, Dir / ChunkPrefix(Machine));
-        Rom.SetHackMenuGameListW(18);
+        Rom.Input().Options.ListW = 18;
         for (size_t i = 0; i < Games.size(); ++i)
             Rom.AddGame(Games[i], "GAME " + std::to_string(i + 1));
         return Build(Rom);

@@ -98,7 +98,8 @@ protected:
     // Adds games fitted from their file names, as the window and command line do.
     static void AddFitted(TRomloom& Rom, const std::vector<std::filesystem::path>& Files) {
         for (const auto& File : Files)
-            Rom.AddGame(File, MakeMenuName(Rom, BaseName(Utf8FromPath(File)), Rom.GameCount() + 1));
+            Rom.AddGame(File, MakeMenuName(Rom.Input(), BaseName(Utf8FromPath(File)),
+                                           Rom.Input().Games.size() + 1));
     }
 
     // Loom Runner's PRG (16 KiB) with 8 KiB of CHR ROM: an NROM-128 game these
@@ -154,7 +155,7 @@ TEST_P(LaunchMenu, ListsTheFittedNamesInOrder) {
     TMenuText Read = Reader(Image);
     for (uint32_t i = 0; i < DefaultH; ++i)
         EXPECT_EQ(Read.Line(Screen, DefaultY + 2 * int(i), DefaultX, Layout().W),
-                  Numbered(i + 1, 12, Rom.GameInfo(i).Name, Layout().W))
+                  Numbered(i + 1, 12, Rom.Input().Games[i].Name, Layout().W))
             << "line " << i;
     // The eleventh and twelfth games wait below the list, beside the counter.
     EXPECT_EQ(Read.Text(Screen, DefaultY + 2 * DefaultH, DefaultX, CounterCol - DefaultX),
@@ -184,8 +185,8 @@ void PrintTo(const TOptionCase& Case, std::ostream* Out) {
 const TOptionCase OptionCases[] = {
     {"ListXY",
      [](TRomloom& Rom) {
-         Rom.SetHackMenuGameListX(3);
-         Rom.SetHackMenuGameListY(12);
+         Rom.Input().Options.ListX = 3;
+         Rom.Input().Options.ListY = 12;
      },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout&) {
          EXPECT_EQ(Read.Line(Screen, 12, 3, 16), "1 PIXEL GARDEN");
@@ -196,7 +197,7 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Screen.Ram[0x203], 8 * 3 - 20);
          EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 12);
      }},
-    {"ListWidth", [](TRomloom& Rom) { Rom.SetHackMenuGameListW(9); },
+    {"ListWidth", [](TRomloom& Rom) { Rom.Input().Options.ListW = 9; },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
          if (!Layout.HasListW) {
              // Not an option of this machine: the builder leaves the width.
@@ -208,24 +209,24 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Read.Text(Screen, DefaultY, DefaultX + 9, 3), "~~~");
          EXPECT_EQ(Read.Text(Screen, DefaultY + 1, DefaultX + 9, 3, true), "~~~");
      }},
-    {"ListHeight", [](TRomloom& Rom) { Rom.SetHackMenuGameListH(2); },
+    {"ListHeight", [](TRomloom& Rom) { Rom.Input().Options.ListH = 2; },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
          EXPECT_EQ(Read.Line(Screen, DefaultY + 2, DefaultX, Layout.W), "2 STAR WEAVER");
          EXPECT_EQ(Read.Text(Screen, DefaultY + 4, DefaultX, Layout.W),
                    std::string(size_t(Layout.W), '~'));
      }},
-    {"NoGameNumbers", [](TRomloom& Rom) { Rom.SetHackNoMenuGameNumbers(true); },
+    {"NoGameNumbers", [](TRomloom& Rom) { Rom.Input().Options.NoNumbers = true; },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, Layout.W), "PIXEL GARDEN");
          EXPECT_EQ(Read.Line(Screen, DefaultY + 4, DefaultX, Layout.W), "AA");
          EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), std::string(CounterLen, '~'));
      }},
-    {"NoMusic", [](TRomloom& Rom) { Rom.SetHackNoMenuMusic(true); },
+    {"NoMusic", [](TRomloom& Rom) { Rom.Input().Options.NoMusic = true; },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
          EXPECT_EQ(Screen.Word(MusicTicks), 0);
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, Layout.W), "1 PIXEL GARDEN");
      }},
-    {"NoBackground", [](TRomloom& Rom) { Rom.SetHackNoMenuBackground(true); },
+    {"NoBackground", [](TRomloom& Rom) { Rom.Input().Options.NoBackground = true; },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
          for (int Row : {0, 1, 12, 28, 29})
              for (int Col : {0, 1, 31})
@@ -237,8 +238,8 @@ const TOptionCase OptionCases[] = {
     // also over a title of the user's own (the HKB-502's No Title zeroes its text)
     {"NoTitle",
      [](TRomloom& Rom) {
-         Rom.SetHackNoMenuTitle(true);
-         Rom.SetMenuTitle("Quilt Night");
+         Rom.Input().Options.NoTitle = true;
+         Rom.Input().Options.Title = "Quilt Night";
      },
      [](const TScreen& Screen, const TMenuText& Read, const TMenuLayout& Layout) {
          EXPECT_EQ(Read.Text(Screen, TitleRow, TitleCol, 7), "~~~~~~~");
@@ -401,7 +402,7 @@ protected:
     // Checks that game Index, started as PlanStart set out, runs as it should.
     void CheckStart(const TMenuRun& Menu, const std::string& Label, TRomloom& Rom,
                     const TBytes& Image, uint32_t Index, const TStartCase& Case) {
-        const TGameInfo& Info = Rom.GameInfo(Index);
+        const TGameInfo& Info = Rom.Input().Games[Index];
         EXPECT_EQ(Menu.Screen(Label + "-menu").Word(ShownSel), Index);
         const TScreen& Early = Menu.Screen(Label + "-early");
         const TScreen& Screen = Menu.Screen(Label + "-game");
@@ -450,10 +451,10 @@ TEST_P(LaunchMenuSamples, EachRunsFromTheMenu) {
     AddFitted(Rom, {SampleFile(StarWeaver), Nrom128(), SampleFile(PixelGarden),
                     SampleFile(ShuttleDash)});
     TBytes Image = Build(Rom);
-    ASSERT_EQ(Rom.GameInfo(2).ChrAddr / 0x2000 % 2, 1u) << "Pixel Garden's CHR bank is even";
+    ASSERT_EQ(Rom.Input().Games[2].ChrAddr / 0x2000 % 2, 1u) << "Pixel Garden's CHR bank is even";
     auto IndexOf = [&](const TStartCase& Case) {
         uint32_t Index = 0;
-        while (Rom.GameInfo(Index).Name != Case.Game.Shown)
+        while (Rom.Input().Games[Index].Name != Case.Game.Shown)
             ++Index;
         return Index;
     };
@@ -489,11 +490,11 @@ TEST_P(LaunchMenuStart, GameInTheLastRegionRuns) {
     if (Layout().Machine == 13)
         Rom.AddGame(WriteNesFile(Dir.Path(), "rest.nes", {.PrgSize = 0x10000, .ChrSize = 0x2000}),
                     "REST");
-    uint32_t Index = Rom.GameCount();
+    uint32_t Index = Rom.Input().Games.size();
     AddFitted(Rom, {GameFile(Case)});
     TBytes Image = Build(Rom);
-    EXPECT_GE(Rom.GameInfo(Index).PrgAddr, RomSize - 0x200000);
-    EXPECT_GE(Rom.GameInfo(Index).ChrAddr, RomSize - 0x200000);
+    EXPECT_GE(Rom.Input().Games[Index].PrgAddr, RomSize - 0x200000);
+    EXPECT_GE(Rom.Input().Games[Index].ChrAddr, RomSize - 0x200000);
     TMenuRun Menu(Layout().Machine);
     PlanStart(Menu, 20, Index, "last");
     ASSERT_TRUE(Run(Menu, Image));

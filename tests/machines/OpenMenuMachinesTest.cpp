@@ -108,9 +108,9 @@ TEST(OpenMenuTitle, IsReadBackAsTheMenuDrawsIt) {
     }
     // The HKB-502's menu ends a title at a 0, which its No Title writes over the text.
     TRomloom Hkb = MakeBuilder(13, Dir.Path() / "none");
-    Hkb.SetMenuTitle("Quilt Night");
+    Hkb.Input().Options.Title = "Quilt Night";
     EXPECT_EQ(ReadOpenMenuTitle(13, Build(Hkb)), "QUILT NIGHT");
-    Hkb.SetHackNoMenuTitle(true);
+    Hkb.Input().Options.NoTitle = true;
     EXPECT_EQ(ReadOpenMenuTitle(13, Build(Hkb)), "");
 }
 

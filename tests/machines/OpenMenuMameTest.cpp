@@ -61,7 +61,8 @@ protected:
     // Adds games fitted from their file names, as the window and command line do.
     static void AddFitted(TRomloom& Rom, const std::vector<std::filesystem::path>& Files) {
         for (const auto& File : Files)
-            Rom.AddGame(File, MakeMenuName(Rom, BaseName(Utf8FromPath(File)), Rom.GameCount() + 1));
+            Rom.AddGame(File, MakeMenuName(Rom.Input(), BaseName(Utf8FromPath(File)),
+                                           Rom.Input().Games.size() + 1));
     }
 
     static std::filesystem::path Sample(const TSample& Game) {
@@ -116,7 +117,8 @@ TEST_F(OpenMenuMame, ListsTheFittedNamesInOrder) {
     for (int i = 0; i < DefaultH; ++i) {
         std::string Number = std::to_string(i + 1);
         std::string Expected =
-            (std::string(2 - Number.size(), ' ') + Number + " " + Rom.GameInfo(i).Name).substr(0, 20);
+            (std::string(2 - Number.size(), ' ') + Number + " " + Rom.Input().Games[i].Name)
+                .substr(0, 20);
         EXPECT_EQ(Read.Line(Screen, DefaultY + 2 * i, DefaultX, 20), TMenuText::Trimmed(Expected))
             << "line " << i;
     }
@@ -162,8 +164,8 @@ TEST_P(OpenMenuOption, ChangesTheScreen) {
 const TOptionCase OptionCases[] = {
     {"ListXY",
      [](TRomloom& Rom) {
-         Rom.SetHackMenuGameListX(3);
-         Rom.SetHackMenuGameListY(12);
+         Rom.Input().Options.ListX = 3;
+         Rom.Input().Options.ListY = 12;
      },
      [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, 12, 3, 20), "1 LOOM RUNNER");
@@ -176,36 +178,36 @@ const TOptionCase OptionCases[] = {
      }},
     // A list further left than the arrow and its blank cell: the arrow stands
     // at the screen's left edge, never wrapped round to the right one.
-    {"ListAtTheLeftEdge", [](TRomloom& Rom) { Rom.SetHackMenuGameListX(1); },
+    {"ListAtTheLeftEdge", [](TRomloom& Rom) { Rom.Input().Options.ListX = 1; },
      [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, DefaultY, 1, 20), "1 LOOM RUNNER");
          EXPECT_EQ(Screen.Ram[0x203], 0);
          EXPECT_EQ(Screen.Ram[0x207], 8);
      }},
-    {"ListWidth", [](TRomloom& Rom) { Rom.SetHackMenuGameListW(9); },
+    {"ListWidth", [](TRomloom& Rom) { Rom.Input().Options.ListW = 9; },
      [](const TScreen& Screen, const TMenuText& Read) {
          // Names are fitted to 9 - 2 cells, and nothing is drawn past the ninth.
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 9), "1 LOOM RU");
          EXPECT_EQ(Read.Text(Screen, DefaultY, DefaultX + 9, 3), "~~~");
          EXPECT_EQ(Read.Text(Screen, DefaultY + 1, DefaultX + 9, 3, true), "~~~");
      }},
-    {"ListHeight", [](TRomloom& Rom) { Rom.SetHackMenuGameListH(2); },
+    {"ListHeight", [](TRomloom& Rom) { Rom.Input().Options.ListH = 2; },
      [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, DefaultY + 2, DefaultX, 20), "2 PIXEL GARDEN");
          EXPECT_EQ(Read.Text(Screen, DefaultY + 4, DefaultX, 20), std::string(20, '~'));
      }},
-    {"NoGameNumbers", [](TRomloom& Rom) { Rom.SetHackNoMenuGameNumbers(true); },
+    {"NoGameNumbers", [](TRomloom& Rom) { Rom.Input().Options.NoNumbers = true; },
      [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "LOOM RUNNER");
          EXPECT_EQ(Read.Line(Screen, DefaultY + 4, DefaultX, 20), "STAR WEAVER");
          EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), std::string(CounterLen, '~'));
      }},
-    {"NoMusic", [](TRomloom& Rom) { Rom.SetHackNoMenuMusic(true); },
+    {"NoMusic", [](TRomloom& Rom) { Rom.Input().Options.NoMusic = true; },
      [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Screen.Word(MusicTicks), 0);
          EXPECT_EQ(Read.Line(Screen, DefaultY, DefaultX, 20), "1 LOOM RUNNER");
      }},
-    {"NoBackground", [](TRomloom& Rom) { Rom.SetHackNoMenuBackground(true); },
+    {"NoBackground", [](TRomloom& Rom) { Rom.Input().Options.NoBackground = true; },
      [](const TScreen& Screen, const TMenuText& Read) {
          for (int Row : {0, 1, 12, 28, 29})
              for (int Col : {0, 1, 16, 30, 31})
@@ -216,7 +218,7 @@ const TOptionCase OptionCases[] = {
      }},
     // The BittBoy has no No Title option; the builder ignores it and the
     // title stays.
-    {"NoTitleIsNotAnOptionOfThisMachine", [](TRomloom& Rom) { Rom.SetHackNoMenuTitle(true); },
+    {"NoTitleIsNotAnOptionOfThisMachine", [](TRomloom& Rom) { Rom.Input().Options.NoTitle = true; },
      [](const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, TitleRow, TitleCol, 7), "ROMLOOM");
          EXPECT_EQ(Screen.Tile(0, 0), TileDots);
@@ -323,10 +325,10 @@ TEST_P(OpenMenuStart, SampleRunsFromTheMenu) {
     TRomloom Rom = Builder();
     if (GetParam().UpperHalf)
         FillLowerHalf(Rom, 0);
-    uint32_t First = Rom.GameCount();
+    uint32_t First = Rom.Input().Games.size();
     AddFitted(Rom, {Sample(SampleGames[0]), Sample(SampleGames[1]), Sample(SampleGames[2])});
     TBytes Image = Build(Rom);
-    const TGameInfo& Info = Rom.GameInfo(First + uint32_t(GetParam().Sample));
+    const TGameInfo& Info = Rom.Input().Games[First + uint32_t(GetParam().Sample)];
     EXPECT_EQ(Info.PrgAddr >= 0x1000000, GetParam().UpperHalf);
 
     TMenuRun Menu(8);
@@ -358,7 +360,7 @@ TEST_P(OpenMenuStart, SampleRunsFromTheMenu) {
         EXPECT_EQ(Slice(Screen.Patterns, 0, 16), Slice(Image, Info.ChrAddr, 16));
     }
     // The build's split-halves warning names no game when every game shows right.
-    EXPECT_TRUE(SplitHalfGames(Rom).empty());
+    EXPECT_TRUE(SplitHalfGames(Rom.Input()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, OpenMenuStart,
@@ -380,14 +382,14 @@ TEST_F(OpenMenuMame, GameSplitAcrossTheHalvesRunsWithTheWrongTiles) {
     TRomloom Rom = Builder();
     const TSample& Game = SampleGames[1]; // 32 KiB PRG, 8 KiB CHR ROM
     FillLowerHalf(Rom, 0x8000);
-    uint32_t Index = Rom.GameCount();
+    uint32_t Index = Rom.Input().Games.size();
     AddFitted(Rom, {Sample(Game)});
     TBytes Image = Build(Rom);
-    const TGameInfo& Info = Rom.GameInfo(Index);
+    const TGameInfo& Info = Rom.Input().Games[Index];
     ASSERT_EQ(Info.PrgAddr, 0xFF8000u);
     ASSERT_EQ(Info.ChrAddr, 0x1000000u);
     // The warning the build gives names exactly this game.
-    EXPECT_EQ(SplitHalfGames(Rom), std::vector<uint32_t>{Index});
+    EXPECT_EQ(SplitHalfGames(Rom.Input()), std::vector<uint32_t>{Index});
 
     TMenuRun Menu(8);
     int Frame = Menu.Tap(20, "P1 Down", int(Index));
@@ -409,15 +411,15 @@ TEST_F(OpenMenuMame, GameSplitAcrossTheHalvesRunsWithTheWrongTiles) {
 // so the PPU reads the game's own tiles.
 TEST_F(OpenMenuMame, SameHalfStartsTheSameListWithTheRightTiles) {
     TRomloom Rom = Builder();
-    Rom.SetSameHalf(true);
+    Rom.Input().Options.SameHalf = true;
     const TSample& Game = SampleGames[1];
     FillLowerHalf(Rom, 0x8000);
-    uint32_t Index = Rom.GameCount();
+    uint32_t Index = Rom.Input().Games.size();
     AddFitted(Rom, {Sample(Game)});
     TBytes Image = Build(Rom);
-    const TGameInfo& Info = Rom.GameInfo(Index);
+    const TGameInfo& Info = Rom.Input().Games[Index];
     ASSERT_EQ(Info.PrgAddr >> 24, Info.ChrAddr >> 24);
-    EXPECT_TRUE(SplitHalfGames(Rom).empty());
+    EXPECT_TRUE(SplitHalfGames(Rom.Input()).empty());
 
     TMenuRun Menu(8);
     int Frame = Menu.Tap(20, "P1 Down", int(Index));

@@ -50,6 +50,8 @@ TEST(OpenMenu, CommittedChunksAreTheAssembledSource) {
     if (!OnPath("ca65") || !OnPath("ld65"))
         GTEST_SKIP() << "ca65/ld65 (cc65) not on PATH";
     TTempDir Dir;
+    // The script takes each machine's chunk names and sizes from this build's descriptors.
+    setenv("ROMLOOM_CLI", ROMLOOM_CLI_PATH, 1);
     TChildResult Run =
         RunChild(Source / "scripts/build-openmenu", {(Dir / "out").string()}, Dir.Path());
     ASSERT_EQ(Run.ExitCode, 0) << Run.Stderr;
@@ -177,10 +179,10 @@ TEST_F(OpenMenuBuild, OwnListValuesAreWhatTheOptionsWrite) {
     TRomloom Plain = Builder();
     TBytes Default = Build(Plain);
     TRomloom Rom = Builder();
-    Rom.SetHackMenuGameListX(Default[0x60438]);
-    Rom.SetHackMenuGameListY(Default[0x60439]);
-    Rom.SetHackMenuGameListH(Default[0x60436]);
-    Rom.SetHackMenuGameListW(Default[0x7CD79]);
+    Rom.Input().Options.ListX = Default[0x60438];
+    Rom.Input().Options.ListY = Default[0x60439];
+    Rom.Input().Options.ListH = Default[0x60436];
+    Rom.Input().Options.ListW = Default[0x7CD79];
     EXPECT_TRUE(Build(Rom) == Default);
     EXPECT_EQ(Default[0x7CD79], 20); // the machine's default list width
 }
@@ -213,7 +215,7 @@ TEST_F(OpenMenuBuild, BackgroundIsOneRunLengthScreen) {
     EXPECT_EQ(Decoded, 1024u);
     EXPECT_LT(At, 0x60432u);
     TRomloom Rom = Builder();
-    Rom.SetHackNoMenuBackground(true);
+    Rom.Input().Options.NoBackground = true;
     TBytes Image = Build(Rom);
     EXPECT_EQ(Image[0x60056], Chunk[0x60056]);
     EXPECT_EQ(Image[0x60057], 0xFF);

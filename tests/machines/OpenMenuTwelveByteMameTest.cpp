@@ -95,7 +95,8 @@ protected:
 
     static void AddFitted(TRomloom& Rom, const std::vector<std::filesystem::path>& Files) {
         for (const auto& File : Files)
-            Rom.AddGame(File, MakeMenuName(Rom, BaseName(Utf8FromPath(File)), Rom.GameCount() + 1));
+            Rom.AddGame(File, MakeMenuName(Rom.Input(), BaseName(Utf8FromPath(File)),
+                                           Rom.Input().Games.size() + 1));
     }
     static void AddSamples(TRomloom& Rom) {
         AddFitted(Rom, {Sample(SampleGames[0]), Sample(SampleGames[1]), Sample(SampleGames[2])});
@@ -193,7 +194,7 @@ TEST_P(TwelveByteMenuMachine, ListsTheFittedNamesInOrder) {
     for (int i = 0; i < M.H; ++i) {
         std::string Number = std::to_string(i + 1);
         std::string Expected = (std::string(2 - Number.size(), ' ') + Number + " " +
-                                Rom.GameInfo(uint32_t(i)).Name)
+                                Rom.Input().Games[uint32_t(i)].Name)
                                    .substr(0, size_t(M.W));
         EXPECT_EQ(Read.Line(Screen, M.Y + 2 * i, M.X, M.W), TMenuText::Trimmed(Expected))
             << "line " << i;
@@ -228,7 +229,7 @@ TEST_P(TwelveByteMenuMachine, ShowsTheTitleBlock) {
     const TMenuMachine& M = GetParam();
     TRomloom Rom = Builder(M);
     AddSamples(Rom);
-    Rom.SetMenuTitle("Zo\xC3\xAB and friends: the long night picks");
+    Rom.Input().Options.Title = "Zo\xC3\xAB and friends: the long night picks";
     const TBytes Titled = Build(Rom);
     TBytes Moved = Titled;
     const char Title[] = "MY OWN 30 GAMES, PLAYED ON A LONG AFTERNOON";
@@ -303,10 +304,10 @@ TEST_P(TwelveByteMenuMachine, GameInTheLastRegionStarts) {
     const TMenuMachine& M = GetParam();
     TRomloom Rom = Builder(M);
     TRomloom::TWindow Last = FillToLastRegion(Rom, M, 0x40000);
-    uint32_t Index = Rom.GameCount();
+    uint32_t Index = Rom.Input().Games.size();
     AddFitted(Rom, {Sample(SampleGames[2])});
     TBytes Image = Build(Rom);
-    const TGameInfo& Info = Rom.GameInfo(Index);
+    const TGameInfo& Info = Rom.Input().Games[Index];
     EXPECT_GE(Info.PrgAddr, Last.End - 0x60000);
     EXPECT_GE(Info.ChrAddr, Last.End - 0x60000);
     EXPECT_LE(Info.ChrAddr + Info.ChrSize, Last.End);
@@ -382,7 +383,7 @@ TEST_P(TwelveByteMenuStart, SamplesRunFromTheMenu) {
     for (const TSample& Each : SampleGames)
         AddFitted(Rom, {Sample(Each)});
     TBytes Image = Build(Rom);
-    ASSERT_EQ(Rom.GameInfo(2).ChrAddr / 0x2000 % 2, 1u) << std::hex << Rom.GameInfo(2).ChrAddr;
+    ASSERT_EQ(Rom.Input().Games[2].ChrAddr / 0x2000 % 2, 1u) << std::hex << Rom.Input().Games[2].ChrAddr;
 
     TMenuRun Menu(M.Machine);
     int Frame = 20;
@@ -399,7 +400,7 @@ TEST_P(TwelveByteMenuStart, SamplesRunFromTheMenu) {
     for (size_t Sample : GetParam().Samples) {
         const TSample& Game = SampleGames[Sample];
         SCOPED_TRACE(Game.File);
-        const TGameInfo& Info = Rom.GameInfo(uint32_t(1 + Sample));
+        const TGameInfo& Info = Rom.Input().Games[uint32_t(1 + Sample)];
         const TScreen& Early = Menu.Screen(std::to_string(Sample) + "-early");
         const TScreen& Screen = Menu.Screen(std::to_string(Sample) + "-game");
         EXPECT_EQ(Screen.Ram[0xF0], 0x52);
@@ -455,8 +456,8 @@ struct TOptionCase {
 const TOptionCase OptionCases[] = {
     {"ListXY", &TMenuMachine::ListOptions,
      [](TRomloom& Rom) {
-         Rom.SetHackMenuGameListX(3);
-         Rom.SetHackMenuGameListY(12);
+         Rom.Input().Options.ListX = 3;
+         Rom.Input().Options.ListY = 12;
      },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, 12, 3, 20), "1 LOOM RUNNER");
@@ -466,31 +467,31 @@ const TOptionCase OptionCases[] = {
          EXPECT_EQ(Screen.Ram[0x203], 8 * 3 - 20);
          EXPECT_EQ(Screen.Ram[0x207], 8 * 3 - 12);
      }},
-    {"ListWidth", &TMenuMachine::ListOptions, [](TRomloom& Rom) { Rom.SetHackMenuGameListW(9); },
+    {"ListWidth", &TMenuMachine::ListOptions, [](TRomloom& Rom) { Rom.Input().Options.ListW = 9; },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 9), "1 LOOM RU");
          EXPECT_EQ(Read.Text(Screen, M.Y, M.X + 9, 3), "~~~");
          EXPECT_EQ(Read.Text(Screen, M.Y + 1, M.X + 9, 3, true), "~~~");
      }},
-    {"ListHeight", &TMenuMachine::ListOptions, [](TRomloom& Rom) { Rom.SetHackMenuGameListH(2); },
+    {"ListHeight", &TMenuMachine::ListOptions, [](TRomloom& Rom) { Rom.Input().Options.ListH = 2; },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, M.Y + 2, M.X, 20), "2 PIXEL GARDEN");
          EXPECT_EQ(Read.Text(Screen, M.Y + 4, M.X, 20), std::string(20, '~'));
      }},
     {"NoGameNumbers", &TMenuMachine::Numbers,
-     [](TRomloom& Rom) { Rom.SetHackNoMenuGameNumbers(true); },
+     [](TRomloom& Rom) { Rom.Input().Options.NoNumbers = true; },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "LOOM RUNNER");
          EXPECT_EQ(Read.Line(Screen, M.Y + 4, M.X, 20), "STAR WEAVER");
          EXPECT_EQ(Read.Text(Screen, CounterRow, CounterCol, CounterLen), std::string(CounterLen, '~'));
      }},
-    {"NoMusic", &TMenuMachine::Music, [](TRomloom& Rom) { Rom.SetHackNoMenuMusic(true); },
+    {"NoMusic", &TMenuMachine::Music, [](TRomloom& Rom) { Rom.Input().Options.NoMusic = true; },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Screen.Word(MusicTicks), 0);
          EXPECT_EQ(Read.Line(Screen, M.Y, M.X, 20), "1 LOOM RUNNER");
      }},
     {"NoBackground", &TMenuMachine::Background,
-     [](TRomloom& Rom) { Rom.SetHackNoMenuBackground(true); },
+     [](TRomloom& Rom) { Rom.Input().Options.NoBackground = true; },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          for (int Row : {0, 1, 12, 28, 29})
              for (int Col : {0, 1, 16, 30, 31})
@@ -501,8 +502,8 @@ const TOptionCase OptionCases[] = {
      }},
     {"NoTitle", &TMenuMachine::Title,
      [](TRomloom& Rom) {
-         Rom.SetHackNoMenuTitle(true);
-         Rom.SetMenuTitle("Quilt Night");
+         Rom.Input().Options.NoTitle = true;
+         Rom.Input().Options.Title = "Quilt Night";
      },
      [](const TMenuMachine& M, const TScreen& Screen, const TMenuText& Read) {
          EXPECT_EQ(Read.Text(Screen, TitleRow, TitleCol, 7), "~~~~~~~");

@@ -79,14 +79,14 @@ TEST(OptionSites, WriteNothingButTheHookWhenNoOptionIsSet) {
 
 TEST(OptionSites, WriteEveryKindOfSiteAndReadItBack) {
     TRomloom Rom = SmallImage();
-    Rom.SetHackNoMenuMusic(true);
-    Rom.SetHackNoMenuBackground(true);
-    Rom.SetHackNoMenuGameNumbers(true);
-    Rom.SetHackNoMenuTitle(true);
-    Rom.SetHackMenuGameListX(4);
-    Rom.SetHackMenuGameListY(5);
-    Rom.SetHackMenuGameListW(18);
-    Rom.SetHackMenuGameListH(7);
+    Rom.Input().Options.NoMusic = true;
+    Rom.Input().Options.NoBackground = true;
+    Rom.Input().Options.NoNumbers = true;
+    Rom.Input().Options.NoTitle = true;
+    Rom.Input().Options.ListX = 4;
+    Rom.Input().Options.ListY = 5;
+    Rom.Input().Options.ListW = 18;
+    Rom.Input().Options.ListH = 7;
     WriteOptionSites(Rom, Sites);
     EXPECT_EQ(Bytes(Rom, 0x10, 4), (TBytes{0x4B, 0x4B, 0x4B, 0x55})); // NOPs, encoded
     EXPECT_EQ(Bytes(Rom, 0x20, 1), (TBytes{0xC1}));                   // RTS, encoded
@@ -112,7 +112,7 @@ TEST(OptionSites, WriteEveryKindOfSiteAndReadItBack) {
 // A switch is on only when all of its sites show it.
 TEST(OptionSites, ASwitchWithOneSiteLeftAsItWasReadsOff) {
     TRomloom Rom = SmallImage();
-    Rom.SetHackNoMenuMusic(true);
+    Rom.Input().Options.NoMusic = true;
     WriteOptionSites(Rom, Sites);
     Rom.PutByte(0x20, 0x55);
     EXPECT_EQ(ReadOptionSites(TImageView(Rom.Stream()), Sites).NoMusic, false);
@@ -121,8 +121,8 @@ TEST(OptionSites, ASwitchWithOneSiteLeftAsItWasReadsOff) {
 TEST(OptionSites, AMachineWithoutASiteHasNoSuchOption) {
     constexpr TOptionSites None{};
     TRomloom Rom = SmallImage();
-    Rom.SetHackNoMenuMusic(true);
-    Rom.SetHackMenuGameListX(4);
+    Rom.Input().Options.NoMusic = true;
+    Rom.Input().Options.ListX = 4;
     std::vector<uint8_t> Before = Rom.Stream();
     WriteOptionSites(Rom, None);
     EXPECT_EQ(Rom.Stream(), Before);

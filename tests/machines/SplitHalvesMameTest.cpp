@@ -98,7 +98,7 @@ protected:
     // half once Pixel Garden's 32 KiB PRG is in: its PRG ends below the line,
     // its 8 KiB CHR starts on it.
     TBytes BuildList(bool SameHalf, TRomloom& Rom) {
-        Rom.SetSameHalf(SameHalf);
+        Rom.Input().Options.SameHalf = SameHalf;
         Rom.AddGame(PixelGarden, "PIXEL GARDEN");
         auto Filler = [&](uint32_t Size) {
             return WriteNesFile(Dir.Path(), "fill" + std::to_string(Size) + ".nes",
@@ -119,8 +119,8 @@ TEST_F(SplitHalvesMame, SplitGameStartsWithTheWrongTilesAndSameHalfMendsIt) {
         SCOPED_TRACE(SameHalf ? "--same-half" : "default placement");
         TRomloom Rom = MakeBuilder(FcPocket, Dir / "no-firmware");
         TBytes Image = BuildList(SameHalf, Rom);
-        const TGameInfo& Game = Rom.GameInfo(0);
-        EXPECT_EQ(SplitHalfGames(Rom).empty(), SameHalf);
+        const TGameInfo& Game = Rom.Input().Games[0];
+        EXPECT_EQ(SplitHalfGames(Rom.Input()).empty(), SameHalf);
         EXPECT_EQ(Game.PrgAddr / Half == Game.ChrAddr / Half, SameHalf);
 
         TSeen Seen = RunGame(Image, Dir / (SameHalf ? "same" : "split"));

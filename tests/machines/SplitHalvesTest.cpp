@@ -39,13 +39,13 @@ TEST(SplitHalves, GamesAcrossTheSharedLineAreFoundAndNamed) {
                                  {.PrgSize = 0x40000, .ChrSize = 0, .Mapper = 4}),
                     "CHR RAM");
         Build(Rom);
-        const TGameInfo& Game = Rom.GameInfo(Case.Fillers);
+        const TGameInfo& Game = Rom.Input().Games[Case.Fillers];
         ASSERT_EQ(Game.PrgAddr, Case.Line - 0x80000);
         ASSERT_EQ(Game.ChrAddr, Case.Line);
-        ASSERT_GT(Rom.GameInfo(Case.Fillers + 2).PrgAddr, Case.Line);
+        ASSERT_GT(Rom.Input().Games[Case.Fillers + 2].PrgAddr, Case.Line);
 
-        EXPECT_EQ(SplitHalfGames(Rom), std::vector<uint32_t>{Case.Fillers});
-        EXPECT_EQ(SplitHalfWarning(Rom, Case.Fillers),
+        EXPECT_EQ(SplitHalfGames(Rom.Input()), std::vector<uint32_t>{Case.Fillers});
+        EXPECT_EQ(SplitHalfWarning(Rom.Input(), Case.Fillers),
                   Split.string() + ": its PRG and CHR data lie in different " +
                       std::to_string(Case.Line >> 20) +
                       " MiB halves of the image; the machine may show it without graphics");
@@ -72,30 +72,30 @@ TEST(SplitHalves, SameHalfKeepsEveryGameInOneHalf) {
         TRomloom Default = MakeBuilder(Case.Machine, Dir.Path());
         Fill(Default);
         std::vector<uint8_t> DefaultImage = Build(Default);
-        EXPECT_EQ(SplitHalfSummary(Default),
+        EXPECT_EQ(SplitHalfSummary(Default.Input()),
                   "1 game has its PRG and CHR data in different " +
                       std::to_string(Case.Line >> 20) +
                       " MiB halves of the image, so the machine may show it without graphics (" +
                       Split.string() + ")");
         std::string Report = BuildReportText(Default, DefaultImage);
-        EXPECT_NE(Report.find(SplitHalfWarning(Default, Case.Fillers)), std::string::npos)
+        EXPECT_NE(Report.find(SplitHalfWarning(Default.Input(), Case.Fillers)), std::string::npos)
             << Report;
 
         TRomloom Rom = MakeBuilder(Case.Machine, Dir.Path());
-        Rom.SetSameHalf(true);
+        Rom.Input().Options.SameHalf = true;
         Fill(Rom);
         std::vector<uint8_t> Image = Build(Rom);
-        EXPECT_TRUE(SplitHalfGames(Rom).empty());
-        EXPECT_EQ(SplitHalfSummary(Rom), "");
+        EXPECT_TRUE(SplitHalfGames(Rom.Input()).empty());
+        EXPECT_EQ(SplitHalfSummary(Rom.Input()), "");
         EXPECT_NE(BuildReportText(Rom, Image).find("same half"), std::string::npos);
         auto Nes = MakeNesFile(SplitSpec);
-        const TGameInfo& Game = Rom.GameInfo(Case.Fillers);
+        const TGameInfo& Game = Rom.Input().Games[Case.Fillers];
         EXPECT_EQ(Game.PrgAddr / Case.Line, Game.ChrAddr / Case.Line);
         EXPECT_EQ(Slice(Image, Game.PrgAddr, 0x80000), Slice(Nes, 16, 0x80000));
         EXPECT_EQ(Slice(Image, Game.ChrAddr, 0x40000), Slice(Nes, 16 + 0x80000, 0x40000));
         std::set<uint32_t> Used;
-        for (uint32_t i = 0; i < Rom.GameCount(); ++i) {
-            const TGameInfo& Each = Rom.GameInfo(i);
+        for (uint32_t i = 0; i < Rom.Input().Games.size(); ++i) {
+            const TGameInfo& Each = Rom.Input().Games[i];
             EXPECT_TRUE(Used.insert(Each.PrgAddr).second) << "game " << i;
             if (Each.ChrSize) {
                 EXPECT_TRUE(Used.insert(Each.ChrAddr).second) << "game " << i;
@@ -128,15 +128,14 @@ TEST(SplitHalves, SummaryNamesThreeGamesAndCountsTheRest) {
                 Rom.AddGame(Split.back(), "SPLIT");
             }
             Build(Rom);
-            ASSERT_EQ(SplitHalfGames(Rom).size(), Count);
+            ASSERT_EQ(SplitHalfGames(Rom.Input()).size(), Count);
             std::string Named = Split[0] + ", " + Split[1] + ", " + Split[2];
-            EXPECT_EQ(SplitHalfSummary(Rom),
+            EXPECT_EQ(SplitHalfSummary(Rom.Input()),
                       std::to_string(Count) + " games have their PRG and CHR data in different " +
                           std::to_string(Case.Line >> 20) +
                           " MiB halves of the image, so the machine may show them without "
                           "graphics (" +
-                          Named + (Count == 4 ? " and 1 more" : "") +
-                          ")");
+                          Named + (Count == 4 ? " and 1 more" : "") + ")");
         }
 }
 
@@ -151,18 +150,18 @@ TEST(SplitHalves, SameHalfTakesAGameThatExactlyFillsAHalf) {
         TNesSpec LastSpec{.PrgSize = 0x40000, .ChrSize = 0x40000, .Mapper = 4, .Seed = 9};
         auto Last = WriteNesFile(Dir.Path(), "last.nes", LastSpec);
         TRomloom Rom = MakeBuilder(Case.Machine, Dir.Path());
-        Rom.SetSameHalf(true);
+        Rom.Input().Options.SameHalf = true;
         for (uint32_t i = 0; i < Case.Fillers; ++i)
             Rom.AddGame(Filler, "FILLER");
         Rom.AddGame(Last, "LAST");
         std::vector<uint8_t> Image;
         ASSERT_EQ(MessageOf([&] { Image = Build(Rom); }), "(no error)");
-        const TGameInfo& Game = Rom.GameInfo(Case.Fillers);
+        const TGameInfo& Game = Rom.Input().Games[Case.Fillers];
         EXPECT_EQ(Game.PrgAddr, Case.Line - 0x80000);
         EXPECT_EQ(Game.ChrAddr, Case.Line - 0x40000);
         auto Nes = MakeNesFile(LastSpec);
         EXPECT_EQ(Slice(Image, Game.ChrAddr, 0x40000), Slice(Nes, 16 + 0x40000, 0x40000));
-        EXPECT_TRUE(SplitHalfGames(Rom).empty());
+        EXPECT_TRUE(SplitHalfGames(Rom.Input()).empty());
     }
 }
 
@@ -176,7 +175,7 @@ TEST(SplitHalves, SameHalfFailsClearlyWhereNoHalfHasRoom) {
                             {.PrgSize = 0x80000, .ChrSize = 0x40000, .Mapper = 4, .Seed = 5});
     for (bool SameHalf : {false, true}) {
         TRomloom Rom = MakeBuilder(8, Dir.Path());
-        Rom.SetSameHalf(SameHalf);
+        Rom.Input().Options.SameHalf = SameHalf;
         for (int i = 0; i < 61; ++i)
             Rom.AddGame(Filler, "FILLER");
         Rom.AddGame(Big, "BIG");
@@ -195,7 +194,7 @@ TEST(SplitHalves, SameHalfChangesNothingElsewhere) {
     std::vector<uint8_t> Images[2];
     for (bool SameHalf : {false, true}) {
         TRomloom Rom = MakeBuilder(4, Dir.Path());
-        Rom.SetSameHalf(SameHalf);
+        Rom.Input().Options.SameHalf = SameHalf;
         Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {.PrgSize = 0x20000, .Mapper = 4}), "A");
         Rom.AddGame(WriteNesFile(Dir.Path(), "b.nes", {.Seed = 2}), "B");
         Images[SameHalf] = Build(Rom);
@@ -214,7 +213,7 @@ TEST(SplitHalves, OnlyTheBittBoyAndTheFcPocketShareALine) {
     TRomloom Rom = MakeBuilder(8, Dir.Path());
     Rom.AddGame(WriteNesFile(Dir.Path(), "a.nes", {}), "A");
     Build(Rom);
-    EXPECT_TRUE(SplitHalfGames(Rom).empty());
+    EXPECT_TRUE(SplitHalfGames(Rom.Input()).empty());
 }
 
 } // namespace

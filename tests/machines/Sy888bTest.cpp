@@ -125,10 +125,10 @@ TEST_F(Sy888b, LargePrgSkipsWindowOneAndOnlySmallBlocksUseWindowTwo) {
     AddGame(Rom, "TINY", {.PrgSize = 0x4000, .ChrSize = 0x4000, .Seed = 5});
     Build(Rom);
     // Window 1 is 0x3C000 bytes: the 512 KiB block goes to window 3.
-    EXPECT_EQ(Rom.GameInfo(0).PrgAddr, 0x80000u);
-    EXPECT_EQ(Rom.GameInfo(0).ChrAddr, 0x30000u);
-    EXPECT_EQ(Rom.GameInfo(1).PrgAddr, 0x38000u);
-    EXPECT_EQ(Rom.GameInfo(1).ChrAddr, 0x3C000u);
+    EXPECT_EQ(Rom.Input().Games[0].PrgAddr, 0x80000u);
+    EXPECT_EQ(Rom.Input().Games[0].ChrAddr, 0x30000u);
+    EXPECT_EQ(Rom.Input().Games[1].PrgAddr, 0x38000u);
+    EXPECT_EQ(Rom.Input().Games[1].ChrAddr, 0x3C000u);
 }
 
 TEST_F(Sy888b, WindowTwoTakesSixteenKilobyteBlocksOnceWindowOneIsFull) {
@@ -138,11 +138,11 @@ TEST_F(Sy888b, WindowTwoTakesSixteenKilobyteBlocksOnceWindowOneIsFull) {
         AddGame(Rom, Format("P%d", i), {.PrgSize = 0x8000, .ChrSize = 0x2000});
     AddGame(Rom, "Q", {.PrgSize = 0x4000, .ChrSize = 0x4000, .Seed = 6});
     Build(Rom);
-    EXPECT_EQ(Rom.GameInfo(6).PrgAddr, 0x60000u);
-    EXPECT_EQ(Rom.GameInfo(7).PrgAddr, 0x68000u);
-    EXPECT_EQ(Rom.GameInfo(7).ChrAddr, 0x74000u); // window 2
-    EXPECT_EQ(Rom.GameInfo(0).ChrAddr, 0x80000u); // window 2 is full: window 3
-    EXPECT_EQ(Rom.GameInfo(1).ChrAddr, 0x82000u);
+    EXPECT_EQ(Rom.Input().Games[6].PrgAddr, 0x60000u);
+    EXPECT_EQ(Rom.Input().Games[7].PrgAddr, 0x68000u);
+    EXPECT_EQ(Rom.Input().Games[7].ChrAddr, 0x74000u); // window 2
+    EXPECT_EQ(Rom.Input().Games[0].ChrAddr, 0x80000u); // window 2 is full: window 3
+    EXPECT_EQ(Rom.Input().Games[1].ChrAddr, 0x82000u);
 }
 
 TEST_F(Sy888b, FullestListRunsTheRecordsPastTheBlankedArea) {
@@ -153,7 +153,7 @@ TEST_F(Sy888b, FullestListRunsTheRecordsPastTheBlankedArea) {
     auto Image = Build(Rom);
     EXPECT_EQ(WordAt(Image, 0x6C26C), 238);
     EXPECT_EQ(WordAt(Image, 0x6D2D9 + 2 * 237), 0x94B9 + 12 * 237);
-    const TGameInfo& Last = Rom.GameInfo(237);
+    const TGameInfo& Last = Rom.Input().Games[237];
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x6DFD5, Image.begin() + 0x6DFE1),
               Record(5, 0xFF, Last.PrgAddr, 0, 0, true));
     EXPECT_EQ(Image[0x6DFE1], Firmware.At(0x6DFE1));

@@ -146,7 +146,7 @@ TEST_F(Sy889Test, FullListFillsThePointerTableUpToTheRecords) {
     auto Image = Build(Rom);
     EXPECT_EQ(WordAt(Image, 0x68279), 274);
     EXPECT_EQ(WordAt(Image, 0x692E8), 0x92EA + 12 * 273); // last word ends at 0x692E9
-    const TGameInfo& Last = Rom.GameInfo(273);
+    const TGameInfo& Last = Rom.Input().Games[273];
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x69FB6, Image.begin() + 0x69FC2),
               Record(5, 0xFF, Last.PrgAddr, 0, 6, false));
     EXPECT_EQ(Image[0x69FC2], Firmware.At(0x69FC2));
@@ -189,7 +189,7 @@ TEST_F(CoolboyTest, GameDataFillsTheWindowExactlyAndNoFurther) {
     AddGame(Rom, "I", Last);
     auto Image = Build(Rom);
     EXPECT_EQ(Rom.RomSpaceUsed(), 100.0);
-    EXPECT_EQ(Rom.GameInfo(7).ChrAddr, 0x3F8000u);
+    EXPECT_EQ(Rom.Input().Games[7].ChrAddr, 0x3F8000u);
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x3F8000, Image.begin() + 0x3FA000),
               ChrOf(Last));
     EXPECT_EQ(std::vector<uint8_t>(Image.begin() + 0x3FA000, Image.end()),

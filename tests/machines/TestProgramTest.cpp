@@ -2,11 +2,14 @@
 // chunks and the firmware folder that may override it.
 #include "firmware/ChunkStore.h"
 #include "machines/Catalog.h"
+#include "machines/OpenMenu.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 // Rebuilding the program runs its POSIX shell script, which Windows cannot.
@@ -64,12 +67,18 @@ TEST(TestProgram, CommittedBinaryIsTheAssembledSource) {
 }
 #endif
 
-TEST(TestProgram, IsCompiledInUnderTheSixNames) {
+TEST(TestProgram, IsBuiltInUnderTheSixNamesOnly) {
     auto Committed = ReadBytes(Binary);
-    for (uint32_t Machine : LaunchMachines) {
-        auto BuiltIn = BuiltInChunk(TestChunkName(Machine));
-        EXPECT_TRUE(std::vector<uint8_t>(BuiltIn.begin(), BuiltIn.end()) == Committed)
-            << TestChunkName(Machine);
+    for (const TMachineInfo& Machine : Machines()) {
+        std::optional<TChunkLocation> BuiltIn = BuiltInChunks().Locate(TestChunkName(Machine.Number));
+        bool Launch = std::find(std::begin(LaunchMachines), std::end(LaunchMachines),
+                                Machine.Number) != std::end(LaunchMachines);
+        ASSERT_EQ(BuiltIn.has_value(), Launch) << TestChunkName(Machine.Number);
+        if (Launch) {
+            EXPECT_TRUE(std::vector<uint8_t>(BuiltIn->BuiltIn.begin(), BuiltIn->BuiltIn.end()) ==
+                        Committed)
+                << TestChunkName(Machine.Number);
+        }
     }
 }
 
@@ -81,7 +90,7 @@ TEST(TestProgram, BuiltInProgramIsUsedWithoutATestFileInTheFolders) {
         TSyntheticFirmware(Machine).WriteTo(Dir.Path());
         TRomloom Rom = MakeBuilder(Machine, Dir.Path());
         auto Image = Build(Rom);
-        const TGameInfo& Test = Rom.GameInfo(0);
+        const TGameInfo& Test = Rom.Input().Games[0];
         EXPECT_EQ(Slice(Image, Test.PrgAddr, 0x8000), Slice(Committed, 0, 0x8000)) << Machine;
         EXPECT_EQ(Slice(Image, Test.ChrAddr, 0x2000), Slice(Committed, 0x8000, 0x2000)) << Machine;
         EXPECT_EQ(Test.ResetAddr, Reset);
@@ -102,7 +111,7 @@ TEST(TestProgram, TestFileInAFirmwareFolderOverridesTheBuiltInOne) {
         WriteBytes(Dir / TestChunkName(Machine), Own);
         TRomloom Rom = MakeBuilder(Machine, Dir.Path());
         auto Image = Build(Rom);
-        const TGameInfo& Test = Rom.GameInfo(0);
+        const TGameInfo& Test = Rom.Input().Games[0];
         EXPECT_EQ(Slice(Image, Test.PrgAddr, 0x8000), Slice(Own, 0, 0x8000)) << Machine;
         EXPECT_EQ(Slice(Image, Test.ChrAddr, 0x2000), Slice(Own, 0x8000, 0x2000)) << Machine;
         EXPECT_EQ(Test.ResetAddr, 0xA321);

@@ -19,14 +19,14 @@ TOptions AllOptions() {
 }
 
 void SetOptions(TRomloom& Rom, const TOptions& Options) {
-    Rom.SetHackNoMenuMusic(Options.NoMusic);
-    Rom.SetHackNoMenuBackground(Options.NoBackground);
-    Rom.SetHackNoMenuGameNumbers(Options.NoNumbers);
-    Rom.SetHackNoMenuTitle(Options.NoTitle);
-    Rom.SetHackMenuGameListX(Options.X);
-    Rom.SetHackMenuGameListY(Options.Y);
-    Rom.SetHackMenuGameListH(Options.H);
-    Rom.SetHackMenuGameListW(Options.W);
+    Rom.Input().Options.NoMusic = Options.NoMusic;
+    Rom.Input().Options.NoBackground = Options.NoBackground;
+    Rom.Input().Options.NoNumbers = Options.NoNumbers;
+    Rom.Input().Options.NoTitle = Options.NoTitle;
+    Rom.Input().Options.ListX = Options.X;
+    Rom.Input().Options.ListY = Options.Y;
+    Rom.Input().Options.ListH = Options.H;
+    Rom.Input().Options.ListW = Options.W;
 }
 
 TExpectedImage::TExpectedImage(const TSyntheticFirmware& Firmware, uint32_t Machine) {

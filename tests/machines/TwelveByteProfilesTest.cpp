@@ -259,8 +259,8 @@ TEST(TwelveByteOptions, BottomLineFollowsTheListButNeverMovesUp) {
             SCOPED_TRACE(testing::Message()
                          << "machine " << M.Machine << " Y " << Case.Y << " H " << Case.H);
             TRomloom Rom = MakeBuilder(M.Machine, Dir.Path());
-            Rom.SetHackMenuGameListY(Case.Y);
-            Rom.SetHackMenuGameListH(Case.H);
+            Rom.Input().Options.ListY = Case.Y;
+            Rom.Input().Options.ListH = Case.H;
             auto Image = Build(Rom);
             EXPECT_EQ(Image[M.Line], Case.Line);
         }

@@ -76,8 +76,9 @@ TRomloom RecordBuilder(const std::vector<TRecordGame>& Games) {
     Rom.CreateImage(0x10000);
     Rom.FillRange(0, 0x10000, 0x00);
     for (const TRecordGame& Game : Games) {
-        Rom.AddResourceGame({}, "G", Rom.GameCount(), true, 0, 0, Game.Mirroring, Game.Mapper);
-        TGameInfo& Info = Rom.GameInfo(Rom.GameCount() - 1);
+        Rom.AddResourceGame({}, "G", Rom.Input().Games.size(), true, 0, 0, Game.Mirroring,
+                            Game.Mapper);
+        TGameInfo& Info = Rom.Input().Games[Rom.Input().Games.size() - 1];
         Info.PrgSize = Game.Prg;
         Info.ChrSize = Game.Chr;
         Info.PrgAddr = Game.PrgAddr;

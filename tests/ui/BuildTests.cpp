@@ -43,7 +43,7 @@ public:
         TRomloom Builder = MakeBuilder(Machine, Firmware);
         for (int i = 0; i < Files.size(); ++i) {
             std::string File = Files[i].toStdString();
-            Builder.AddGame(File, MakeMenuName(Builder, BaseName(File), uint32_t(i + 1)));
+            Builder.AddGame(File, MakeMenuName(Builder.Input(), BaseName(File), uint32_t(i + 1)));
         }
         std::vector<uint8_t> Image = Build(Builder, Header);
         if (SpaceUsed)

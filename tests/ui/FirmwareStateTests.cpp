@@ -3,10 +3,14 @@
 #include "WindowTest.h"
 
 #include "firmware/ChunkStore.h"
+#include "firmware/Firmware.h"
 #include "machines/Catalog.h"
 #include "support/PassingFirmware.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
@@ -116,3 +120,49 @@ TEST_F(FirmwareStateTest, MakeNeverUsesFirmwareTheBoxDoesNotShow) {
 }
 
 } // namespace
+
+#ifndef _WIN32
+namespace {
+
+// The machine information offers to forget an imported set; the set goes
+// aside only after a Yes (No is the default) and the machine is back on the
+// open menu.
+TEST_F(FirmwareStateTest, MachineInformationForgetsTheImportedFirmware) {
+    OpenOnFreshHome();
+    ChooseMachine(8);
+    bool Offered = false;
+    auto ClickForget = [&](QDialog& Dialog) {
+        auto* Forget = Dialog.findChild<QPushButton*>("ButtonForgetFirmware");
+        Offered = Forget && !Forget->isHidden();
+        if (Offered)
+            Forget->click();
+    };
+    Desktop.OnModal = ClickForget;
+    Button("ButtonMachineInfo")->click();
+    EXPECT_FALSE(Offered) << "nothing imported to forget";
+
+    ImportBehindTheWindow(8);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Entry(8).endsWith("\u2014 stock firmware imported"); }, 5000));
+    QString Folder = QDir::toNativeSeparators(ToQt(TChunkStore::UserFirmwareFolder()));
+    for (bool Yes : {false, true}) {
+        Desktop.YesNoAnswers = {Yes};
+        Button("ButtonMachineInfo")->click();
+        ASSERT_TRUE(Offered);
+        ASSERT_FALSE(Desktop.Asked.empty());
+        EXPECT_TRUE(Desktop.Asked.back().DefaultNo);
+        EXPECT_EQ(Desktop.Asked.back().Text,
+                  "Forget the firmware of BittBoy (300-in-1) imported into " + Folder +
+                      "?\n\nIt is moved aside into a dated folder there, and the machine goes "
+                      "back to Romloom's open menu.");
+        EXPECT_EQ(Entry(8).endsWith("\u2014 built-in open menu"), Yes) << Entry(8).toStdString();
+    }
+    auto Kept = ForgottenSets(8, TChunkStore::UserFirmwareFolder());
+    ASSERT_EQ(Kept.size(), 1u);
+    EXPECT_EQ(Desktop.Informations.back(),
+              "The firmware of BittBoy (300-in-1) was moved into " +
+                  QDir::toNativeSeparators(ToQt(Kept[0])) + ".");
+}
+
+} // namespace
+#endif

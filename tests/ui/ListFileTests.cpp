@@ -143,11 +143,11 @@ TEST_F(ListFileTest, TheOptionsLineSetsTheOptionControls) {
     EXPECT_FALSE(Check("CheckBoxHackNoMenuMusic")->isChecked());
     EXPECT_TRUE(Check("CheckBoxSameHalf")->isChecked());
     EXPECT_EQ(Text("EditMenuTitle"), "A \"B\"");
-    EXPECT_EQ(Form->Romloom().HackMenuGameListY(), 7);
-    EXPECT_TRUE(Form->Romloom().HackNoMenuBackground());
-    EXPECT_FALSE(Form->Romloom().HackNoMenuMusic());
-    EXPECT_TRUE(Form->Romloom().SameHalf());
-    EXPECT_EQ(Form->Romloom().MenuTitle(), "A \"B\"");
+    EXPECT_EQ(Form->Romloom().Input().Options.ListY, 7);
+    EXPECT_TRUE(Form->Romloom().Input().Options.NoBackground);
+    EXPECT_FALSE(Form->Romloom().Input().Options.NoMusic);
+    EXPECT_TRUE(Form->Romloom().Input().Options.SameHalf);
+    EXPECT_EQ(Form->Romloom().Input().Options.Title, "A \"B\"");
     QString List = QString::fromStdString(Path("options.txt"));
     EXPECT_EQ(Desktop.Errors,
               QStringList({"2 options of the game list could not be used:\n\n" + List +

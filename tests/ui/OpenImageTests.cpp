@@ -140,7 +140,7 @@ TEST_F(OpenImageTest, AnImageThatDoesNotReadIsReportedAndTheListStays) {
 TEST_F(OpenImageTest, TheImagesOptionsAndTitleComeWithItsGames) {
     std::filesystem::create_directory(Dir / "no firmware");
     TRomloom Builder = MakeBuilder(0, Dir / "no firmware");
-    ApplyMenuOptions(Builder, {.ListX = 3, .NoMusic = true, .Title = R"( Say "Hi"; a\b\ )"});
+    Builder.Input().Options = {.ListX = 3, .NoMusic = true, .Title = R"( Say "Hi"; a\b\ )"};
     Builder.AddGame(Game("one.nes").toStdString(), "ONE");
     std::vector<uint8_t> Image = Build(Builder);
     ASSERT_TRUE(Builder.UsedOpenMenu());

@@ -42,7 +42,7 @@ TEST_F(OptionsTest, MachineChangeEnablesExactlyTheFlaggedOptions) {
     Open();
     for (const TMachineRow& Row : MachineRows) {
         Choose("ComboBoxMachine", Row.Entry);
-        EXPECT_EQ(Form->Romloom().Machine(), Row.Machine) << Row.Entry;
+        EXPECT_EQ(Form->Romloom().Input().Machine.Number, Row.Machine) << Row.Entry;
         EXPECT_EQ(Form->Machine(), int(Row.Machine));
         EXPECT_EQ(Form->MachineName(), Row.Name);
         for (int Bit = 0; Bit < 8; ++Bit)
@@ -92,26 +92,26 @@ TEST_F(OptionsTest, ListBoxesPushTheirValueIntoTheBuilder) {
         const char* Control;
         int Entry;
         int Value;
-        int32_t (TRomloom::*Read)() const;
+        int32_t TMenuOptions::*Read;
     };
     const TCase Cases[] = {
-        {"ComboBoxHackMenuGameListX", 0, -1, &TRomloom::HackMenuGameListX},
-        {"ComboBoxHackMenuGameListX", 1, 0, &TRomloom::HackMenuGameListX},
-        {"ComboBoxHackMenuGameListX", 32, 31, &TRomloom::HackMenuGameListX},
-        {"ComboBoxHackMenuGameListY", 0, -1, &TRomloom::HackMenuGameListY},
-        {"ComboBoxHackMenuGameListY", 6, 5, &TRomloom::HackMenuGameListY},
-        {"ComboBoxHackMenuGameListW", 0, -1, &TRomloom::HackMenuGameListW},
-        {"ComboBoxHackMenuGameListW", 1, 1, &TRomloom::HackMenuGameListW},
-        {"ComboBoxHackMenuGameListW", 32, 32, &TRomloom::HackMenuGameListW},
-        {"ComboBoxHackMenuGameListH", 0, -1, &TRomloom::HackMenuGameListH},
-        {"ComboBoxHackMenuGameListH", 1, 1, &TRomloom::HackMenuGameListH},
-        {"ComboBoxHackMenuGameListH", 15, 15, &TRomloom::HackMenuGameListH},
+        {"ComboBoxHackMenuGameListX", 0, -1, &TMenuOptions::ListX},
+        {"ComboBoxHackMenuGameListX", 1, 0, &TMenuOptions::ListX},
+        {"ComboBoxHackMenuGameListX", 32, 31, &TMenuOptions::ListX},
+        {"ComboBoxHackMenuGameListY", 0, -1, &TMenuOptions::ListY},
+        {"ComboBoxHackMenuGameListY", 6, 5, &TMenuOptions::ListY},
+        {"ComboBoxHackMenuGameListW", 0, -1, &TMenuOptions::ListW},
+        {"ComboBoxHackMenuGameListW", 1, 1, &TMenuOptions::ListW},
+        {"ComboBoxHackMenuGameListW", 32, 32, &TMenuOptions::ListW},
+        {"ComboBoxHackMenuGameListH", 0, -1, &TMenuOptions::ListH},
+        {"ComboBoxHackMenuGameListH", 1, 1, &TMenuOptions::ListH},
+        {"ComboBoxHackMenuGameListH", 15, 15, &TMenuOptions::ListH},
     };
     Open();
     for (const TCase& Case : Cases) {
         Choose(Case.Control, Case.Entry == 0 ? 3 : 0);
         Choose(Case.Control, Case.Entry);
-        EXPECT_EQ((Form->Romloom().*Case.Read)(), Case.Value)
+        EXPECT_EQ(Form->Romloom().Input().Options.*Case.Read, Case.Value)
             << Case.Control << " entry " << Case.Entry;
     }
 }
@@ -119,21 +119,21 @@ TEST_F(OptionsTest, ListBoxesPushTheirValueIntoTheBuilder) {
 TEST_F(OptionsTest, CheckBoxesPushTheirStateIntoTheBuilder) {
     struct TCase {
         const char* Control;
-        bool (TRomloom::*Read)() const;
+        bool TMenuOptions::*Read;
     };
     const TCase Cases[] = {
-        {"CheckBoxHackNoMenuMusic", &TRomloom::HackNoMenuMusic},
-        {"CheckBoxHackNoMenuBackground", &TRomloom::HackNoMenuBackground},
-        {"CheckBoxHackNoMenuGameNumbers", &TRomloom::HackNoMenuGameNumbers},
-        {"CheckBoxHackNoMenuTitle", &TRomloom::HackNoMenuTitle},
+        {"CheckBoxHackNoMenuMusic", &TMenuOptions::NoMusic},
+        {"CheckBoxHackNoMenuBackground", &TMenuOptions::NoBackground},
+        {"CheckBoxHackNoMenuGameNumbers", &TMenuOptions::NoNumbers},
+        {"CheckBoxHackNoMenuTitle", &TMenuOptions::NoTitle},
     };
     Open();
     ChooseMachine(2); // every option enabled
     for (const TCase& Case : Cases) {
         Toggle(Case.Control);
-        EXPECT_TRUE((Form->Romloom().*Case.Read)()) << Case.Control;
+        EXPECT_TRUE(Form->Romloom().Input().Options.*Case.Read) << Case.Control;
         Toggle(Case.Control);
-        EXPECT_FALSE((Form->Romloom().*Case.Read)()) << Case.Control;
+        EXPECT_FALSE(Form->Romloom().Input().Options.*Case.Read) << Case.Control;
     }
 }
 
@@ -141,8 +141,8 @@ TEST_F(OptionsTest, SelectingFromCodeIsNotAChange) {
     Open();
     Box("ComboBoxHackMenuGameListX")->setCurrentIndex(5);
     Check("CheckBoxHackNoMenuMusic")->setChecked(true);
-    EXPECT_EQ(Form->Romloom().HackMenuGameListX(), -1);
-    EXPECT_FALSE(Form->Romloom().HackNoMenuMusic());
+    EXPECT_EQ(Form->Romloom().Input().Options.ListX, -1);
+    EXPECT_FALSE(Form->Romloom().Input().Options.NoMusic);
 }
 
 TEST_F(OptionsTest, ListWidthRefitsNames) {
@@ -175,11 +175,11 @@ TEST_F(OptionsTest, UnsupportedOptionIsGreyedButKeepsItsValue) {
     ChooseMachine(13); // HKB-502 lacks only the list width
     EXPECT_FALSE(Box("ComboBoxHackMenuGameListW")->isEnabled());
     EXPECT_EQ(Box("ComboBoxHackMenuGameListW")->currentIndex(), 12);
-    EXPECT_EQ(Form->Romloom().HackMenuGameListW(), 12);
+    EXPECT_EQ(Form->Romloom().Input().Options.ListW, 12);
     ChooseMachine(0); // lacks No Title Text
     EXPECT_FALSE(Check("CheckBoxHackNoMenuTitle")->isEnabled());
     EXPECT_TRUE(Check("CheckBoxHackNoMenuTitle")->isChecked());
-    EXPECT_TRUE(Form->Romloom().HackNoMenuTitle());
+    EXPECT_TRUE(Form->Romloom().Input().Options.NoTitle);
 }
 
 TEST_F(OptionsTest, DefaultButtonResetsEveryOptionButNotTheMachine) {
@@ -194,14 +194,14 @@ TEST_F(OptionsTest, DefaultButtonResetsEveryOptionButNotTheMachine) {
     Choose("ComboBoxHackMenuGameListH", 6);
     Button("ButtonDefault")->click();
     const TRomloom& Rom = Form->Romloom();
-    EXPECT_EQ(Rom.Machine(), 2u);
+    EXPECT_EQ(Rom.Input().Machine.Number, 2u);
     EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 2);
-    EXPECT_EQ(Rom.HackMenuGameListX(), -1);
-    EXPECT_EQ(Rom.HackMenuGameListY(), -1);
-    EXPECT_EQ(Rom.HackMenuGameListW(), -1);
-    EXPECT_EQ(Rom.HackMenuGameListH(), -1);
-    EXPECT_FALSE(Rom.HackNoMenuMusic() || Rom.HackNoMenuBackground() ||
-                 Rom.HackNoMenuGameNumbers() || Rom.HackNoMenuTitle());
+    EXPECT_EQ(Rom.Input().Options.ListX, -1);
+    EXPECT_EQ(Rom.Input().Options.ListY, -1);
+    EXPECT_EQ(Rom.Input().Options.ListW, -1);
+    EXPECT_EQ(Rom.Input().Options.ListH, -1);
+    EXPECT_FALSE(Rom.Input().Options.NoMusic || Rom.Input().Options.NoBackground ||
+                 Rom.Input().Options.NoNumbers || Rom.Input().Options.NoTitle);
     for (const char* Name : {"ComboBoxHackMenuGameListX", "ComboBoxHackMenuGameListY",
                              "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"})
         EXPECT_EQ(Box(Name)->currentIndex(), 0) << Name;
@@ -219,12 +219,12 @@ TEST_F(OptionsTest, SameHalfAndTitleReachTheBuilder) {
     }
     ChooseMachine(8);
     Toggle("CheckBoxSameHalf");
-    EXPECT_TRUE(Form->Romloom().SameHalf());
+    EXPECT_TRUE(Form->Romloom().Input().Options.SameHalf);
     Find<QLineEdit>("EditMenuTitle")->setText("My Games");
-    EXPECT_EQ(Form->Romloom().MenuTitle(), "My Games");
+    EXPECT_EQ(Form->Romloom().Input().Options.Title, "My Games");
     Button("ButtonDefault")->click();
-    EXPECT_FALSE(Form->Romloom().SameHalf());
-    EXPECT_EQ(Form->Romloom().MenuTitle(), "");
+    EXPECT_FALSE(Form->Romloom().Input().Options.SameHalf);
+    EXPECT_EQ(Form->Romloom().Input().Options.Title, "");
     EXPECT_TRUE(Find<QLineEdit>("EditMenuTitle")->text().isEmpty());
 }
 

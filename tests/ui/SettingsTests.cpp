@@ -106,7 +106,7 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
 
     Open();
     EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 3);
-    EXPECT_EQ(Form->Romloom().Machine(), 11u);
+    EXPECT_EQ(Form->Romloom().Input().Machine.Number, 11u);
     EXPECT_EQ(Box("ComboBoxHackMenuGameListX")->currentText(), "4");
     EXPECT_EQ(Box("ComboBoxHackMenuGameListY")->currentText(), "0");
     EXPECT_EQ(Box("ComboBoxHackMenuGameListW")->currentText(), "32");
@@ -117,7 +117,7 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_TRUE(Check("CheckBoxHackNoMenuTitle")->isChecked());
     EXPECT_TRUE(Check("CheckBoxSameHalf")->isChecked());
     EXPECT_EQ(Text("EditMenuTitle"), "Quilt Night");
-    EXPECT_EQ(Form->Romloom().MenuTitle(), "Quilt Night");
+    EXPECT_EQ(Form->Romloom().Input().Options.Title, "Quilt Night");
     EXPECT_EQ(Text("EditFileEmulator"), QDir::toNativeSeparators(ToQt(Dir / "emulator")));
     EXPECT_EQ(Text("EditFileOutput"), QDir::toNativeSeparators(ToQt(Dir / "image.bin")));
     EXPECT_EQ(Form->PathGameAdd(), Folder);
@@ -126,13 +126,13 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_EQ(RowFiles(), std::vector<std::string>{(Dir / "games" / "A.nes").string()});
     // The options reached the builder at start-up.
     const TRomloom& Rom = Form->Romloom();
-    EXPECT_EQ(Rom.HackMenuGameListX(), 4);
-    EXPECT_EQ(Rom.HackMenuGameListY(), 0);
-    EXPECT_EQ(Rom.HackMenuGameListW(), 32);
-    EXPECT_EQ(Rom.HackMenuGameListH(), 7);
-    EXPECT_TRUE(Rom.HackNoMenuMusic());
-    EXPECT_TRUE(Rom.HackNoMenuTitle());
-    EXPECT_FALSE(Rom.HackNoMenuBackground());
+    EXPECT_EQ(Rom.Input().Options.ListX, 4);
+    EXPECT_EQ(Rom.Input().Options.ListY, 0);
+    EXPECT_EQ(Rom.Input().Options.ListW, 32);
+    EXPECT_EQ(Rom.Input().Options.ListH, 7);
+    EXPECT_TRUE(Rom.Input().Options.NoMusic);
+    EXPECT_TRUE(Rom.Input().Options.NoTitle);
+    EXPECT_FALSE(Rom.Input().Options.NoBackground);
     EXPECT_TRUE(Button("ToolButtonGameAdd")->isEnabled());
 }
 
@@ -146,10 +146,10 @@ TEST_F(SettingsTest, PositionOutsideAListBoxLeavesItEmptyAndWritesBackMinusOne) 
                              "ComboBoxHackMenuGameListW", "ComboBoxHackMenuGameListH"})
         EXPECT_EQ(Box(Name)->currentIndex(), -1) << Name;
     // The builder treats these as its defaults.
-    EXPECT_EQ(Form->Romloom().HackMenuGameListX(), -2);
-    EXPECT_EQ(Form->Romloom().HackMenuGameListY(), -2);
-    EXPECT_EQ(Form->Romloom().HackMenuGameListW(), -1);
-    EXPECT_EQ(Form->Romloom().HackMenuGameListH(), -1);
+    EXPECT_EQ(Form->Romloom().Input().Options.ListX, -2);
+    EXPECT_EQ(Form->Romloom().Input().Options.ListY, -2);
+    EXPECT_EQ(Form->Romloom().Input().Options.ListW, -1);
+    EXPECT_EQ(Form->Romloom().Input().Options.ListH, -1);
     EXPECT_TRUE(Desktop.Errors.isEmpty());
     Close();
     for (const char* Name :
@@ -167,8 +167,8 @@ TEST_F(SettingsTest, AnyNonZeroIntegerReadsAsYes) {
     EXPECT_TRUE(Check("CheckBoxHackNoMenuBackground")->isChecked());
     EXPECT_FALSE(Check("CheckBoxHackNoMenuGameNumbers")->isChecked());
     EXPECT_TRUE(Check("CheckBoxHackNoMenuTitle")->isChecked());
-    EXPECT_TRUE(Form->Romloom().HackNoMenuMusic());
-    EXPECT_TRUE(Form->Romloom().HackNoMenuTitle());
+    EXPECT_TRUE(Form->Romloom().Input().Options.NoMusic);
+    EXPECT_TRUE(Form->Romloom().Input().Options.NoTitle);
     Close();
     EXPECT_EQ(StoredValue("HackNoMenuMusic").toString(), "1");
     EXPECT_EQ(StoredValue("HackNoMenuBackground").toString(), "1");
@@ -188,9 +188,9 @@ TEST_F(SettingsTest, ValueOfTheWrongTypeIsReportedAndKeepsItsDefault) {
     EXPECT_EQ(Form->size(), Fresh);
     EXPECT_EQ(Form->PathGameAdd(), "");
     // The other values still count, and start-up went on.
-    EXPECT_EQ(Form->Romloom().Machine(), 1u);
+    EXPECT_EQ(Form->Romloom().Input().Machine.Number, 1u);
     EXPECT_TRUE(Check("CheckBoxHackNoMenuMusic")->isChecked());
-    EXPECT_TRUE(Form->Romloom().HackNoMenuMusic());
+    EXPECT_TRUE(Form->Romloom().Input().Options.NoMusic);
 }
 
 TEST_F(SettingsTest, StoredSizeIsAppliedWithinTheMinimum) {

@@ -37,7 +37,7 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
     Open();
     EXPECT_EQ(Form->windowTitle(), "Romloom - 1.8.1");
     EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 0);
-    EXPECT_EQ(Form->Romloom().Machine(), 0u);
+    EXPECT_EQ(Form->Romloom().Input().Machine.Number, 0u);
     EXPECT_EQ(Form->Machine(), 0);
     EXPECT_EQ(Form->MachineName(), "01");
     // Never beside the program: the documents folder, or home where there is none.
@@ -56,12 +56,12 @@ TEST_F(StartupTest, FirstRunOpensOnDefaults) {
                              "CheckBoxHackNoMenuGameNumbers", "CheckBoxHackNoMenuTitle"})
         EXPECT_FALSE(Check(Name)->isChecked()) << Name;
     const TRomloom& Rom = Form->Romloom();
-    EXPECT_EQ(Rom.HackMenuGameListX(), -1);
-    EXPECT_EQ(Rom.HackMenuGameListY(), -1);
-    EXPECT_EQ(Rom.HackMenuGameListW(), -1);
-    EXPECT_EQ(Rom.HackMenuGameListH(), -1);
-    EXPECT_FALSE(Rom.HackNoMenuMusic() || Rom.HackNoMenuBackground() ||
-                 Rom.HackNoMenuGameNumbers() || Rom.HackNoMenuTitle());
+    EXPECT_EQ(Rom.Input().Options.ListX, -1);
+    EXPECT_EQ(Rom.Input().Options.ListY, -1);
+    EXPECT_EQ(Rom.Input().Options.ListW, -1);
+    EXPECT_EQ(Rom.Input().Options.ListH, -1);
+    EXPECT_FALSE(Rom.Input().Options.NoMusic || Rom.Input().Options.NoBackground ||
+                 Rom.Input().Options.NoNumbers || Rom.Input().Options.NoTitle);
     EXPECT_EQ(List()->RowCount(), 0);
     EXPECT_FALSE(Button("ButtonMake")->isEnabled());
     EXPECT_FALSE(Button("ButtonTest")->isEnabled());
@@ -110,8 +110,8 @@ TEST_F(StartupTest, StoredMachineOutsideTheCatalogSelectsEntryZero) {
         StoreValue("Machine", Stored);
         Open();
         EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 0) << Stored;
-        EXPECT_EQ(Form->Romloom().Machine(), 0u) << Stored;
-        EXPECT_EQ(Form->Romloom().GetMaxGameCount(), 240u) << Stored;
+        EXPECT_EQ(Form->Romloom().Input().Machine.Number, 0u) << Stored;
+        EXPECT_EQ(Form->Romloom().Input().Machine.MaxGames, 240u) << Stored;
         Close();
         EXPECT_EQ(StoredValue("Machine").toInt(), 0) << Stored;
     }
@@ -128,7 +128,7 @@ TEST_F(StartupTest, StoredMachineSelectsItsEntry) {
         StoreValue("Machine", Case.Machine);
         Open();
         EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), Case.Entry) << Case.Machine;
-        EXPECT_EQ(Form->Romloom().Machine(), uint32_t(Case.Machine));
+        EXPECT_EQ(Form->Romloom().Input().Machine.Number, uint32_t(Case.Machine));
         EXPECT_EQ(Form->MachineName(), Case.Name);
         Close();
     }
@@ -191,9 +191,9 @@ TEST_F(StartupTest, PictureThatCannotBeDecodedIsReportedAndStartUpGoesOn) {
     EXPECT_EQ(Desktop.ErrorCaptions[0], "Romloom");
     EXPECT_TRUE(Find<QLabel>("ImageMachine")->pixmap().isNull());
     // The options shown still reached the builder, and the commands are enabled.
-    EXPECT_EQ(Form->Romloom().Machine(), 0u);
-    EXPECT_EQ(Form->Romloom().HackMenuGameListX(), 4);
-    EXPECT_TRUE(Form->Romloom().HackNoMenuTitle());
+    EXPECT_EQ(Form->Romloom().Input().Machine.Number, 0u);
+    EXPECT_EQ(Form->Romloom().Input().Options.ListX, 4);
+    EXPECT_TRUE(Form->Romloom().Input().Options.NoTitle);
     EXPECT_TRUE(Button("ToolButtonGameAdd")->isEnabled());
     // Another machine's picture still shows, and the old one is not left behind.
     ChooseMachine(1);
