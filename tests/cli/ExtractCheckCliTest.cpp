@@ -58,7 +58,12 @@ TEST_F(ExtractCheckCli, OptionsTheImageShowsAreKeptAndRebuildIt) {
         << Extracted.Stdout;
     EXPECT_EQ(Extracted.Stderr, "");
     std::string List = ReadText(Dir / "x" / "games.txt");
-    EXPECT_EQ(List.rfind("; romloom-options: --list-x 5", 0), 0u) << List;
+#ifdef _WIN32
+    const std::string Start = "\xEF\xBB\xBF; romloom-options: --list-x 5"; // as Notepad writes
+#else
+    const std::string Start = "; romloom-options: --list-x 5";
+#endif
+    EXPECT_EQ(List.rfind(Start, 0), 0u) << List;
     EXPECT_NE(List.find("--list-h 7"), std::string::npos) << List;
     EXPECT_NE(List.find("--no-music"), std::string::npos) << List;
     EXPECT_TRUE(MadeAgain(0) == ReadBytes(Out()));

@@ -11,7 +11,11 @@ namespace {
 class ForgetCli : public TCliTest {};
 
 TEST_F(ForgetCli, TheSetMovesAsideWholeAndTheOpenMenuStandsInAgain) {
+#ifdef _WIN32
+    const std::filesystem::path User = Dir / "appdata" / "Romloom" / "firmware";
+#else
     const std::filesystem::path User = Dir / "xdg" / "romloom" / "firmware";
+#endif
     WriteBytes(Dir / "dump.bin", WholeFlash(8, MakePassingFirmware(8)));
     ASSERT_EQ(Run({"firmware", "import", "--machine", "8", Path("dump.bin")}).ExitCode, 0);
     std::map<std::string, std::vector<uint8_t>> Imported;

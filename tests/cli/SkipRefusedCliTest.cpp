@@ -1,5 +1,6 @@
 // make and test --skip-refused: a folder holding files the machine refuses
 // builds from the games it takes, with one warning naming each game left out.
+#include "platform/Paths.h"
 #include "support/CliFixture.h"
 #include "support/PassingFirmware.h"
 
@@ -24,8 +25,12 @@ protected:
         Args.insert(Args.end(), More.begin(), More.end());
         return Args;
     }
+    // games/NAME as a folder's expansion names it: the folder, then the name.
+    std::string GamePath(const std::string& Name) const {
+        return Utf8FromPath(Dir.Path() / "games" / PathFromUtf8(Name));
+    }
     std::string Warning(const std::string& Game, const std::string& Reason) const {
-        return "romloom-cli: warning: left out " + Path("games/" + Game) + ": " + Reason + "\n";
+        return "romloom-cli: warning: left out " + GamePath(Game) + ": " + Reason + "\n";
     }
 };
 
@@ -42,7 +47,7 @@ TEST_F(SkipRefusedCli, MakeAndTestBuildFromTheGamesTheMachineTakes) {
     EXPECT_EQ(Made.Stderr, LeftOut);
     nlohmann::json Result = nlohmann::json::parse(Made.Stdout);
     ASSERT_EQ(Result["games"].size(), 1u) << Made.Stdout;
-    EXPECT_EQ(Result["games"][0]["file"], Path("games/good.nes"));
+    EXPECT_EQ(Result["games"][0]["file"], GamePath("good.nes"));
 
     TChildResult Tested = Run(Build("test", {"--skip-refused", Path("games")}));
     ASSERT_EQ(Tested.ExitCode, 0) << Tested.Stderr;

@@ -35,7 +35,7 @@ TEST(ScratchFiles, TheSweepRemovesOnlyStaleFilesOfOurOwnNames) {
         {".romloom-image-89abcdef.bin", 1, false},   // a run may still be filling it
         {".romloom-read-0123abcdx.bin", 60, false},  // nine characters after the word
         {".romloom-read-0123abcz.bin", 60, false},   // not hexadecimal
-        {".romloom-Read-0123abcd.bin", 60, false},   // the word is lower-case letters
+        {".romloom-Read-4567abcd.bin", 60, false},   // the word is lower-case letters
         {".romloom--0123abcd.bin", 60, false},       // no word
         {".romloom-read-0123abcd.tmp", 60, false},
         {"romloom-read-0123abcd.bin", 60, false},
