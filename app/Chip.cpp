@@ -271,6 +271,8 @@ fs::path BackUpChip(TFlashromRun& Flashrom, const TChipEvents& Events, const TFl
     TDumpReport Report;
     try {
         Report = ExamineDump(Request.Machine, Old, false, BackupName);
+        if (Events.WordReport)
+            Events.WordReport(Report);
     } catch (const TRomloomError& Failure) {
         Fail("%s%s", Failure.what(), Nothing.c_str());
     }
@@ -309,6 +311,8 @@ void DumpChip(const TFlashRequest& Request, const TChipEvents& Events) {
                             PrintableText(Request.File).c_str(), Dump.size()));
     try {
         TDumpReport Report = ExamineDump(Request.Machine, Dump, false, Request.File);
+        if (Events.WordReport)
+            Events.WordReport(Report);
         if (Report.Passed())
             Tell(Events.Say,
                  Format("the dump passes every firmware check of %s", Machine.DisplayName));

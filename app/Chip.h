@@ -5,6 +5,7 @@
 // the user reads; what it did on the way is told through TChipEvents.
 
 #include "app/FlashromProgress.h"
+#include "firmware/FirmwareCheck.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,9 @@ struct TChipEvents {
     std::function<void(const std::string&)> Done;
     // A warning about a result that stands.
     std::function<void(const std::string&)> Warn;
+    // Words a read's findings in the front end's terms before they are told
+    // (the command line names --byte-swap); may be empty.
+    std::function<void(TDumpReport&)> WordReport;
 };
 
 // Fails, saying how to reach it instead, unless Machine keeps its firmware in

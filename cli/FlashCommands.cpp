@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/Console.h"
 #include "cli/MachineArg.h"
+#include "cli/Notices.h"
 #include "cli/Output.h"
 #include "cli/Streams.h"
 
@@ -43,6 +44,7 @@ TChipEvents PrintedEvents() {
         };
     Events.Done = NoteWritten;
     Events.Warn = WarnLater;
+    Events.WordReport = [](TDumpReport& Report) { WordDumpReport(Report, false); };
     return Events;
 }
 

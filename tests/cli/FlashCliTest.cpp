@@ -418,6 +418,23 @@ TEST_F(FakeFlashrom, DumpWarnsWhenTheChipIsNotTheMachinesFirmware) {
               "programmer's wiring) or it is empty\n");
 }
 
+// A byte-swapped read is told as import words it: the option that takes it.
+TEST_F(FakeFlashrom, DumpSaysHowToImportAByteSwappedRead) {
+    TBytes Good = WholeFlash(4, MakePassingFirmware(4)), Swapped = Good;
+    for (size_t I = 0; I + 1 < Swapped.size(); I += 2)
+        std::swap(Swapped[I], Swapped[I + 1]);
+    WriteBytes(Dir / "swapped.bin", Swapped);
+    Install("cat \"" + (Dir / "swapped.bin").string() + "\" > \"$file\"");
+    TChildResult Result = Run(Dump());
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_EQ(ReadBytes(Dir / "dump.bin"), Swapped);
+    EXPECT_NE(Result.Stderr.find("the dump is byte-swapped: with the two bytes of every 16-bit "
+                                 "word exchanged it passes every check; import it with "
+                                 "--byte-swap\n"),
+              std::string::npos)
+        << Result.Stderr;
+}
+
 TEST_F(FakeFlashrom, FlashSaysWhereTheBackupIsWhenWritingFails) {
     WriteBytes(Dir / "stock.bin", WholeFlash(4, MakePassingFirmware(4)));
     WriteBytes(Dir / "image.bin", WholeFlash(4, MakePassingFirmware(4)));
