@@ -204,6 +204,21 @@ bool Asks(const TArgs& Args, std::initializer_list<const char*> Words) {
     return false;
 }
 
+// A "--json" that is not the value of the option before it ("--game-list
+// --json" names a list file called --json).
+bool AsksForJson(const TArgs& Args) {
+    const std::initializer_list<const char*> TakeValues = {
+        "--machine", "--list-x", "--list-y", "--list-w", "--list-h", "--game-list",
+        "-o",        "--output", "--report", "--firmware", "--into"};
+    for (size_t i = 0; i < Args.size(); ++i) {
+        if (Args[i] == "--")
+            return false;
+        if (Args[i] == "--json" && !(i > 0 && Asks({Args[i - 1]}, TakeValues)))
+            return true;
+    }
+    return false;
+}
+
 // With ROMLOOM_FUZZ_TRACE set, each command line, its exit code and its
 // stderr are printed (for checking what a seed reaches).
 void Trace(const TArgs& Args, const TRun& Run) {
@@ -237,7 +252,7 @@ void Check(const TArgs& Args, const TRun& Run) {
     Trace(Args, Run);
     Require(Run.ExitCode >= 0 && Run.ExitCode <= 2, "the exit code is 0, 1 or 2");
     // Help and the version are text whatever else is asked.
-    if (!Asks(Args, {"--json"}) || Asks(Args, {"--help", "--version"}) ||
+    if (!AsksForJson(Args) || Asks(Args, {"--help", "--version"}) ||
         AsksForHelpInCluster(Args))
         return;
     bool OneDocument = true;
