@@ -247,10 +247,9 @@ TBytes CheckedImage(const TFlashRequest& Request, const TMachineInfo& Machine,
     return Image;
 }
 
-// The chip read twice and kept as a new backup; refused unless it holds
-// firmware of the machine or our open menu. Returns the backup's path.
-fs::path BackUpChip(TFlashromRun& Flashrom, const TChipEvents& Events, const TFlashRequest& Request,
-                    const TMachineInfo& Machine) {
+// The backups folder, made where missing and swept of scratch files a killed
+// run left there.
+fs::path ReadyBackupFolder() {
     fs::path Folder = ChipBackupFolder();
     std::error_code Error;
     fs::create_directories(Folder, Error);
@@ -258,6 +257,14 @@ fs::path BackUpChip(TFlashromRun& Flashrom, const TChipEvents& Events, const TFl
         Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
              Error.message().c_str());
     SweepScratchFiles(Folder);
+    return Folder;
+}
+
+// The chip read twice and kept as a new backup; refused unless it holds
+// firmware of the machine or our open menu. Returns the backup's path.
+fs::path BackUpChip(TFlashromRun& Flashrom, const TChipEvents& Events, const TFlashRequest& Request,
+                    const TMachineInfo& Machine) {
+    fs::path Folder = ReadyBackupFolder();
     const std::string Nothing = "; nothing was written to the chip";
     TScratchFile One(Folder, "backup"), Two(Folder, "backup");
     TBytes Old = ReadChipTwice(
@@ -361,13 +368,7 @@ void VerifyChip(const TFlashRequest& Request, const TChipEvents& Events) {
     const TMachineInfo& Machine = *FindMachine(Request.Machine);
     SpiChip(Request.Machine);
     TBytes Image = CheckedImage(Request, Machine, Events);
-    fs::path Folder = ChipBackupFolder();
-    std::error_code Error;
-    fs::create_directories(Folder, Error);
-    if (Error)
-        Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
-             Error.message().c_str());
-    SweepScratchFiles(Folder);
+    fs::path Folder = ReadyBackupFolder();
     TScratchFile Copy(Folder, "image");
     FillCopy(Copy, Image, "");
     TFlashromRun Flashrom(Events, 1);

@@ -44,15 +44,6 @@ TEST(FlashromProgress, StagesStartWhereFlashromSaysWhatItDoes) {
 }
 
 #ifndef _WIN32
-std::filesystem::path InstalledFlashrom() {
-    if (SanitizedBuild())
-        return {};
-    for (const char* Candidate : {"/usr/sbin/flashrom", "/usr/bin/flashrom", "/sbin/flashrom"})
-        if (std::filesystem::exists(Candidate))
-            return Candidate;
-    return {};
-}
-
 class ChipOnEmulatedFlash : public ::testing::Test {
 protected:
     ChipOnEmulatedFlash() {

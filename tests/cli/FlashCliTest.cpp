@@ -20,21 +20,6 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-// The Linux build's flashrom; the Windows build's tests skip the emulated
-// chip, and so does a sanitized build (flashrom is not instrumented; the
-// stand-in flashrom below drives the same code of romloom-cli there).
-std::filesystem::path InstalledFlashrom() {
-#ifdef _WIN32
-    return {};
-#endif
-    if (SanitizedBuild())
-        return {};
-    for (const char* Candidate : {"/usr/sbin/flashrom", "/usr/bin/flashrom", "/sbin/flashrom"})
-        if (std::filesystem::exists(Candidate))
-            return Candidate;
-    return {};
-}
-
 std::string FlashromMissing() {
     return SanitizedBuild() ? "flashrom runs in the debug build's tests only"
                             : "flashrom is not installed; its emulated chip runs these tests";

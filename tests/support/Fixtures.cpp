@@ -227,6 +227,19 @@ bool SanitizedBuild() {
 #endif
 }
 
+std::filesystem::path InstalledFlashrom() {
+#ifdef _WIN32
+    return {};
+#else
+    if (SanitizedBuild())
+        return {};
+    for (const char* Candidate : {"/usr/sbin/flashrom", "/usr/bin/flashrom", "/sbin/flashrom"})
+        if (std::filesystem::exists(Candidate))
+            return Candidate;
+    return {};
+#endif
+}
+
 bool TooLargeUnderSanitizers(uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
     return SanitizedBuild() && Info && Info->RomSize > 0x800000;

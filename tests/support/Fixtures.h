@@ -112,6 +112,9 @@ bool AllOf(const std::vector<uint8_t>& Image, uint32_t From, uint32_t To, uint8_
 // build's tests only: neither is instrumented, and the C++ that prepares their
 // runs is the same in both builds and is tested under the sanitizers without them.
 bool SanitizedBuild();
+// The Linux build's flashrom for tests on its emulated chip; empty on Windows
+// and in a sanitized build (flashrom is not instrumented), whose tests skip it.
+std::filesystem::path InstalledFlashrom();
 // True for a machine whose images a sanitized build leaves to the debug
 // build's tests where a test walks every machine: images above 8 MiB (the
 // BittBoy, the Gamer V, the FC Pocket), slow to pass over under ASan, run the

@@ -16,18 +16,6 @@
 
 namespace {
 
-std::filesystem::path InstalledFlashrom() {
-#ifdef _WIN32
-    return {};
-#endif
-    if (SanitizedBuild())
-        return {};
-    for (const char* Candidate : {"/usr/sbin/flashrom", "/usr/bin/flashrom", "/sbin/flashrom"})
-        if (std::filesystem::exists(Candidate))
-            return Candidate;
-    return {};
-}
-
 const char EmulatedChip[] = "MX25L6436E/MX25L6445E/MX25L6465E/MX25L6473E/MX25L6473F";
 
 class ChipMenuTest : public TWindowTest {
