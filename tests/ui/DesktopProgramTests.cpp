@@ -163,19 +163,19 @@ TEST_F(DesktopProgramTest, ListPlaceBoxesSayWhatTheyMoveAndInWhichUnit) {
     };
     const int Width = int(FindMachine(0)->DefaultWidth);
     const std::tuple<const char*, const char*, QString, int> Cases[] = {
-        {"ComboBoxHackMenuGameListX", "Label4",
+        {"ComboBoxHackMenuGameListX", "LabelListX",
          QString("Moves the menu's game list left or right: its left edge, in 8-pixel character "
                  "columns from the left of the screen"),
          PassingListX},
-        {"ComboBoxHackMenuGameListY", "Label5",
+        {"ComboBoxHackMenuGameListY", "LabelListY",
          QString("Moves the menu's game list up or down: its top edge, in 8-pixel character rows "
                  "from the top of the screen"),
          PassingListY},
-        {"ComboBoxHackMenuGameListW", "Label6",
+        {"ComboBoxHackMenuGameListW", "LabelListW",
          QString("Width of the menu's game list, in characters of 8 pixels; it also limits how "
                  "long the game names can be"),
          Width},
-        {"ComboBoxHackMenuGameListH", "Label7",
+        {"ComboBoxHackMenuGameListH", "LabelListH",
          QString("Height of the menu's game list: how many games it shows at once, each 16 pixels "
                  "(two character rows) high"),
          PassingListH},
@@ -342,8 +342,8 @@ TEST_F(DesktopProgramTest, MachineInformationShowsTheFirmwareStateAndCloses) {
         QRect Dialog, Close, LastLine;
         Desktop.OnModal = [&](QDialog& Shown) {
             Shown.show();
-            Heading = Shown.findChild<QLabel*>("Label9")->text();
-            auto* State = Shown.findChild<QLabel*>("Label10");
+            Heading = Shown.findChild<QLabel*>("LabelFirmwareHeading")->text();
+            auto* State = Shown.findChild<QLabel*>("LabelFirmware");
             Lines = State->text();
             LastLine = State->geometry();
             auto* Button = Shown.findChild<QPushButton*>("ButtonClose");
