@@ -236,7 +236,9 @@ TEST_F(DesktopProgramTest, ColumnsShareTheWidthTheWindowGains) {
     };
     const std::vector<int> Designed = {35, 250, 65, 65, 50, 45};
     const int DesignedTotal = 510;
-    QSize Start = Form->size();
+    // The designed width; the window may open wider for the machine box.
+    QSize Start(604, Form->height());
+    Form->resize(Start);
     EXPECT_EQ(Widths(), Designed);
     for (int Gain : {200, 100, 37}) {
         Form->resize(Start + QSize(Gain, 39));
@@ -254,6 +256,25 @@ TEST_F(DesktopProgramTest, ColumnsShareTheWidthTheWindowGains) {
     List()->setColumnWidth(ColumnName, 300);
     Form->resize(Start + QSize(100, 0));
     EXPECT_NEAR(List()->columnWidth(ColumnName), 300.0 * 660 / 560, 1.0);
+}
+
+// A window that opens at its stored size has no earlier size to grow from:
+// the columns still fill the list as they do at the designed size.
+TEST_F(DesktopProgramTest, ColumnsFillTheWidthTheWindowOpensWith) {
+    const int Designed[] = {35, 250, 65, 65, 50, 45};
+    for (int Width : {900, 604}) {
+        Form.reset(); // it keeps its own size when it closes
+        StoreValue("FormWidth", Width);
+        Open();
+        Form->show();
+        int Gained = Form->width() - 604, Total = 0;
+        for (int Column = 0; Column < GameColumnCount; ++Column) {
+            Total += List()->columnWidth(Column);
+            EXPECT_NEAR(List()->columnWidth(Column), Designed[Column] * (510.0 + Gained) / 510, 1.0)
+                << "column " << Column << " at " << Width;
+        }
+        EXPECT_EQ(Total, 510 + Gained) << Width;
+    }
 }
 
 TEST_F(DesktopProgramTest, GameListIsKeptBetweenRuns) {
