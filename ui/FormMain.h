@@ -157,6 +157,9 @@ private:
 
     // Handlers
     void ComboBoxMachineChange();
+    // Each machine keeps the menu options chosen for it: From's are put
+    // aside and To's come back (the machine's own values the first time).
+    void SwitchMenuOptions(uint32_t From, uint32_t To);
     // A menu option the user chose reaches the builder, and what it touches follows.
     void MenuOptionChosen(TOptionEffect Effect);
     void ButtonDefaultClick();
@@ -265,10 +268,11 @@ private:
     std::shared_ptr<const TChunkSource> FChunks; // the builder's, which every build uses
     std::filesystem::path FMameFolder;           // the rom folder of the last Test in MAME
     TAnchors FAnchors;
-    TListPlace FOwnListPlace;                       // the selected machine's own list place
-    QUndoStack* FUndo = nullptr;                    // the game list's changes
-    QString FListFile;                              // the list last opened or saved
-    QFileSystemWatcher* FFirmwareWatcher = nullptr; // the store's folders
+    TListPlace FOwnListPlace;                         // the selected machine's own list place
+    std::map<uint32_t, TMenuOptions> FMachineOptions; // of the machines chosen before
+    QUndoStack* FUndo = nullptr;                      // the game list's changes
+    QString FListFile;                                // the list last opened or saved
+    QFileSystemWatcher* FFirmwareWatcher = nullptr;   // the store's folders
     TChipMenu* FChipMenu = nullptr;
 
     TMachinePanel* PanelMachine = nullptr;

@@ -128,6 +128,8 @@ void TFormMain::UpdateControls() {
 void TFormMain::ComboBoxMachineChange() {
     uint32_t Previous = uint32_t(FMachine);
     FMachine = int(PanelMachine->Machine());
+    if (Previous != uint32_t(FMachine))
+        SwitchMenuOptions(Previous, uint32_t(FMachine));
     FollowMachineInOutput(Previous);
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->Input().Machine = BuildMachine(uint32_t(FMachine));
@@ -147,6 +149,13 @@ void TFormMain::ComboBoxMachineChange() {
     UpdateGameNames();
     if (!PictureFailure.isEmpty())
         ShowError(PictureFailure);
+}
+
+void TFormMain::SwitchMenuOptions(uint32_t From, uint32_t To) {
+    FMachineOptions[From] = PanelOptions->Options();
+    auto Kept = FMachineOptions.find(To);
+    PanelOptions->SetOptions(Kept != FMachineOptions.end() ? Kept->second : TMenuOptions{});
+    FRomloom->Input().Options = PanelOptions->Options();
 }
 
 void TFormMain::RefreshScreenPreview() {
