@@ -130,6 +130,28 @@ std::string DecodeCp1252(std::span<const uint8_t> Bytes) {
     return Text;
 }
 
+// A piece of 8-bit text: as it is when it is valid UTF-8, else as Windows-1252.
+std::string DecodePiece(std::span<const uint8_t> Bytes) {
+    if (IsValidUtf8(Bytes))
+        return std::string(Bytes.begin(), Bytes.end());
+    return DecodeCp1252(Bytes);
+}
+
+// 8-bit text decoded line by line: one line that is not UTF-8 leaves the
+// others as they are.
+std::string DecodeLines(std::span<const uint8_t> Bytes) {
+    std::string Text;
+    while (!Bytes.empty()) {
+        auto End = std::find_if(Bytes.begin(), Bytes.end(), [](uint8_t b) { return b == '\r' || b == '\n'; });
+        size_t Length = size_t(End - Bytes.begin());
+        Text += DecodePiece(Bytes.first(Length));
+        if (End != Bytes.end())
+            Text += char(*End++), ++Length;
+        Bytes = Bytes.subspan(Length);
+    }
+    return Text;
+}
+
 std::string DecodeText(std::span<const uint8_t> Bytes) {
     if (Bytes.size() >= 3 && Bytes[0] == 0xEF && Bytes[1] == 0xBB && Bytes[2] == 0xBF)
         return std::string(Bytes.begin() + 3, Bytes.end());
@@ -140,9 +162,7 @@ std::string DecodeText(std::span<const uint8_t> Bytes) {
     // A zero byte ends 8-bit text, so what follows it cannot change how the
     // text before it is decoded.
     Bytes = Bytes.first(std::find(Bytes.begin(), Bytes.end(), 0) - Bytes.begin());
-    if (IsValidUtf8(Bytes))
-        return std::string(Bytes.begin(), Bytes.end());
-    return DecodeCp1252(Bytes);
+    return DecodeLines(Bytes);
 }
 
 } // namespace
@@ -375,23 +395,23 @@ private:
     std::string FWideText;
 };
 
-// The encoding is known only at the end (one byte that is not UTF-8 makes the
-// whole list Windows-1252), so the lines that may be rows are kept as bytes
-// and decoded then; comments and blank lines are dropped as they come unless
-// they name a file. Options lines are read as they come, their bytes (a
-// title) decoded at the end too.
+// The lines that may be rows are kept as bytes and decoded at the end, when
+// the list's mark is known; comments and blank lines are dropped as they come
+// unless they name a file. Options lines are read as they come, their bytes
+// (a title) decoded at the end too.
 struct TKeptLines {
-    std::vector<std::pair<uint32_t, std::string>> Lines;
+    std::vector<std::pair<uint32_t, std::string>> Lines, Past;
     TListOptionsReader Options;
     size_t Rows = 0, Skipped = 0;
-    bool AllUtf8 = true;
 
     void Add(uint32_t Number, std::string& Bytes, const std::filesystem::path& Folder,
-             size_t MaxEntries) {
-        AllUtf8 = AllUtf8 && IsValidUtf8(AsBytes(Bytes));
+             size_t MaxEntries, size_t KeepPast) {
         Options.Add(Number, Bytes);
         if (Rows >= MaxEntries) {
-            Skipped += MayBeRow(Bytes);
+            if (!MayBeRow(Bytes))
+                return;
+            if (++Skipped <= KeepPast)
+                Past.emplace_back(Number, std::move(Bytes));
             return;
         }
         bool Row = MayBeRow(Bytes);
@@ -403,25 +423,33 @@ struct TKeptLines {
     }
 };
 
-// The kept lines' entries and the options, decoded as UTF-8 or Windows-1252.
-TGameListFile DecodedList(TKeptLines& Kept, bool Utf8, const std::filesystem::path& Folder) {
+// The kept lines' entries and the options. A marked list is Unicode as it
+// stands; else each line is UTF-8 where it is valid UTF-8 and Windows-1252
+// where it is not, so one such line garbles no other.
+TGameListFile DecodedList(TKeptLines& Kept, bool Marked, const std::filesystem::path& Folder) {
     auto Decoded = [&](std::string& Bytes) {
-        return Utf8 ? std::move(Bytes) : DecodeCp1252(AsBytes(Bytes));
+        return Marked ? std::move(Bytes) : DecodePiece(AsBytes(Bytes));
+    };
+    auto Entries = [&](std::vector<std::pair<uint32_t, std::string>>& Lines) {
+        std::vector<TGameListEntry> Found;
+        for (auto& [Number, Bytes] : Lines) {
+#ifndef _WIN32
+            // A file name need not be text: a line that names an existing file
+            // byte for byte is that file, whatever the list's encoding.
+            if (!Marked && !IsValidUtf8(AsBytes(Bytes)) && FindListed(Bytes, Folder)) {
+                Found.push_back(*EntryOfLine(Bytes, Number, Folder));
+                continue;
+            }
+#endif
+            if (std::optional<TGameListEntry> Entry = EntryOfLine(Decoded(Bytes), Number, Folder))
+                Found.push_back(std::move(*Entry));
+        }
+        return Found;
     };
     TGameListFile Result;
     Result.LeftOut = Kept.Skipped;
-    for (auto& [Number, Bytes] : Kept.Lines) {
-#ifndef _WIN32
-        // A file name need not be text: a line that names an existing file
-        // byte for byte is that file, whatever the list's encoding.
-        if (!Utf8 && FindListed(Bytes, Folder)) {
-            Result.Entries.push_back(*EntryOfLine(Bytes, Number, Folder));
-            continue;
-        }
-#endif
-        if (std::optional<TGameListEntry> Entry = EntryOfLine(Decoded(Bytes), Number, Folder))
-            Result.Entries.push_back(std::move(*Entry));
-    }
+    Result.Entries = Entries(Kept.Lines);
+    Result.Past = Entries(Kept.Past);
     Result.Options = Kept.Options.Finish();
     Result.Options.Options.Title = Decoded(Result.Options.Options.Title);
     for (auto& [Number, Text] : Result.Options.Problems)
@@ -441,17 +469,18 @@ std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Line
     return Entries;
 }
 
-TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries) {
+TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries,
+                               size_t KeepPast) {
     std::filesystem::path Folder = ListFile.parent_path();
     TKeptLines Kept;
     TLineSplitter Lines(ListFile, [&](uint32_t Number, std::string& Bytes) {
-        Kept.Add(Number, Bytes, Folder, MaxEntries);
+        Kept.Add(Number, Bytes, Folder, MaxEntries, KeepPast);
     });
     TMarkedText Text(Lines);
     ReadFileInBlocks(ListFile, [&](std::span<const uint8_t> Bytes) { Text.Feed(Bytes); });
     Text.Finish();
     Lines.Finish();
-    return DecodedList(Kept, Text.Marked() || Kept.AllUtf8, Folder);
+    return DecodedList(Kept, Text.Marked(), Folder);
 }
 
 std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile) {
