@@ -55,7 +55,7 @@ constexpr size_t MaxListLine = 65536;
 struct TGameListFile {
     std::vector<TGameListEntry> Entries;
     TListOptions Options;
-    size_t LeftOut = 0; // the lines past MaxEntries that are no comment or blank
+    size_t LeftOut = 0;               // the lines past MaxEntries that are no comment or blank
     std::vector<TGameListEntry> Past; // the first of them, up to KeepPast
 };
 TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries = SIZE_MAX,

@@ -428,8 +428,8 @@ void TFormMain::LoadGameList(const QString& FileName) {
 
 // One row of a list file: its game, or the games of the folder it names, up
 // to the machine's limit; the games past it are named in LeftOut.
-void TFormMain::LoadListEntry(const TGameListEntry& Entry, const std::string& List, QStringList& LeftOut,
-                              QStringList& Problems) {
+void TFormMain::LoadListEntry(const TGameListEntry& Entry, const std::string& List,
+                              QStringList& LeftOut, QStringList& Problems) {
     std::vector<std::string> Files;
     try {
         Files = ExpandGameFile(Entry.FileName, MenuItemGameSubfolders->isChecked());

@@ -9,7 +9,8 @@
 #include <QSettings>
 
 bool IsPortableFolder(const QString& ProgramFolder) {
-    return !ProgramFolder.isEmpty() && QFileInfo(QDir(ProgramFolder).filePath(PortableMarker)).isFile();
+    return !ProgramFolder.isEmpty() &&
+           QFileInfo(QDir(ProgramFolder).filePath(PortableMarker)).isFile();
 }
 
 QString PortableSettingsFile(const QString& ProgramFolder) {

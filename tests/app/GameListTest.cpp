@@ -266,9 +266,8 @@ TEST(GameListEntries, NamesThatAreNotUtf8AreTheFilesTheyName) {
 TEST(GameListEntries, ALineThatIsNotUtf8GarblesNoOther) {
     TTempDir Dir;
     const std::string Game = WriteNesFile(Dir.Path(), "game.nes", {}).string();
-    WriteBytes(Dir / "games.txt",
-               Raw("; romloom-options: --title \"Zo\xC3\xAB's Picks\"\r\n" + Game +
-                   "|Pok\xC3\xA9mon\r\n" + Game + "|Caf\xE9\r\n"));
+    WriteBytes(Dir / "games.txt", Raw("; romloom-options: --title \"Zo\xC3\xAB's Picks\"\r\n" +
+                                      Game + "|Pok\xC3\xA9mon\r\n" + Game + "|Caf\xE9\r\n"));
     TGameListFile List = ReadGameListFile(Dir / "games.txt");
     EXPECT_EQ(View(List.Entries), (std::vector<TEntryView>{{2, Game, true, "Pok\xC3\xA9mon"},
                                                            {3, Game, true, "Caf\xC3\xA9"}}));

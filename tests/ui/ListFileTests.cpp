@@ -224,17 +224,12 @@ TEST_F(ListFileTest, LongerListThanTheMachineTakesStopsAtItsLimit) {
         int Rows;
         bool FolderLast; // the last line names a folder of two games
         int Loaded;
-        std::vector<int> Named; // the lines named as left out
+        int FirstNamed, Named; // the lines named as left out, from FirstNamed on
         int Unnamed;
     };
     const TCase Cases[] = {
-        {100, false, 100, {}, 0},
-        {101, false, 100, {101}, 0},
-        {105, false, 100, {101, 102, 103, 104, 105}, 0},
-        {99, true, 100, {100}, 0},
-        {125, false, 100, {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114,
-                           115, 116, 117, 118, 119, 120},
-         5},
+        {100, false, 100, 0, 0, 0}, {101, false, 100, 101, 1, 0},  {105, false, 100, 101, 5, 0},
+        {99, true, 100, 100, 1, 0}, {125, false, 100, 101, 20, 5},
     };
     QString File = Game("Same.nes");
     std::filesystem::create_directories(Dir / "pair");
@@ -253,12 +248,12 @@ TEST_F(ListFileTest, LongerListThanTheMachineTakesStopsAtItsLimit) {
         LoadList(ToQt(Dir / "long.txt"));
         EXPECT_EQ(List()->RowCount(), Case.Loaded) << Case.Rows;
         QStringList Expected;
-        if (!Case.Named.empty()) {
-            size_t Count = Case.Named.size() + size_t(Case.Unnamed);
-            QString Said = QString("Coolboy RS-18 (280-in-1) takes at most 100 games: %1 left out:\n")
-                               .arg(Count == 1 ? QString("1 game was")
-                                               : QString("%1 games were").arg(Count));
-            for (int Line : Case.Named)
+        if (Case.Named > 0) {
+            int Count = Case.Named + Case.Unnamed;
+            QString Said =
+                QString("Coolboy RS-18 (280-in-1) takes at most 100 games: %1 left out:\n")
+                    .arg(Count == 1 ? QString("1 game was") : QString("%1 games were").arg(Count));
+            for (int Line = Case.FirstNamed; Line < Case.FirstNamed + Case.Named; ++Line)
                 Said += QString("\n%1:%2: %3")
                             .arg(ListFile)
                             .arg(Line)
