@@ -5,7 +5,7 @@
 // FileCallsWindows.cpp). Functions that return int give 0 on success or an
 // errno value; EINTR means the caller tries again.
 
-#include "platform/Files.h"
+#include "platform/FileIdentity.h"
 
 #include <cstdint>
 #include <cstdio>

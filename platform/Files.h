@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -95,13 +97,6 @@ private:
 // caught (SIGKILL, a power cut) between two renames can still part them.
 void CommitTogether(std::initializer_list<TPendingFile*> Files);
 
-// What identifies a file whatever name reaches it (links followed): device
-// and inode on POSIX, volume serial number and file index on Windows.
-struct TFileIdentity {
-    uint64_t Volume = 0;
-    uint64_t Index = 0;
-    bool operator==(const TFileIdentity&) const = default;
-};
 // Empty when the file does not exist or cannot be looked at.
 std::optional<TFileIdentity> FileIdentity(const std::filesystem::path& File);
 
