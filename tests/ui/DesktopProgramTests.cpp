@@ -7,6 +7,7 @@
 #include "firmware/ChunkStore.h"
 #include "machines/Catalog.h"
 #include "support/PassingFirmware.h"
+#include "ui/SettingsPlace.h"
 #include "ui/TypedPath.h"
 
 #include <QDialog>
@@ -312,7 +313,7 @@ TEST_F(DesktopProgramTest, GameListIsKeptBetweenRuns) {
     // A cleared list is not kept.
     ClearList();
     Close();
-    EXPECT_FALSE(std::filesystem::exists(TFormMain::LastGameListFile()));
+    EXPECT_FALSE(std::filesystem::exists(LastGameListFile(Desktop.ProgramFolder())));
     Desktop = TFakeDesktop();
     Open();
     EXPECT_EQ(List()->RowCount(), 0);
