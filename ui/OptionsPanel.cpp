@@ -21,47 +21,25 @@ struct TListBoxRow {
     QPoint At; // the label's; the box starts 16 pixels to its right
     int First, Last;
     TOptionEffect Effect;
-    const char* Tip;
 };
 
 // In the order of TListBox.
 constexpr TListBoxRow ListBoxRows[] = {
-    {"LabelListX",
-     "X",
-     "ComboBoxHackMenuGameListX",
-     {56, 0},
-     0,
-     31,
-     TOptionEffect::Drawing,
-     "Moves the menu's game list left or right: its left edge, in 8-pixel character columns "
-     "from the left of the screen"},
-    {"LabelListY",
-     "Y",
-     "ComboBoxHackMenuGameListY",
-     {56, 27},
-     0,
-     31,
-     TOptionEffect::Drawing,
-     "Moves the menu's game list up or down: its top edge, in 8-pixel character rows from the "
-     "top of the screen"},
-    {"LabelListW",
-     "W",
-     "ComboBoxHackMenuGameListW",
-     {156, 0},
-     1,
-     32,
-     TOptionEffect::Names,
-     "Width of the menu's game list, in characters of 8 pixels; it also limits how long the "
-     "game names can be"},
-    {"LabelListH",
-     "H",
-     "ComboBoxHackMenuGameListH",
-     {156, 27},
-     1,
-     15,
-     TOptionEffect::Drawing,
-     "Height of the menu's game list: how many games it shows at once, each 16 pixels (two "
-     "character rows) high"},
+    {"LabelListX", "X", "ComboBoxHackMenuGameListX", {56, 0}, 0, 31, TOptionEffect::Drawing},
+    {"LabelListY", "Y", "ComboBoxHackMenuGameListY", {56, 27}, 0, 31, TOptionEffect::Drawing},
+    {"LabelListW", "W", "ComboBoxHackMenuGameListW", {156, 0}, 1, 32, TOptionEffect::Names},
+    {"LabelListH", "H", "ComboBoxHackMenuGameListH", {156, 27}, 1, 15, TOptionEffect::Drawing},
+};
+
+constexpr const char* ListBoxTips[] = {
+    "Moves the menu's game list left or right: its left edge, in 8-pixel character columns "
+    "from the left of the screen",
+    "Moves the menu's game list up or down: its top edge, in 8-pixel character rows from the "
+    "top of the screen",
+    "Width of the menu's game list, in characters of 8 pixels; it also limits how long the "
+    "game names can be",
+    "Height of the menu's game list: how many games it shows at once, each 16 pixels (two "
+    "character rows) high",
 };
 
 struct TSwitchRow {
@@ -89,7 +67,7 @@ int EntryOf(const TListBoxRow& Row, int32_t Value) {
 
 int32_t ValueOf(const QComboBox* Box, const TListBoxRow& Row) {
     int Entry = Box->currentIndex();
-    // X and Y count from 0, W and H from 1; no entry reads as the entry before "default".
+    // X and Y count from 0, W and H from 1.
     return Row.First == 0 ? Entry - 1 : Entry != 0 ? Entry : -1;
 }
 
@@ -204,7 +182,7 @@ void TOptionsPanel::SetOwnPlace(const TListPlace& Place) {
     const int32_t Own[] = {Place.X, Place.Y, Place.W, Place.H};
     for (size_t i = 0; i < std::size(ListBoxRows); ++i) {
         QString Tip = QString("%1.\n\"default\" keeps the machine's own value, %2.")
-                          .arg(ListBoxRows[i].Tip)
+                          .arg(ListBoxTips[i])
                           .arg(Own[i]);
         FListBoxes[i]->setToolTip(Tip);
         FListLabels[i]->setToolTip(Tip);
