@@ -118,7 +118,7 @@ void TFormMain::WidenForTexts() {
         Longest = std::max(Longest, Box.horizontalAdvance(ComboBoxMachine->itemText(i)));
     constexpr int BoxFrame = 32; // the arrow and the frame around the text
     int Gauges = QFontMetrics(LabelGauges->font())
-                     .horizontalAdvance("Games: 600 of 600    Name room: 88888 of 88888 bytes");
+                     .horizontalAdvance("Games: 600 of 600    Name room: 88,888 of 88,888 bytes");
     int Extra =
         std::max({0, Longest + BoxFrame - ComboBoxMachine->width(), Gauges - LabelGauges->width()});
     QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
