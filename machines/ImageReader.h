@@ -3,6 +3,8 @@
 // Reads a built image back through its machine's menu tables: the games the
 // menu lists, where their data lies, and the menu options its bytes show.
 
+#include "machines/ImageView.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,14 +26,6 @@ struct TImageGame {
     bool Visible = true;         // false for the machine's built-in program
 };
 
-// The menu options as the image's bytes show them. A list byte is absent
-// where the machine has no such option; a switch is absent where the machine
-// has none or its bytes cannot tell.
-struct TImageOptions {
-    std::optional<int32_t> ListX, ListY, ListW, ListH;
-    std::optional<bool> NoMusic, NoBackground, NoNumbers, NoTitle;
-};
-
 struct TImageContents {
     uint32_t Machine = 0;
     uint32_t RomSize = 0; // without header
@@ -39,21 +33,6 @@ struct TImageContents {
     uint32_t GameCount = 0;        // the menu's own count (built-in programs not counted)
     std::vector<TImageGame> Games; // table order; a built-in program comes last
     TImageOptions Options;
-};
-
-// Checked reads from an image without header; a read outside it fails with
-// "WHAT at 0xOFFSET lies outside the image".
-class TImageView {
-public:
-    explicit TImageView(std::span<const uint8_t> Rom) : FRom(Rom) {}
-    uint32_t Size() const { return uint32_t(FRom.size()); }
-    uint8_t Byte(uint64_t Offset, const char* What) const;
-    uint16_t Word(uint64_t Offset, const char* What) const;
-    std::span<const uint8_t> Bytes(uint64_t Offset, uint64_t Count, const char* What) const;
-    bool Holds(uint64_t Offset, uint64_t Count) const { return Offset + Count <= FRom.size(); }
-
-private:
-    std::span<const uint8_t> FRom;
 };
 
 // Reads an image of Machine, flat or with the 16-byte header in front. Fails
@@ -100,14 +79,3 @@ uint32_t ReadGameCount(const TImageView& Rom, const TImageContents& Contents, ui
 
 // Fails unless the game's PRG and CHR data lie inside the image.
 void CheckGameData(const TImageView& Rom, const TImageGame& Game);
-
-// True when the run-length data at Offset is well formed, holds data bytes
-// and all of them are 0xFF (the No Background option); nothing when it runs
-// past the image.
-std::optional<bool> RleBlanked(const TImageView& Rom, uint32_t Offset);
-
-// True when Count bytes from Offset are the encoded NOP.
-bool NopsAt(const TImageView& Rom, uint32_t Offset, uint32_t Count, uint8_t EncodedNop);
-// The same at each of Offsets.
-bool NopsAt(const TImageView& Rom, std::span<const uint32_t> Offsets, uint32_t Count,
-            uint8_t EncodedNop);

@@ -4,7 +4,7 @@
 // applies them, one reader reads them back from an image, and the firmware
 // layout lists them for the dump checks. A family states its sites once.
 
-#include "machines/ImageReader.h"
+#include "machines/ImageView.h"
 #include "machines/Machine.h"
 #include "machines/ProfileTools.h"
 

@@ -97,8 +97,8 @@ public:
     QString DocumentationFile() const;
 
     // Where the game list is kept between runs: "last-game-list.txt" beside
-    // the user's firmware folder.
-    static std::filesystem::path LastGameListFile();
+    // a portable copy, else beside the user's firmware folder.
+    std::filesystem::path LastGameListFile() const;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -121,6 +121,7 @@ private:
     void FillChoiceLists();
     void LoadSettings();
     void SaveSettings();
+    [[noreturn]] void SettingsNotWritten() const;
     void BuilderLog(const std::string& Text);
     QString DefaultOutputPath() const;
     static std::optional<uint32_t> OtherMachineOfImage(const std::filesystem::path& File,
@@ -198,7 +199,7 @@ private:
     void AddGameFiles(const std::vector<std::string>& Files);
     std::vector<std::string> ExpandFolders(const std::vector<std::string>& Files,
                                            QStringList& Problems);
-    void LoadListEntry(const TGameListEntry& Entry, const std::string& List, size_t& LeftOut,
+    void LoadListEntry(const TGameListEntry& Entry, const std::string& List, QStringList& LeftOut,
                        QStringList& Problems);
     static QString GameProblem(const std::string& File, const std::exception& Failure);
     void ShowProblems(const QStringList& Problems, const char* One, const char* Many);

@@ -68,7 +68,7 @@ QRect FitText(QWidget* Control, QRect Place) {
 
 void TFormMain::CreateControls() {
     CreateMenuBar();
-    LabelMachine = MakeLabel(this, "Label1", "Machine");
+    LabelMachine = MakeLabel(this, "LabelMachine", "Machine");
     FAnchors.Add(LabelMachine, FitText(LabelMachine, {8, 8, 39, 21}));
     ComboBoxMachine = MakeChoiceBox(this, "ComboBoxMachine");
     ComboBoxMachine->setMaxVisibleItems(20);
@@ -80,35 +80,35 @@ void TFormMain::CreateControls() {
     ImageMachine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FAnchors.Add(ImageMachine, {396, 8, 200, 200}, EdgeTop | EdgeRight);
 
-    LabelOutput = MakeLabel(this, "Label2", "Output");
+    LabelOutput = MakeLabel(this, "LabelOutput", "Output");
     FAnchors.Add(LabelOutput, FitText(LabelOutput, {8, 35, 34, 21}));
     EditFileOutput = MakePathBox(this, "EditFileOutput");
     FAnchors.Add(EditFileOutput, {64, 35, 296, 21}, EdgeLeft | EdgeTop | EdgeRight);
     ButtonBrowseFileOutput = MakeButton(this, "ButtonBrowseFileOutput", "...");
     FAnchors.Add(ButtonBrowseFileOutput, {366, 35, 24, 21}, EdgeTop | EdgeRight);
 
-    LabelEmulator = MakeLabel(this, "Label3", "Emulator");
+    LabelEmulator = MakeLabel(this, "LabelEmulator", "Emulator");
     FAnchors.Add(LabelEmulator, FitText(LabelEmulator, {8, 62, 42, 21}));
     EditFileEmulator = MakePathBox(this, "EditFileEmulator");
     FAnchors.Add(EditFileEmulator, {64, 62, 296, 21}, EdgeLeft | EdgeTop | EdgeRight);
     ButtonBrowseFileEmulator = MakeButton(this, "ButtonBrowseFileEmulator", "...");
     FAnchors.Add(ButtonBrowseFileEmulator, {366, 62, 24, 21}, EdgeTop | EdgeRight);
 
-    LabelGameList = MakeLabel(this, "Label8", "Game List");
+    LabelGameList = MakeLabel(this, "LabelGameList", "Game List");
     FAnchors.Add(LabelGameList, FitText(LabelGameList, {8, 89, 50, 21}));
-    LabelListX = MakeLabel(this, "Label4", "X");
+    LabelListX = MakeLabel(this, "LabelListX", "X");
     FAnchors.Add(LabelListX, FitText(LabelListX, {64, 89, 10, 21}));
     ComboBoxHackMenuGameListX = MakeChoiceBox(this, "ComboBoxHackMenuGameListX");
     FAnchors.Add(ComboBoxHackMenuGameListX, {80, 89, 65, 21});
-    LabelListW = MakeLabel(this, "Label6", "W");
+    LabelListW = MakeLabel(this, "LabelListW", "W");
     FAnchors.Add(LabelListW, FitText(LabelListW, {164, 89, 10, 21}));
     ComboBoxHackMenuGameListW = MakeChoiceBox(this, "ComboBoxHackMenuGameListW");
     FAnchors.Add(ComboBoxHackMenuGameListW, {180, 89, 65, 21});
-    LabelListY = MakeLabel(this, "Label5", "Y");
+    LabelListY = MakeLabel(this, "LabelListY", "Y");
     FAnchors.Add(LabelListY, FitText(LabelListY, {64, 116, 10, 21}));
     ComboBoxHackMenuGameListY = MakeChoiceBox(this, "ComboBoxHackMenuGameListY");
     FAnchors.Add(ComboBoxHackMenuGameListY, {80, 116, 65, 21});
-    LabelListH = MakeLabel(this, "Label7", "H");
+    LabelListH = MakeLabel(this, "LabelListH", "H");
     FAnchors.Add(LabelListH, FitText(LabelListH, {164, 116, 10, 21}));
     ComboBoxHackMenuGameListH = MakeChoiceBox(this, "ComboBoxHackMenuGameListH");
     FAnchors.Add(ComboBoxHackMenuGameListH, {180, 116, 65, 21});

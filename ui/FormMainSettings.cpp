@@ -1,22 +1,22 @@
 // The main window's stored settings: fourteen values in the per-user store of
-// QSettings (the registry on Windows, a settings file elsewhere).
+// QSettings (the registry on Windows, a settings file elsewhere), or in the
+// settings file beside a portable copy.
 #include "ui/FormMain.h"
 
 #include "base/Error.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
+#include "ui/SettingsPlace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QSettings>
+#include <memory>
 #include <optional>
 
 namespace {
-
-QSettings::Format StoreFormat() {
-    return QSettings::defaultFormat();
-}
 
 // Reads typed values; a value of another type is remembered as the first
 // failure and keeps its default.
@@ -91,7 +91,8 @@ void SelectEntry(QComboBox* Box, int Entry) {
 } // namespace
 
 void TFormMain::LoadSettings() {
-    QSettings Store(StoreFormat(), QSettings::UserScope, SettingsOrganisation, SettingsApplication);
+    std::unique_ptr<QSettings> Opened = OpenSettings(FDesktop.ProgramFolder());
+    const QSettings& Store = *Opened;
     if (Store.status() != QSettings::NoError || Store.allKeys().isEmpty()) {
         // The first run: an installed MAME is the emulator.
         EditFileEmulator->setText(FDesktop.FindEmulator());
@@ -133,10 +134,21 @@ void TFormMain::LoadSettings() {
     Read.RaiseFirstFailure();
 }
 
-void TFormMain::SaveSettings() {
-    QSettings Store(StoreFormat(), QSettings::UserScope, SettingsOrganisation, SettingsApplication);
-    if (!Store.isWritable())
+// A portable copy's settings file that cannot be written is named; the
+// user's store fails as the registry does.
+[[noreturn]] void TFormMain::SettingsNotWritten() const {
+    QString File = PortableSettingsFile(FDesktop.ProgramFolder());
+    if (File.isEmpty())
         throw TRomloomError("registry open key failed");
+    Fail("%s: the settings cannot be written there",
+         QDir::toNativeSeparators(File).toStdString().c_str());
+}
+
+void TFormMain::SaveSettings() {
+    std::unique_ptr<QSettings> Opened = OpenSettings(FDesktop.ProgramFolder());
+    QSettings& Store = *Opened;
+    if (!Store.isWritable())
+        SettingsNotWritten();
     Store.setValue("Machine", int(MachineOfEntry(ComboBoxMachine->currentIndex())));
     Store.setValue("FileOutput", EditFileOutput->text());
     Store.setValue("FileEmulator", EditFileEmulator->text());
@@ -156,5 +168,5 @@ void TFormMain::SaveSettings() {
     // QSettings opens its store only now; a store it cannot create fails here.
     Store.sync();
     if (Store.status() != QSettings::NoError)
-        throw TRomloomError("registry open key failed");
+        SettingsNotWritten();
 }
