@@ -170,7 +170,8 @@ TEST_F(ListFileTest, NamesInTheListAreTheRowsNamesAndAreSavedBack) {
     EXPECT_TRUE(Desktop.Errors.isEmpty());
     Desktop.FileAnswers.push_back({ToQt(Dir / "saved.txt")});
     Button("ToolButtonGameListSave")->click();
-    std::string One = (Dir / "lists" / "../one.nes").string();
+    // With the system's separators: a backslash before "one.nes" on Windows.
+    std::string One = (Dir / "lists" / "../one.nes").make_preferred().string();
     EXPECT_EQ(ReadBytes(Dir / "saved.txt"),
               Saved(One + "|Super Tank\r\n" + Path("two.nes") + "\r\n"));
 }
