@@ -104,6 +104,9 @@ bool TFormMain::RefreshFirmware() {
     if (!RefreshMachineEntries())
         return false;
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
+    // Names fit the columns the firmware now in use shows.
+    FRomloom->Input().OpenMenuX = OpenMenuListX(uint32_t(FMachine), FRomloom->ChunkSource());
+    UpdateGameNames();
     SetListOptionTips();
     RefreshScreenPreview();
     RefreshCheck();

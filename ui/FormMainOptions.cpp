@@ -190,6 +190,7 @@ void TFormMain::ComboBoxMachineChange() {
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->Input().Machine = BuildMachine(uint32_t(FMachine));
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
+    FRomloom->Input().OpenMenuX = OpenMenuListX(uint32_t(FMachine), FRomloom->ChunkSource());
     SetListOptionTips();
     EnableOptionControls(FRomloom->Input().Machine.SupportFlags);
     // A picture that cannot be shown is reported, but the machine change
