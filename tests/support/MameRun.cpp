@@ -1,5 +1,6 @@
 #include "support/MameRun.h"
 
+#include "app/Mame.h"
 #include "support/Fixtures.h"
 
 #include <chrono>
@@ -64,31 +65,16 @@ std::string MameMissing() {
     return "MAME is not installed (/usr/games/mame); install the mame package to run this test";
 }
 
-std::vector<std::string> HeadlessMameArguments(const TMameRunOptions& Options) {
-    std::vector<std::string> Arguments = {Options.Driver,
-                                          "-rompath",
-                                          Options.RomFolder.string(),
-                                          "-video",
-                                          "none",
-                                          "-sound",
-                                          "none",
-                                          "-nothrottle",
-                                          "-skip_gameinfo",
-                                          "-noreadconfig",
-                                          "-noplugins",
-                                          "-cfg_directory",
-                                          (Options.Work / "cfg").string(),
-                                          "-nvram_directory",
-                                          (Options.Work / "nvram").string(),
-                                          "-snapshot_directory",
-                                          (Options.Work / "snap").string(),
-                                          "-seconds_to_run",
-                                          std::to_string(Options.Seconds)};
-    if (!Options.Script.empty())
-        Arguments.insert(Arguments.end(), {"-autoboot_script", Options.Script.string()});
+#ifndef _WIN32
+namespace {
+std::vector<std::string> ArgumentsOf(const TMameRunOptions& Options) {
+    std::vector<std::string> Arguments = HeadlessMameArguments(
+        {Options.Driver, Options.RomFolder, Options.Work, Options.Seconds, Options.Script});
     Arguments.insert(Arguments.end(), Options.Extra.begin(), Options.Extra.end());
     return Arguments;
 }
+} // namespace
+#endif
 
 TMameRunResult RunMameHeadless([[maybe_unused]] const TMameRunOptions& Options) {
     TMameRunResult Result;
@@ -107,7 +93,7 @@ TMameRunResult RunMameHeadless([[maybe_unused]] const TMameRunOptions& Options) 
     std::filesystem::path Err = Options.Work / "mame-stderr.txt";
 
     std::vector<std::string> Strings = {Mame.string()};
-    for (std::string& Argument : HeadlessMameArguments(Options))
+    for (std::string& Argument : ArgumentsOf(Options))
         Strings.push_back(std::move(Argument));
     std::vector<char*> Argv;
     for (std::string& Text : Strings)
