@@ -1,151 +1,14 @@
 #include "app/GameList.h"
 
+#include "app/ListEncoding.h"
 #include "base/Error.h"
-#include "platform/Files.h"
 #include "builder/MenuOptions.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
-
-namespace {
-
-void AppendUtf8(std::string& Text, uint32_t CodePoint) {
-    if (CodePoint < 0x80) {
-        Text += char(CodePoint);
-    } else if (CodePoint < 0x800) {
-        Text += char(0xC0 | (CodePoint >> 6));
-        Text += char(0x80 | (CodePoint & 0x3F));
-    } else if (CodePoint < 0x10000) {
-        Text += char(0xE0 | (CodePoint >> 12));
-        Text += char(0x80 | ((CodePoint >> 6) & 0x3F));
-        Text += char(0x80 | (CodePoint & 0x3F));
-    } else {
-        Text += char(0xF0 | (CodePoint >> 18));
-        Text += char(0x80 | ((CodePoint >> 12) & 0x3F));
-        Text += char(0x80 | ((CodePoint >> 6) & 0x3F));
-        Text += char(0x80 | (CodePoint & 0x3F));
-    }
-}
-
-std::string DecodeUtf16(std::span<const uint8_t> Bytes, bool BigEndian) {
-    std::string Text;
-    auto Unit = [&](size_t i) -> uint32_t {
-        return BigEndian ? (Bytes[i] << 8) | Bytes[i + 1] : Bytes[i] | (Bytes[i + 1] << 8);
-    };
-    for (size_t i = 0; i + 1 < Bytes.size(); i += 2) {
-        uint32_t Code = Unit(i);
-        if (Code >= 0xD800 && Code < 0xDC00 && i + 3 < Bytes.size()) {
-            uint32_t Low = Unit(i + 2);
-            if (Low >= 0xDC00 && Low < 0xE000) {
-                Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
-                i += 2;
-            } else {
-                Code = 0xFFFD;
-            }
-        } else if (Code >= 0xD800 && Code < 0xE000) {
-            Code = 0xFFFD;
-        }
-        AppendUtf8(Text, Code);
-    }
-    return Text;
-}
-
-// Decodes UTF-16 as DecodeUtf16 does, piece by piece as the bytes come: a
-// unit or a surrogate pair split between two pieces waits for the next.
-class TUtf16Decoder {
-public:
-    explicit TUtf16Decoder(bool BigEndian) : FBigEndian(BigEndian) {}
-
-    void Feed(std::span<const uint8_t> Bytes, std::string& Text) {
-        for (uint8_t Byte : Bytes) {
-            if (!FHaveFirst) {
-                FFirst = Byte;
-                FHaveFirst = true;
-                continue;
-            }
-            FHaveFirst = false;
-            Take(FBigEndian ? (uint32_t{FFirst} << 8) | Byte : FFirst | (uint32_t{Byte} << 8),
-                 Text);
-        }
-    }
-
-    // A high surrogate at the end has no pair; an odd last byte is dropped.
-    void Finish(std::string& Text) {
-        if (FHigh != 0)
-            AppendUtf8(Text, 0xFFFD);
-        FHigh = 0;
-    }
-
-private:
-    void Take(uint32_t Unit, std::string& Text) {
-        if (FHigh != 0) {
-            uint32_t High = FHigh;
-            FHigh = 0;
-            if (Unit >= 0xDC00 && Unit < 0xE000)
-                return AppendUtf8(Text, 0x10000 + ((High - 0xD800) << 10) + (Unit - 0xDC00));
-            AppendUtf8(Text, 0xFFFD);
-        }
-        if (Unit >= 0xD800 && Unit < 0xDC00)
-            FHigh = Unit;
-        else
-            AppendUtf8(Text, Unit >= 0xDC00 && Unit < 0xE000 ? 0xFFFD : Unit);
-    }
-
-    bool FBigEndian;
-    bool FHaveFirst = false;
-    uint8_t FFirst = 0;
-    uint32_t FHigh = 0;
-};
-
-bool IsValidUtf8(std::span<const uint8_t> Bytes) {
-    for (size_t i = 0; i < Bytes.size();) {
-        uint8_t b = Bytes[i];
-        size_t Length = b < 0x80         ? 1
-                        : (b >> 5) == 6  ? 2
-                        : (b >> 4) == 14 ? 3
-                        : (b >> 3) == 30 ? 4
-                                         : 0;
-        if (Length == 0 || i + Length > Bytes.size())
-            return false;
-        for (size_t k = 1; k < Length; ++k)
-            if ((Bytes[i + k] & 0xC0) != 0x80)
-                return false;
-        i += Length;
-    }
-    return true;
-}
-
-// Windows-1252 characters 0x80-0x9F; the rest of the upper half is Latin-1.
-constexpr uint16_t Cp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-std::string DecodeCp1252(std::span<const uint8_t> Bytes) {
-    std::string Text;
-    for (uint8_t b : Bytes)
-        AppendUtf8(Text, b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : b);
-    return Text;
-}
-
-std::string DecodeText(std::span<const uint8_t> Bytes) {
-    if (Bytes.size() >= 3 && Bytes[0] == 0xEF && Bytes[1] == 0xBB && Bytes[2] == 0xBF)
-        return std::string(Bytes.begin() + 3, Bytes.end());
-    if (Bytes.size() >= 2 && Bytes[0] == 0xFF && Bytes[1] == 0xFE)
-        return DecodeUtf16(Bytes.subspan(2), false);
-    if (Bytes.size() >= 2 && Bytes[0] == 0xFE && Bytes[1] == 0xFF)
-        return DecodeUtf16(Bytes.subspan(2), true);
-    // A zero byte ends 8-bit text, so what follows it cannot change how the
-    // text before it is decoded.
-    Bytes = Bytes.first(std::find(Bytes.begin(), Bytes.end(), 0) - Bytes.begin());
-    if (IsValidUtf8(Bytes))
-        return std::string(Bytes.begin(), Bytes.end());
-    return DecodeCp1252(Bytes);
-}
-
-} // namespace
 
 std::vector<std::string> ParseGameList(std::span<const uint8_t> Bytes) {
     std::string Text = DecodeText(Bytes);
@@ -375,23 +238,23 @@ private:
     std::string FWideText;
 };
 
-// The encoding is known only at the end (one byte that is not UTF-8 makes the
-// whole list Windows-1252), so the lines that may be rows are kept as bytes
-// and decoded then; comments and blank lines are dropped as they come unless
-// they name a file. Options lines are read as they come, their bytes (a
-// title) decoded at the end too.
+// The lines that may be rows are kept as bytes and decoded at the end, when
+// the list's mark is known; comments and blank lines are dropped as they come
+// unless they name a file. Options lines are read as they come, their bytes
+// (a title) decoded at the end too.
 struct TKeptLines {
-    std::vector<std::pair<uint32_t, std::string>> Lines;
+    std::vector<std::pair<uint32_t, std::string>> Lines, Past;
     TListOptionsReader Options;
     size_t Rows = 0, Skipped = 0;
-    bool AllUtf8 = true;
 
     void Add(uint32_t Number, std::string& Bytes, const std::filesystem::path& Folder,
-             size_t MaxEntries) {
-        AllUtf8 = AllUtf8 && IsValidUtf8(AsBytes(Bytes));
+             size_t MaxEntries, size_t KeepPast) {
         Options.Add(Number, Bytes);
         if (Rows >= MaxEntries) {
-            Skipped += MayBeRow(Bytes);
+            if (!MayBeRow(Bytes))
+                return;
+            if (++Skipped <= KeepPast)
+                Past.emplace_back(Number, std::move(Bytes));
             return;
         }
         bool Row = MayBeRow(Bytes);
@@ -403,25 +266,33 @@ struct TKeptLines {
     }
 };
 
-// The kept lines' entries and the options, decoded as UTF-8 or Windows-1252.
-TGameListFile DecodedList(TKeptLines& Kept, bool Utf8, const std::filesystem::path& Folder) {
+// The kept lines' entries and the options. A marked list is Unicode as it
+// stands; else each line is UTF-8 where it is valid UTF-8 and Windows-1252
+// where it is not, so one such line garbles no other.
+TGameListFile DecodedList(TKeptLines& Kept, bool Marked, const std::filesystem::path& Folder) {
     auto Decoded = [&](std::string& Bytes) {
-        return Utf8 ? std::move(Bytes) : DecodeCp1252(AsBytes(Bytes));
+        return Marked ? std::move(Bytes) : DecodePiece(AsBytes(Bytes));
+    };
+    auto EntriesOf = [&](std::vector<std::pair<uint32_t, std::string>>& Lines) {
+        std::vector<TGameListEntry> Found;
+        for (auto& [Number, Bytes] : Lines) {
+#ifndef _WIN32
+            // A file name need not be text: a line that names an existing file
+            // byte for byte is that file, whatever the list's encoding.
+            if (!Marked && !IsValidUtf8(AsBytes(Bytes)) && FindListed(Bytes, Folder)) {
+                Found.push_back(*EntryOfLine(Bytes, Number, Folder));
+                continue;
+            }
+#endif
+            if (std::optional<TGameListEntry> Entry = EntryOfLine(Decoded(Bytes), Number, Folder))
+                Found.push_back(std::move(*Entry));
+        }
+        return Found;
     };
     TGameListFile Result;
     Result.LeftOut = Kept.Skipped;
-    for (auto& [Number, Bytes] : Kept.Lines) {
-#ifndef _WIN32
-        // A file name need not be text: a line that names an existing file
-        // byte for byte is that file, whatever the list's encoding.
-        if (!Utf8 && FindListed(Bytes, Folder)) {
-            Result.Entries.push_back(*EntryOfLine(Bytes, Number, Folder));
-            continue;
-        }
-#endif
-        if (std::optional<TGameListEntry> Entry = EntryOfLine(Decoded(Bytes), Number, Folder))
-            Result.Entries.push_back(std::move(*Entry));
-    }
+    Result.Entries = EntriesOf(Kept.Lines);
+    Result.Past = EntriesOf(Kept.Past);
     Result.Options = Kept.Options.Finish();
     Result.Options.Options.Title = Decoded(Result.Options.Options.Title);
     for (auto& [Number, Text] : Result.Options.Problems)
@@ -441,17 +312,18 @@ std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Line
     return Entries;
 }
 
-TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries) {
+TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries,
+                               size_t KeepPast) {
     std::filesystem::path Folder = ListFile.parent_path();
     TKeptLines Kept;
     TLineSplitter Lines(ListFile, [&](uint32_t Number, std::string& Bytes) {
-        Kept.Add(Number, Bytes, Folder, MaxEntries);
+        Kept.Add(Number, Bytes, Folder, MaxEntries, KeepPast);
     });
     TMarkedText Text(Lines);
     ReadFileInBlocks(ListFile, [&](std::span<const uint8_t> Bytes) { Text.Feed(Bytes); });
     Text.Finish();
     Lines.Finish();
-    return DecodedList(Kept, Text.Marked() || Kept.AllUtf8, Folder);
+    return DecodedList(Kept, Text.Marked(), Folder);
 }
 
 std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile) {

@@ -13,8 +13,8 @@
 // Game list files: one game file path per line.
 
 // Decodes a list file's bytes into its lines (UTF-8). A UTF-8 or UTF-16 byte
-// order mark selects the encoding; without one, valid UTF-8 is taken as it is
-// and anything else as Windows-1252. Lines end at CR LF, LF or CR; a final line
+// order mark selects the encoding; without one, each line that is valid UTF-8
+// is taken as it is and any other line as Windows-1252. Lines end at CR LF, LF or CR; a final line
 // break adds no empty line; a zero character ends the text.
 std::vector<std::string> ParseGameList(std::span<const uint8_t> Bytes);
 
@@ -47,16 +47,19 @@ std::vector<TGameListEntry> GameListEntries(const std::vector<std::string>& Line
 
 // A list file read as a stream, decoded as ParseGameList decodes (UTF-16
 // too, as it comes): its rows, no more than MaxEntries (the rest are still
-// read for their encoding and their faults), and what its options lines
+// read for their faults, and counted; the first KeepPast of them are kept
+// apart, so that they can be named), and what its options lines
 // ("; romloom-options: ...") set, read as they come. A line that holds a
 // zero byte or is longer than MaxListLine bytes fails with "LIST:LINE: REASON".
 constexpr size_t MaxListLine = 65536;
 struct TGameListFile {
     std::vector<TGameListEntry> Entries;
     TListOptions Options;
-    size_t LeftOut = 0; // the lines past MaxEntries that are no comment or blank
+    size_t LeftOut = 0;               // the lines past MaxEntries that are no comment or blank
+    std::vector<TGameListEntry> Past; // the first of them, up to KeepPast
 };
-TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries = SIZE_MAX);
+TGameListFile ReadGameListFile(const std::filesystem::path& ListFile, size_t MaxEntries = SIZE_MAX,
+                               size_t KeepPast = 0);
 // Its rows, all of them.
 std::vector<TGameListEntry> ReadGameListEntries(const std::filesystem::path& ListFile);
 

@@ -5,6 +5,7 @@
 #include "app/GameList.h"
 #include "builder/MenuName.h"
 #include "builder/MenuOptions.h"
+#include "builder/Placement.h"
 #include "machines/OpenMenu.h"
 #include "platform/Paths.h"
 #include "builder/Romloom.h"
@@ -96,25 +97,18 @@ bool PlacementGives(const TImageContents& Contents, bool SameHalf) {
     for (const TImageGame& Game : Contents.Games)
         if (!Game.Visible)
             Games.push_back(&Game);
-    TRomloom Rom(BuildMachine(Contents.Machine));
-    Rom.Input().Options.SameHalf = SameHalf;
-    Rom.CreateImage(Contents.RomSize);
-    Rom.SetWriteWindows(Limits->Windows[0], Limits->Windows[1], Limits->Windows[2]);
-    try {
-        for (const TImageGame* Game : Games)
-            Rom.AddResourceGame(std::vector<uint8_t>(uint64_t{Game->PrgSize} + Game->ChrSize),
-                                Game->Name, Game->Number, Game->Visible, Game->PrgSize,
-                                Game->ChrSize, Game->Mirroring, Game->Mapper);
-        Rom.StoreGameData();
-    } catch (const TRomloomError&) {
+    std::vector<TPlanGame> Blocks;
+    for (const TImageGame* Game : Games)
+        Blocks.push_back({Game->PrgSize, Game->ChrSize});
+    TWriteWindows Windows = {Limits->Windows[0], Limits->Windows[1], Limits->Windows[2]};
+    TPlacementPlan Plan =
+        PlanPlacement(Windows, Blocks, SameHalf ? SharedLineHalf(Contents.Machine) : 0);
+    if (!Plan.Refusals.empty())
         return false; // these blocks do not fit this way: not how the image was built
-    }
-    for (uint32_t i = 0; i < Games.size(); ++i) {
-        const TGameInfo& Placed = Rom.Input().Games[i];
-        if ((Games[i]->PrgSize && Placed.PrgAddr != Games[i]->PrgAddr) ||
-            (Games[i]->ChrSize && Placed.ChrAddr != Games[i]->ChrAddr))
+    for (size_t i = 0; i < Games.size(); ++i)
+        if ((Games[i]->PrgSize && Plan.PrgAddr[i] != Games[i]->PrgAddr) ||
+            (Games[i]->ChrSize && Plan.ChrAddr[i] != Games[i]->ChrAddr))
             return false;
-    }
     return true;
 }
 
@@ -184,7 +178,9 @@ void WriteExtraction(const TImageContents& Contents, std::span<const uint8_t> Im
                      const std::function<void(const std::vector<TExtractedGame>&)>& BeforeCommit) {
     std::span<const uint8_t> Rom = RomBytes(Contents, Image);
     std::vector<std::string> Lines;
-    std::vector<std::unique_ptr<TPendingFile>> Files;
+    // A link in the folder is replaced, never written through: it could
+    // lead out of the folder, or two links to one file would lose a game.
+    TPendingFiles Files(TLinkTarget::Replace);
     TMenuOptions Options = MenuOptionsOf(Contents.Options);
     // A title of the user's own on our open menu goes with the options, as
     // the menu shows it (a crafted image's control bytes never end the line).
@@ -194,18 +190,14 @@ void WriteExtraction(const TImageContents& Contents, std::span<const uint8_t> Im
     if (OptionsLine(Options) != OptionsLinePrefix)
         Lines.push_back(OptionsLine(Options));
     for (const TExtractedGame& Entry : Plan) {
-        // A link in the folder is replaced, never written through: it could
-        // lead out of the folder, or two links to one file would lose a game.
-        Files.push_back(std::make_unique<TPendingFile>(Entry.File, GameFile(*Entry.Game, Rom),
-                                                       TLinkTarget::Replace));
+        Files.Add(Entry.File, GameFile(*Entry.Game, Rom));
         Lines.push_back(Entry.ListLine);
     }
-    Files.push_back(
-        std::make_unique<TPendingFile>(ListFile, FormatGameList(Lines), TLinkTarget::Replace));
+    Files.Add(ListFile, FormatGameList(Lines));
+    Files.Flush();
     if (BeforeCommit)
         BeforeCommit(Plan);
-    for (auto& File : Files)
-        File->Commit();
+    Files.Commit();
 }
 
 } // namespace

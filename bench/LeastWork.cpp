@@ -10,9 +10,11 @@
 //   least_work extract IMAGE DIR SIZE...
 //       IMAGE read once; for each SIZE a file DIR/gNNN.nes of a 16-byte
 //       header and SIZE bytes of the image, then DIR/games.txt naming them,
-//       each written to a temporary file, synced and renamed.
+//       each written to a temporary file, synced (in groups, as romloom-cli
+//       syncs a set of files) and renamed.
 //   least_work import DUMP DIR OFFSET:LENGTH...
-//       DUMP read once; each piece written to DIR/chunkN.bin the same way.
+//       DUMP read once; each piece written to DIR/chunkN.bin the same way,
+//       and DIR/manifest listing them (the import writes a manifest too).
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -69,19 +71,51 @@ uint8_t* ReadWhole(const char* Name, size_t& Size) {
     return Data;
 }
 
-void WriteAtomic(const std::string& Target, const uint8_t* Data, size_t Size) {
-    std::string Temporary = Target + ".tmp";
-    int Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (Fd < 0)
-        Die(Temporary);
-    for (size_t Done = 0; Done < Size;) {
-        ssize_t Written = ::write(Fd, Data + Done, Size - Done);
-        if (Written <= 0)
+// Files written as romloom-cli writes them: each to a temporary file beside
+// its target with its writeback started, flushed in groups of 64 (the file
+// system then commits its journal about once a group), every one flushed
+// before the first is renamed over its target.
+class TFileSet {
+public:
+    void Add(const std::string& Target, const uint8_t* Data, size_t Size) {
+        if (FOpen.size() - FFlushed >= 64)
+            Flush();
+        std::string Temporary = Target + ".tmp";
+        int Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (Fd < 0)
             Die(Temporary);
-        Done += size_t(Written);
+        for (size_t Done = 0; Done < Size;) {
+            ssize_t Written = ::write(Fd, Data + Done, Size - Done);
+            if (Written <= 0)
+                Die(Temporary);
+            Done += size_t(Written);
+        }
+        ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        FOpen.push_back(Fd);
+        FTargets.push_back(Target);
     }
-    if (::fsync(Fd) != 0 || ::close(Fd) != 0 || ::rename(Temporary.c_str(), Target.c_str()) != 0)
-        Die(Target);
+    void Flush() {
+        for (; FFlushed < FOpen.size(); ++FFlushed)
+            if (::fsync(FOpen[FFlushed]) != 0 || ::close(FOpen[FFlushed]) != 0)
+                Die(FTargets[FFlushed]);
+    }
+    void Commit() {
+        Flush();
+        for (const std::string& Target : FTargets)
+            if (::rename((Target + ".tmp").c_str(), Target.c_str()) != 0)
+                Die(Target);
+    }
+
+private:
+    std::vector<int> FOpen;
+    std::vector<std::string> FTargets;
+    size_t FFlushed = 0;
+};
+
+void WriteAtomic(const std::string& Target, const uint8_t* Data, size_t Size) {
+    TFileSet File;
+    File.Add(Target, Data, Size);
+    File.Commit();
 }
 
 int Make(int argc, char** argv) {
@@ -112,6 +146,7 @@ int Extract(int argc, char** argv) {
     uint8_t* Image = ReadWhole(argv[2], Size);
     std::string Folder = argv[3], List;
     std::vector<uint8_t> File;
+    TFileSet Files;
     size_t At = 0;
     for (int i = 4; i < argc; ++i) {
         size_t Count = std::min<size_t>(std::strtoull(argv[i], nullptr, 0), Size - At);
@@ -120,16 +155,19 @@ int Extract(int argc, char** argv) {
         At += Count;
         char Name[32];
         std::snprintf(Name, sizeof Name, "g%03d.nes", i - 4);
-        WriteAtomic(Folder + "/" + Name, File.data(), File.size());
+        Files.Add(Folder + "/" + Name, File.data(), File.size());
         List += std::string(Name) + "\n";
     }
-    WriteAtomic(Folder + "/games.txt", reinterpret_cast<const uint8_t*>(List.data()), List.size());
+    Files.Add(Folder + "/games.txt", reinterpret_cast<const uint8_t*>(List.data()), List.size());
+    Files.Commit();
     return 0;
 }
 
 int Import(int argc, char** argv) {
     size_t Size;
     uint8_t* Dump = ReadWhole(argv[2], Size);
+    TFileSet Files;
+    std::string Manifest;
     for (int i = 4; i < argc; ++i) {
         char* Colon = nullptr;
         size_t Offset = std::strtoull(argv[i], &Colon, 0);
@@ -138,9 +176,13 @@ int Import(int argc, char** argv) {
             errno = ERANGE;
             Die(argv[i]);
         }
-        WriteAtomic(std::string(argv[3]) + "/chunk" + std::to_string(i - 4) + ".bin", Dump + Offset,
-                    Length);
+        Files.Add(std::string(argv[3]) + "/chunk" + std::to_string(i - 4) + ".bin", Dump + Offset,
+                  Length);
+        Manifest += "chunk" + std::to_string(i - 4) + ".bin " + std::to_string(Length) + "\n";
     }
+    Files.Add(std::string(argv[3]) + "/manifest", reinterpret_cast<const uint8_t*>(Manifest.data()),
+              Manifest.size());
+    Files.Commit();
     return 0;
 }
 

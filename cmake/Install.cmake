@@ -23,6 +23,7 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME "romloom-${PROJECT_VERSION}-windows-x64")
   # The installer's own name, set per generator.
   set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackWindows.cmake)
+  set(CPACK_ROMLOOM_PORTABLE_MARKER ${PROJECT_SOURCE_DIR}/data/portable/portable.txt)
   # A per-machine install under Program Files, in the Start menu with the
   # window's icon and listed under the installed programs; makensis makes a
   # 64-bit installer.

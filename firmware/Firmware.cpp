@@ -196,15 +196,16 @@ TFirmwareImport PutImportInPlace(const TMachineInfo& Info, std::span<const uint8
 
     // Everything on disk before anything is renamed: a full disk or a kill
     // up to here leaves the earlier set as it was.
-    std::vector<std::unique_ptr<TPendingFile>> Chunks;
+    TPendingFiles Files(TLinkTarget::Replace);
+    std::vector<TPendingFile*> Chunks;
     for (size_t i = 0; i < Info.Firmware.size(); ++i)
-        Chunks.push_back(std::make_unique<TPendingFile>(
-            Result.Written[i], Flash.subspan(Info.Firmware[i].Offset, Info.Firmware[i].Length),
-            TLinkTarget::Replace));
+        Chunks.push_back(&Files.Add(
+            Result.Written[i], Flash.subspan(Info.Firmware[i].Offset, Info.Firmware[i].Length)));
     Manifest.DumpSha256 = DumpDigest.get();
-    TPendingFile Importing(Result.Manifest, FormatManifest(Manifest), TLinkTarget::Replace);
+    TPendingFile& Importing = Files.Add(Result.Manifest, FormatManifest(Manifest));
     Manifest.Complete = true;
-    TPendingFile Complete(Result.Manifest, FormatManifest(Manifest), TLinkTarget::Replace);
+    TPendingFile& Complete = Files.Add(Result.Manifest, FormatManifest(Manifest));
+    Files.Flush();
 
     std::vector<fs::path> Earlier;
     bool Differs = false;
@@ -237,7 +238,7 @@ TFirmwareImport PutImportInPlace(const TMachineInfo& Info, std::span<const uint8
     // import is under way, so a half-replaced set is never built from; the
     // complete manifest comes last.
     Importing.Commit();
-    for (auto& Chunk : Chunks)
+    for (TPendingFile* Chunk : Chunks)
         Chunk->Commit();
     Complete.Commit();
     return Result;

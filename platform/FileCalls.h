@@ -40,6 +40,9 @@ bool EndsLikeAFolder(const std::string& Text);
 int CreateExclusive(const std::filesystem::path& Name, int& Fd);
 int WriteSome(int Fd, const uint8_t* Data, size_t Count, size_t& Written);
 int Sync(int Fd);
+// Starts writing the file's data to disk without waiting, where the system
+// offers it (Linux); a later Sync then mostly finds it written.
+void StartWriteback(int Fd);
 int Close(int Fd); // the descriptor is closed whatever it returns
 int Rename(const std::filesystem::path& From, const std::filesystem::path& To);
 

@@ -76,6 +76,14 @@ int Sync(int Fd) {
     return ::fsync(Fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
+void StartWriteback(int Fd) {
+#ifdef __linux__
+    ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)Fd;
+#endif
+}
+
 int Close(int Fd) {
     return ::close(Fd) == 0 ? 0 : errno;
 }

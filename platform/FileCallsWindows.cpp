@@ -76,6 +76,8 @@ int Sync(int Fd) {
     return _commit(Fd) == 0 ? 0 : errno;
 }
 
+void StartWriteback(int) {}
+
 int Close(int Fd) {
     return _close(Fd) == 0 ? 0 : errno;
 }

@@ -109,26 +109,44 @@ fs::path TemporaryName(const fs::path& Final, int Attempt) {
            PathFromUtf8(TemporaryPrefix(Final) + Format("%lx-%d.tmp", ProcessId(), Attempt));
 }
 
-// Removes the temporary files of Final whose writer no longer runs: what a
-// writer killed outright (kill -9, a power cut) left behind.
-void RemoveStaleTemporaries(const fs::path& Final) {
-    std::string Prefix = TemporaryPrefix(Final);
-    fs::path Folder = Final.parent_path().empty() ? fs::path(".") : Final.parent_path();
+// The temporary files in Folder of a target whose name gives Prefix (of any
+// target: "") that a writer no longer running left: what a writer killed
+// outright (kill -9, a power cut) left behind.
+std::vector<fs::path> StaleTemporaries(const fs::path& Folder, const std::string& Prefix) {
+    // Every prefix is "." and eight hexadecimal digits and "-".
+    constexpr size_t PrefixSize = 10;
+    std::vector<fs::path> Stale;
     std::error_code Error;
     for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error)) {
         std::string Name = Utf8FromPath(It->path().filename());
-        if (!Name.starts_with(Prefix) || !Name.ends_with(".tmp"))
+        if (!Name.starts_with(Prefix) || !Name.ends_with(".tmp") || Name.size() <= PrefixSize ||
+            Name[0] != '.' || Name[PrefixSize - 1] != '-')
             continue;
-        size_t IdEnd = Name.find('-', Prefix.size());
+        size_t IdEnd = Name.find('-', PrefixSize);
         if (IdEnd == std::string::npos)
             continue;
         unsigned long Id =
-            std::strtoul(Name.substr(Prefix.size(), IdEnd - Prefix.size()).c_str(), nullptr, 16);
-        if (Id != ProcessId() && !ProcessAlive(Id)) {
-            std::error_code Ignored;
-            fs::remove(It->path(), Ignored);
-        }
+            std::strtoul(Name.substr(PrefixSize, IdEnd - PrefixSize).c_str(), nullptr, 16);
+        if (Id != ProcessId() && !ProcessAlive(Id))
+            Stale.push_back(It->path());
     }
+    return Stale;
+}
+
+fs::path FolderOf(const fs::path& File) {
+    return File.parent_path().empty() ? fs::path(".") : File.parent_path();
+}
+
+// Removes the files of Stale that were temporary files of Final.
+void RemoveStaleOf(const fs::path& Final, std::vector<fs::path>& Stale) {
+    std::string Prefix = TemporaryPrefix(Final);
+    std::erase_if(Stale, [&](const fs::path& File) {
+        if (!Utf8FromPath(File.filename()).starts_with(Prefix))
+            return false;
+        std::error_code Ignored;
+        fs::remove(File, Ignored);
+        return true;
+    });
 }
 
 // --- What the target is ---
@@ -264,9 +282,27 @@ int RenameOver(const fs::path& From, const fs::path& To) {
 
 TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data, TLinkTarget Links)
     : FTarget(Target), FFinal(Links == TLinkTarget::Replace ? Target : FollowLinks(Target)) {
-    FileCalls::TAttributes Existing = CheckTarget(FTarget, FFinal, Links);
-    RemoveStaleTemporaries(FFinal);
+    Prepare(Data, Links, nullptr);
+}
 
+TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data, TLinkTarget Links,
+                           std::vector<fs::path>& Stale)
+    : FTarget(Target), FFinal(Links == TLinkTarget::Replace ? Target : FollowLinks(Target)) {
+    Prepare(Data, Links, &Stale);
+}
+
+// Writes Data to a new temporary file, after removing the stale ones of the
+// target (looked for in Stale when given, else in the folder). Alone it is on
+// disk on return; as one of a set its flush is only started, the file left
+// open for Flush.
+void TPendingFile::Prepare(std::span<const uint8_t> Data, TLinkTarget Links,
+                           std::vector<fs::path>* Stale) {
+    FileCalls::TAttributes Existing = CheckTarget(FTarget, FFinal, Links);
+    bool Wait = Stale == nullptr;
+    std::vector<fs::path> Own;
+    if (Wait)
+        Own = StaleTemporaries(FolderOf(FFinal), TemporaryPrefix(FFinal));
+    RemoveStaleOf(FFinal, Wait ? Own : *Stale);
     int Fd = -1;
     for (int Attempt = 0; Attempt < 16 && Fd < 0; ++Attempt) {
         FTemporary = TemporaryName(FFinal, Attempt);
@@ -286,32 +322,58 @@ TPendingFile::TPendingFile(const fs::path& Target, std::span<const uint8_t> Data
         FailCreate(FTarget, EEXIST);
 
     int Error = WriteAll(Fd, Data);
-    if (Error == 0)
+    if (Error == 0 && Wait)
         Error = SyncFile(Fd);
     if (Error == 0)
         FileCalls::KeepAttributes(Fd, Existing);
+    if (Error == 0 && !Wait) {
+        FileCalls::StartWriteback(Fd);
+        FFd = Fd;
+        return;
+    }
     int CloseError = CloseFile(Fd);
     if (Error == 0)
         Error = CloseError;
     if (Error != 0) {
-        std::error_code Ignored;
-        fs::remove(FTemporary, Ignored);
-        UnregisterTemporary(FSlot);
-        FSlot = -1;
-        FTemporary.clear();
+        Discard();
         FailCreate(FTarget, Error);
     }
 }
 
-TPendingFile::~TPendingFile() {
-    if (!FTemporary.empty()) {
-        std::error_code Ignored;
-        fs::remove(FTemporary, Ignored);
+// Waits until the file written is on disk, and closes it.
+void TPendingFile::Flush() {
+    if (FFd < 0)
+        return;
+    int Error = SyncFile(FFd);
+    int CloseError = CloseFile(FFd);
+    FFd = -1;
+    if (Error == 0)
+        Error = CloseError;
+    if (Error != 0) {
+        Discard();
+        FailCreate(FTarget, Error);
     }
+}
+
+// Removes the temporary file: it is not put in place.
+void TPendingFile::Discard() {
+    if (FFd >= 0)
+        CloseFile(FFd);
+    FFd = -1;
+    std::error_code Ignored;
+    if (!FTemporary.empty())
+        fs::remove(FTemporary, Ignored);
     UnregisterTemporary(FSlot);
+    FSlot = -1;
+    FTemporary.clear();
+}
+
+TPendingFile::~TPendingFile() {
+    Discard();
 }
 
 void TPendingFile::Commit() {
+    Flush();
     if (FTemporary.empty())
         return;
     int Error = RenameOver(FTemporary, FFinal);
@@ -324,6 +386,36 @@ void TPendingFile::Commit() {
     FSlot = -1;
     if (Error != 0)
         FailCreate(FTarget, Error);
+}
+
+// A group this large is flushed together, and at most this many files of a
+// set are open at once (well below the usual limit of 1,024).
+constexpr size_t FlushGroup = 64;
+
+TPendingFile& TPendingFiles::Add(const fs::path& Target, std::span<const uint8_t> Data) {
+    if (FFiles.size() - FFlushed >= FlushGroup)
+        Flush();
+    fs::path Final = FLinks == TLinkTarget::Replace ? Target : FollowLinks(Target);
+    fs::path Folder = FolderOf(Final);
+    auto Stale = FStale.find(Folder);
+    if (Stale == FStale.end())
+        Stale = FStale.emplace(Folder, StaleTemporaries(Folder, "")).first;
+    FFiles.push_back(
+        std::unique_ptr<TPendingFile>(new TPendingFile(Target, Data, FLinks, Stale->second)));
+    return *FFiles.back();
+}
+
+void TPendingFiles::Flush() {
+    // Each file's writing was started as it was added; the first flush of a
+    // group mostly commits the journal for all of them.
+    for (; FFlushed < FFiles.size(); ++FFlushed)
+        FFiles[FFlushed]->Flush();
+}
+
+void TPendingFiles::Commit() {
+    Flush();
+    for (auto& File : FFiles)
+        File->Commit();
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -69,6 +71,8 @@ void WriteFileAtomic(const std::filesystem::path& Target, std::span<const uint8_
 // and an extraction's folder, whose files must be their own).
 enum class TLinkTarget { WriteThrough, Replace };
 
+class TPendingFiles;
+
 class TPendingFile {
 public:
     TPendingFile(const std::filesystem::path& Target, std::span<const uint8_t> Data,
@@ -83,10 +87,45 @@ public:
     const std::filesystem::path& FinalTarget() const { return FFinal; }
 
 private:
+    friend class TPendingFiles;
+    // Written, its flush started but not waited for: Flush finishes it.
+    TPendingFile(const std::filesystem::path& Target, std::span<const uint8_t> Data,
+                 TLinkTarget Links, std::vector<std::filesystem::path>& Stale);
+    void Prepare(std::span<const uint8_t> Data, TLinkTarget Links,
+                 std::vector<std::filesystem::path>* Stale);
+    void Flush();
+    void Discard();
+
     std::filesystem::path FTarget;
     std::filesystem::path FFinal;
     std::filesystem::path FTemporary;
     int FSlot = -1;
+    int FFd = -1; // open until flushed
+};
+
+// Many files prepared as TPendingFile prepares one, at less cost: each folder
+// is looked through for stale temporary files once, not once per file, and
+// the files are flushed in groups, so that the file system commits its
+// journal once a group rather than once a file. Files still open when the
+// set goes are removed, as a TPendingFile's are.
+class TPendingFiles {
+public:
+    explicit TPendingFiles(TLinkTarget Links = TLinkTarget::WriteThrough) : FLinks(Links) {}
+    TPendingFiles(const TPendingFiles&) = delete;
+    TPendingFiles& operator=(const TPendingFiles&) = delete;
+
+    // Writes one more file; it is on disk once Flush returns.
+    TPendingFile& Add(const std::filesystem::path& Target, std::span<const uint8_t> Data);
+    // Waits until every file added is on disk; fails as WriteFileAtomic.
+    void Flush();
+    // Flushes, then renames every file over its target in the order added.
+    void Commit();
+
+private:
+    TLinkTarget FLinks;
+    std::vector<std::unique_ptr<TPendingFile>> FFiles;
+    size_t FFlushed = 0; // the files before this one are on disk
+    std::map<std::filesystem::path, std::vector<std::filesystem::path>> FStale; // by folder
 };
 
 // Puts prepared files in place as one step, in the order given (null ones

@@ -4,6 +4,7 @@
 #include "machines/Catalog.h"
 #include "ui/Desktop.h"
 #include "ui/FormChip.h"
+#include "ui/SettingsPlace.h"
 #include "ui/Window.h"
 
 #include <QAction>
@@ -18,11 +19,6 @@ namespace {
 
 QString MachineName(uint32_t Machine) {
     return QString::fromUtf8(FindMachine(Machine)->DisplayName);
-}
-
-QSettings ChipSettings() {
-    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, SettingsOrganisation,
-                     SettingsApplication);
 }
 
 } // namespace
@@ -89,17 +85,17 @@ void TChipMenu::Start(TCommand Command) {
 
 // The programmer and chip of the last command that ran are offered first.
 bool TChipMenu::AskProgrammer(TFlashRequest& Request) {
-    QSettings Store = ChipSettings();
+    std::unique_ptr<QSettings> Store = OpenSettings(FDesktop.ProgramFolder());
     TFormChipSetup Setup(&FWindow, "Flash Chip of " + MachineName(Request.Machine),
-                         Store.value("ChipProgrammer").toString(),
-                         Store.value("ChipName").toString());
+                         Store->value("ChipProgrammer").toString(),
+                         Store->value("ChipName").toString());
     FDesktop.RunModal(Setup);
     if (Setup.result() != QDialog::Accepted || Setup.Programmer().isEmpty())
         return false;
     Request.Programmer = Setup.Programmer().toStdString();
     Request.Chip = Setup.Chip().toStdString();
-    Store.setValue("ChipProgrammer", Setup.Programmer());
-    Store.setValue("ChipName", Setup.Chip());
+    Store->setValue("ChipProgrammer", Setup.Programmer());
+    Store->setValue("ChipName", Setup.Chip());
     return true;
 }
 

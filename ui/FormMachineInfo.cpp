@@ -16,33 +16,35 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <iterator>
 
 namespace {
 enum TLabelFont { Heading, Normal, Characters };
 
 struct TLabelRow {
     int Top;
+    const char* Name;
     const char* Text; // empty for the value labels
     TLabelFont Font;
 };
 
-// The MAME driver's and the flash chip's rows follow the firmware lines,
-// however many there are.
-constexpr TLabelRow Rows[14] = {
-    {8, "Maximum number of games", Heading},
-    {27, "", Normal},
-    {46, "Supported mappers", Heading},
-    {65, "", Normal},
-    {84, "Supported game name characters", Heading},
-    {103, "", Characters},
-    {122, "Notes", Heading},
-    {141, "", Normal},
-    {160, "Firmware", Heading},
-    {179, "", Normal},
-    {198, "MAME driver", Heading},
-    {217, "", Normal},
-    {236, "Flash chip", Heading},
-    {255, "", Normal},
+// In the order of TFormMachineInfo::TRow. The MAME driver's and the flash
+// chip's rows follow the firmware lines, however many there are.
+constexpr TLabelRow Rows[] = {
+    {8, "LabelGameLimitHeading", "Maximum number of games", Heading},
+    {27, "LabelGameLimit", "", Normal},
+    {46, "LabelMappersHeading", "Supported mappers", Heading},
+    {65, "LabelMappers", "", Normal},
+    {84, "LabelNameCharactersHeading", "Supported game name characters", Heading},
+    {103, "LabelNameCharacters", "", Characters},
+    {122, "LabelNotesHeading", "Notes", Heading},
+    {141, "LabelNotes", "", Normal},
+    {160, "LabelFirmwareHeading", "Firmware", Heading},
+    {179, "LabelFirmware", "", Normal},
+    {198, "LabelMameDriverHeading", "MAME driver", Heading},
+    {217, "LabelMameDriver", "", Normal},
+    {236, "LabelFlashChipHeading", "Flash chip", Heading},
+    {255, "LabelFlashChip", "", Normal},
 };
 
 constexpr int Margin = 8;
@@ -65,9 +67,10 @@ TFormMachineInfo::TFormMachineInfo(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle("Machine Information");
     setFont(WindowFont());
     setSizeGripEnabled(false);
-    for (int i = 0; i < int(FLabels.size()); ++i) {
+    static_assert(std::size(Rows) == RowCount);
+    for (int i = 0; i < RowCount; ++i) {
         auto* Label = new QLabel(QString::fromLatin1(Rows[i].Text), this);
-        Label->setObjectName(QString("Label%1").arg(i + 1));
+        Label->setObjectName(Rows[i].Name);
         Label->setFont(LabelFont(font(), Rows[i].Font));
         Label->move(8, Rows[i].Top);
         Label->adjustSize();
@@ -103,12 +106,14 @@ TFormMachineInfo::TFormMachineInfo(QWidget* Parent) : QDialog(Parent) {
 // The labels as designed, then the firmware lines and the Close button under
 // them at the right; the dialog is as wide as its widest line.
 void TFormMachineInfo::FitSize() {
-    QLabel* Firmware = FLabels[9];
-    FLabels[10]->move(Margin, Firmware->y() + Firmware->height() + 6);
-    FLabels[11]->move(Margin, FLabels[10]->y() + 19);
-    FLabels[12]->move(Margin, FLabels[11]->y() + FLabels[11]->height() + 6);
-    FLabels[13]->move(Margin, FLabels[12]->y() + 19);
-    FLimitReason->move(FLabels[1]->x() + FLabels[1]->width() + 6, FLabels[1]->y());
+    QLabel* Firmware = FLabels[RowFirmware];
+    QLabel* Driver = FLabels[RowMameDriver];
+    FLabels[RowMameDriverHeading]->move(Margin, Firmware->y() + Firmware->height() + 6);
+    Driver->move(Margin, FLabels[RowMameDriverHeading]->y() + 19);
+    FLabels[RowFlashChipHeading]->move(Margin, Driver->y() + Driver->height() + 6);
+    FLabels[RowFlashChip]->move(Margin, FLabels[RowFlashChipHeading]->y() + 19);
+    QLabel* Limit = FLabels[RowGameLimit];
+    FLimitReason->move(Limit->x() + Limit->width() + 6, Limit->y());
     FLimitReason->adjustSize();
     int Width = DesignedSize.width();
     for (QLabel* Label : FLabels)
@@ -188,11 +193,11 @@ QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
 void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
     const TMachineInfo& Shown = Info ? *Info : UnknownMachine();
-    SetText(1, QString::number(Rom.Input().Machine.MaxGames));
-    SetText(3, QString::fromUtf8(Shown.SupportedMappers));
-    SetText(5, QString::fromStdString(Rom.Input().Machine.NameChars));
-    SetText(7, QString::fromUtf8(Shown.Notes));
-    SetText(9, FirmwareText(Rom, Machine));
+    SetText(RowGameLimit, QString::number(Rom.Input().Machine.MaxGames));
+    SetText(RowMappers, QString::fromUtf8(Shown.SupportedMappers));
+    SetText(RowNameCharacters, QString::fromStdString(Rom.Input().Machine.NameChars));
+    SetText(RowNotes, QString::fromUtf8(Shown.Notes));
+    SetText(RowFirmware, FirmwareText(Rom, Machine));
     FLimitReason->setText(GameLimitReason(Machine, uint32_t(Rom.Input().Machine.MaxGames)));
     // Import is offered until the machine's own firmware is found whole;
     // imported firmware replaces the open menu standing in for it.
@@ -208,15 +213,15 @@ void TFormMachineInfo::Fill(const TRomloom& Rom, uint32_t Machine) {
                 Imported || (Chunk.Present && PathFromUtf8(Chunk.Origin).parent_path() == Own);
     FButtonForget->setVisible(Imported);
     const TMameDriver* Driver = FindMameDriver(Machine);
-    SetText(11, Driver && Driver->Driver
+    SetText(RowMameDriver, Driver && Driver->Driver
                     ? QString("%1 (driver status: %2)")
                           .arg(QString::fromUtf8(Driver->Driver), QString::fromUtf8(Driver->Status))
                     : QString("none"));
-    SetText(13, FlashChipText(Machine));
+    SetText(RowFlashChip, FlashChipText(Machine));
     FitSize();
 }
 
-void TFormMachineInfo::SetText(int Label, const QString& Text) {
+void TFormMachineInfo::SetText(TRow Label, const QString& Text) {
     FLabels[Label]->setText(Text);
     FLabels[Label]->adjustSize();
 }

@@ -42,13 +42,31 @@ protected:
     void keyReleaseEvent(QKeyEvent* Event) override;
 
 private:
-    std::array<QLabel*, 14> FLabels{};
+    // The labels from the top: each heading and the value under it.
+    enum TRow {
+        RowGameLimitHeading,
+        RowGameLimit,
+        RowMappersHeading,
+        RowMappers,
+        RowNameCharactersHeading,
+        RowNameCharacters,
+        RowNotesHeading,
+        RowNotes,
+        RowFirmwareHeading,
+        RowFirmware,
+        RowMameDriverHeading,
+        RowMameDriver,
+        RowFlashChipHeading,
+        RowFlashChip,
+        RowCount
+    };
+    std::array<QLabel*, RowCount> FLabels{};
     QPushButton* FButtonClose = nullptr;
     QPushButton* FButtonImport = nullptr;
     QPushButton* FButtonForget = nullptr;
     bool FForgetAsked = false;
     QLabel* FLimitReason = nullptr;
     bool FImportAsked = false;
-    void SetText(int Label, const QString& Text);
+    void SetText(TRow Label, const QString& Text);
     void FitSize();
 };

@@ -23,19 +23,28 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <algorithm>
+#include <filesystem>
 #include <numeric>
 
 namespace {
 
 const QStringList GameFilters = {"NES Games (*.nes)", "All Files (*)"};
 const QStringList ListFilters = {"Game List (*.txt)", "All Files (*)"};
-// The lines of a message that name files: the first twenty, the rest counted.
-QString NamedLines(const QStringList& Lines) {
-    constexpr int Named = 20;
-    QString Text = "\n\n" + QStringList(Lines.mid(0, Named)).join('\n');
-    if (Lines.size() > Named)
-        Text += QString("\nand %1 more").arg(Lines.size() - Named);
+// The lines of a message that name files: the first twenty, the rest (and
+// Unnamed more) counted.
+constexpr int NamedLineCount = 20;
+QString NamedLines(const QStringList& Lines, size_t Unnamed = 0) {
+    QString Text = "\n\n" + QStringList(Lines.mid(0, NamedLineCount)).join('\n');
+    Unnamed += size_t(std::max<qsizetype>(Lines.size() - NamedLineCount, 0));
+    if (Unnamed > 0)
+        Text += QString("\nand %1 more").arg(Unnamed);
     return Text;
+}
+
+// "LIST:LINE: FILE" for a game of a list file.
+QString ListGame(const std::string& List, uint32_t Line, const std::string& File) {
+    return QString::fromStdString(ListLineMessage(
+        List, Line, QDir::toNativeSeparators(QString::fromStdString(File)).toStdString()));
 }
 
 // The file's folder, ending in its separator.
@@ -334,8 +343,11 @@ std::vector<std::string> TFormMain::ListFileLines(const std::filesystem::path& F
             Fail("%s: a game list cannot name a file whose name holds a line break; the list "
                  "was not saved",
                  PrintableText(Data.Game.FileName).c_str());
-        Lines.push_back(GameListLine(Data.Game.FileName, Data.Game.Chosen, Data.Game.Name));
-        Games.push_back(PathFromUtf8(Data.Game.FileName));
+        std::filesystem::path Game = PathFromUtf8(Data.Game.FileName);
+        // With the system's separators: Qt's file dialogs give "/" on Windows too.
+        Lines.push_back(GameListLine(Utf8FromPath(std::filesystem::path(Game).make_preferred()),
+                                     Data.Game.Chosen, Data.Game.Name));
+        Games.push_back(Game);
     }
     // A list saved over one of its own games would destroy that game.
     RefuseWritingOverInputs(File, Games);
@@ -378,16 +390,15 @@ void TFormMain::ToolButtonGameListLoadClick() {
 }
 
 void TFormMain::LoadGameList(const QString& FileName) {
-    QStringList Problems, OptionProblems;
-    size_t LeftOut = 0;
+    QStringList Problems, OptionProblems, LeftOut;
+    size_t Unnamed = 0;
     uint32_t Limit = FRomloom->Input().Machine.MaxGames;
     Guarded([&] {
         ChangeList("Open List", [&] {
             // The list is replaced only once the whole file has been read, and
             // read no further than the machine takes, as make reads it.
-            TGameListFile Read =
-                ReadGameListFile(PathFromUtf8(RawPathOf(FileName.toStdString())), Limit);
-            LeftOut = Read.LeftOut;
+            TGameListFile Read = ReadGameListFile(PathFromUtf8(RawPathOf(FileName.toStdString())),
+                                                  Limit, NamedLineCount);
             ListViewGames->Model()->SetRows({});
             RememberList(FileName);
             // Every game that loads is kept; each line that cannot be used is named.
@@ -395,26 +406,30 @@ void TFormMain::LoadGameList(const QString& FileName) {
             TakeListOptions(Read.Options, List, OptionProblems);
             for (const TGameListEntry& Entry : Read.Entries)
                 LoadListEntry(Entry, List, LeftOut, Problems);
+            // The rows past the limit, named as the list has them.
+            for (const TGameListEntry& Entry : Read.Past)
+                LeftOut << ListGame(List, Entry.Line, Entry.FileName);
+            Unnamed = Read.LeftOut - Read.Past.size();
         });
     });
     ShowProblems(OptionProblems, "1 option of the game list could not be used:",
                  "%1 options of the game list could not be used:");
     ShowProblems(Problems, "1 line of the game list could not be used:",
                  "%1 lines of the game list could not be used:");
-    if (LeftOut > 0)
+    if (!LeftOut.isEmpty())
         FDesktop.ShowError(
             this, AppTitle,
-            QString("%1 takes at most %2 games: the last %3 of the game list %4 left out.")
-                .arg(QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName))
-                .arg(Limit)
-                .arg(LeftOut == 1 ? QString("game") : QString("%1 games").arg(LeftOut))
-                .arg(LeftOut == 1 ? "was" : "were"));
+            QString("%1 takes at most %2 games: %3 left out:")
+                    .arg(QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName))
+                    .arg(Limit)
+                    .arg(GamesWere(size_t(LeftOut.size()) + Unnamed)) +
+                NamedLines(LeftOut, Unnamed));
 }
 
 // One row of a list file: its game, or the games of the folder it names, up
-// to the machine's limit; the games past it are counted in LeftOut.
-void TFormMain::LoadListEntry(const TGameListEntry& Entry, const std::string& List, size_t& LeftOut,
-                              QStringList& Problems) {
+// to the machine's limit; the games past it are named in LeftOut.
+void TFormMain::LoadListEntry(const TGameListEntry& Entry, const std::string& List,
+                              QStringList& LeftOut, QStringList& Problems) {
     std::vector<std::string> Files;
     try {
         Files = ExpandGameFile(Entry.FileName, MenuItemGameSubfolders->isChecked());
@@ -427,7 +442,7 @@ void TFormMain::LoadListEntry(const TGameListEntry& Entry, const std::string& Li
     bool Folder = Files.size() != 1 || Files[0] != Entry.FileName;
     for (const std::string& File : Files) {
         if (int64_t(ListViewGames->RowCount()) >= FRomloom->Input().Machine.MaxGames) {
-            ++LeftOut;
+            LeftOut << ListGame(List, Entry.Line, File);
             continue;
         }
         try {

@@ -8,6 +8,7 @@
 #include "ui/GameListPanel.h"
 #include "ui/GameListView.h"
 #include "ui/Icons.h"
+#include "ui/SettingsPlace.h"
 
 #include <QAction>
 #include <QDir>
@@ -281,9 +282,7 @@ void TFormMain::CreateRecentLists() {
 }
 
 QStringList TFormMain::RecentLists() const {
-    QSettings Store(QSettings::defaultFormat(), QSettings::UserScope, SettingsOrganisation,
-                    SettingsApplication);
-    return Store.value(RecentListsKey).toStringList();
+    return OpenSettings(FDesktop.ProgramFolder())->value(RecentListsKey).toStringList();
 }
 
 void TFormMain::FillRecentLists() {
@@ -305,9 +304,7 @@ void TFormMain::OpenRecentList(const QString& File) {
     if (!QFileInfo(File).isFile()) {
         QStringList Lists = RecentLists();
         Lists.removeAll(File);
-        QSettings(QSettings::defaultFormat(), QSettings::UserScope, SettingsOrganisation,
-                  SettingsApplication)
-            .setValue(RecentListsKey, Lists);
+        OpenSettings(FDesktop.ProgramFolder())->setValue(RecentListsKey, Lists);
         FillRecentLists();
         ShowError(
             QString("%1: the game list is no longer there").arg(QDir::toNativeSeparators(File)));
@@ -324,8 +321,6 @@ void TFormMain::RememberList(const QString& File) {
     Lists.prepend(Full);
     while (Lists.size() > RecentListCount)
         Lists.removeLast();
-    QSettings(QSettings::defaultFormat(), QSettings::UserScope, SettingsOrganisation,
-              SettingsApplication)
-        .setValue(RecentListsKey, Lists);
+    OpenSettings(FDesktop.ProgramFolder())->setValue(RecentListsKey, Lists);
     FillRecentLists();
 }

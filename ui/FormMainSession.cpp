@@ -13,6 +13,7 @@
 #include "machines/ImageReader.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
+#include "ui/SettingsPlace.h"
 #include "ui/TypedPath.h"
 
 #include <QDir>
@@ -75,11 +76,14 @@ constexpr int NamedMissingGames = 10;
 
 } // namespace
 
-// Into the user's documents folder, or the home folder where there is none
-// (or it takes no file); never beside the program. Once an output was chosen,
-// the settings keep its folder.
+// Beside a portable copy that can take it; else into the user's documents
+// folder, or the home folder where there is none (or it takes no file), never
+// beside an installed program. Once an output was chosen, the settings keep
+// its folder.
 QString TFormMain::DefaultOutputPath() const {
-    QString Folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString Folder = FDesktop.ProgramFolder();
+    if (!IsPortableFolder(Folder) || !TakesFiles(Folder))
+        Folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (Folder.isEmpty() || !TakesFiles(Folder))
         Folder = QDir::homePath();
     return QDir::toNativeSeparators(Folder + "/" + DefaultOutputName(uint32_t(FMachine)));
@@ -149,8 +153,8 @@ QString TFormMain::OutputFile() {
     return File;
 }
 
-std::filesystem::path TFormMain::LastGameListFile() {
-    return TChunkStore::UserFirmwareFolder().parent_path() / "last-game-list.txt";
+std::filesystem::path TFormMain::LastGameListFile() const {
+    return ::LastGameListFile(FDesktop.ProgramFolder());
 }
 
 void TFormMain::KeepGameList() {

@@ -15,6 +15,8 @@
 namespace {
 // The columns together never shrink below this when the list is made narrower.
 constexpr int MinimumTotalWidth = 200;
+// The list's width in the window's design, which the columns' widths are laid out for.
+constexpr int DesignedWidth = 558;
 } // namespace
 
 TGameListView::TGameListView(QWidget* Parent)
@@ -43,6 +45,7 @@ TGameListView::TGameListView(QWidget* Parent)
     for (int i = 0; i < GameColumnCount; ++i)
         setColumnWidth(i, TGameListModel::ColumnWidth(i));
     KeepShares();
+    FGap = DesignedWidth - ColumnsWidth();
     // A column the user widens or narrows sets the shares from then on.
     connect(header(), &QHeaderView::sectionResized, this, [this] {
         if (!FSharing)
@@ -58,12 +61,12 @@ QVariant TGameListView::Cell(int Row, int Column, int Role) const {
     return FModel->data(FModel->index(Row, Column), Role);
 }
 
-// Every column takes its share of the width the list gains or gives up, in
-// proportion to its width, so the columns keep their proportions.
+// The columns fill the list's width, less the gap the design or the user left
+// at their right, each in proportion to its width. A window that opens at a
+// stored size gets no earlier size to compare with, so the gap is kept, not
+// the gain. The view's own width counts: the event may be its viewport's.
 void TGameListView::resizeEvent(QResizeEvent* Event) {
-    int Gained = Event->size().width() - Event->oldSize().width();
-    if (Event->oldSize().isValid() && Gained != 0)
-        ShareWidth(Gained);
+    FitColumns(width());
     QTreeView::resizeEvent(Event);
 }
 
@@ -81,11 +84,12 @@ void TGameListView::KeepShares() {
         Edge += columnWidth(i);
         FEdges.push_back(Total > 0 ? double(Edge) / Total : 0);
     }
+    FGap = width() - Total;
 }
 
-void TGameListView::ShareWidth(int Gained) {
+void TGameListView::FitColumns(int Width) {
     int Total = ColumnsWidth();
-    int NewTotal = std::max(Total + Gained, MinimumTotalWidth);
+    int NewTotal = std::max(Width - FGap, MinimumTotalWidth);
     if (NewTotal == Total || FEdges.size() != size_t(GameColumnCount))
         return;
     // The shares are those the user last set, and column edges are placed

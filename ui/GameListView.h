@@ -47,9 +47,11 @@ public:
     // The rows a drag within the list carries.
     static std::vector<int> DraggedRows(const QMimeData* Data);
 
-    // Shares Gained pixels (negative: given up) among the columns.
-    void ShareWidth(int Gained);
+    // Widens or narrows the columns, keeping their shares, so that they fill a
+    // list Width pixels wide but for the gap at their right.
+    void FitColumns(int Width);
     int ColumnsWidth() const;
+    // The columns' widths as they are now set the shares and the gap.
     void KeepShares();
 
 signals:
@@ -72,4 +74,5 @@ private:
     QString FFilter;
     std::vector<double> FEdges; // each column's right edge as a share of all columns' width
     bool FSharing = false;
+    int FGap = 0; // between the last column and the list's right edge
 };

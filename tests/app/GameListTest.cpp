@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a mark, bytes that are not UTF-8 are read as Windows-1252.
         TParseCase{
             "Cp1252", TBytes{'C', 'a', 'f', 0xE9, '\r', '\n', 0x80}, {"Caf" + E, "\xe2\x82\xac"}},
+        // Only in their own line: the UTF-8 lines around them stay UTF-8.
+        TParseCase{"Cp1252LineAmongUtf8",
+                   Raw("Caf" + E + "\r\nna\xEFve\nZo\xC3\xAB\r\xE9"),
+                   {"Caf" + E, "na\xC3\xAFve", "Zo\xC3\xAB", E}},
         // What follows a zero byte cannot change how the text before it is read.
         TParseCase{
             "ZeroBeforeNonUtf8Bytes", Raw("Caf" + E + std::string("\0\xff\xfe", 3)), {"Caf" + E}}),
@@ -256,6 +260,19 @@ TEST(GameListEntries, NamesThatAreNotUtf8AreTheFilesTheyName) {
     EXPECT_EQ(List.LeftOut, 2u);
 }
 #endif
+
+// One line that is not UTF-8 leaves the names and the title of the other
+// lines as UTF-8 wrote them.
+TEST(GameListEntries, ALineThatIsNotUtf8GarblesNoOther) {
+    TTempDir Dir;
+    const std::string Game = WriteNesFile(Dir.Path(), "game.nes", {}).string();
+    WriteBytes(Dir / "games.txt", Raw("; romloom-options: --title \"Zo\xC3\xAB's Picks\"\r\n" +
+                                      Game + "|Pok\xC3\xA9mon\r\n" + Game + "|Caf\xE9\r\n"));
+    TGameListFile List = ReadGameListFile(Dir / "games.txt");
+    EXPECT_EQ(View(List.Entries), (std::vector<TEntryView>{{2, Game, true, "Pok\xC3\xA9mon"},
+                                                           {3, Game, true, "Caf\xC3\xA9"}}));
+    EXPECT_EQ(List.Options.Options.Title, "Zo\xC3\xAB's Picks");
+}
 
 // Lists as earlier versions wrote them: one full path per line, CR LF.
 TEST(GameListEntries, ReadEarlierListsUnchanged) {

@@ -368,6 +368,66 @@ TEST(Files, StaleTemporariesOfTheTargetAreRemoved) {
     EXPECT_EQ(FolderNames(Dir.Path()), Expected);
 }
 
+// A set of files: every one flushed before the first is renamed, in the
+// order added, also past one group of open files; the stale temporaries of
+// each target go, those of others and of running writers stay.
+TEST(Files, ASetOfFilesIsOnDiskBeforeAnyIsRenamed) {
+    TTempDir Dir;
+    std::string Dead = TemporaryPrefix(Dir / "g7.bin") + "3fffff-0.tmp";
+    std::string Running = TemporaryPrefix(Dir / "g8.bin") + "1-0.tmp";
+    std::string Other = TemporaryPrefix(Dir / "other.bin") + "3fffff-0.tmp";
+    for (const std::string& Name : {Dead, Running, Other})
+        WriteBytes(Dir / Name, {9});
+    constexpr int Count = 150;
+    int Syncs = 0, SyncsAtFirstRename = -1, Renames = 0;
+    SetFaultHook([&](TFileCall Call, size_t&) {
+        Syncs += Call == TFileCall::Sync;
+        if (Call == TFileCall::Rename && Renames++ == 0)
+            SyncsAtFirstRename = Syncs;
+        return 0;
+    });
+    {
+        TPendingFiles Files;
+        for (int i = 0; i < Count; ++i)
+            Files.Add(Dir / ("g" + std::to_string(i) + ".bin"), Pattern(100 + i, uint8_t(i)));
+        Files.Commit();
+    }
+    SetFaultHook(nullptr);
+    EXPECT_EQ(SyncsAtFirstRename, Count);
+    EXPECT_EQ(Renames, Count);
+    for (int i = 0; i < Count; ++i)
+        EXPECT_EQ(ReadBytes(Dir / ("g" + std::to_string(i) + ".bin")), Pattern(100 + i, uint8_t(i)));
+    std::vector<std::string> Names = FolderNames(Dir.Path());
+    EXPECT_EQ(Names.size(), size_t(Count + 2));
+    EXPECT_TRUE(std::count(Names.begin(), Names.end(), Running));
+    EXPECT_TRUE(std::count(Names.begin(), Names.end(), Other));
+}
+
+// A file of a set that cannot be flushed, in the first group or a later one,
+// fails the set: no file is put in place and no temporary file stays.
+TEST(Files, ASetOfFilesThatCannotBeFlushedLeavesTheFolderAsItWas) {
+    for (int Failing : {3, 100}) {
+        SCOPED_TRACE(Failing);
+        TTempDir Dir;
+        WriteBytes(Dir / "g0.bin", {'o', 'l', 'd'});
+        int Syncs = 0;
+        SetFaultHook([&](TFileCall Call, size_t&) {
+            return Call == TFileCall::Sync && Syncs++ == Failing ? EIO : 0;
+        });
+        std::string Message = MessageOf([&] {
+            TPendingFiles Files;
+            for (int i = 0; i < 120; ++i)
+                Files.Add(Dir / ("g" + std::to_string(i) + ".bin"), Pattern(10, uint8_t(i)));
+            Files.Commit();
+        });
+        SetFaultHook(nullptr);
+        EXPECT_EQ(Message, "Cannot create file \"" + (Dir / ("g" + std::to_string(Failing) + ".bin")).string() +
+                               "\". " + SystemReason(EIO));
+        EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"g0.bin"});
+        EXPECT_EQ(ReadBytes(Dir / "g0.bin"), (TBytes{'o', 'l', 'd'}));
+    }
+}
+
 // SIGINT, SIGTERM and SIGHUP during a write end the program as before, but
 // the temporary file goes with it and the old file stays.
 TEST(Files, SignalsDuringAWriteRemoveTheTemporaryFile) {

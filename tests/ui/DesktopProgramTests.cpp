@@ -7,6 +7,7 @@
 #include "firmware/ChunkStore.h"
 #include "machines/Catalog.h"
 #include "support/PassingFirmware.h"
+#include "ui/SettingsPlace.h"
 #include "ui/TypedPath.h"
 
 #include <QDialog>
@@ -163,19 +164,19 @@ TEST_F(DesktopProgramTest, ListPlaceBoxesSayWhatTheyMoveAndInWhichUnit) {
     };
     const int Width = int(FindMachine(0)->DefaultWidth);
     const std::tuple<const char*, const char*, QString, int> Cases[] = {
-        {"ComboBoxHackMenuGameListX", "Label4",
+        {"ComboBoxHackMenuGameListX", "LabelListX",
          QString("Moves the menu's game list left or right: its left edge, in 8-pixel character "
                  "columns from the left of the screen"),
          PassingListX},
-        {"ComboBoxHackMenuGameListY", "Label5",
+        {"ComboBoxHackMenuGameListY", "LabelListY",
          QString("Moves the menu's game list up or down: its top edge, in 8-pixel character rows "
                  "from the top of the screen"),
          PassingListY},
-        {"ComboBoxHackMenuGameListW", "Label6",
+        {"ComboBoxHackMenuGameListW", "LabelListW",
          QString("Width of the menu's game list, in characters of 8 pixels; it also limits how "
                  "long the game names can be"),
          Width},
-        {"ComboBoxHackMenuGameListH", "Label7",
+        {"ComboBoxHackMenuGameListH", "LabelListH",
          QString("Height of the menu's game list: how many games it shows at once, each 16 pixels "
                  "(two character rows) high"),
          PassingListH},
@@ -236,7 +237,9 @@ TEST_F(DesktopProgramTest, ColumnsShareTheWidthTheWindowGains) {
     };
     const std::vector<int> Designed = {35, 250, 65, 65, 50, 45};
     const int DesignedTotal = 510;
-    QSize Start = Form->size();
+    // The designed width; the window may open wider for the machine box.
+    QSize Start(604, Form->height());
+    Form->resize(Start);
     EXPECT_EQ(Widths(), Designed);
     for (int Gain : {200, 100, 37}) {
         Form->resize(Start + QSize(Gain, 39));
@@ -254,6 +257,25 @@ TEST_F(DesktopProgramTest, ColumnsShareTheWidthTheWindowGains) {
     List()->setColumnWidth(ColumnName, 300);
     Form->resize(Start + QSize(100, 0));
     EXPECT_NEAR(List()->columnWidth(ColumnName), 300.0 * 660 / 560, 1.0);
+}
+
+// A window that opens at its stored size has no earlier size to grow from:
+// the columns still fill the list as they do at the designed size.
+TEST_F(DesktopProgramTest, ColumnsFillTheWidthTheWindowOpensWith) {
+    const int Designed[] = {35, 250, 65, 65, 50, 45};
+    for (int Width : {900, 604}) {
+        Form.reset(); // it keeps its own size when it closes
+        StoreValue("FormWidth", Width);
+        Open();
+        Form->show();
+        int Gained = Form->width() - 604, Total = 0;
+        for (int Column = 0; Column < GameColumnCount; ++Column) {
+            Total += List()->columnWidth(Column);
+            EXPECT_NEAR(List()->columnWidth(Column), Designed[Column] * (510.0 + Gained) / 510, 1.0)
+                << "column " << Column << " at " << Width;
+        }
+        EXPECT_EQ(Total, 510 + Gained) << Width;
+    }
 }
 
 TEST_F(DesktopProgramTest, GameListIsKeptBetweenRuns) {
@@ -291,7 +313,7 @@ TEST_F(DesktopProgramTest, GameListIsKeptBetweenRuns) {
     // A cleared list is not kept.
     ClearList();
     Close();
-    EXPECT_FALSE(std::filesystem::exists(TFormMain::LastGameListFile()));
+    EXPECT_FALSE(std::filesystem::exists(LastGameListFile(Desktop.ProgramFolder())));
     Desktop = TFakeDesktop();
     Open();
     EXPECT_EQ(List()->RowCount(), 0);
@@ -342,8 +364,8 @@ TEST_F(DesktopProgramTest, MachineInformationShowsTheFirmwareStateAndCloses) {
         QRect Dialog, Close, LastLine;
         Desktop.OnModal = [&](QDialog& Shown) {
             Shown.show();
-            Heading = Shown.findChild<QLabel*>("Label9")->text();
-            auto* State = Shown.findChild<QLabel*>("Label10");
+            Heading = Shown.findChild<QLabel*>("LabelFirmwareHeading")->text();
+            auto* State = Shown.findChild<QLabel*>("LabelFirmware");
             Lines = State->text();
             LastLine = State->geometry();
             auto* Button = Shown.findChild<QPushButton*>("ButtonClose");

@@ -29,10 +29,16 @@ const TInfoCase InfoCases[] = {
     {7, "600", "0, 1, 2, 3 and 4", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 @'()-!.", "none"},
 };
 
+// The machine information's first eight labels, from the top.
+const char* const InfoLabels[8] = {"LabelGameLimitHeading",      "LabelGameLimit",
+                                   "LabelMappersHeading",        "LabelMappers",
+                                   "LabelNameCharactersHeading", "LabelNameCharacters",
+                                   "LabelNotesHeading",          "LabelNotes"};
+
 QStringList LabelTexts(QDialog& Dialog) {
     QStringList Texts;
-    for (int i = 1; i <= 8; ++i)
-        Texts << Dialog.findChild<QLabel*>(QString("Label%1").arg(i))->text();
+    for (const char* Name : InfoLabels)
+        Texts << Dialog.findChild<QLabel*>(Name)->text();
     return Texts;
 }
 
@@ -78,12 +84,12 @@ TEST_F(DialogTest, MachineInformationShowsTheChosenMachine) {
             Texts = LabelTexts(Dialog);
             Size = Dialog.size();
             for (int i = 0; i < 8; ++i) {
-                auto* Label = Dialog.findChild<QLabel*>(QString("Label%1").arg(i + 1));
+                auto* Label = Dialog.findChild<QLabel*>(InfoLabels[i]);
                 Bold[i] = Label->font().bold();
                 Places << Label->pos();
                 EXPECT_GE(Label->width(), Label->sizeHint().width()) << i + 1;
             }
-            Characters = Dialog.findChild<QLabel*>("Label6")->font();
+            Characters = Dialog.findChild<QLabel*>("LabelNameCharacters")->font();
         };
         Button("ButtonMachineInfo")->click();
         EXPECT_EQ(Desktop.ModalTitles.back(), "Machine Information");
@@ -169,8 +175,8 @@ TEST_F(DialogTest, MachineInformationNamesTheFlashChipAndOffersImport) {
         QString Heading, Shown;
         bool Import = false;
         Desktop.OnModal = [&](QDialog& Dialog) {
-            Heading = Dialog.findChild<QLabel*>("Label13")->text();
-            Shown = Dialog.findChild<QLabel*>("Label14")->text();
+            Heading = Dialog.findChild<QLabel*>("LabelFlashChipHeading")->text();
+            Shown = Dialog.findChild<QLabel*>("LabelFlashChip")->text();
             Import = !Dialog.findChild<QPushButton*>("ButtonImportFirmware")->isHidden();
         };
         Button("ButtonMachineInfo")->click();

@@ -19,24 +19,24 @@ struct TPlace {
 };
 
 const TPlace Places[] = {
-    {"Label1", {8, 8, 39, 21}, 0, true},
+    {"LabelMachine", {8, 8, 39, 21}, 0, true},
     {"ComboBoxMachine", {64, 8, 296, 21}, L | T | R},
     {"ButtonMachineInfo", {366, 8, 24, 21}, T | R},
     {"ImageMachine", {396, 8, 200, 200}, T | R},
-    {"Label2", {8, 35, 34, 21}, 0, true},
+    {"LabelOutput", {8, 35, 34, 21}, 0, true},
     {"EditFileOutput", {64, 35, 296, 21}, L | T | R},
     {"ButtonBrowseFileOutput", {366, 35, 24, 21}, T | R},
-    {"Label3", {8, 62, 42, 21}, 0, true},
+    {"LabelEmulator", {8, 62, 42, 21}, 0, true},
     {"EditFileEmulator", {64, 62, 296, 21}, L | T | R},
     {"ButtonBrowseFileEmulator", {366, 62, 24, 21}, T | R},
-    {"Label8", {8, 89, 50, 21}, 0, true},
-    {"Label4", {64, 89, 10, 21}, 0, true},
+    {"LabelGameList", {8, 89, 50, 21}, 0, true},
+    {"LabelListX", {64, 89, 10, 21}, 0, true},
     {"ComboBoxHackMenuGameListX", {80, 89, 65, 21}, 0},
-    {"Label6", {164, 89, 10, 21}, 0, true},
+    {"LabelListW", {164, 89, 10, 21}, 0, true},
     {"ComboBoxHackMenuGameListW", {180, 89, 65, 21}, 0},
-    {"Label5", {64, 116, 10, 21}, 0, true},
+    {"LabelListY", {64, 116, 10, 21}, 0, true},
     {"ComboBoxHackMenuGameListY", {80, 116, 65, 21}, 0},
-    {"Label7", {164, 116, 10, 21}, 0, true},
+    {"LabelListH", {164, 116, 10, 21}, 0, true},
     {"ComboBoxHackMenuGameListH", {180, 116, 65, 21}, 0},
     {"CheckBoxHackNoMenuMusic", {274, 89, 108, 21}, 0, true},
     {"CheckBoxHackNoMenuBackground", {275, 116, 107, 21}, 0, true},
@@ -81,8 +81,8 @@ protected:
     int MenuBar() const { return Find<QMenuBar>("MenuBarMain")->sizeHint().height(); }
     QSize Client(int Width, int Height) const { return QSize(Width, Height + MenuBar()); }
     // A control's place in the window, also for one inside a panel.
-    QRect PlaceOf(const char* Name) const {
-        QWidget* Control = Find<QWidget>(Name);
+    QRect PlaceOf(const char* Name) const { return PlaceOf(Find<QWidget>(Name)); }
+    QRect PlaceOf(QWidget* Control) const {
         return QRect(Control->mapTo(Form.get(), QPoint(0, 0)), Control->size());
     }
 
@@ -146,7 +146,7 @@ TEST_F(LayoutTest, WindowCannotBeMadeSmallerThanItsMinimum) {
 TEST_F(LayoutTest, LabelsAreCentredVerticallyAndUseTheWindowFont) {
     Open();
     for (const char* Name :
-         {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"})
+         {"LabelMachine", "LabelOutput", "LabelEmulator", "LabelListX", "LabelListY", "LabelListW", "LabelListH", "LabelGameList"})
         EXPECT_TRUE(Find<QLabel>(Name)->alignment() & Qt::AlignVCenter) << Name;
     EXPECT_EQ(Form->font().pointSize(), 8);
     QFont Font = WindowFont();
@@ -161,20 +161,29 @@ TEST_F(LayoutTest, ScreenDrawingTitleAndHalfChoiceCoverNoOtherControl) {
     Form->show();
     // Labels and check boxes grow with their text; the window is laid out for
     // fonts that set "Game List" in about 50 pixels.
-    int GameList = Find<QLabel>("Label8")->sizeHint().width();
+    int GameList = Find<QLabel>("LabelGameList")->sizeHint().width();
     if (GameList > 60)
         GTEST_SKIP() << "this platform sets \"Game List\" in " << GameList
                      << " pixels, wider than any font the window is laid out for";
+    // The controls of the window and of its panels, in the window's coordinates.
+    std::vector<QWidget*> Controls;
+    for (QWidget* Control : Form->findChildren<QWidget*>()) {
+        QWidget* Parent = Control->parentWidget();
+        bool InPanel = Parent && Parent->objectName().startsWith("Panel");
+        if ((Parent == Form.get() || InPanel) && !Control->objectName().startsWith("Panel") &&
+            !Control->isWindow())
+            Controls.push_back(Control);
+    }
     for (QSize Size : {Client(604, 461), Client(804, 561)}) {
         Form->resize(Size);
         for (const char* Name :
              {"PaintBoxGameList", "LabelMenuTitle", "EditMenuTitle", "CheckBoxSameHalf"}) {
             QWidget* Placed = Find<QWidget>(Name);
-            for (QWidget* Other : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (Other != Placed && Other->isVisibleTo(Form.get()) && !Other->isWindow()) {
-                    EXPECT_FALSE(Placed->geometry().intersects(Other->geometry()))
-                        << Name << " " << RectText(Placed->geometry()) << " and "
-                        << Other->objectName().toStdString() << " " << RectText(Other->geometry());
+            for (QWidget* Other : Controls) {
+                if (Other != Placed && Other->isVisibleTo(Form.get())) {
+                    EXPECT_FALSE(PlaceOf(Placed).intersects(PlaceOf(Other)))
+                        << Name << " " << RectText(PlaceOf(Placed)) << " and "
+                        << Other->objectName().toStdString() << " " << RectText(PlaceOf(Other));
                 }
             }
         }

@@ -170,9 +170,29 @@ TEST_F(ListFileTest, NamesInTheListAreTheRowsNamesAndAreSavedBack) {
     EXPECT_TRUE(Desktop.Errors.isEmpty());
     Desktop.FileAnswers.push_back({ToQt(Dir / "saved.txt")});
     Button("ToolButtonGameListSave")->click();
-    std::string One = (Dir / "lists" / "../one.nes").string();
+    // With the system's separators: a backslash before "one.nes" on Windows.
+    std::string One = (Dir / "lists" / "../one.nes").make_preferred().string();
     EXPECT_EQ(ReadBytes(Dir / "saved.txt"),
               Saved(One + "|Super Tank\r\n" + Path("two.nes") + "\r\n"));
+}
+
+// Qt's file dialogs give "/" on every system: a saved list names the games
+// with the system's own separators, as its user would type them.
+TEST_F(ListFileTest, SavedListUsesTheSystemsSeparators) {
+    Open();
+    QStringList Files = Games({"Alpha.nes", "Beta.nes"});
+    QStringList FromDialog;
+    for (const QString& File : Files)
+        FromDialog << QDir::fromNativeSeparators(File);
+    AddGames(FromDialog);
+    SaveList(ToQt(Dir / "list.txt"));
+    std::string Expected;
+    for (const QString& File : Files)
+        Expected += QDir::toNativeSeparators(File).toStdString() + "\r\n";
+    EXPECT_EQ(ReadBytes(Dir / "list.txt"), Saved(Expected));
+#ifdef _WIN32
+    EXPECT_EQ(Expected.find('/'), std::string::npos);
+#endif
 }
 
 TEST_F(ListFileTest, UnreadableFileLeavesTheListAsItWas) {
@@ -198,24 +218,25 @@ TEST_F(ListFileTest, CancelledDialogsChangeNothing) {
 }
 
 // A list is read no further than the machine takes, as make reads it; the
-// rows left out are counted, a folder's games too.
+// rows left out are named by their lines, a folder's games too, the first
+// twenty of them, and the rest counted.
 TEST_F(ListFileTest, LongerListThanTheMachineTakesStopsAtItsLimit) {
     struct TCase {
         int Rows;
         bool FolderLast; // the last line names a folder of two games
         int Loaded;
-        const char* Said;
+        int FirstNamed, Named; // the lines named as left out, from FirstNamed on
+        int Unnamed;
     };
     const TCase Cases[] = {
-        {100, false, 100, nullptr},
-        {101, false, 100, "the last game of the game list was left out."},
-        {105, false, 100, "the last 5 games of the game list were left out."},
-        {99, true, 100, "the last game of the game list was left out."},
+        {100, false, 100, 0, 0, 0}, {101, false, 100, 101, 1, 0},  {105, false, 100, 101, 5, 0},
+        {99, true, 100, 100, 1, 0}, {125, false, 100, 101, 20, 5},
     };
     QString File = Game("Same.nes");
     std::filesystem::create_directories(Dir / "pair");
     WriteNesFile(Dir / "pair", "a.nes", {});
-    WriteNesFile(Dir / "pair", "b.nes", {});
+    QString Second = ToQt(WriteNesFile(Dir / "pair", "b.nes", {}));
+    const QString ListFile = QDir::toNativeSeparators(ToQt(Dir / "long.txt"));
     for (const TCase& Case : Cases) {
         Open();
         ChooseMachine(6); // 100 games
@@ -227,11 +248,22 @@ TEST_F(ListFileTest, LongerListThanTheMachineTakesStopsAtItsLimit) {
         WriteBytes(Dir / "long.txt", Bytes(Text));
         LoadList(ToQt(Dir / "long.txt"));
         EXPECT_EQ(List()->RowCount(), Case.Loaded) << Case.Rows;
-        EXPECT_EQ(Desktop.Errors, Case.Said ? QStringList({QString("Coolboy RS-18 (280-in-1) "
-                                                                   "takes at most 100 games: ") +
-                                                           Case.Said})
-                                            : QStringList())
-            << Case.Rows;
+        QStringList Expected;
+        if (Case.Named > 0) {
+            int Count = Case.Named + Case.Unnamed;
+            QString Said =
+                QString("Coolboy RS-18 (280-in-1) takes at most 100 games: %1 left out:\n")
+                    .arg(Count == 1 ? QString("1 game was") : QString("%1 games were").arg(Count));
+            for (int Line = Case.FirstNamed; Line < Case.FirstNamed + Case.Named; ++Line)
+                Said += QString("\n%1:%2: %3")
+                            .arg(ListFile)
+                            .arg(Line)
+                            .arg(QDir::toNativeSeparators(Case.FolderLast ? Second : File));
+            if (Case.Unnamed > 0)
+                Said += QString("\nand %1 more").arg(Case.Unnamed);
+            Expected << Said;
+        }
+        EXPECT_EQ(Desktop.Errors, Expected) << Case.Rows;
         Restart();
     }
 }

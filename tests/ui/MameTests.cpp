@@ -205,13 +205,13 @@ TEST_F(MameWindowTest, MachineInformationNamesTheMameDriver) {
         ChooseMachine(Machine);
         QString Heading, Shown;
         Desktop.OnModal = [&](QDialog& Dialog) {
-            auto* Title = Dialog.findChild<QLabel*>("Label11");
-            auto* Value = Dialog.findChild<QLabel*>("Label12");
+            auto* Title = Dialog.findChild<QLabel*>("LabelMameDriverHeading");
+            auto* Value = Dialog.findChild<QLabel*>("LabelMameDriver");
             Heading = Title->text();
             Shown = Value->text();
             EXPECT_TRUE(Title->font().bold());
             // Below the firmware lines, above the Close button, fully shown.
-            EXPECT_GT(Title->y(), Dialog.findChild<QLabel*>("Label10")->geometry().bottom());
+            EXPECT_GT(Title->y(), Dialog.findChild<QLabel*>("LabelFirmware")->geometry().bottom());
             EXPECT_EQ(Value->x(), 8);
             EXPECT_GT(Value->y(), Title->geometry().bottom());
             EXPECT_LT(Value->geometry().bottom(),

@@ -198,7 +198,7 @@ TEST_F(PlatformTest, WindowsFoldersAreTheDefaults) {
 
     // The window found machine 0's firmware in the user's folder.
     QString Lines;
-    Desktop.OnModal = [&](QDialog& Shown) { Lines = Shown.findChild<QLabel*>("Label10")->text(); };
+    Desktop.OnModal = [&](QDialog& Shown) { Lines = Shown.findChild<QLabel*>("LabelFirmware")->text(); };
     ChooseMachine(0);
     Button("ButtonMachineInfo")->click();
     QString Chunk = QString::fromStdWString((UserFirmware / "M01_00060000.bin").wstring());

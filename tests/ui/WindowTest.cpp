@@ -3,6 +3,7 @@
 #include "base/Error.h"
 
 #include "machines/Catalog.h"
+#include "ui/SettingsPlace.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -74,7 +75,7 @@ void ClearSettings() {
     Store.clear();
     Store.sync();
     std::error_code Error;
-    std::filesystem::remove(TFormMain::LastGameListFile(), Error);
+    std::filesystem::remove(LastGameListFile(QString()), Error);
 }
 
 QVariant StoredValue(const char* Name) {
