@@ -256,6 +256,31 @@ std::vector<std::string> MameArguments(const TMameDriver& Driver,
     return {Driver.Driver, "-rompath", Utf8FromPath(RomFolder), "-window", "-skip_gameinfo"};
 }
 
+std::vector<std::string> HeadlessMameArguments(const THeadlessMame& Run) {
+    std::vector<std::string> Arguments = {Run.Driver,
+                                          "-rompath",
+                                          Utf8FromPath(Run.RomFolder),
+                                          "-video",
+                                          "none",
+                                          "-sound",
+                                          "none",
+                                          "-nothrottle",
+                                          "-skip_gameinfo",
+                                          "-noreadconfig",
+                                          "-noplugins",
+                                          "-cfg_directory",
+                                          Utf8FromPath(Run.Work / "cfg"),
+                                          "-nvram_directory",
+                                          Utf8FromPath(Run.Work / "nvram"),
+                                          "-snapshot_directory",
+                                          Utf8FromPath(Run.Work / "snap"),
+                                          "-seconds_to_run",
+                                          std::to_string(Run.Seconds)};
+    if (!Run.Script.empty())
+        Arguments.insert(Arguments.end(), {"-autoboot_script", Utf8FromPath(Run.Script)});
+    return Arguments;
+}
+
 std::string NoMameDriverText(uint32_t Machine) {
     const TMachineInfo* Info = FindMachine(Machine);
     return Format("MAME has no driver for %s; Test starts it on the headered test file",

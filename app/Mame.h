@@ -45,5 +45,21 @@ std::vector<std::string> WriteMameRomFolder(const std::filesystem::path& RomFold
 std::vector<std::string> MameArguments(const TMameDriver& Driver,
                                        const std::filesystem::path& RomFolder);
 
+// A MAME run with no window and no sound, at full speed, that reads no
+// settings and keeps its cfg, nvram and snapshot folders in Work.
+struct THeadlessMame {
+    std::string Driver;
+    std::filesystem::path RomFolder; // holds DRIVER/ROMFILE
+    std::filesystem::path Work;      // cfg/, nvram/ and snap/ lie here
+    int Seconds = 1;                 // emulated seconds before MAME ends
+    std::filesystem::path Script;    // run from the start when not empty
+};
+
+// MAME's arguments for Run: the driver, -rompath ROMFOLDER, -video none
+// -sound none -nothrottle -skip_gameinfo -noreadconfig -noplugins,
+// -cfg_directory WORK/cfg, -nvram_directory WORK/nvram, -snapshot_directory
+// WORK/snap, -seconds_to_run SECONDS, then -autoboot_script SCRIPT.
+std::vector<std::string> HeadlessMameArguments(const THeadlessMame& Run);
+
 // "MAME has no driver for MACHINE; Test starts it on the headered test file."
 std::string NoMameDriverText(uint32_t Machine);

@@ -4,6 +4,7 @@
 
 #include "base/Checksums.h"
 #include "base/Error.h"
+#include "base/Pieces.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "machines/OpenMenu.h"
@@ -13,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -60,23 +60,8 @@ TByteCounts CountBytes(std::span<const uint8_t> Data) {
 
 double Entropy(std::span<const uint8_t> Data) {
     // A whole dump is counted in a few pieces side by side.
-    constexpr size_t PieceMin = size_t{8} << 20;
-    size_t Pieces =
-        std::min<size_t>({4, std::thread::hardware_concurrency(), Data.size() / PieceMin});
-    Pieces = std::max<size_t>(Pieces, 1);
-    size_t Length = Data.size() / Pieces;
-    std::vector<TByteCounts> Parts(Pieces);
-    {
-        std::vector<std::jthread> Threads;
-        for (size_t p = 1; p < Pieces; ++p)
-            Threads.emplace_back([&, p] {
-                size_t End = p + 1 == Pieces ? Data.size() : (p + 1) * Length;
-                Parts[p] = CountBytes(Data.subspan(p * Length, End - p * Length));
-            });
-        Parts[0] = CountBytes(Data.first(Length));
-    }
     TByteCounts Counts{};
-    for (const TByteCounts& Part : Parts)
+    for (const TByteCounts& Part : InPieces(Data, CountBytes))
         for (size_t Byte = 0; Byte < 256; ++Byte)
             Counts[Byte] += Part[Byte];
     double Bits = 0;

@@ -95,6 +95,9 @@ bool TFormMain::RefreshFirmware() {
         return false;
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
     PanelOptions->SetOwnPlace(FOwnListPlace);
+    // Names fit the columns the firmware now in use shows.
+    FRomloom->Input().OpenMenuX = OpenMenuListX(uint32_t(FMachine), FRomloom->ChunkSource());
+    UpdateGameNames();
     RefreshScreenPreview();
     RefreshCheck();
     return true;
