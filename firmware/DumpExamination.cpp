@@ -4,6 +4,7 @@
 
 #include "base/Checksums.h"
 #include "base/Error.h"
+#include "base/Pieces.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "machines/OpenMenu.h"
@@ -13,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -60,23 +60,8 @@ TByteCounts CountBytes(std::span<const uint8_t> Data) {
 
 double Entropy(std::span<const uint8_t> Data) {
     // A whole dump is counted in a few pieces side by side.
-    constexpr size_t PieceMin = size_t{8} << 20;
-    size_t Pieces =
-        std::min<size_t>({4, std::thread::hardware_concurrency(), Data.size() / PieceMin});
-    Pieces = std::max<size_t>(Pieces, 1);
-    size_t Length = Data.size() / Pieces;
-    std::vector<TByteCounts> Parts(Pieces);
-    {
-        std::vector<std::jthread> Threads;
-        for (size_t p = 1; p < Pieces; ++p)
-            Threads.emplace_back([&, p] {
-                size_t End = p + 1 == Pieces ? Data.size() : (p + 1) * Length;
-                Parts[p] = CountBytes(Data.subspan(p * Length, End - p * Length));
-            });
-        Parts[0] = CountBytes(Data.first(Length));
-    }
     TByteCounts Counts{};
-    for (const TByteCounts& Part : Parts)
+    for (const TByteCounts& Part : InPieces(Data, CountBytes))
         for (size_t Byte = 0; Byte < 256; ++Byte)
             Counts[Byte] += Part[Byte];
     double Bits = 0;
@@ -216,26 +201,29 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
         auto Half = Dump.begin() + std::min<size_t>(Info.RomSize, Dump.size());
         uint8_t Last = Dump.empty() ? 0 : Dump.back();
         if (Double && std::equal(Dump.begin(), Half, Half, Dump.end()))
-            Report.Notes.push_back(Format("the dump is %zu bytes, twice the size of the flash, and "
+            Report.Notes.push_back(Format("the dump is %s bytes, twice the size of the flash, and "
                                           "its halves are equal: the first half is used",
-                                          Dump.size()));
+                                          Grouped(Dump.size()).c_str()));
         else if (Double && (Last == 0xFF || Last == 0x00) &&
                  AllBytesAre(std::span(Half, Dump.end()), Last))
             Report.Notes.push_back(
-                Format("the dump is %zu bytes, twice the size of the flash, and "
+                Format("the dump is %s bytes, twice the size of the flash, and "
                        "its second half is blank (0x%02X): the first half is used",
-                       Dump.size(), Last));
+                       Grouped(Dump.size()).c_str(), Last));
         else if (Chip && Chip->Size > Info.RomSize && Chip->Size == Dump.size())
-            Report.Notes.push_back(Format("the dump is the whole %zu-byte chip, of which the "
-                                          "machine uses the first %u bytes",
-                                          Dump.size(), Info.RomSize));
+            Report.Notes.push_back(Format("the dump is the whole %s-byte chip, of which the "
+                                          "machine uses the first %s bytes",
+                                          Grouped(Dump.size()).c_str(),
+                                          Grouped(Info.RomSize).c_str()));
         else if (Double)
-            Fail("the dump \"%s\" is %zu bytes long, twice the %u bytes the flash of %s holds, "
+            Fail("the dump \"%s\" is %s bytes long, twice the %s bytes the flash of %s holds, "
                  "and its second half is neither blank nor equal to the first",
-                 DumpName.c_str(), Dump.size(), Info.RomSize, Info.DisplayName);
+                 DumpName.c_str(), Grouped(Dump.size()).c_str(), Grouped(Info.RomSize).c_str(),
+                 Info.DisplayName);
         else
-            Fail("the dump \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
-                 DumpName.c_str(), Dump.size(), Info.DisplayName, Info.RomSize);
+            Fail("the dump \"%s\" is %s bytes long, but the flash of %s holds %s bytes",
+                 DumpName.c_str(), Grouped(Dump.size()).c_str(), Info.DisplayName,
+                 Grouped(Info.RomSize).c_str());
         Dump.resize(Info.RomSize);
     }
     if (ByteSwap) {
@@ -280,8 +268,8 @@ TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
         else if (Location->IsBuiltIn())
             Check.Detail = "not found; a build uses the one built into Romloom";
         else if (Location->Size != Chunk.Length)
-            Check.Detail = Format("%s is %llu bytes, not %u", Location->Origin().c_str(),
-                                  static_cast<unsigned long long>(Location->Size), Chunk.Length);
+            Check.Detail = Format("%s is %s bytes, not %s", Location->Origin().c_str(),
+                                  Grouped(Location->Size).c_str(), Grouped(Chunk.Length).c_str());
         else {
             Bytes[i] = TChunkStore::Read(*Location);
             Check.Passed = true;

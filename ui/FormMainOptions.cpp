@@ -135,6 +135,7 @@ void TFormMain::ComboBoxMachineChange() {
     FRomloom->Input().Machine = BuildMachine(uint32_t(FMachine));
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
     PanelOptions->SetOwnPlace(FOwnListPlace);
+    FRomloom->Input().OpenMenuX = OpenMenuListX(uint32_t(FMachine), FRomloom->ChunkSource());
     PanelOptions->EnableFor(FRomloom->Input().Machine.SupportFlags,
                             SharedLineHalf(uint32_t(FMachine)) != 0);
     // A picture that cannot be shown is reported, but the machine change

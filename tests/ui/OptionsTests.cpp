@@ -70,8 +70,8 @@ TEST_F(OptionsTest, MachineChangeRefitsEveryNameAndKeepsTheRows) {
     EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(20), "SHORT"}));
     ChooseMachine(13); // HKB-502: 16 cells, numbers take at least two
     EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(13), "SHORT"}));
-    ChooseMachine(3); // SY-888B: 30 cells
-    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(28), "SHORT"}));
+    ChooseMachine(3); // SY-888B: 30 cells, of which its open menu at X 4 shows 26
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(24), "SHORT"}));
     ChooseMachine(0);
     EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(20), "SHORT"}));
     EXPECT_EQ(List()->Row(0).MenuName, LongMenuName.left(20).toStdString());
