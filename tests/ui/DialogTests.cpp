@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTest>
 
 namespace {
 
