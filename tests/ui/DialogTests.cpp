@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "ui/FormMachineInfo.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
