@@ -229,12 +229,17 @@ TDumpReport Examine(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSwap,
         bool Double = Dump.size() == 2 * uint64_t{Info.RomSize};
         auto Half = Dump.begin() + std::min<size_t>(Info.RomSize, Dump.size());
         uint8_t Last = Dump.empty() ? 0 : Dump.back();
-        if (Double && std::equal(Dump.begin(), Half, Half, Dump.end()))
+        auto HalvesEqual = [&] {
+            return Sums ? Sums->RestRepeatsFlash : std::equal(Dump.begin(), Half, Half, Dump.end());
+        };
+        auto RestBlank = [&] {
+            return Sums ? Sums->RestByte == Last : AllBytesAre(std::span(Half, Dump.end()), Last);
+        };
+        if (Double && HalvesEqual())
             Report.Notes.push_back(Format("the dump is %zu bytes, twice the size of the flash, and "
                                           "its halves are equal: the first half is used",
                                           Dump.size()));
-        else if (Double && (Last == 0xFF || Last == 0x00) &&
-                 AllBytesAre(std::span(Half, Dump.end()), Last))
+        else if (Double && (Last == 0xFF || Last == 0x00) && RestBlank())
             Report.Notes.push_back(
                 Format("the dump is %zu bytes, twice the size of the flash, and "
                        "its second half is blank (0x%02X): the first half is used",
@@ -305,7 +310,7 @@ TReadDump ReadDump(uint32_t Machine, const std::filesystem::path& File) {
         Seen += Piece.size();
         return Part;
     };
-    uint64_t CrcSeen = 0, CountSeen = 0, ShaSeen = 0;
+    uint64_t CrcSeen = 0, CountSeen = 0, ShaSeen = 0, RestSeen = 0;
     TSha256 Sha;
     const TReadFollower Followers[] = {
         [&](std::span<const uint8_t> Piece) {
@@ -322,6 +327,19 @@ TReadDump ReadDump(uint32_t Machine, const std::filesystem::path& File) {
                 Sums.FlashCounts[Byte] += Counts[Byte];
         },
         [&](std::span<const uint8_t> Piece) { Sha.Add(InFlash(ShaSeen, Piece)); },
+        [&](std::span<const uint8_t> Piece) {
+            // The pieces lie in one buffer, the flash's bytes before them.
+            std::span<const uint8_t> Rest = Piece.subspan(InFlash(RestSeen, Piece).size());
+            if (Rest.empty())
+                return;
+            uint64_t At = RestSeen - Rest.size();
+            if (!Sums.RestByte && At == FlashSize)
+                Sums.RestByte = Rest[0];
+            if (Sums.RestByte && !AllBytesAre(Rest, *Sums.RestByte))
+                Sums.RestByte.reset();
+            Sums.RestRepeatsFlash = Sums.RestRepeatsFlash && At + Rest.size() <= 2 * FlashSize &&
+                                    std::memcmp(Rest.data(), Rest.data() - FlashSize, Rest.size()) == 0;
+        },
     };
     Dump.Bytes = ReadWholeFile(File, Followers);
     Sums.FlashSha256 = Sha.Hex();

@@ -67,6 +67,10 @@ struct TDumpSums {
     uint32_t FlashCrc32 = 0;
     std::array<uint64_t, 256> FlashCounts{}; // how often each byte value occurs
     std::string FlashSha256;
+    // Past the flash: the one value every byte there holds, if so; and
+    // whether those bytes repeat the flash's from its start.
+    std::optional<uint8_t> RestByte;
+    bool RestRepeatsFlash = true;
 };
 
 struct TReadDump {

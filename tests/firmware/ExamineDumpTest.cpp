@@ -179,6 +179,9 @@ TEST(ExamineDump, ADumpReadWithItsSumsIsExaminedAsItsBytes) {
     const TReadCase Cases[] = {
         {"exact", Good(), false},
         {"erased second half", Concat(Good(), TBytes(0x800000, 0xFF)), false},
+        {"equal halves", Concat(Good(), Good()), false},
+        {"second half blank but its last byte", Concat(Good(), Concat(TBytes(0x7FFFFF, 0x00), {0xFF})), false},
+        {"second half of noise", Concat(Good(), Noise), false},
         {"byte-swapped, swapped back", Swapped(Good()), true},
         {"byte-swapped as it is", Swapped(Good()), false},
         {"noise", Noise, false},
@@ -198,12 +201,17 @@ TEST(ExamineDump, ADumpReadWithItsSumsIsExaminedAsItsBytes) {
         EXPECT_TRUE(Read.Sums.FlashCounts == Counts);
         EXPECT_TRUE(Read.Bytes == Case.Dump);
 
-        TDumpReport Whole = ExamineDump(4, Case.Dump, Case.ByteSwap, "d.bin");
-        TDumpReport Report = ExamineDump(4, std::move(Read), Case.ByteSwap, "d.bin");
+        // Refused dumps are refused with the same message.
+        TDumpReport Whole, Report;
+        std::string Refused = MessageOf([&] { Whole = ExamineDump(4, Case.Dump, Case.ByteSwap, "d.bin"); });
+        EXPECT_EQ(MessageOf([&] { Report = ExamineDump(4, std::move(Read), Case.ByteSwap, "d.bin"); }),
+                  Refused);
         EXPECT_EQ(ReportText(Report), ReportText(Whole));
         EXPECT_TRUE(Report.Flash == Whole.Flash);
         // A swapped flash is not the bytes read: its digest is left to the import.
-        EXPECT_EQ(Report.FlashSha256, Case.ByteSwap ? "" : Sha256Hex(Report.Flash));
+        if (Refused == "(no error)") {
+            EXPECT_EQ(Report.FlashSha256, Case.ByteSwap ? "" : Sha256Hex(Report.Flash));
+        }
     }
     // A dump shorter than the flash is refused as before.
     WriteBytes(Dir / "d.bin", TBytes(Good().begin(), Good().begin() + 0x400000));
