@@ -1,6 +1,7 @@
 #include "app/Build.h"
 
 #include "app/Check.h"
+#include "app/MenuPreview.h"
 
 #include "firmware/FirmwareInUse.h"
 #include "builder/MenuName.h"
@@ -36,6 +37,7 @@ std::shared_ptr<TRomloom> Builder(uint32_t Machine, const TMenuOptions& Options,
     Rom->Input().Machine = BuildMachine(Machine);
     Rom->SetChunkSource(std::move(Chunks));
     Rom->Input().Options = Options;
+    Rom->Input().OpenMenuX = OpenMenuListX(Machine, Rom->ChunkSource());
     return Rom;
 }
 
@@ -154,7 +156,10 @@ std::vector<TNotice> InputNotices(uint32_t Machine, const TMenuOptions& Options,
     }
     if (Options.ListW == -1 || !(Info->SupportFlags & SupportListW))
         return Notices;
+    // W alone, on the machine's own line: where the list lies is the
+    // off-screen notice's business.
     auto Rom = Builder(Machine, Options);
+    Rom->Input().OpenMenuX = -1;
     for (uint32_t Number = 1; Number <= Rows.size(); ++Number)
         if (GameNameMaxLen(Rom->Input(), Number) > 0)
             return Notices;

@@ -34,7 +34,7 @@ void ReleaseMameRomFolder(const std::filesystem::path& RomFolder);
 // extra file. An extra file is copied from DRIVER/NAME in one of Store's
 // folders when one of the right size is there; otherwise a required one gets
 // a zero-filled stand-in and a warning saying so. Returns the warnings. Fails
-// with "Cannot create file "NAME". REASON".
+// with "cannot create file "NAME". REASON".
 std::vector<std::string> WriteMameRomFolder(const std::filesystem::path& RomFolder,
                                             const TMameDriver& Driver,
                                             std::span<const uint8_t> Image,
@@ -44,6 +44,22 @@ std::vector<std::string> WriteMameRomFolder(const std::filesystem::path& RomFold
 // "-rompath" and the folder.
 std::vector<std::string> MameArguments(const TMameDriver& Driver,
                                        const std::filesystem::path& RomFolder);
+
+// A MAME run with no window and no sound, at full speed, that reads no
+// settings and keeps its cfg, nvram and snapshot folders in Work.
+struct THeadlessMame {
+    std::string Driver;
+    std::filesystem::path RomFolder; // holds DRIVER/ROMFILE
+    std::filesystem::path Work;      // cfg/, nvram/ and snap/ lie here
+    int Seconds = 1;                 // emulated seconds before MAME ends
+    std::filesystem::path Script;    // run from the start when not empty
+};
+
+// MAME's arguments for Run: the driver, -rompath ROMFOLDER, -video none
+// -sound none -nothrottle -skip_gameinfo -noreadconfig -noplugins,
+// -cfg_directory WORK/cfg, -nvram_directory WORK/nvram, -snapshot_directory
+// WORK/snap, -seconds_to_run SECONDS, then -autoboot_script SCRIPT.
+std::vector<std::string> HeadlessMameArguments(const THeadlessMame& Run);
 
 // "MAME has no driver for MACHINE; Test starts it on the headered test file."
 std::string NoMameDriverText(uint32_t Machine);

@@ -8,6 +8,7 @@
 #include "firmware/ChunkStore.h"
 #include "machines/Catalog.h"
 #include "machines/FirmwareLayout.h"
+#include "machines/OpenMenu.h"
 
 #include <algorithm>
 #include <optional>
@@ -106,6 +107,23 @@ TListPlace OwnListPlace(uint32_t Machine, const TChunkSource& Store) {
     if (X && Y && H)
         Place = {*X, *Y, Place.W, *H, true};
     return Place;
+}
+
+int32_t OpenMenuListX(uint32_t Machine, const TChunkSource& Store) {
+    const TMachineInfo* Info = FindMachine(Machine);
+    if (!Info || Info->Firmware.empty())
+        return -1;
+    // Our open menu is what Store serves when its first chunk is the very one
+    // Romloom carries (not, say, one cut from an image).
+    const char* Name = Info->Firmware.front().Name;
+    std::optional<TChunkLocation> First = Store.Locate(Name);
+    std::optional<TChunkLocation> Ours = BuiltInChunks().Locate(Name);
+    uint32_t ListX = FirmwareLayout(Machine).List.X;
+    if (!First || !Ours || !First->IsBuiltIn() || !std::ranges::equal(First->BuiltIn, Ours->BuiltIn) ||
+        !ListX)
+        return -1;
+    std::optional<uint8_t> X = FirmwareByte(*Info, Store, ListX);
+    return X ? int32_t(*X) : -1;
 }
 
 TMenuPreview MenuPreview(const TRomloom& Rom, const TListPlace& Own,

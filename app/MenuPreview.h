@@ -28,6 +28,11 @@ struct TListPlace {
 // open menus use: Y 6, H 10 and the lines centred.
 TListPlace OwnListPlace(uint32_t Machine, const TChunkSource& Store);
 
+// When Store serves Machine our open menu, the list X that menu holds; -1
+// for any other firmware, or a menu without a list X byte. A build's input
+// takes it as its OpenMenuX.
+int32_t OpenMenuListX(uint32_t Machine, const TChunkSource& Store);
+
 // One game as the list has it: the name its menu name is fitted from.
 struct TPreviewGame {
     std::string Name;

@@ -88,33 +88,14 @@ std::string LastLine(const fs::path& File) {
 std::vector<std::string> Arguments(const TMameDriver& Driver, TPreviewFolder& Folder,
                                    const TPreviewInput& Input, int Seconds) {
     std::string Size = Format("%ux%u", PreviewWidth * Input.Scale, PreviewHeight * Input.Scale);
-    return {Driver.Driver,
-            "-rompath",
-            Utf8FromPath(Folder.Name("roms")),
-            "-video",
-            "none",
-            "-sound",
-            "none",
-            "-nothrottle",
-            "-skip_gameinfo",
-            "-noreadconfig",
-            "-noplugins",
-            "-nonvram_save",
-            "-cfg_directory",
-            Utf8FromPath(Folder.Name("cfg")),
-            "-nvram_directory",
-            Utf8FromPath(Folder.Name("nvram")),
-            "-snapshot_directory",
-            Utf8FromPath(Folder.Name("snap")),
-            "-snapsize",
-            Size,
-            "-snapview",
-            "native",
-            "-nosnapbilinear",
-            "-seconds_to_run",
-            std::to_string(Seconds),
-            "-autoboot_script",
-            Utf8FromPath(Folder.Root() / "preview.lua")};
+    const fs::path& Roms = Folder.Name("roms");
+    for (const char* Made : {"cfg", "nvram", "snap"})
+        Folder.Name(Made);
+    std::vector<std::string> Arguments = HeadlessMameArguments(
+        {Driver.Driver, Roms, Folder.Root(), Seconds, Folder.Root() / "preview.lua"});
+    Arguments.insert(Arguments.end(), {"-nonvram_save", "-snapsize", Size, "-snapview", "native",
+                                       "-nosnapbilinear"});
+    return Arguments;
 }
 
 // Runs MAME until it ends, the limit passes or Cancel is set; true when it

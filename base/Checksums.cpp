@@ -1,10 +1,10 @@
 // CRC-32 from zlib, the SHA digests from libgcrypt.
 #include "base/Checksums.h"
 
-#include <algorithm>
+#include "base/Pieces.h"
+
 #include <new>
-#include <thread>
-#include <vector>
+#include <utility>
 
 #include <gcrypt.h>
 #include <zlib.h>
@@ -39,25 +39,12 @@ uint32_t Crc32(std::span<const uint8_t> Data, uint32_t Crc) {
         return Crc;
     // A whole image or dump is shared out to a few threads, whose pieces
     // zlib then combines into the one value.
-    constexpr size_t PieceMin = size_t{8} << 20;
-    size_t Pieces =
-        std::min<size_t>({4, std::thread::hardware_concurrency(), Data.size() / PieceMin});
-    if (Pieces < 2)
-        return uint32_t(crc32_z(Crc, Data.data(), Data.size()));
-    size_t Length = Data.size() / Pieces;
-    std::vector<uLong> Values(Pieces);
-    std::vector<std::thread> Threads;
-    for (size_t i = 1; i < Pieces; ++i)
-        Threads.emplace_back([&, i] {
-            size_t End = i + 1 == Pieces ? Data.size() : (i + 1) * Length;
-            Values[i] = crc32_z(0, Data.data() + i * Length, End - i * Length);
-        });
-    uLong Value = crc32_z(Crc, Data.data(), Length);
-    for (size_t i = 1; i < Pieces; ++i) {
-        Threads[i - 1].join();
-        size_t End = i + 1 == Pieces ? Data.size() : (i + 1) * Length;
-        Value = crc32_combine(Value, Values[i], z_off_t(End - i * Length));
-    }
+    auto Parts = InPieces(Data, [](std::span<const uint8_t> Piece) {
+        return std::pair{crc32_z(0, Piece.data(), Piece.size()), Piece.size()};
+    });
+    uLong Value = Crc;
+    for (auto [Part, Length] : Parts)
+        Value = crc32_combine(Value, Part, z_off_t(Length));
     return uint32_t(Value);
 }
 

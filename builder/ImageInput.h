@@ -33,4 +33,10 @@ struct TImageInput {
     TBuildMachine Machine; // none chosen until set
     TMenuOptions Options;
     std::vector<TGameInfo> Games;
+    // The list X of our open menu's own when the firmware is our open menu,
+    // else -1. That menu draws no cell from column OpenMenuLineEnd on, so
+    // names are fitted to the columns left of it.
+    int32_t OpenMenuX = -1;
 };
+
+inline constexpr int32_t OpenMenuLineEnd = 30;

@@ -134,6 +134,11 @@ uint32_t GameNameMaxLen(const TImageInput& Input, uint32_t GameNumber) {
     uint32_t Digits = std::max(DecimalDigits(GameNumber), Machine.MinDigits);
     int32_t ListW = (Machine.SupportFlags & SupportListW) ? Input.Options.ListW : -1;
     int32_t Width = ListW >= 0 ? std::min<int32_t>(ListW, 30) : int32_t(Machine.DefaultWidth);
+    if (Input.OpenMenuX >= 0) {
+        int32_t ListX = (Machine.SupportFlags & SupportListX) ? Input.Options.ListX : -1;
+        int32_t X = ListX >= 0 ? ListX : Input.OpenMenuX;
+        Width = std::clamp(OpenMenuLineEnd - X, 0, Width);
+    }
     if (Input.Options.NoNumbers)
         return uint32_t(Width);
     return uint32_t(std::max<int32_t>(Width - int32_t(Digits) - 1, 0));

@@ -15,7 +15,8 @@ std::string BaseName(const std::string& FileName);
 std::string MakeMenuName(const std::string& Name, const std::string& NameChars, int MaxLen);
 
 // How many characters the name of game GameNumber (1-based) may have on the
-// input's machine with its menu options: the line width less the number.
+// input's machine with its menu options: the line width less the number. On
+// our open menu the line ends before column OpenMenuLineEnd.
 uint32_t GameNameMaxLen(const TImageInput& Input, uint32_t GameNumber);
 
 // The same with the input's character set and length for GameNumber.

@@ -47,8 +47,7 @@ void PrintText(const TDumpReport& Report, const std::string& Source) {
     for (const std::string& Note : Report.Notes)
         PrintOut("  note: %s\n", PrintableText(Note).c_str());
     if (Report.OpenMenu) {
-        PrintOut("%c%s.\n", std::toupper(static_cast<unsigned char>(OpenMenuDumpText[0])),
-                 OpenMenuDumpText + 1);
+        PrintOut("%s\n", OpenMenuDumpText);
         return;
     }
     size_t Failed = 0;
@@ -58,11 +57,11 @@ void PrintText(const TDumpReport& Report, const std::string& Source) {
         Failed += !Check.Passed;
     }
     if (!Failed) {
-        PrintOut("Every check passed: this is firmware of %s.\n", Name);
+        PrintOut("every check passed: this is firmware of %s\n", Name);
         return;
     }
-    PrintOut("%zu of %zu checks failed: this is not firmware of %s.\n", Failed,
-             Report.Checks.size(), Name);
+    PrintOut("%zu of %zu checks failed: this is not firmware of %s\n", Failed, Report.Checks.size(),
+             Name);
     for (const std::string& Finding : Report.Findings)
         PrintOut("  %s\n", PrintableText(Finding).c_str());
 }

@@ -4,6 +4,7 @@
 
 #include "base/Checksums.h"
 #include "base/Error.h"
+#include "base/Pieces.h"
 #include "machines/Catalog.h"
 #include "machines/FlashChips.h"
 #include "machines/OpenMenu.h"
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -72,23 +72,8 @@ double EntropyOf(const TByteCounts& Counts, uint64_t Total) {
 
 double Entropy(std::span<const uint8_t> Data) {
     // A whole dump is counted in a few pieces side by side.
-    constexpr size_t PieceMin = size_t{8} << 20;
-    size_t Pieces =
-        std::min<size_t>({4, std::thread::hardware_concurrency(), Data.size() / PieceMin});
-    Pieces = std::max<size_t>(Pieces, 1);
-    size_t Length = Data.size() / Pieces;
-    std::vector<TByteCounts> Parts(Pieces);
-    {
-        std::vector<std::jthread> Threads;
-        for (size_t p = 1; p < Pieces; ++p)
-            Threads.emplace_back([&, p] {
-                size_t End = p + 1 == Pieces ? Data.size() : (p + 1) * Length;
-                Parts[p] = CountBytes(Data.subspan(p * Length, End - p * Length));
-            });
-        Parts[0] = CountBytes(Data.first(Length));
-    }
     TByteCounts Counts{};
-    for (const TByteCounts& Part : Parts)
+    for (const TByteCounts& Part : InPieces(Data, CountBytes))
         for (size_t Byte = 0; Byte < 256; ++Byte)
             Counts[Byte] += Part[Byte];
     return EntropyOf(Counts, Data.size());
@@ -236,25 +221,28 @@ TDumpReport Examine(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSwap,
             return Sums ? Sums->RestByte == Last : AllBytesAre(std::span(Half, Dump.end()), Last);
         };
         if (Double && HalvesEqual())
-            Report.Notes.push_back(Format("the dump is %zu bytes, twice the size of the flash, and "
+            Report.Notes.push_back(Format("the dump is %s bytes, twice the size of the flash, and "
                                           "its halves are equal: the first half is used",
-                                          Dump.size()));
+                                          Grouped(Dump.size()).c_str()));
         else if (Double && (Last == 0xFF || Last == 0x00) && RestBlank())
             Report.Notes.push_back(
-                Format("the dump is %zu bytes, twice the size of the flash, and "
+                Format("the dump is %s bytes, twice the size of the flash, and "
                        "its second half is blank (0x%02X): the first half is used",
-                       Dump.size(), Last));
+                       Grouped(Dump.size()).c_str(), Last));
         else if (Chip && Chip->Size > Info.RomSize && Chip->Size == Dump.size())
-            Report.Notes.push_back(Format("the dump is the whole %zu-byte chip, of which the "
-                                          "machine uses the first %u bytes",
-                                          Dump.size(), Info.RomSize));
+            Report.Notes.push_back(Format("the dump is the whole %s-byte chip, of which the "
+                                          "machine uses the first %s bytes",
+                                          Grouped(Dump.size()).c_str(),
+                                          Grouped(Info.RomSize).c_str()));
         else if (Double)
-            Fail("the dump \"%s\" is %zu bytes long, twice the %u bytes the flash of %s holds, "
+            Fail("the dump \"%s\" is %s bytes long, twice the %s bytes the flash of %s holds, "
                  "and its second half is neither blank nor equal to the first",
-                 DumpName.c_str(), Dump.size(), Info.RomSize, Info.DisplayName);
+                 DumpName.c_str(), Grouped(Dump.size()).c_str(), Grouped(Info.RomSize).c_str(),
+                 Info.DisplayName);
         else
-            Fail("the dump \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
-                 DumpName.c_str(), Dump.size(), Info.DisplayName, Info.RomSize);
+            Fail("the dump \"%s\" is %s bytes long, but the flash of %s holds %s bytes",
+                 DumpName.c_str(), Grouped(Dump.size()).c_str(), Info.DisplayName,
+                 Grouped(Info.RomSize).c_str());
         Dump.resize(Info.RomSize);
     }
     if (ByteSwap) {
@@ -363,8 +351,8 @@ TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
         else if (Location->IsBuiltIn())
             Check.Detail = "not found; a build uses the one built into Romloom";
         else if (Location->Size != Chunk.Length)
-            Check.Detail = Format("%s is %llu bytes, not %u", Location->Origin().c_str(),
-                                  static_cast<unsigned long long>(Location->Size), Chunk.Length);
+            Check.Detail = Format("%s is %s bytes, not %s", Location->Origin().c_str(),
+                                  Grouped(Location->Size).c_str(), Grouped(Chunk.Length).c_str());
         else {
             Bytes[i] = TChunkStore::Read(*Location);
             Check.Passed = true;

@@ -25,7 +25,7 @@ namespace {
 constexpr uint64_t MaxReadSize = uint64_t{256} << 20;
 
 [[noreturn]] void FailOpen(const fs::path& FileName, int Errno) {
-    Fail("Cannot open file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(),
+    Fail("cannot open file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(),
          SystemReason(Errno).c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include "platform/CommandLine.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -59,7 +61,7 @@ bool Runnable(const fs::path& File) {
 } // namespace
 
 TProcess::TProcess(const fs::path& Program, const std::vector<std::string>& Arguments,
-                   const fs::path& OutputTo) {
+                   const TProcessOutput& Output) {
     // What we printed comes before what the program prints.
     std::fflush(stdout);
     std::fflush(stderr);
@@ -67,27 +69,41 @@ TProcess::TProcess(const fs::path& Program, const std::vector<std::string>& Argu
     std::wstring CommandLine = WindowsCommandLine(Program, Arguments);
     STARTUPINFOW Startup{};
     Startup.cb = sizeof Startup;
-    HANDLE Output = INVALID_HANDLE_VALUE;
-    if (!OutputTo.empty()) {
+    std::vector<HANDLE> Opened;
+    auto Redirect = [&](const fs::path& File, DWORD Standard) {
+        if (File.empty())
+            return GetStdHandle(Standard);
         SECURITY_ATTRIBUTES Security{sizeof Security, nullptr, TRUE};
-        Output = CreateFileW(OutputTo.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &Security,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (Output == INVALID_HANDLE_VALUE) {
+        HANDLE Handle = CreateFileW(File.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &Security,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (Handle != INVALID_HANDLE_VALUE)
+            Opened.push_back(Handle);
+        else
             FEnd.Reason = WindowsReason(GetLastError());
+        return Handle;
+    };
+    bool Redirected = !Output.Stdout.empty() || !Output.Stderr.empty();
+    if (Redirected) {
+        HANDLE Out = Redirect(Output.Stdout, STD_OUTPUT_HANDLE);
+        HANDLE Err = Out == INVALID_HANDLE_VALUE || Output.Stderr == Output.Stdout
+                         ? Out
+                         : Redirect(Output.Stderr, STD_ERROR_HANDLE);
+        if (Err == INVALID_HANDLE_VALUE) {
+            for (HANDLE Handle : Opened)
+                CloseHandle(Handle);
             return;
         }
         Startup.dwFlags = STARTF_USESTDHANDLES;
         Startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        Startup.hStdOutput = Output;
-        Startup.hStdError = Output;
+        Startup.hStdOutput = Out;
+        Startup.hStdError = Err;
     }
     PROCESS_INFORMATION Process{};
-    bool Started =
-        CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr,
-                       Output != INVALID_HANDLE_VALUE, 0, nullptr, nullptr, &Startup, &Process);
+    bool Started = CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr,
+                                  Redirected, 0, nullptr, nullptr, &Startup, &Process);
     DWORD Error = GetLastError();
-    if (Output != INVALID_HANDLE_VALUE)
-        CloseHandle(Output);
+    for (HANDLE Handle : Opened)
+        CloseHandle(Handle);
     if (!Started) {
         FEnd.Code = int(Error);
         FEnd.Reason = WindowsReason(Error);
@@ -105,11 +121,13 @@ TProcess::TProcess(const fs::path& Program, const std::vector<std::string>& Argu
     Argv.push_back(nullptr);
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
-    if (!OutputTo.empty()) {
-        posix_spawn_file_actions_addopen(&Actions, 1, OutputTo.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    constexpr int Flags = O_WRONLY | O_CREAT | O_TRUNC;
+    if (!Output.Stdout.empty())
+        posix_spawn_file_actions_addopen(&Actions, 1, Output.Stdout.c_str(), Flags, 0600);
+    if (!Output.Stderr.empty() && Output.Stderr == Output.Stdout)
         posix_spawn_file_actions_adddup2(&Actions, 1, 2);
-    }
+    else if (!Output.Stderr.empty())
+        posix_spawn_file_actions_addopen(&Actions, 2, Output.Stderr.c_str(), Flags, 0600);
     pid_t Child = 0;
     int Error = posix_spawn(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ);
     posix_spawn_file_actions_destroy(&Actions);
@@ -153,9 +171,11 @@ TProcessEnd TProcess::Wait(std::optional<std::chrono::milliseconds> Limit) {
     auto Deadline = std::chrono::steady_clock::now() + Limit.value_or(std::chrono::milliseconds(0));
     for (;;) {
         int Status = 0;
-        pid_t Done = ::waitpid(FPid, &Status, Limit ? WNOHANG : 0);
+        struct rusage Usage {};
+        pid_t Done = ::wait4(FPid, &Status, Limit ? WNOHANG : 0, &Usage);
         if (Done == FPid) {
             FEnd = EndOf(Status);
+            FEnd.PeakMemoryKiB = Usage.ru_maxrss;
             break;
         }
         if (Done < 0 && errno != EINTR) {

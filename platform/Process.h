@@ -19,17 +19,29 @@ struct TProcessEnd {
     };
     TKind Kind = TKind::NotStarted;
     int Code = 0;
-    std::string Reason; // why it could not be started
+    std::string Reason;      // why it could not be started
+    long PeakMemoryKiB = -1; // its peak resident memory once ended (POSIX), -1 where unknown
+};
+
+// Where a program's standard output and error go: each into its file (made
+// or emptied), both into one file when the two are the same, and where a
+// name is empty, to ours.
+struct TProcessOutput {
+    std::filesystem::path Stdout, Stderr;
 };
 
 // One program started with an argument list, never through a shell. Its output
 // goes straight to ours, or (OutputTo) its standard output and error both into
-// that file. Whoever started it waits for it, ends it or lets it go: a process
-// dropped still running is reaped when it ends, never left a zombie.
+// that file, or as Output says. Whoever started it waits for it, ends it or
+// lets it go: a process dropped still running is reaped when it ends, never
+// left a zombie.
 class TProcess {
 public:
     TProcess(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
-             const std::filesystem::path& OutputTo = {});
+             const std::filesystem::path& OutputTo = {})
+        : TProcess(Program, Arguments, TProcessOutput{OutputTo, OutputTo}) {}
+    TProcess(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
+             const TProcessOutput& Output);
     ~TProcess();
     TProcess(const TProcess&) = delete;
     TProcess& operator=(const TProcess&) = delete;

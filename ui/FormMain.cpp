@@ -6,10 +6,10 @@
 #include "ui/AppIcon.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
+#include "ui/MachinePanel.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -29,12 +29,6 @@ namespace {
 constexpr QSize DesignSize(604, 461);
 constexpr QSize MinimumSize(620 - 16, 460 - 39);
 
-void FillNumbers(QComboBox* Box, int First, int Last) {
-    Box->addItem("default");
-    for (int i = First; i <= Last; ++i)
-        Box->addItem(QString::number(i));
-    Box->setCurrentIndex(0);
-}
 } // namespace
 
 TFormMain::TFormMain(TDesktop& Desktop, TChunkStore Chunks, QWidget* Parent)
@@ -80,7 +74,6 @@ void TFormMain::StartUp(TChunkStore Chunks) {
         FRomloom->SetOnLog([this](TRomloom&, const std::string& Text) { BuilderLog(Text); });
         FChunks = std::make_shared<TChunkStore>(std::move(Chunks));
         FRomloom->SetChunkSource(FChunks);
-        FillChoiceLists();
         RefreshMachineEntries();
         try {
             LoadSettings();
@@ -88,7 +81,7 @@ void TFormMain::StartUp(TChunkStore Chunks) {
             // A bad stored value keeps its default; the other values still count.
             ShowError(QString::fromUtf8(Error.what()));
         }
-        ComboBoxMachine->setCurrentIndex(std::max(EntryOfMachine(FMachine), 0));
+        PanelMachine->SelectMachine(uint32_t(FMachine));
         ApplyOptions();
         RestoreGameList();
         WatchFirmwareFolders();
@@ -112,15 +105,9 @@ void TFormMain::BuilderLog(const std::string&) {}
 // gauges' longest line, as far as the screen allows.
 void TFormMain::WidenForTexts() {
     FAnchors.Apply(size()); // the controls' widths at the size the window opens with
-    QFontMetrics Box(ComboBoxMachine->font());
-    int Longest = 0;
-    for (int i = 0; i < ComboBoxMachine->count(); ++i)
-        Longest = std::max(Longest, Box.horizontalAdvance(ComboBoxMachine->itemText(i)));
-    constexpr int BoxFrame = 32; // the arrow and the frame around the text
     int Gauges = QFontMetrics(LabelGauges->font())
-                     .horizontalAdvance("Games: 600 of 600    Name room: 88888 of 88888 bytes");
-    int Extra =
-        std::max({0, Longest + BoxFrame - ComboBoxMachine->width(), Gauges - LabelGauges->width()});
+                     .horizontalAdvance("Games: 600 of 600    Name room: 88,888 of 88,888 bytes");
+    int Extra = std::max({0, PanelMachine->MissingWidth(), Gauges - LabelGauges->width()});
     QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
     int Room = Screen ? Screen->availableGeometry().width() - 16 : width() + Extra;
     if (Extra > 0)
@@ -137,29 +124,6 @@ void TFormMain::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::ActivationChange && isActiveWindow() && FRomloom)
         Guarded([this] { RefreshFirmware(); });
-}
-
-void TFormMain::FillChoiceLists() {
-    for (const TMachineInfo& Info : Machines())
-        ComboBoxMachine->addItem(QString::fromUtf8(Info.DisplayName));
-    ComboBoxMachine->setCurrentIndex(0);
-    FillNumbers(ComboBoxHackMenuGameListH, 1, 15);
-    FillNumbers(ComboBoxHackMenuGameListW, 1, 32);
-    FillNumbers(ComboBoxHackMenuGameListX, 0, 31);
-    FillNumbers(ComboBoxHackMenuGameListY, 0, 31);
-}
-
-uint32_t TFormMain::MachineOfEntry(int Entry) const {
-    auto List = Machines();
-    return List[Entry >= 0 && size_t(Entry) < List.size() ? size_t(Entry) : 0].Number;
-}
-
-int TFormMain::EntryOfMachine(int Machine) const {
-    auto List = Machines();
-    for (size_t i = 0; i < List.size(); ++i)
-        if (int64_t(List[i].Number) == Machine)
-            return int(i);
-    return -1;
 }
 
 // --- Failures ---

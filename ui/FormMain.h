@@ -2,11 +2,11 @@
 
 #include "app/Build.h"
 #include "app/Check.h"
-#include "firmware/ChunkStore.h"
 #include "app/MenuPreview.h"
+#include "firmware/ChunkStore.h"
 #include "ui/Anchors.h"
-#include "ui/Window.h"
 #include "ui/GameListModel.h"
+#include "ui/Window.h"
 
 #include <QFont>
 #include <QWidget>
@@ -29,11 +29,14 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QToolButton;
+enum class TOptionEffect;
 class QUndoStack;
 class TChipMenu;
 class TDesktop;
 class TGameListPanel;
 class TGameListView;
+class TMachinePanel;
+class TOptionsPanel;
 class TRomloom;
 class TScreenPreview;
 class TMenuPreviewPane;
@@ -108,7 +111,8 @@ protected:
 private:
     // Start-up and shut-down
     void CreateControls();
-    void SetListOptionTips();
+    void CreateButtons();
+    void ConnectControls();
     void CreateGameList();
     void CreateToolStrip();
     void CreatePopupMenu();
@@ -118,7 +122,6 @@ private:
     void StartUp(TChunkStore Chunks);
     void CentreOnScreen();
     void WidenForTexts();
-    void FillChoiceLists();
     void LoadSettings();
     void SaveSettings();
     [[noreturn]] void SettingsNotWritten() const;
@@ -143,33 +146,23 @@ private:
     void ApplyMenuOptionControls();
     // Sets the option controls from a list file's options lines; what cannot
     // be used is added to Problems as "LIST:LINE: ..." texts.
-    void TakeListOptions(const TListOptions& Listed,
-                         const std::string& List, QStringList& Problems);
+    void TakeListOptions(const TListOptions& Listed, const std::string& List,
+                         QStringList& Problems);
     void UpdateControls();
-    void EnableOptionControls(uint32_t SupportFlags);
     // Draws the list's place and first names as the options put them.
     void RefreshScreenPreview();
     // The Preview pane: made beside the window; asked for the menu again.
     void CreateMenuPreviewPane();
     void RequestMenuPicture();
-    // Shows, under the options, where the list as chosen runs off the screen.
-    void ShowListOffScreen();
     void ShowMachinePicture();
-    uint32_t MachineOfEntry(int Entry) const;
-    int EntryOfMachine(int Machine) const;
 
     // Handlers
     void ComboBoxMachineChange();
-    void ComboBoxHackMenuGameListXChange();
-    void ComboBoxHackMenuGameListYChange();
-    void ComboBoxHackMenuGameListWChange();
-    void ComboBoxHackMenuGameListHChange();
-    void CheckBoxHackNoMenuMusicClick();
-    void CheckBoxHackNoMenuBackgroundClick();
-    void CheckBoxHackNoMenuGameNumbersClick();
-    void CheckBoxHackNoMenuTitleClick();
-    void CheckBoxSameHalfClick();
-    void EditMenuTitleChange();
+    // Each machine keeps the menu options chosen for it: From's are put
+    // aside and To's come back (the machine's own values the first time).
+    void SwitchMenuOptions(uint32_t From, uint32_t To);
+    // A menu option the user chose reaches the builder, and what it touches follows.
+    void MenuOptionChosen(TOptionEffect Effect);
     void ButtonDefaultClick();
     void ButtonMachineInfoClick();
     void ButtonAboutClick();
@@ -253,7 +246,6 @@ private:
     bool RefreshMachineEntries();
     bool RefreshFirmware();
     void WatchFirmwareFolders();
-    void ShowMachineEntryTip();
     static TQuestion SwapBackQuestion(const TDumpReport& Report, const QString& Name);
     static TQuestion ImportAnywayQuestion(const TDumpReport& Report, const QString& Dump,
                                           const QString& Name);
@@ -275,43 +267,21 @@ private:
     std::map<QString, uint32_t> FWrittenFor; // each file Make wrote, and for which machine
     std::unique_ptr<TRomloom> FRomloom;
     std::shared_ptr<const TChunkSource> FChunks; // the builder's, which every build uses
-    std::filesystem::path FMameFolder; // the rom folder of the last Test in MAME
+    std::filesystem::path FMameFolder;           // the rom folder of the last Test in MAME
     TAnchors FAnchors;
-    TListPlace FOwnListPlace; // the selected machine's own list place
-    QUndoStack* FUndo = nullptr; // the game list's changes
-    QString FListFile;           // the list last opened or saved
-    QFileSystemWatcher* FFirmwareWatcher = nullptr; // the store's folders
+    TListPlace FOwnListPlace;                         // the selected machine's own list place
+    std::map<uint32_t, TMenuOptions> FMachineOptions; // of the machines chosen before
+    QUndoStack* FUndo = nullptr;                      // the game list's changes
+    QString FListFile;                                // the list last opened or saved
+    QFileSystemWatcher* FFirmwareWatcher = nullptr;   // the store's folders
     TChipMenu* FChipMenu = nullptr;
 
-    QLabel* LabelMachine = nullptr;
-    QComboBox* ComboBoxMachine = nullptr;
-    QPushButton* ButtonMachineInfo = nullptr;
+    TMachinePanel* PanelMachine = nullptr;
+    QLineEdit* EditFileOutput = nullptr;   // the machine panel's
+    QLineEdit* EditFileEmulator = nullptr; // the machine panel's
     QLabel* ImageMachine = nullptr;
-    QLabel* LabelOutput = nullptr;
-    QLineEdit* EditFileOutput = nullptr;
-    QPushButton* ButtonBrowseFileOutput = nullptr;
-    QLabel* LabelEmulator = nullptr;
-    QLineEdit* EditFileEmulator = nullptr;
-    QPushButton* ButtonBrowseFileEmulator = nullptr;
-    QLabel* LabelGameList = nullptr;
-    QLabel* LabelListX = nullptr;
-    QComboBox* ComboBoxHackMenuGameListX = nullptr;
-    QLabel* LabelListW = nullptr;
-    QComboBox* ComboBoxHackMenuGameListW = nullptr;
-    QLabel* LabelListY = nullptr;
-    QComboBox* ComboBoxHackMenuGameListY = nullptr;
-    QLabel* LabelListH = nullptr;
-    QComboBox* ComboBoxHackMenuGameListH = nullptr;
-    QCheckBox* CheckBoxHackNoMenuMusic = nullptr;
-    QCheckBox* CheckBoxHackNoMenuBackground = nullptr;
-    QCheckBox* CheckBoxHackNoMenuGameNumbers = nullptr;
-    QCheckBox* CheckBoxHackNoMenuTitle = nullptr;
-    QCheckBox* CheckBoxSameHalf = nullptr;
-    QLabel* LabelListOffScreen = nullptr; // says where the chosen list leaves the screen
-    TScreenPreview* PaintBoxGameList = nullptr;
+    TOptionsPanel* PanelOptions = nullptr;
     TMenuPreviewPane* MenuPreviewPane = nullptr;
-    QLabel* LabelMenuTitle = nullptr;
-    QLineEdit* EditMenuTitle = nullptr;
     TGameListPanel* PanelGames = nullptr;
     TGameListView* ListViewGames = nullptr;
     QWidget* ToolBarGames = nullptr;

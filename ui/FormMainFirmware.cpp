@@ -12,8 +12,9 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "ui/Desktop.h"
+#include "ui/MachinePanel.h"
+#include "ui/OptionsPanel.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileSystemWatcher>
 
@@ -81,19 +82,8 @@ QString TFormMain::FirmwareState(uint32_t Machine) const {
 // Each entry: the machine's number, its name and where its firmware stands.
 // Returns true when the selected machine's entry changed.
 bool TFormMain::RefreshMachineEntries() {
-    auto List = Machines();
-    bool Changed = false;
-    for (int i = 0; i < ComboBoxMachine->count() && size_t(i) < List.size(); ++i) {
-        QString Entry = QString("%1  %2 \u2014 %3")
-                            .arg(List[size_t(i)].Number)
-                            .arg(QString::fromUtf8(List[size_t(i)].DisplayName),
-                                 FirmwareState(List[size_t(i)].Number));
-        Changed = Changed ||
-                  (i == ComboBoxMachine->currentIndex() && Entry != ComboBoxMachine->itemText(i));
-        ComboBoxMachine->setItemText(i, Entry);
-    }
-    ShowMachineEntryTip();
-    return Changed;
+    return PanelMachine->ShowFirmwareStates(
+        [this](uint32_t Machine) { return FirmwareState(Machine); });
 }
 
 // Reads every machine's firmware state again (the store may have changed
@@ -104,7 +94,10 @@ bool TFormMain::RefreshFirmware() {
     if (!RefreshMachineEntries())
         return false;
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
-    SetListOptionTips();
+    PanelOptions->SetOwnPlace(FOwnListPlace);
+    // Names fit the columns the firmware now in use shows.
+    FRomloom->Input().OpenMenuX = OpenMenuListX(uint32_t(FMachine), FRomloom->ChunkSource());
+    UpdateGameNames();
     RefreshScreenPreview();
     RefreshCheck();
     return true;
@@ -142,11 +135,6 @@ void TFormMain::WatchFirmwareFolders() {
             FFirmwareWatcher->addPath(Folder);
 }
 
-// The entry in full, where the box is too narrow for the firmware state.
-void TFormMain::ShowMachineEntryTip() {
-    ComboBoxMachine->setToolTip(ComboBoxMachine->currentText());
-}
-
 TQuestion TFormMain::SwapBackQuestion(const TDumpReport& Report, const QString& Name) {
     TQuestion Question;
     Question.Caption = AppTitle;
@@ -177,8 +165,7 @@ void TFormMain::OfferFirmwareImport(uint32_t Machine, const char* Command) {
     QString Question = QString("The firmware of %1 is missing, so its image cannot be built.\n\n"
                                "Import the firmware now from a dump of the machine's flash chip "
                                "(a file of exactly %2 bytes)?")
-                           .arg(Name)
-                           .arg(Info->RomSize);
+                           .arg(Name, QString::fromStdString(Grouped(Info->RomSize)));
     if (FDesktop.AskYesNo(this, AppTitle, Question))
         ImportFirmware(Machine, Command);
 }

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
+#include "ui/MachinePanel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -83,7 +84,7 @@ bool TFormMain::FollowMachineOfImage(const QString& File) {
                              QString::fromUtf8(FindMachine(uint32_t(FMachine))->DisplayName));
     if (!FDesktop.Ask(this, Question))
         return false;
-    ComboBoxMachine->setCurrentIndex(EntryOfMachine(int(*Other)));
+    PanelMachine->SelectMachine(*Other);
     ComboBoxMachineChange();
     return true;
 }

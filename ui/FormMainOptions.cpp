@@ -10,7 +10,9 @@
 #include "ui/Desktop.h"
 #include "ui/FormMachineInfo.h"
 #include "ui/GameListView.h"
+#include "ui/MachinePanel.h"
 #include "ui/MachinePicture.h"
+#include "ui/OptionsPanel.h"
 #include "ui/ScreenPreview.h"
 
 #include <QAction>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
+#include <tuple>
 
 namespace {
 constexpr char CreditLine[] = "Made by Quillfen, 2026.";
@@ -37,16 +40,8 @@ void TFormMain::ApplyOptions() {
 }
 
 void TFormMain::ApplyMenuOptionControls() {
-    ComboBoxHackMenuGameListHChange();
-    ComboBoxHackMenuGameListWChange();
-    ComboBoxHackMenuGameListXChange();
-    ComboBoxHackMenuGameListYChange();
-    CheckBoxHackNoMenuBackgroundClick();
-    CheckBoxHackNoMenuMusicClick();
-    CheckBoxHackNoMenuGameNumbersClick();
-    CheckBoxHackNoMenuTitleClick();
-    CheckBoxSameHalfClick();
-    EditMenuTitleChange();
+    FRomloom->Input().Options = PanelOptions->Options();
+    UpdateGameNames();
 }
 
 // An options line describes the whole build, as make reads it: every control
@@ -57,93 +52,41 @@ void TFormMain::TakeListOptions(const TListOptions& Listed, const std::string& L
         Problems << QString::fromStdString(ListLineMessage(List, Line, Problem));
     if (!Listed.Found)
         return;
-    const TMenuOptions& Options = Listed.Options;
+    TMenuOptions Options = Listed.Options;
     // A value the box does not offer leaves it at the machine's own value,
     // which a list extracted from a stock image often names.
-    auto Select = [&](QComboBox* Box, const char* Option, int32_t Value) {
-        int Entry = Value < 0 ? 0 : Box->findText(QString::number(Value));
-        if (Entry < 0) {
-            Problems << QString::fromStdString(ListLineMessage(
-                List, Listed.LastLine,
-                Format("%s %d is beyond the window's choices (%s to %s); the box is left at "
-                       "default",
-                       Option, Value, Box->itemText(1).toStdString().c_str(),
-                       Box->itemText(Box->count() - 1).toStdString().c_str())));
-            Entry = 0;
-        }
-        Box->setCurrentIndex(Entry);
+    const std::tuple<TListBox, const char*, int32_t&> Values[] = {
+        {TListBox::X, "--list-x", Options.ListX},
+        {TListBox::Y, "--list-y", Options.ListY},
+        {TListBox::W, "--list-w", Options.ListW},
+        {TListBox::H, "--list-h", Options.ListH},
     };
-    Select(ComboBoxHackMenuGameListX, "--list-x", Options.ListX);
-    Select(ComboBoxHackMenuGameListY, "--list-y", Options.ListY);
-    Select(ComboBoxHackMenuGameListW, "--list-w", Options.ListW);
-    Select(ComboBoxHackMenuGameListH, "--list-h", Options.ListH);
-    CheckBoxHackNoMenuMusic->setChecked(Options.NoMusic);
-    CheckBoxHackNoMenuBackground->setChecked(Options.NoBackground);
-    CheckBoxHackNoMenuGameNumbers->setChecked(Options.NoNumbers);
-    CheckBoxHackNoMenuTitle->setChecked(Options.NoTitle);
-    CheckBoxSameHalf->setChecked(Options.SameHalf);
-    EditMenuTitle->setText(QString::fromStdString(Options.Title));
+    for (const auto& [Box, Option, Value] : Values) {
+        if (PanelOptions->Offers(Box, Value))
+            continue;
+        Problems << QString::fromStdString(ListLineMessage(
+            List, Listed.LastLine,
+            Format("%s %d is beyond the window's choices (%s); the box is left at default", Option,
+                   Value, PanelOptions->Choices(Box).toStdString().c_str())));
+        Value = -1;
+    }
+    PanelOptions->SetOptions(Options);
     ApplyMenuOptionControls();
 }
 
-void TFormMain::ComboBoxHackMenuGameListXChange() {
-    FRomloom->Input().Options.ListX = ComboBoxHackMenuGameListX->currentIndex() - 1;
-    RefreshScreenPreview();
-}
-
-void TFormMain::ComboBoxHackMenuGameListYChange() {
-    FRomloom->Input().Options.ListY = ComboBoxHackMenuGameListY->currentIndex() - 1;
-    RefreshScreenPreview();
-}
-
-void TFormMain::ComboBoxHackMenuGameListWChange() {
-    int Entry = ComboBoxHackMenuGameListW->currentIndex();
-    FRomloom->Input().Options.ListW = Entry != 0 ? Entry : -1;
-    UpdateGameNames();
-}
-
-void TFormMain::ComboBoxHackMenuGameListHChange() {
-    int Entry = ComboBoxHackMenuGameListH->currentIndex();
-    FRomloom->Input().Options.ListH = Entry != 0 ? Entry : -1;
-    RefreshScreenPreview();
-}
-
-void TFormMain::CheckBoxHackNoMenuMusicClick() {
-    FRomloom->Input().Options.NoMusic = CheckBoxHackNoMenuMusic->isChecked();
-}
-
-void TFormMain::CheckBoxHackNoMenuBackgroundClick() {
-    FRomloom->Input().Options.NoBackground = CheckBoxHackNoMenuBackground->isChecked();
-}
-
-void TFormMain::CheckBoxHackNoMenuGameNumbersClick() {
-    FRomloom->Input().Options.NoNumbers = CheckBoxHackNoMenuGameNumbers->isChecked();
-    UpdateGameNames();
-}
-
-void TFormMain::CheckBoxHackNoMenuTitleClick() {
-    FRomloom->Input().Options.NoTitle = CheckBoxHackNoMenuTitle->isChecked();
-}
-
-void TFormMain::CheckBoxSameHalfClick() {
-    FRomloom->Input().Options.SameHalf = CheckBoxSameHalf->isChecked();
+void TFormMain::MenuOptionChosen(TOptionEffect Effect) {
+    FRomloom->Input().Options = PanelOptions->Options();
+    if (Effect == TOptionEffect::Drawing)
+        RefreshScreenPreview();
+    else if (Effect == TOptionEffect::Names)
+        UpdateGameNames();
     // Placement changes: the marks and the ROM space gauge with it.
-    RefreshCheck();
-}
-
-void TFormMain::EditMenuTitleChange() {
-    FRomloom->Input().Options.Title = EditMenuTitle->text().toStdString();
+    else if (Effect == TOptionEffect::Placement)
+        RefreshCheck();
 }
 
 void TFormMain::ButtonDefaultClick() {
-    for (QCheckBox* Box :
-         {CheckBoxHackNoMenuMusic, CheckBoxHackNoMenuBackground, CheckBoxHackNoMenuGameNumbers,
-          CheckBoxHackNoMenuTitle, CheckBoxSameHalf})
-        Box->setChecked(false);
-    EditMenuTitle->clear();
-    for (QComboBox* Box : {ComboBoxHackMenuGameListX, ComboBoxHackMenuGameListY,
-                           ComboBoxHackMenuGameListH, ComboBoxHackMenuGameListW})
-        Box->setCurrentIndex(0);
+    PanelOptions->SetOptions({});
     ApplyOptions();
 }
 
@@ -184,14 +127,17 @@ void TFormMain::UpdateControls() {
 
 void TFormMain::ComboBoxMachineChange() {
     uint32_t Previous = uint32_t(FMachine);
-    FMachine = int(MachineOfEntry(ComboBoxMachine->currentIndex()));
+    FMachine = int(PanelMachine->Machine());
+    if (Previous != uint32_t(FMachine))
+        SwitchMenuOptions(Previous, uint32_t(FMachine));
     FollowMachineInOutput(Previous);
-    ShowMachineEntryTip();
     FMachineName = QString::asprintf("%.2d", FMachine + 1);
     FRomloom->Input().Machine = BuildMachine(uint32_t(FMachine));
     FOwnListPlace = OwnListPlace(uint32_t(FMachine), FRomloom->ChunkSource());
-    SetListOptionTips();
-    EnableOptionControls(FRomloom->Input().Machine.SupportFlags);
+    PanelOptions->SetOwnPlace(FOwnListPlace);
+    FRomloom->Input().OpenMenuX = OpenMenuListX(uint32_t(FMachine), FRomloom->ChunkSource());
+    PanelOptions->EnableFor(FRomloom->Input().Machine.SupportFlags,
+                            SharedLineHalf(uint32_t(FMachine)) != 0);
     // A picture that cannot be shown is reported, but the machine change
     // still finishes, so the window and the builder never disagree.
     QString PictureFailure;
@@ -206,14 +152,11 @@ void TFormMain::ComboBoxMachineChange() {
         ShowError(PictureFailure);
 }
 
-void TFormMain::EnableOptionControls(uint32_t SupportFlags) {
-    QWidget* ByBit[] = {ComboBoxHackMenuGameListX,     ComboBoxHackMenuGameListY,
-                        ComboBoxHackMenuGameListW,     ComboBoxHackMenuGameListH,
-                        CheckBoxHackNoMenuMusic,       CheckBoxHackNoMenuBackground,
-                        CheckBoxHackNoMenuGameNumbers, CheckBoxHackNoMenuTitle};
-    for (size_t Bit = 0; Bit < std::size(ByBit); ++Bit)
-        ByBit[Bit]->setEnabled((SupportFlags >> Bit) & 1);
-    CheckBoxSameHalf->setEnabled(SharedLineHalf(uint32_t(FMachine)) != 0);
+void TFormMain::SwitchMenuOptions(uint32_t From, uint32_t To) {
+    FMachineOptions[From] = PanelOptions->Options();
+    auto Kept = FMachineOptions.find(To);
+    PanelOptions->SetOptions(Kept != FMachineOptions.end() ? Kept->second : TMenuOptions{});
+    FRomloom->Input().Options = PanelOptions->Options();
 }
 
 void TFormMain::RefreshScreenPreview() {
@@ -223,39 +166,9 @@ void TFormMain::RefreshScreenPreview() {
         const TBuildGame& Game = ListViewGames->Row(i).Game;
         Games.push_back({Game.Name, Game.Chosen});
     }
-    PaintBoxGameList->SetPreview(MenuPreview(*FRomloom, FOwnListPlace, Games));
+    PanelOptions->Screen()->SetPreview(MenuPreview(*FRomloom, FOwnListPlace, Games));
     RequestMenuPicture();
-    ShowListOffScreen();
-}
-
-// The screen is 32 character columns by 30 rows; each game takes two rows.
-void TFormMain::ShowListOffScreen() {
-    auto Value = [](QComboBox* Box, int32_t Own, int First) {
-        return Box->isEnabled() && Box->currentIndex() > 0 ? Box->currentIndex() - 1 + First : Own;
-    };
-    int X = Value(ComboBoxHackMenuGameListX, FOwnListPlace.X, 0);
-    int W = Value(ComboBoxHackMenuGameListW, FOwnListPlace.W, 1);
-    int Y = Value(ComboBoxHackMenuGameListY, FOwnListPlace.Y, 0);
-    int H = Value(ComboBoxHackMenuGameListH, FOwnListPlace.H, 1);
-    QStringList Off, Why;
-    if (X + W > 32) {
-        Off << QString("X + W = %1 > 32").arg(X + W);
-        Why << QString("X %1 and W %2 end the list at column %3 of the screen's 32.")
-                   .arg(X)
-                   .arg(W)
-                   .arg(X + W);
-    }
-    if (Y + 2 * H > 30) {
-        Off << QString("Y + 2 × H = %1 > 30").arg(Y + 2 * H);
-        Why << QString("Y %1 and H %2 end the list at row %3 of the screen's 30 (each game "
-                       "takes two rows).")
-                   .arg(Y)
-                   .arg(H)
-                   .arg(Y + 2 * H);
-    }
-    LabelListOffScreen->setText(Off.isEmpty() ? QString() : "Off screen: " + Off.join(", "));
-    LabelListOffScreen->setToolTip(Why.join('\n'));
-    LabelListOffScreen->setVisible(!Off.isEmpty());
+    PanelOptions->ShowListOffScreen();
 }
 
 void TFormMain::ShowMachinePicture() {

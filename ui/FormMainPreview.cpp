@@ -5,10 +5,9 @@
 #include "app/Mame.h"
 #include "ui/Desktop.h"
 #include "ui/MenuPreviewPane.h"
+#include "ui/OptionsPanel.h"
 #include "ui/ScreenPreview.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
@@ -21,11 +20,7 @@ void TFormMain::CreateMenuPreviewPane() {
     auto Refresh = [this] {
         QTimer::singleShot(0, this, [this] { Guarded([this] { RefreshScreenPreview(); }); });
     };
-    for (QCheckBox* Box :
-         {CheckBoxHackNoMenuMusic, CheckBoxHackNoMenuBackground, CheckBoxHackNoMenuGameNumbers,
-          CheckBoxHackNoMenuTitle, CheckBoxSameHalf})
-        connect(Box, &QCheckBox::toggled, this, Refresh);
-    connect(EditMenuTitle, &QLineEdit::textChanged, this, Refresh);
+    connect(PanelOptions, &TOptionsPanel::Shown, this, Refresh);
 }
 
 void TFormMain::RequestMenuPicture() {
@@ -35,5 +30,5 @@ void TFormMain::RequestMenuPicture() {
     QString Mame = EditFileEmulator->text();
     if (!IsMame(Mame.toStdString()) || !QFileInfo(Mame).isFile())
         Mame = FDesktop.FindEmulator();
-    MenuPreviewPane->Request(BuildInput(false), Mame, PaintBoxGameList->Preview());
+    MenuPreviewPane->Request(BuildInput(false), Mame, PanelOptions->Screen()->Preview());
 }

@@ -6,6 +6,8 @@
 #include "base/Error.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
+#include "ui/MachinePanel.h"
+#include "ui/OptionsPanel.h"
 #include "ui/SettingsPlace.h"
 
 #include <QCheckBox>
@@ -113,24 +115,24 @@ void TFormMain::LoadSettings() {
     if (auto Value = Read.Text("FolderGameAdd"))
         FPathGameAdd = *Value;
     if (auto Value = Read.Integer("HackMenuGameListX"))
-        SelectEntry(ComboBoxHackMenuGameListX, *Value);
+        SelectEntry(PanelOptions->ListBox(TListBox::X), *Value);
     if (auto Value = Read.Integer("HackMenuGameListY"))
-        SelectEntry(ComboBoxHackMenuGameListY, *Value);
+        SelectEntry(PanelOptions->ListBox(TListBox::Y), *Value);
     if (auto Value = Read.Integer("HackMenuGameListW"))
-        SelectEntry(ComboBoxHackMenuGameListW, *Value);
+        SelectEntry(PanelOptions->ListBox(TListBox::W), *Value);
     if (auto Value = Read.Integer("HackMenuGameListH"))
-        SelectEntry(ComboBoxHackMenuGameListH, *Value);
+        SelectEntry(PanelOptions->ListBox(TListBox::H), *Value);
     if (auto Value = Read.YesNo("HackNoMenuMusic"))
-        CheckBoxHackNoMenuMusic->setChecked(*Value);
+        PanelOptions->Switch(TOptionSwitch::NoMusic)->setChecked(*Value);
     if (auto Value = Read.YesNo("HackNoMenuBackground"))
-        CheckBoxHackNoMenuBackground->setChecked(*Value);
+        PanelOptions->Switch(TOptionSwitch::NoBackground)->setChecked(*Value);
     if (auto Value = Read.YesNo("HackNoMenuGameNumbers"))
-        CheckBoxHackNoMenuGameNumbers->setChecked(*Value);
+        PanelOptions->Switch(TOptionSwitch::NoNumbers)->setChecked(*Value);
     if (auto Value = Read.YesNo("HackNoMenuTitle"))
-        CheckBoxHackNoMenuTitle->setChecked(*Value);
+        PanelOptions->Switch(TOptionSwitch::NoTitle)->setChecked(*Value);
     if (auto Value = Read.YesNo("SameHalf"))
-        CheckBoxSameHalf->setChecked(*Value);
-    EditMenuTitle->setText(Store.value("MenuTitle").toString());
+        PanelOptions->Switch(TOptionSwitch::SameHalf)->setChecked(*Value);
+    PanelOptions->TitleBox()->setText(Store.value("MenuTitle").toString());
     Read.RaiseFirstFailure();
 }
 
@@ -149,22 +151,26 @@ void TFormMain::SaveSettings() {
     QSettings& Store = *Opened;
     if (!Store.isWritable())
         SettingsNotWritten();
-    Store.setValue("Machine", int(MachineOfEntry(ComboBoxMachine->currentIndex())));
+    Store.setValue("Machine", int(PanelMachine->Machine()));
     Store.setValue("FileOutput", EditFileOutput->text());
     Store.setValue("FileEmulator", EditFileEmulator->text());
     Store.setValue("FormWidth", width());
     Store.setValue("FormHeight", height() - FAnchors.Top());
     Store.setValue("FolderGameAdd", FPathGameAdd);
-    Store.setValue("HackMenuGameListX", ComboBoxHackMenuGameListX->currentIndex());
-    Store.setValue("HackMenuGameListY", ComboBoxHackMenuGameListY->currentIndex());
-    Store.setValue("HackMenuGameListW", ComboBoxHackMenuGameListW->currentIndex());
-    Store.setValue("HackMenuGameListH", ComboBoxHackMenuGameListH->currentIndex());
-    Store.setValue("HackNoMenuMusic", CheckBoxHackNoMenuMusic->isChecked() ? 1 : 0);
-    Store.setValue("HackNoMenuBackground", CheckBoxHackNoMenuBackground->isChecked() ? 1 : 0);
-    Store.setValue("HackNoMenuGameNumbers", CheckBoxHackNoMenuGameNumbers->isChecked() ? 1 : 0);
-    Store.setValue("HackNoMenuTitle", CheckBoxHackNoMenuTitle->isChecked() ? 1 : 0);
-    Store.setValue("SameHalf", CheckBoxSameHalf->isChecked() ? 1 : 0);
-    Store.setValue("MenuTitle", EditMenuTitle->text());
+    Store.setValue("HackMenuGameListX", PanelOptions->ListBox(TListBox::X)->currentIndex());
+    Store.setValue("HackMenuGameListY", PanelOptions->ListBox(TListBox::Y)->currentIndex());
+    Store.setValue("HackMenuGameListW", PanelOptions->ListBox(TListBox::W)->currentIndex());
+    Store.setValue("HackMenuGameListH", PanelOptions->ListBox(TListBox::H)->currentIndex());
+    Store.setValue("HackNoMenuMusic",
+                   PanelOptions->Switch(TOptionSwitch::NoMusic)->isChecked() ? 1 : 0);
+    Store.setValue("HackNoMenuBackground",
+                   PanelOptions->Switch(TOptionSwitch::NoBackground)->isChecked() ? 1 : 0);
+    Store.setValue("HackNoMenuGameNumbers",
+                   PanelOptions->Switch(TOptionSwitch::NoNumbers)->isChecked() ? 1 : 0);
+    Store.setValue("HackNoMenuTitle",
+                   PanelOptions->Switch(TOptionSwitch::NoTitle)->isChecked() ? 1 : 0);
+    Store.setValue("SameHalf", PanelOptions->Switch(TOptionSwitch::SameHalf)->isChecked() ? 1 : 0);
+    Store.setValue("MenuTitle", PanelOptions->TitleBox()->text());
     // QSettings opens its store only now; a store it cannot create fails here.
     Store.sync();
     if (Store.status() != QSettings::NoError)

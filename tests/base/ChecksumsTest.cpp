@@ -1,9 +1,13 @@
 #include "base/Checksums.h"
+#include "base/Pieces.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -98,3 +102,37 @@ TEST(Checksums, Crc32ContinuesOverPieces) {
     EXPECT_EQ(HexDigits(Sha256(Data)),
               "d414b085826eb06778483ba35564dc849e643359f69ed9747878ba6e54985bed");
 }
+
+namespace {
+
+// Pieces cut a buffer into consecutive spans that together are the whole:
+// one below 16 MiB, at most four, none under 8 MiB; InPieces gives each
+// piece's result in order.
+TEST(Pieces, CoverTheDataInOrderAndInPiecesGivesEachResult) {
+    std::vector<uint8_t> Data(size_t{40} << 20);
+    const size_t Cores = std::max(1u, std::thread::hardware_concurrency());
+    struct TCase {
+        size_t Size, MostPieces;
+    };
+    for (TCase Case : {TCase{0, 1}, TCase{1, 1}, TCase{(size_t{16} << 20) - 1, 1},
+                       TCase{size_t{16} << 20, 2}, TCase{(size_t{40} << 20) - 3, 4}}) {
+        SCOPED_TRACE(Case.Size);
+        std::span<const uint8_t> Whole = std::span<const uint8_t>(Data).first(Case.Size);
+        std::vector<std::span<const uint8_t>> Parts = Pieces(Whole);
+        EXPECT_EQ(Parts.size(), std::min(Case.MostPieces, Cores));
+        const uint8_t* Next = Whole.data();
+        for (std::span<const uint8_t> Part : Parts) {
+            EXPECT_EQ(Part.data(), Next);
+            EXPECT_TRUE(Parts.size() == 1 || Part.size() >= PieceMin);
+            Next += Part.size();
+        }
+        EXPECT_EQ(Next, Whole.data() + Whole.size());
+        std::vector<size_t> Sizes =
+            InPieces(Whole, [](std::span<const uint8_t> Part) { return Part.size(); });
+        ASSERT_EQ(Sizes.size(), Parts.size());
+        for (size_t i = 0; i < Parts.size(); ++i)
+            EXPECT_EQ(Sizes[i], Parts[i].size());
+    }
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 // What the command line says when a BittBoy build uses our own open menu.
+#include "base/Error.h"
 #include "machines/OpenMenu.h"
 #include "machines/Catalog.h"
 #include "support/CliFixture.h"
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +75,43 @@ TEST_F(OpenMenuCli, TitleIsFittedCutWarnedOfAndReadBackAsShown) {
     }
 }
 
+// The SY-888B's open menu starts its lines at column 4 and ends them before
+// column 30: names are fitted to the 26 cells it shows, while its stock menu
+// keeps its width of 30.
+TEST_F(OpenMenuCli, NamesFitTheColumnsTheOpenMenuShows) {
+    std::string Game = WriteNesFile(Dir.Path(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123.nes", {}).string();
+    MakePassingFirmware(3).WriteTo(Dir / "fw");
+    std::string Image = (Dir / "rom.bin").string();
+    struct TCase {
+        std::vector<std::string> Options;
+        const char* Name;
+    };
+    const TCase Cases[] = {
+        {{}, "ABCDEFGHIJKLMNOPQRSTUVWX"},
+        {{"--list-x", "8"}, "ABCDEFGHIJKLMNOPQRST"},
+        {{"--list-w", "12"}, "ABCDEFGHIJ"},
+        {{"--firmware", (Dir / "fw").string()}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01"},
+        {{"--firmware", (Dir / "fw").string(), "--list-x", "8"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::vector<std::string> Make = {"make", "--machine", "3", "-o", Image, Game};
+        std::vector<std::string> Check = {"check", "--machine", "3", Game};
+        Make.insert(Make.end(), Case.Options.begin(), Case.Options.end());
+        Check.insert(Check.end(), Case.Options.begin(), Case.Options.end());
+        TChildResult Made = Run(Make);
+        ASSERT_EQ(Made.ExitCode, 0) << Made.Stderr;
+        TChildResult Inspect = Run({"inspect", "--machine", "3", Image});
+        EXPECT_NE(Inspect.Stdout.find(std::string("   1  ") + Case.Name + " "), std::string::npos)
+            << Inspect.Stdout;
+        TChildResult Checked = Run(Check);
+        EXPECT_NE(Checked.Stdout.find(Format("warning: menu name cut to %zu characters: \"%s\"\n",
+                                             strlen(Case.Name), Case.Name)),
+                  std::string::npos)
+            << Checked.Stdout;
+    }
+}
+
 TEST_F(OpenMenuCli, FirmwareStatusNamesTheOpenMenu) {
     TChildResult Status = Run({"firmware", "status"});
     ASSERT_EQ(Status.ExitCode, 0) << Status.Stderr;
@@ -122,8 +163,8 @@ TEST_P(OpenMenuCliMachine, StatusVerifyAndImportNameTheOpenMenu) {
     TChildResult Verify = Run({"firmware", "verify", "--machine", Number, Image});
     EXPECT_EQ(Verify.ExitCode, 1);
     EXPECT_EQ(Verify.Stdout, "Firmware of " + std::string(Machine.DisplayName) + " in \"" + Image +
-                                 "\":\nThis chip holds Romloom's open menu, not the "
-                                 "machine's firmware.\n");
+                                 "\":\nthis chip holds Romloom's open menu, not the "
+                                 "machine's firmware\n");
 
     TChildResult Import = Run({"firmware", "import", "--machine", Number, Image});
     EXPECT_EQ(Import.ExitCode, 1);

@@ -99,6 +99,8 @@ struct TLengthCase {
     int32_t ListW;
     bool NoNumbers;
     uint32_t GameNumber, Expected;
+    int32_t OpenMenuX = -1; // the input's OpenMenuX: our open menu's own list X
+    int32_t ListX = -1;
 };
 
 void PrintTo(const TLengthCase& Case, std::ostream* Out) {
@@ -112,6 +114,8 @@ TEST_P(NameLength, FitsTheMenuLine) {
     TRomloom Rom(BuildMachine(Case.Machine));
     Rom.Input().Options.ListW = Case.ListW;
     Rom.Input().Options.NoNumbers = Case.NoNumbers;
+    Rom.Input().Options.ListX = Case.ListX;
+    Rom.Input().OpenMenuX = Case.OpenMenuX;
     EXPECT_EQ(GameNameMaxLen(Rom.Input(), Case.GameNumber), Case.Expected);
 }
 
@@ -123,6 +127,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameLength,
                                          TLengthCase{"M0Width0", 0, 0, false, 5, 0},
                                          TLengthCase{"M3Default30", 3, -1, false, 1, 28},
                                          TLengthCase{"M3Width12", 3, 12, false, 1, 10},
+                                         // Our open menu ends its lines before column 30.
+                                         TLengthCase{"M3OpenMenuX4", 3, -1, false, 1, 24, 4},
+                                         TLengthCase{"M3OpenMenuX4NoNumbers", 3, -1, true, 1, 26, 4},
+                                         TLengthCase{"M3OpenMenuListX8", 3, -1, false, 10, 19, 4, 8},
+                                         TLengthCase{"M3OpenMenuWidth12", 3, 12, false, 1, 10, 4},
+                                         TLengthCase{"M3OpenMenuListX30", 3, -1, true, 1, 0, 4, 30},
+                                         TLengthCase{"M3StockListX8", 3, -1, false, 1, 28, -1, 8},
+                                         TLengthCase{"M8OpenMenuFits", 8, -1, false, 1, 18, 6},
+                                         TLengthCase{"M8OpenMenuListX14", 8, -1, false, 1, 14, 6, 14},
+                                         TLengthCase{"M4OpenMenuIgnoresListX", 4, -1, true, 1, 22, 4, 20},
                                          TLengthCase{"M13Game5", 13, -1, false, 5, 13},
                                          TLengthCase{"M13Game10", 13, -1, false, 10, 13},
                                          TLengthCase{"M13Game150", 13, -1, false, 150, 12},

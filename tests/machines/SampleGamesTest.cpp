@@ -1,6 +1,7 @@
 // Our own sample games: the committed files are their assembled sources, the
 // builder loads them as the boards they claim, and each runs on its own in
 // MAME's NES driver with the RAM markers and tiles it promises.
+#include "app/Mame.h"
 #include "builder/MenuName.h"
 #include "builder/NesGame.h"
 #include "support/ChildProcess.h"
@@ -207,36 +208,12 @@ emu.register_frame_done(function()
   end
 end)
 )";
-        std::string W = Dir.Path().string();
-        TChildResult Result = RunChild(FTimeout,
-                                       {"-k",
-                                        "5",
-                                        "120",
-                                        FProgram.string(),
-                                        "nes",
-                                        "-cart",
-                                        Cart.string(),
-                                        "-rompath",
-                                        W + "/roms",
-                                        "-video",
-                                        "none",
-                                        "-sound",
-                                        "none",
-                                        "-nothrottle",
-                                        "-skip_gameinfo",
-                                        "-noreadconfig",
-                                        "-noplugins",
-                                        "-cfg_directory",
-                                        W + "/cfg",
-                                        "-nvram_directory",
-                                        W + "/nvram",
-                                        "-snapshot_directory",
-                                        W + "/snap",
-                                        "-seconds_to_run",
-                                        "30",
-                                        "-autoboot_script",
-                                        (Dir / "read.lua").string()},
-                                       Dir.Path());
+        std::vector<std::string> Arguments = {"-k", "5", "120", FProgram.string()};
+        for (std::string& Argument : HeadlessMameArguments(
+                 {"nes", Dir / "roms", Dir.Path(), 30, Dir / "read.lua"}))
+            Arguments.push_back(std::move(Argument));
+        Arguments.insert(Arguments.end(), {"-cart", Cart.string()});
+        TChildResult Result = RunChild(FTimeout, Arguments, Dir.Path());
         TMameView View;
         if (!std::filesystem::exists(Out)) {
             ADD_FAILURE() << "MAME wrote nothing (exit " << Result.ExitCode

@@ -30,6 +30,28 @@ TEST(Process, TellsHowAProgramEnded) {
     EXPECT_EQ(std::string(Out.begin(), Out.end()), "a b|$(x)|;|");
 }
 
+// Standard output and error each into a file of its own, or both into one;
+// a wait that sees the end also tells the program's peak memory.
+TEST(Process, SendsOutputAndErrorWhereAsked) {
+    TTempDir Dir;
+    std::filesystem::path Program = Script(Dir, "both", "printf out; printf err >&2; printf more");
+    auto Text = [](const std::filesystem::path& File) {
+        std::vector<uint8_t> Bytes = ReadBytes(File);
+        return std::string(Bytes.begin(), Bytes.end());
+    };
+    TProcess Apart(Program, {}, TProcessOutput{Dir / "out", Dir / "err"});
+    TProcessEnd End = Apart.Wait();
+    EXPECT_EQ(Describe(End), "exit code 0");
+    EXPECT_GT(End.PeakMemoryKiB, 0);
+    EXPECT_EQ(Text(Dir / "out"), "outmore");
+    EXPECT_EQ(Text(Dir / "err"), "err");
+    EXPECT_EQ(Describe(TProcess(Program, {}, TProcessOutput{Dir / "one", Dir / "one"}).Wait()),
+              "exit code 0");
+    EXPECT_EQ(Text(Dir / "one"), "outerrmore");
+    EXPECT_EQ(TProcess(Program, {}, TProcessOutput{Dir / "none/out", Dir / "err"}).Wait().Reason,
+              "No such file or directory");
+}
+
 // Names in order, each through every PATH folder, then the extra files; only
 // files that may be run, and an empty PATH entry is no folder.
 TEST(Process, FindProgramSearchesPathThenTheExtraPlaces) {

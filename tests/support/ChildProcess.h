@@ -3,15 +3,18 @@
 // Runs a program the way a user would and collects what it printed.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TProcess;
 
 struct TChildResult {
     int ExitCode = -1; // -1 when the program could not be started or did not exit normally
     std::string Stdout;
     std::string Stderr;
     long MaxRssKiB = -1; // the child's peak memory (POSIX), -1 where unknown
-    std::string StartError; // why it could not be started (Windows), empty otherwise
+    std::string StartError; // why it could not be started, empty otherwise
 };
 
 // Starts Program with Arguments as an argument list (never through a shell),
@@ -50,13 +53,11 @@ class TRunningChild {
 public:
     TRunningChild(const std::filesystem::path& Program, const std::vector<std::string>& Arguments,
                   const std::filesystem::path& Scratch, const std::string& Tag);
+    ~TRunningChild();
+    TRunningChild(TRunningChild&&) noexcept;
     TChildResult Wait();
 
 private:
     std::filesystem::path FOut, FErr;
-#ifdef _WIN32
-    void* FProcess = nullptr;
-#else
-    int FId = -1;
-#endif
+    std::unique_ptr<TProcess> FProcess;
 };

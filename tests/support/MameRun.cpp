@@ -1,18 +1,12 @@
 #include "support/MameRun.h"
 
+#include "app/Mame.h"
 #include "support/Fixtures.h"
+
+#include "platform/Process.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
-
-#ifndef _WIN32
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-extern char** environ;
-#endif
 
 #ifndef _WIN32
 namespace {
@@ -64,31 +58,16 @@ std::string MameMissing() {
     return "MAME is not installed (/usr/games/mame); install the mame package to run this test";
 }
 
-std::vector<std::string> HeadlessMameArguments(const TMameRunOptions& Options) {
-    std::vector<std::string> Arguments = {Options.Driver,
-                                          "-rompath",
-                                          Options.RomFolder.string(),
-                                          "-video",
-                                          "none",
-                                          "-sound",
-                                          "none",
-                                          "-nothrottle",
-                                          "-skip_gameinfo",
-                                          "-noreadconfig",
-                                          "-noplugins",
-                                          "-cfg_directory",
-                                          (Options.Work / "cfg").string(),
-                                          "-nvram_directory",
-                                          (Options.Work / "nvram").string(),
-                                          "-snapshot_directory",
-                                          (Options.Work / "snap").string(),
-                                          "-seconds_to_run",
-                                          std::to_string(Options.Seconds)};
-    if (!Options.Script.empty())
-        Arguments.insert(Arguments.end(), {"-autoboot_script", Options.Script.string()});
+#ifndef _WIN32
+namespace {
+std::vector<std::string> ArgumentsOf(const TMameRunOptions& Options) {
+    std::vector<std::string> Arguments = HeadlessMameArguments(
+        {Options.Driver, Options.RomFolder, Options.Work, Options.Seconds, Options.Script});
     Arguments.insert(Arguments.end(), Options.Extra.begin(), Options.Extra.end());
     return Arguments;
 }
+} // namespace
+#endif
 
 TMameRunResult RunMameHeadless([[maybe_unused]] const TMameRunOptions& Options) {
     TMameRunResult Result;
@@ -96,8 +75,8 @@ TMameRunResult RunMameHeadless([[maybe_unused]] const TMameRunOptions& Options) 
     (void)Options;
     Result.Stderr = "MAME runs are not supported on Windows";
 #else
-    std::filesystem::path Mame = FindMame();
-    if (Mame.empty()) {
+    std::filesystem::path Program = FindMame();
+    if (Program.empty()) {
         Result.Stderr = MameMissing();
         return Result;
     }
@@ -105,39 +84,18 @@ TMameRunResult RunMameHeadless([[maybe_unused]] const TMameRunOptions& Options) 
         std::filesystem::create_directories(Options.Work / Sub);
     std::filesystem::path Out = Options.Work / "mame-stdout.txt";
     std::filesystem::path Err = Options.Work / "mame-stderr.txt";
-
-    std::vector<std::string> Strings = {Mame.string()};
-    for (std::string& Argument : HeadlessMameArguments(Options))
-        Strings.push_back(std::move(Argument));
-    std::vector<char*> Argv;
-    for (std::string& Text : Strings)
-        Argv.push_back(Text.data());
-    Argv.push_back(nullptr);
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&Actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&Actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t Child = 0;
-    int Started = posix_spawn(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ);
-    posix_spawn_file_actions_destroy(&Actions);
-    if (Started != 0) {
+    TProcess Mame(Program, ArgumentsOf(Options), TProcessOutput{Out, Err});
+    TProcessEnd End = Mame.Wait(std::chrono::seconds(Options.KillAfter));
+    if (End.Kind == TProcessEnd::TKind::NotStarted) {
         Result.Stderr = "MAME could not be started";
         return Result;
     }
-    auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Options.KillAfter);
-    int Status = 0;
-    while (waitpid(Child, &Status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= Deadline) {
-            kill(Child, SIGKILL);
-            waitpid(Child, &Status, 0);
-            Result.Killed = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (End.Kind == TProcessEnd::TKind::Running) {
+        Mame.End();
+        Result.Killed = true;
+    } else if (End.Kind == TProcessEnd::TKind::Exited) {
+        Result.ExitCode = End.Code;
     }
-    if (!Result.Killed && WIFEXITED(Status))
-        Result.ExitCode = WEXITSTATUS(Status);
     Result.Stdout = ReadText(Out);
     Result.Stderr = ReadText(Err);
 #endif

@@ -35,12 +35,7 @@ struct TMameRunResult {
     std::string Stderr;
 };
 
-// MAME's argument list for Options (without the program itself): the driver,
-// -rompath, -video none -sound none -nothrottle -skip_gameinfo -noreadconfig
-// -noplugins, -cfg_directory WORK/cfg, -nvram_directory WORK/nvram,
-// -snapshot_directory WORK/snap, -seconds_to_run N, the script, Extra.
-std::vector<std::string> HeadlessMameArguments(const TMameRunOptions& Options);
-
-// Runs FindMame() with HeadlessMameArguments and waits for it (at most
-// KillAfter seconds); stdout and stderr are captured through files in Work.
+// Runs FindMame() with the app's headless arguments for Options, then Extra,
+// and waits for it (at most KillAfter seconds); stdout and stderr are
+// captured through files in Work.
 TMameRunResult RunMameHeadless(const TMameRunOptions& Options);

@@ -81,8 +81,8 @@ protected:
     int MenuBar() const { return Find<QMenuBar>("MenuBarMain")->sizeHint().height(); }
     QSize Client(int Width, int Height) const { return QSize(Width, Height + MenuBar()); }
     // A control's place in the window, also for one inside a panel.
-    QRect PlaceOf(const char* Name) const {
-        QWidget* Control = Find<QWidget>(Name);
+    QRect PlaceOf(const char* Name) const { return PlaceOf(Find<QWidget>(Name)); }
+    QRect PlaceOf(QWidget* Control) const {
         return QRect(Control->mapTo(Form.get(), QPoint(0, 0)), Control->size());
     }
 
@@ -165,16 +165,25 @@ TEST_F(LayoutTest, ScreenDrawingTitleAndHalfChoiceCoverNoOtherControl) {
     if (GameList > 60)
         GTEST_SKIP() << "this platform sets \"Game List\" in " << GameList
                      << " pixels, wider than any font the window is laid out for";
+    // The controls of the window and of its panels, in the window's coordinates.
+    std::vector<QWidget*> Controls;
+    for (QWidget* Control : Form->findChildren<QWidget*>()) {
+        QWidget* Parent = Control->parentWidget();
+        bool InPanel = Parent && Parent->objectName().startsWith("Panel");
+        if ((Parent == Form.get() || InPanel) && !Control->objectName().startsWith("Panel") &&
+            !Control->isWindow())
+            Controls.push_back(Control);
+    }
     for (QSize Size : {Client(604, 461), Client(804, 561)}) {
         Form->resize(Size);
         for (const char* Name :
              {"PaintBoxGameList", "LabelMenuTitle", "EditMenuTitle", "CheckBoxSameHalf"}) {
             QWidget* Placed = Find<QWidget>(Name);
-            for (QWidget* Other : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (Other != Placed && Other->isVisibleTo(Form.get()) && !Other->isWindow()) {
-                    EXPECT_FALSE(Placed->geometry().intersects(Other->geometry()))
-                        << Name << " " << RectText(Placed->geometry()) << " and "
-                        << Other->objectName().toStdString() << " " << RectText(Other->geometry());
+            for (QWidget* Other : Controls) {
+                if (Other != Placed && Other->isVisibleTo(Form.get())) {
+                    EXPECT_FALSE(PlaceOf(Placed).intersects(PlaceOf(Other)))
+                        << Name << " " << RectText(PlaceOf(Placed)) << " and "
+                        << Other->objectName().toStdString() << " " << RectText(PlaceOf(Other));
                 }
             }
         }

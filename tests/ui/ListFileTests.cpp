@@ -29,7 +29,7 @@ std::vector<uint8_t> Saved(const std::string& Text) {
 
 QString MissingFileError(const std::string& File) {
     return QString::fromStdString(
-               Format("Cannot open file \"%s\". %s", File.c_str(), SystemReason(ENOENT).c_str())) +
+               Format("cannot open file \"%s\". %s", File.c_str(), SystemReason(ENOENT).c_str())) +
            ".";
 }
 
@@ -170,7 +170,8 @@ TEST_F(ListFileTest, NamesInTheListAreTheRowsNamesAndAreSavedBack) {
     EXPECT_TRUE(Desktop.Errors.isEmpty());
     Desktop.FileAnswers.push_back({ToQt(Dir / "saved.txt")});
     Button("ToolButtonGameListSave")->click();
-    std::string One = (Dir / "lists" / "../one.nes").string();
+    // With the system's separators: a backslash before "one.nes" on Windows.
+    std::string One = (Dir / "lists" / "../one.nes").make_preferred().string();
     EXPECT_EQ(ReadBytes(Dir / "saved.txt"),
               Saved(One + "|Super Tank\r\n" + Path("two.nes") + "\r\n"));
 }
@@ -375,7 +376,7 @@ TEST_F(ListFileTest, SaveNeverWritesOverAGameOfTheList) {
     SaveList(Files[1]);
     EXPECT_EQ(Desktop.Errors,
               QStringList({QString::fromStdString(
-                  Format("Cannot create file \"%s\". It is the same file as the input "
+                  Format("cannot create file \"%s\". It is the same file as the input "
                          "\"%s\"",
                          Files[1].toStdString().c_str(), Files[1].toStdString().c_str()))}));
     EXPECT_EQ(ReadBytes(Files[1].toStdString()), Beta);

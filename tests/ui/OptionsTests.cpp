@@ -70,8 +70,8 @@ TEST_F(OptionsTest, MachineChangeRefitsEveryNameAndKeepsTheRows) {
     EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(20), "SHORT"}));
     ChooseMachine(13); // HKB-502: 16 cells, numbers take at least two
     EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(13), "SHORT"}));
-    ChooseMachine(3); // SY-888B: 30 cells
-    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(28), "SHORT"}));
+    ChooseMachine(3); // SY-888B: 30 cells, of which its open menu at X 4 shows 26
+    EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(24), "SHORT"}));
     ChooseMachine(0);
     EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(20), "SHORT"}));
     EXPECT_EQ(List()->Row(0).MenuName, LongMenuName.left(20).toStdString());
@@ -167,19 +167,35 @@ TEST_F(OptionsTest, NoGameNumbersRefitsNames) {
     EXPECT_EQ(Column(ColumnName), QStringList({LongMenuName.left(20)}));
 }
 
-TEST_F(OptionsTest, UnsupportedOptionIsGreyedButKeepsItsValue) {
+// Options chosen for one machine do not follow the user to the next one:
+// each machine gets back its own, and starts with the machine's own values.
+TEST_F(OptionsTest, EachMachineKeepsItsOwnMenuOptions) {
     Open();
     ChooseMachine(2);
     Toggle("CheckBoxHackNoMenuTitle");
     Choose("ComboBoxHackMenuGameListW", 12);
+    Find<QLineEdit>("EditMenuTitle")->setText("Mine");
+    auto Expect = [this](int W, int H, bool NoTitle, const char* Title, const char* Where) {
+        const TMenuOptions& Options = Form->Romloom().Input().Options;
+        EXPECT_EQ(Box("ComboBoxHackMenuGameListW")->currentIndex(), W) << Where;
+        EXPECT_EQ(Options.ListW, W == 0 ? -1 : W) << Where;
+        EXPECT_EQ(Box("ComboBoxHackMenuGameListH")->currentIndex(), H) << Where;
+        EXPECT_EQ(Options.ListH, H == 0 ? -1 : H) << Where;
+        EXPECT_EQ(Check("CheckBoxHackNoMenuTitle")->isChecked(), NoTitle) << Where;
+        EXPECT_EQ(Options.NoTitle, NoTitle) << Where;
+        EXPECT_EQ(Find<QLineEdit>("EditMenuTitle")->text(), Title) << Where;
+        EXPECT_EQ(Options.Title, Title) << Where;
+    };
     ChooseMachine(13); // HKB-502 lacks only the list width
     EXPECT_FALSE(Box("ComboBoxHackMenuGameListW")->isEnabled());
-    EXPECT_EQ(Box("ComboBoxHackMenuGameListW")->currentIndex(), 12);
-    EXPECT_EQ(Form->Romloom().Input().Options.ListW, 12);
-    ChooseMachine(0); // lacks No Title Text
-    EXPECT_FALSE(Check("CheckBoxHackNoMenuTitle")->isEnabled());
-    EXPECT_TRUE(Check("CheckBoxHackNoMenuTitle")->isChecked());
-    EXPECT_TRUE(Form->Romloom().Input().Options.NoTitle);
+    Expect(0, 0, false, "", "first on machine 13");
+    Choose("ComboBoxHackMenuGameListH", 5);
+    ChooseMachine(2);
+    Expect(12, 0, true, "Mine", "back on machine 2");
+    ChooseMachine(13);
+    Expect(0, 5, false, "", "back on machine 13");
+    ChooseMachine(0); // never chosen before: its own values
+    Expect(0, 0, false, "", "first on machine 0");
 }
 
 TEST_F(OptionsTest, DefaultButtonResetsEveryOptionButNotTheMachine) {

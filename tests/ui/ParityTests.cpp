@@ -3,6 +3,7 @@
 #include "WindowTest.h"
 
 #include "cli/Notices.h"
+#include "machines/Catalog.h"
 #include "platform/Paths.h"
 #include "support/ChildProcess.h"
 
@@ -42,6 +43,13 @@ const TParityCase Cases[] = {
      false,
      "Mine",
      {TNoticeKind::NameLeftOut, TNoticeKind::FirmwareFailsChecks, TNoticeKind::TitleIgnored}},
+    // No firmware of the SY-888B: its open menu shows 26 of a line's 30 cells.
+    {"open menu, a name fitted to the columns it shows",
+     3,
+     {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123.nes", "Short.nes"},
+     false,
+     "",
+     {TNoticeKind::OpenMenuUsed}},
 };
 
 std::vector<std::string> Lines(const std::string& Text) {
@@ -92,7 +100,8 @@ TEST_F(ParityTest, WindowAndCommandLineGiveTheSameNamesNoticesAndBytes) {
                                          "--json"};
         // A folder named with --firmware must hold the machine's chunks; without any,
         // both front ends stand the open menu in.
-        if (Case.Machine != 8)
+        std::string FirstChunk = FindMachine(Case.Machine)->Firmware.front().Name;
+        if (fs::exists(Firmware / (FirstChunk + ".bin")))
             Args.insert(Args.end(), {"--firmware", Firmware.string()});
         if (Case.Tidy)
             Args.push_back("--tidy-names");

@@ -68,17 +68,15 @@ TEST_F(SettingsTest, FirstRunWritesEveryValueOnClose) {
 
 TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     Open();
-    ChooseMachine(11);                       // list position 3
+    ChooseMachine(7);                        // FC Pocket, list position 8: every option
     Choose("ComboBoxHackMenuGameListX", 5);  // "4"
     Choose("ComboBoxHackMenuGameListY", 1);  // "0"
     Choose("ComboBoxHackMenuGameListW", 32); // "32"
     Choose("ComboBoxHackMenuGameListH", 7);  // "7"
     Toggle("CheckBoxHackNoMenuMusic");
     Toggle("CheckBoxHackNoMenuTitle");
-    ChooseMachine(8);
     Toggle("CheckBoxSameHalf");
     Find<QLineEdit>("EditMenuTitle")->setText("Quilt Night");
-    ChooseMachine(11);
     SetEmulator(ToQt(Dir / "emulator"));
     SetOutput(ToQt(Dir / "image.bin"));
     std::filesystem::create_directory(Dir / "games");
@@ -90,7 +88,7 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     Close();
 
     // Numbers and yes/no values are stored as integers, list boxes by position.
-    EXPECT_EQ(StoredValue("Machine").toString(), "11");
+    EXPECT_EQ(StoredValue("Machine").toString(), "7");
     EXPECT_EQ(StoredValue("HackMenuGameListX").toString(), "5");
     EXPECT_EQ(StoredValue("HackMenuGameListY").toString(), "1");
     EXPECT_EQ(StoredValue("HackMenuGameListW").toString(), "32");
@@ -105,8 +103,8 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_EQ(StoredValue("FolderGameAdd").toString(), Folder);
 
     Open();
-    EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 3);
-    EXPECT_EQ(Form->Romloom().Input().Machine.Number, 11u);
+    EXPECT_EQ(Box("ComboBoxMachine")->currentIndex(), 8);
+    EXPECT_EQ(Form->Romloom().Input().Machine.Number, 7u);
     EXPECT_EQ(Box("ComboBoxHackMenuGameListX")->currentText(), "4");
     EXPECT_EQ(Box("ComboBoxHackMenuGameListY")->currentText(), "0");
     EXPECT_EQ(Box("ComboBoxHackMenuGameListW")->currentText(), "32");
