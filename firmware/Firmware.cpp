@@ -179,7 +179,9 @@ TFirmwareImport PutImportInPlace(const TMachineInfo& Info, std::span<const uint8
     Manifest.Machine = Machine;
     // The dump's digest is worked out while the chunks go to disk.
     std::future<std::string> DumpDigest =
-        std::async(std::launch::async, [Flash] { return Sha256Hex(Flash); });
+        Options.FlashSha256.empty()
+            ? std::async(std::launch::async, [Flash] { return Sha256Hex(Flash); })
+            : std::async(std::launch::deferred, [&Options] { return Options.FlashSha256; });
     Manifest.Time = TimeText("%Y-%m-%dT%H:%M:%SZ", std::time(nullptr), true);
     for (const TChunkSpec& Chunk : Info.Firmware) {
         std::string File = std::string(Chunk.Name) + ".bin";
