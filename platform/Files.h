@@ -19,6 +19,15 @@
 // file cannot be opened or read.
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName);
 
+// Reads a whole file as ReadWholeFile does, while each of Followers goes
+// through its bytes on a thread of its own, piece by piece, in order, as they
+// arrive: work on the bytes (a dump's checksums) is done while the rest is
+// read. Returns once every follower has had every byte; what one throws is
+// thrown here.
+using TReadFollower = std::function<void(std::span<const uint8_t> Piece)>;
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName,
+                                   std::span<const TReadFollower> Followers);
+
 // Hands a file to Block piece by piece, as it is read; same failures, and the
 // same limit of 256 MiB in all.
 void ReadFileInBlocks(const std::filesystem::path& FileName,

@@ -1,11 +1,15 @@
+#include "base/Checksums.h"
 #include "base/Error.h"
 #include "firmware/FirmwareCheck.h"
 #include "machines/Catalog.h"
+#include "support/Fixtures.h"
 #include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <span>
 
 namespace {
 
@@ -67,11 +71,14 @@ TEST(ExamineDump, OtherSizesAreRefused) {
               "the dump \"d.bin\" is 16,777,216 bytes long, twice the 8,388,608 bytes the flash of "
               "SY-889 (300-in-1) holds, and its second half is neither blank nor equal to the "
               "first");
-    const std::pair<size_t, const char*> Sizes[] = {
-        {0, "0"}, {0x7FFFFF, "8,388,607"}, {0x800001, "8,388,609"}, {0x400000, "4,194,304"}};
+    const std::pair<size_t, const char*> Sizes[] = {{0, "0 bytes"},
+                                                    {1, "1 byte"},
+                                                    {0x7FFFFF, "8,388,607 bytes"},
+                                                    {0x800001, "8,388,609 bytes"},
+                                                    {0x400000, "4,194,304 bytes"}};
     for (const auto& [Size, Said] : Sizes)
         EXPECT_EQ(MessageOf([&] { ExamineDump(4, TBytes(Size, 0x11), false, "d.bin"); }),
-                  Format("the dump \"d.bin\" is %s bytes long, but the flash of SY-889 "
+                  Format("the dump \"d.bin\" is %s long, but the flash of SY-889 "
                          "(300-in-1) holds 8,388,608 bytes",
                          Said));
 }
@@ -94,13 +101,14 @@ TEST(ExamineDump, AWholeChipLargerThanTheRomIsCutToTheRom) {
 // the chip is a failed or partial read and is refused, never cut.
 TEST(ExamineDump, ADumpBetweenTheRomAndTheChipIsRefused) {
     TBytes Flash = WholeFlash(7, MakePassingFirmware(7));
-    const std::pair<size_t, const char*> Sizes[] = {
-        {0x4000001, "67,108,865"}, {0x6000000, "100,663,296"}, {0x7FFFFFF, "134,217,727"}};
+    const std::pair<size_t, const char*> Sizes[] = {{0x4000001, "67,108,865 bytes"},
+                                                    {0x6000000, "100,663,296 bytes"},
+                                                    {0x7FFFFFF, "134,217,727 bytes"}};
     for (const auto& [Size, Said] : Sizes) {
         TBytes Dump = Flash;
         Dump.resize(Size, 0xFF);
         EXPECT_EQ(MessageOf([&] { ExamineDump(7, std::move(Dump), false, "fc.bin"); }),
-                  Format("the dump \"fc.bin\" is %s bytes long, but the flash of FC Pocket "
+                  Format("the dump \"fc.bin\" is %s long, but the flash of FC Pocket "
                          "(600-in-1) holds 67,108,864 bytes",
                          Said));
     }
@@ -150,6 +158,74 @@ TEST(ExamineDump, BlankAndRandomDumpsAreToldApart) {
                      "properly (check the clip and the programmer's wiring)"});
     EXPECT_EQ(Report.Checks[0].Detail, "random data, 8.0000 bits per byte");
     EXPECT_EQ(ExamineDump(4, Good(), false, "d.bin").Checks[0].Detail, "7.98 bits per byte");
+}
+
+// The checks and notes of a report, as one text to compare.
+std::string ReportText(const TDumpReport& Report) {
+    std::string Text;
+    for (const TFirmwareCheck& Check : Report.Checks)
+        Text += Check.Name + (Check.Passed ? " ok: " : " FAIL: ") + Check.Detail + "\n";
+    for (const std::string& Line : Report.Notes)
+        Text += "note: " + Line + "\n";
+    for (const std::string& Line : Report.Findings)
+        Text += "finding: " + Line + "\n";
+    return Text;
+}
+
+// A dump read with its sums worked out on the way is examined as the same
+// bytes read whole: the same checks, notes, findings and flash, and the
+// sums are those of the dump and of its first ROM-size bytes.
+TEST(ExamineDump, ADumpReadWithItsSumsIsExaminedAsItsBytes) {
+    std::mt19937 Random(5);
+    TBytes Noise(0x800000);
+    for (uint8_t& Byte : Noise)
+        Byte = uint8_t(Random());
+    struct TReadCase {
+        const char* What;
+        TBytes Dump;
+        bool ByteSwap;
+    };
+    const TReadCase Cases[] = {
+        {"exact", Good(), false},
+        {"erased second half", Concat(Good(), TBytes(0x800000, 0xFF)), false},
+        {"equal halves", Concat(Good(), Good()), false},
+        {"second half blank but its last byte", Concat(Good(), Concat(TBytes(0x7FFFFF, 0x00), {0xFF})), false},
+        {"second half of noise", Concat(Good(), Noise), false},
+        {"byte-swapped, swapped back", Swapped(Good()), true},
+        {"byte-swapped as it is", Swapped(Good()), false},
+        {"noise", Noise, false},
+    };
+    TTempDir Dir;
+    for (const TReadCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        WriteBytes(Dir / "d.bin", Case.Dump);
+        TReadDump Read = ReadDump(4, Dir / "d.bin");
+        std::span<const uint8_t> Flash = std::span(Case.Dump).first(0x800000);
+        std::array<uint64_t, 256> Counts{};
+        for (uint8_t Byte : Flash)
+            ++Counts[Byte];
+        EXPECT_EQ(Read.Sums.Crc32, Crc32(Case.Dump));
+        EXPECT_EQ(Read.Sums.FlashCrc32, Crc32(Flash));
+        EXPECT_EQ(Read.Sums.FlashSha256, Sha256Hex(Flash));
+        EXPECT_TRUE(Read.Sums.FlashCounts == Counts);
+        EXPECT_TRUE(Read.Bytes == Case.Dump);
+
+        // Refused dumps are refused with the same message.
+        TDumpReport Whole, Report;
+        std::string Refused = MessageOf([&] { Whole = ExamineDump(4, Case.Dump, Case.ByteSwap, "d.bin"); });
+        EXPECT_EQ(MessageOf([&] { Report = ExamineDump(4, std::move(Read), Case.ByteSwap, "d.bin"); }),
+                  Refused);
+        EXPECT_EQ(ReportText(Report), ReportText(Whole));
+        EXPECT_TRUE(Report.Flash == Whole.Flash);
+        // A swapped flash is not the bytes read: its digest is left to the import.
+        if (Refused == "(no error)") {
+            EXPECT_EQ(Report.FlashSha256, Case.ByteSwap ? "" : Sha256Hex(Report.Flash));
+        }
+    }
+    // A dump shorter than the flash is refused as before.
+    WriteBytes(Dir / "d.bin", TBytes(Good().begin(), Good().begin() + 0x400000));
+    EXPECT_EQ(MessageOf([&] { ExamineDump(4, ReadDump(4, Dir / "d.bin"), false, "d.bin"); }),
+              MessageOf([&] { ExamineDump(4, ReadBytes(Dir / "d.bin"), false, "d.bin"); }));
 }
 
 TEST(ExamineDump, AnotherMachinesFirmwareSaysWhichMachineItLooksLike) {

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -51,6 +53,47 @@ TEST(Files, ReadWholeFileReturnsEveryByte) {
         WriteBytes(Dir / "f.bin", Bytes);
         EXPECT_EQ(ReadWholeFile(Dir / "f.bin"), Bytes) << Size;
     }
+}
+
+// Followers of a read see every byte in order, each on its own, also where
+// the data moves in memory as more arrives than the file first reported (a
+// pipe reports nothing); what a follower throws is thrown by the read.
+TEST(Files, FollowersOfAReadSeeEveryByteInOrder) {
+    TTempDir Dir;
+    const TBytes Data = Pattern((5 << 20) + 77, 3);
+    std::vector<TBytes> Seen(3);
+    std::vector<TReadFollower> Followers;
+    for (TBytes& Copy : Seen)
+        Followers.push_back([&Copy](std::span<const uint8_t> Piece) {
+            Copy.insert(Copy.end(), Piece.begin(), Piece.end());
+        });
+    WriteBytes(Dir / "f.bin", Data);
+    EXPECT_EQ(ReadWholeFile(Dir / "f.bin", Followers), Data);
+    for (const TBytes& Copy : Seen)
+        EXPECT_TRUE(Copy == Data);
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0644), 0);
+    // Held open for writing before the read starts, closed at the end.
+    int Fd = ::open((Dir / "pipe").c_str(), O_RDWR);
+    ASSERT_GE(Fd, 0);
+    std::thread Writer([&] {
+        for (size_t Done = 0; Done < Data.size();) {
+            ssize_t Written = ::write(Fd, Data.data() + Done, Data.size() - Done);
+            if (Written <= 0)
+                break;
+            Done += size_t(Written);
+        }
+        ::close(Fd);
+    });
+    for (TBytes& Copy : Seen)
+        Copy.clear();
+    EXPECT_EQ(ReadWholeFile(Dir / "pipe", Followers), Data);
+    Writer.join();
+    for (const TBytes& Copy : Seen)
+        EXPECT_TRUE(Copy == Data);
+#endif
+    const TReadFollower Failing[] = {[](std::span<const uint8_t>) { Fail("no room"); }};
+    EXPECT_EQ(MessageOf([&] { ReadWholeFile(Dir / "f.bin", Failing); }), "no room");
 }
 
 TEST(Files, ReadFailuresNameTheFile) {
