@@ -10,6 +10,7 @@
 #include "ui/SettingsPlace.h"
 #include "ui/TypedPath.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
@@ -386,4 +387,14 @@ TEST_F(DesktopProgramTest, MachineInformationShowsTheFirmwareStateAndCloses) {
         EXPECT_GT(Close.top(), LastLine.bottom());
         EXPECT_EQ(Dialog.right() - Close.right(), 8);
     }
+}
+
+// Ctrl+Q, typed, closes the window through File -> Quit.
+TEST_F(DesktopProgramTest, CtrlQClosesTheWindow) {
+    Open();
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    KeyChord(Form.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->isVisible(); }, 2000));
 }

@@ -6,12 +6,13 @@
 #include "base/Error.h"
 #include "ui/GameListPanel.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QTest>
 
 namespace {
 
@@ -55,6 +56,15 @@ public:
         QCoreApplication::processEvents();
     }
     void ClickCaption(int Column) { emit List()->header()->sectionClicked(Column); }
+    // Presses Key on Widget through the widget's own action bound to it, as
+    // Qt would on the key (the Windows build has no Qt Test to type it).
+    static void PressShortcut(QWidget* Widget, Qt::Key Key) {
+        for (QAction* Action : Widget->actions())
+            if (Action->shortcut() == QKeySequence(Key) &&
+                Action->shortcutContext() == Qt::WidgetShortcut && Action->isEnabled())
+                return Action->trigger();
+        ADD_FAILURE() << "no action of " << Widget->objectName().toStdString() << " takes the key";
+    }
 };
 
 // Each change is undone with Ctrl+Z's item, named after the change, and redone.
@@ -315,7 +325,7 @@ TEST_F(ListEditTest, TheFilterShowsOnlyTheRowsThatHoldItsText) {
     Open();
     Form->show();
     Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    ASSERT_TRUE(WaitFor([this] { return Form->isActiveWindow(); }));
     std::filesystem::create_directory(Dir / "arcade");
     WriteNesFile(Dir / "arcade", "Pong.nes", {});
     AddNamed({"Alpha", "Beta", "Alphabet", "Gamma"});
@@ -344,7 +354,7 @@ TEST_F(ListEditTest, TheFilterShowsOnlyTheRowsThatHoldItsText) {
     Action("MenuItemGameRemove")->trigger();
     EXPECT_EQ(Order(), QStringList({"BETA", "GAMMA", "PONG"}));
     EXPECT_EQ(Shown(), QStringList());
-    QTest::keyClick(Box, Qt::Key_Escape);
+    PressShortcut(Box, Qt::Key_Escape);
     EXPECT_EQ(Box->text(), "");
     EXPECT_FALSE(Box->isVisible());
     EXPECT_EQ(Shown(), QStringList({"BETA", "GAMMA", "PONG"}));

@@ -1,11 +1,10 @@
-// The window's menu bar: its menus, their commands' enabling and Quit.
-#include "KeyChord.h"
+// The window's menu bar: its menus, their commands' enabling, Help's
+// documentation (Ctrl+Q, typed, is among the desktop program's tests).
 #include "WindowTest.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -77,15 +76,6 @@ TEST_F(MenuBarTest, FileMenuSavesAndOpensTheList) {
     Action("MenuItemGameListLoad")->trigger();
     EXPECT_EQ(Column(ColumnName), QStringList({"ONE", "TWO"}));
     EXPECT_TRUE(Desktop.Errors.isEmpty());
-}
-
-TEST_F(MenuBarTest, CtrlQClosesTheWindow) {
-    Open();
-    Form->show();
-    QApplication::setActiveWindow(Form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    KeyChord(Form.get(), Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->isVisible(); }, 2000));
 }
 
 // Help -> Documentation opens the README the program came with: beside a
