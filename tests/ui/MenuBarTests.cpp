@@ -3,6 +3,7 @@
 #include "WindowTest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
