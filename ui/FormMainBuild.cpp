@@ -184,7 +184,12 @@ void TFormMain::TestInMame(const TMameDriver& Driver) {
     QStringList Arguments;
     for (const std::string& Argument : MameArguments(Driver, FMameFolder))
         Arguments << QString::fromStdString(Argument);
-    FDesktop.StartProgram(EditFileEmulator->text(), Arguments);
+    try {
+        FDesktop.StartProgram(EditFileEmulator->text(), Arguments);
+    } catch (...) {
+        RemoveMameFolder(); // no MAME reads it: its image goes at once
+        throw;
+    }
 }
 
 // Test shows no message of its own: the build's notices, when there are any.

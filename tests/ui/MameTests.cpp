@@ -132,6 +132,7 @@ TEST_F(MameWindowTest, FailedEmulatorStartShowsTheErrorBox) {
         Button("ButtonTest")->click();
         EXPECT_EQ(Desktop.ErrorCaptions, QStringList({"Romloom"}));
         EXPECT_EQ(Desktop.Errors, QStringList({Failure + "."}));
+        EXPECT_EQ(Names(Temp), std::vector<std::string>()) << "no rom folder is left for MAME";
         SelectRows({0});
         emit List()->doubleClicked(List()->model()->index(0, 0));
         EXPECT_EQ(Desktop.Errors, QStringList({Failure + ".", Failure + "."}));
