@@ -119,8 +119,8 @@ int32_t OpenMenuListX(uint32_t Machine, const TChunkSource& Store) {
     std::optional<TChunkLocation> First = Store.Locate(Name);
     std::optional<TChunkLocation> Ours = BuiltInChunks().Locate(Name);
     uint32_t ListX = FirmwareLayout(Machine).List.X;
-    if (!First || !Ours || !First->IsBuiltIn() || !std::ranges::equal(First->BuiltIn, Ours->BuiltIn) ||
-        !ListX)
+    if (!First || !Ours || !First->IsBuiltIn() ||
+        !std::ranges::equal(First->BuiltIn, Ours->BuiltIn) || !ListX)
         return -1;
     std::optional<uint8_t> X = FirmwareByte(*Info, Store, ListX);
     return X ? int32_t(*X) : -1;

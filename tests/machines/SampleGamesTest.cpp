@@ -209,8 +209,8 @@ emu.register_frame_done(function()
 end)
 )";
         std::vector<std::string> Arguments = {"-k", "5", "120", FProgram.string()};
-        for (std::string& Argument : HeadlessMameArguments(
-                 {"nes", Dir / "roms", Dir.Path(), 30, Dir / "read.lua"}))
+        for (std::string& Argument :
+             HeadlessMameArguments({"nes", Dir / "roms", Dir.Path(), 30, Dir / "read.lua"}))
             Arguments.push_back(std::move(Argument));
         Arguments.insert(Arguments.end(), {"-cart", Cart.string()});
         TChildResult Result = RunChild(FTimeout, Arguments, Dir.Path());
