@@ -135,7 +135,7 @@ std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image)
                        Hex(Window.Size()).c_str(), Hex(Window.Used()).c_str(),
                        Hex(Window.Free()).c_str(), Hex(Window.LargestFit()).c_str());
 
-    Text += Format("\nImage size:     %zu bytes%s\n", Image.size(),
+    Text += Format("\nImage size:     %s bytes%s\n", Grouped(Image.size()).c_str(),
                    Rom.HeaderSize() ? " (16-byte header included)" : "");
     Text += Format("CRC32:          %08X\n", Crc32(Image));
     Text += "SHA-256:        " + HexDigits(Sha256(Image)) + "\n";

@@ -140,9 +140,10 @@ TBytes ReadChip(TFlashromRun& Flashrom, const TFlashRequest& Request, const TMac
         // The one failure a user mends with an option: flashrom cannot tell the chip apart.
         if (Request.Chip.empty())
             if (std::string Chips = OfferedChips(Request, File.parent_path()); !Chips.empty())
-                Fail("flashrom cannot tell which chip this is; it offered %s: add --chip NAME "
-                     "with the one printed on the chip%s",
-                     Chips.c_str(), Tail.c_str());
+                throw TRomloomError(Format("flashrom cannot tell which chip this is; it offered "
+                                           "%s%s",
+                                           Chips.c_str(), Tail.c_str()),
+                                    TRomloomError::NoMachine, TRemedy::NameTheChip);
         Fail("flashrom failed to read the chip (exit code %d)%s", Exit, Tail.c_str());
     }
     TBytes Bytes = ReadWholeFile(File);
@@ -150,9 +151,10 @@ TBytes ReadChip(TFlashromRun& Flashrom, const TFlashRequest& Request, const TMac
         Fail("flashrom ended without writing what it read of the chip (exit code 0)%s",
              Tail.c_str());
     if (Bytes.size() != Machine.RomSize)
-        Fail("flashrom read %zu bytes, but the flash of %s holds %u bytes: check --chip and the "
-             "programmer's wiring, and read again%s",
-             Bytes.size(), Machine.DisplayName, Machine.RomSize, Tail.c_str());
+        throw TRomloomError(Format("flashrom read %s bytes, but the flash of %s holds %s bytes%s",
+                                   Grouped(Bytes.size()).c_str(), Machine.DisplayName,
+                                   Grouped(Machine.RomSize).c_str(), Tail.c_str()),
+                            TRomloomError::NoMachine, TRemedy::CheckChipName);
     return Bytes;
 }
 
@@ -171,9 +173,10 @@ TBytes ReadChipTwice(TFlashromRun& Flashrom, const TChipEvents& Events,
         size_t Differ = 0;
         for (size_t i = 0; i < Read.size(); ++i)
             Differ += Read[i] != Again[i];
-        Fail("the two reads of the chip differ at %zu of %zu bytes, the first at 0x%zX: the "
+        Fail("the two reads of the chip differ at %s of %s bytes, the first at 0x%zX: the "
              "connection is unreliable; check the clip and read again%s",
-             Differ, Read.size(), size_t(Mismatch.first - Read.begin()), Tail.c_str());
+             Grouped(Differ).c_str(), Grouped(Read.size()).c_str(),
+             size_t(Mismatch.first - Read.begin()), Tail.c_str());
     }
     return Read;
 }
@@ -182,11 +185,12 @@ TBytes ReadChipTwice(TFlashromRun& Flashrom, const TChipEvents& Events,
 const TFlashChip& SpiChip(uint32_t Machine) {
     const TFlashChip& Chip = *FindFlashChip(Machine);
     if (Chip.Bus == TFlashBus::Parallel)
-        Fail("%s keeps its firmware in a parallel flash chip (%s), which flashrom cannot reach "
-             "through an SPI programmer: read and write it with a parallel NOR flash programmer "
-             "(such as a TL866II or T48 with an adapter for the chip's package), then use "
-             "\"firmware import\" and \"make\" as usual",
-             FindMachine(Machine)->DisplayName, Chip.Name);
+        throw TRomloomError(
+            Format("%s keeps its firmware in a parallel flash chip (%s), which flashrom cannot "
+                   "reach through an SPI programmer: read and write it with a parallel NOR flash "
+                   "programmer (such as a TL866II or T48 with an adapter for the chip's package)",
+                   FindMachine(Machine)->DisplayName, Chip.Name),
+            TRomloomError::NoMachine, TRemedy::ParallelFlash);
     return Chip;
 }
 
@@ -214,7 +218,7 @@ fs::path KeepAsBackup(const TBytes& Bytes, const fs::path& Folder, const char* P
         if (Error == 0)
             return Name;
         if (Error != EEXIST)
-            Fail("Cannot keep the backup \"%s\". %s; nothing was written to the chip",
+            Fail("cannot keep the backup \"%s\". %s; nothing was written to the chip",
                  Utf8FromPath(Name).c_str(), SystemReason(Error).c_str());
     }
 }
@@ -226,20 +230,22 @@ TBytes CheckedImage(const TFlashRequest& Request, const TMachineInfo& Machine,
     TBytes Image = ReadWholeFile(PathFromUtf8(Request.File));
     const uint8_t Magic[] = {'N', 'E', 'S', 0x1A};
     if (Image.size() == Machine.RomSize + 16 && std::equal(Magic, Magic + 4, Image.begin()))
-        Fail("the image \"%s\" has a 16-byte header: flash the image that make writes without "
-             "--header",
-             Request.File.c_str());
+        throw TRomloomError(Format("the image \"%s\" has a 16-byte header", Request.File.c_str()),
+                            TRomloomError::NoMachine, TRemedy::FlashWithoutHeader);
     if (Image.size() != Machine.RomSize)
-        Fail("the image \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
-             Request.File.c_str(), Image.size(), Machine.DisplayName, Machine.RomSize);
+        Fail("the image \"%s\" is %s bytes long, but the flash of %s holds %s bytes",
+             Request.File.c_str(), Grouped(Image.size()).c_str(), Machine.DisplayName,
+             Grouped(Machine.RomSize).c_str());
     // The firmware part must pass the machine's checks, or be our own open menu.
     std::vector<TFirmwareCheck> ImageChecks = CheckImageFirmware(Request.Machine, Image);
     if (AllPassed(ImageChecks) || HoldsOpenMenu(Request.Machine, Image))
         return Image;
     if (!Request.Force)
-        Fail("the image \"%s\" does not hold firmware of %s: it fails %s; nothing was written to "
-             "the chip (--force writes it all the same)",
-             Request.File.c_str(), Machine.DisplayName, FailedChecks(ImageChecks).c_str());
+        throw TRomloomError(Format("the image \"%s\" does not hold firmware of %s: it fails %s; "
+                                   "nothing was written to the chip",
+                                   Request.File.c_str(), Machine.DisplayName,
+                                   FailedChecks(ImageChecks).c_str()),
+                            TRomloomError::NoMachine, TRemedy::ForceFlash);
     Tell(Events.Warn, Format("flashed the image \"%s\" although it does not hold firmware of %s "
                              "(--force): it fails %s",
                              Request.File.c_str(), Machine.DisplayName,
@@ -254,7 +260,7 @@ fs::path ReadyBackupFolder() {
     std::error_code Error;
     fs::create_directories(Folder, Error);
     if (Error)
-        Fail("Cannot create folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
+        Fail("cannot create folder \"%s\". %s", Utf8FromPath(Folder).c_str(),
              Error.message().c_str());
     SweepScratchFiles(Folder);
     return Folder;
@@ -314,8 +320,8 @@ void DumpChip(const TFlashRequest& Request, const TChipEvents& Events) {
                                 Format("Reading the chip of %s...", Machine.DisplayName), "");
     WriteFileAtomic(Out, Dump);
     Tell(Events.Done, "the dump \"" + Request.File + "\" was written");
-    Tell(Events.Say, Format("wrote %s: both reads agree (%zu bytes)",
-                            PrintableText(Request.File).c_str(), Dump.size()));
+    Tell(Events.Say, Format("wrote %s: both reads agree (%s bytes)",
+                            PrintableText(Request.File).c_str(), Grouped(Dump.size()).c_str()));
     try {
         TDumpReport Report = ExamineDump(Request.Machine, Dump, false, Request.File);
         if (Events.WordReport)
@@ -335,7 +341,7 @@ void DumpChip(const TFlashRequest& Request, const TChipEvents& Events) {
 // exactly the bytes checked, whatever becomes of the image file meanwhile.
 static void FillCopy(TScratchFile& Copy, const TBytes& Image, const char* Nothing) {
     if (int Error = Copy.Fill(Image); Error != 0)
-        Fail("Cannot create file \"%s\". %s%s", Utf8FromPath(Copy.Path()).c_str(),
+        Fail("cannot create file \"%s\". %s%s", Utf8FromPath(Copy.Path()).c_str(),
              SystemReason(Error).c_str(), Nothing);
 }
 

@@ -9,11 +9,11 @@
 namespace {
 
 [[noreturn]] void FailStart(const std::string& Program, const std::string& Reason) {
-    Fail("Cannot start the emulator \"%s\". %s", Program.c_str(), Reason.c_str());
+    Fail("cannot start the emulator \"%s\". %s", Program.c_str(), Reason.c_str());
 }
 
 [[noreturn]] void FailExit(const std::string& Program, const char* How, unsigned Code) {
-    Fail("The emulator \"%s\" %s %u right after it started", Program.c_str(), How, Code);
+    Fail("the emulator \"%s\" %s %u right after it started", Program.c_str(), How, Code);
 }
 
 } // namespace

@@ -135,7 +135,7 @@ public:
             if (Byte == 0)
                 Fail("the line holds a zero byte; a list file is text");
             if (FLine.size() == MaxListLine)
-                Fail(Format("the line is longer than %zu bytes", MaxListLine));
+                Fail(Format("the line is longer than %s bytes", Grouped(MaxListLine).c_str()));
             FLine += char(Byte);
             FOpen = true;
         }

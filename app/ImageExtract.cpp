@@ -223,7 +223,7 @@ ExtractGames(const TImageContents& Contents, std::span<const uint8_t> Image,
              const std::function<void(const std::vector<TExtractedGame>&)>& BeforeCommit) {
     std::error_code Error;
     if (std::filesystem::exists(Folder, Error) && !std::filesystem::is_directory(Folder, Error))
-        Fail("Cannot create folder \"%s\". It is a file", Quoted(Utf8FromPath(Folder)).c_str());
+        Fail("cannot create folder \"%s\". It is a file", Quoted(Utf8FromPath(Folder)).c_str());
     std::vector<TExtractedGame> Plan = PlanExtraction(Contents, Folder);
     std::vector<std::filesystem::path> Targets;
     for (const TExtractedGame& Entry : Plan)
@@ -231,17 +231,17 @@ ExtractGames(const TImageContents& Contents, std::span<const uint8_t> Image,
     Targets.push_back(std::filesystem::absolute(Folder) / ExtractListName);
     for (const auto& Target : Targets) {
         if (!InputFile.empty() && std::filesystem::equivalent(Target, InputFile, Error))
-            Fail("Cannot create file \"%s\". It is the image being read",
+            Fail("cannot create file \"%s\". It is the image being read",
                  Quoted(Utf8FromPath(Target)).c_str());
         if (!Replace && std::filesystem::exists(std::filesystem::symlink_status(Target, Error)))
-            Fail("Cannot create file \"%s\". A file of that name is there already; --force "
+            Fail("cannot create file \"%s\". A file of that name is there already; --force "
                  "replaces it",
                  Quoted(Utf8FromPath(Target)).c_str());
     }
     bool Created = !std::filesystem::exists(std::filesystem::symlink_status(Folder, Error));
     std::filesystem::create_directories(Folder, Error);
     if (Error)
-        Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
+        Fail("cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
              Error.message().c_str());
     try {
         WriteExtraction(Contents, Image, Plan, Targets.back(), BeforeCommit);

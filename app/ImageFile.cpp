@@ -30,6 +30,6 @@ TWrittenImage DescribeWritten(const std::string& Path, std::span<const uint8_t> 
 }
 
 std::string WrittenText(const TWrittenImage& Image) {
-    return "Wrote " + Image.Path + ": " + Grouped(Image.Size) + " bytes, CRC32 " +
+    return "wrote " + Image.Path + ": " + Grouped(Image.Size) + " bytes, CRC32 " +
            Format("%08X", Image.Crc32);
 }

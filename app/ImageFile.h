@@ -21,5 +21,5 @@ struct TWrittenImage {
 
 TWrittenImage DescribeWritten(const std::string& Path, std::span<const uint8_t> Image);
 
-// "Wrote PATH: 33,554,432 bytes, CRC32 0A1B2C3D"
+// "wrote PATH: 33,554,432 bytes, CRC32 0A1B2C3D"
 std::string WrittenText(const TWrittenImage& Image);

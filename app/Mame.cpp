@@ -33,7 +33,7 @@ struct TFileCloser {
 };
 
 [[noreturn]] void FailCreate(const std::filesystem::path& FileName, int Errno) {
-    Fail("Cannot create file \"%s\". %s", Utf8FromPath(FileName).c_str(),
+    Fail("cannot create file \"%s\". %s", Utf8FromPath(FileName).c_str(),
          SystemReason(Errno).c_str());
 }
 
@@ -140,7 +140,7 @@ void MarkAsOurs(const std::filesystem::path& Folder) {
     HANDLE File = CreateFileW(Marker.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (File == INVALID_HANDLE_VALUE)
-        Fail("Cannot create file \"%s\". %s", Utf8FromPath(Marker).c_str(),
+        Fail("cannot create file \"%s\". %s", Utf8FromPath(Marker).c_str(),
              SystemReason(EACCES).c_str());
     // Left open on purpose: the folder's lock until it is released.
     Hold(Folder, File);
@@ -171,7 +171,7 @@ std::filesystem::path CreateMameRomFolder(std::chrono::minutes StaleAfter) {
     std::error_code Error;
     std::filesystem::path Temp = std::filesystem::temp_directory_path(Error);
     if (Error)
-        Fail("Cannot create a temporary folder. %s", Error.message().c_str());
+        Fail("cannot create a temporary folder. %s", Error.message().c_str());
     RemoveStaleFolders(Temp, StaleAfter);
 #ifdef _WIN32
     static std::mt19937_64 Random{std::random_device{}()};
@@ -186,13 +186,13 @@ std::filesystem::path CreateMameRomFolder(std::chrono::minutes StaleAfter) {
         if (Error)
             break;
     }
-    Fail("Cannot create a temporary folder in \"%s\". %s", Utf8FromPath(Temp).c_str(),
+    Fail("cannot create a temporary folder in \"%s\". %s", Utf8FromPath(Temp).c_str(),
          Error ? Error.message().c_str() : "File exists");
 #else
     // mkdtemp makes the folder with a unique name, readable by its owner only.
     std::string Template = (Temp / (std::string(FolderPrefix) + "XXXXXX")).string();
     if (!::mkdtemp(Template.data()))
-        Fail("Cannot create a temporary folder in \"%s\". %s", Utf8FromPath(Temp).c_str(),
+        Fail("cannot create a temporary folder in \"%s\". %s", Utf8FromPath(Temp).c_str(),
              SystemReason(errno).c_str());
     MarkAsOurs(Template);
     return Template;
@@ -218,8 +218,8 @@ std::vector<std::string> WriteMameRomFolder(const std::filesystem::path& RomFold
     if (Error)
         FailCreate(Folder, Error.value());
     if (Image.size() > Driver.FileSize)
-        Fail("the image of %u bytes is larger than MAME's ROM file of %u bytes",
-             unsigned(Image.size()), Driver.FileSize);
+        Fail("the image of %s bytes is larger than MAME's ROM file of %s bytes",
+             Grouped(Image.size()).c_str(), Grouped(Driver.FileSize).c_str());
     WritePadded(Folder / PathFromUtf8(Driver.RomFile), Image, Driver.FileSize);
 
     std::vector<std::string> Warnings;
@@ -241,10 +241,10 @@ std::vector<std::string> WriteMameRomFolder(const std::filesystem::path& RomFold
         WritePadded(Target, {}, Extra.Size);
         std::filesystem::path Own =
             TChunkStore::UserFirmwareFolder() / Driver.Driver / PathFromUtf8(Extra.Name);
-        Warnings.push_back(Format("MAME's driver %s needs \"%s\" (%u bytes) from your own machine; "
+        Warnings.push_back(Format("MAME's driver %s needs \"%s\" (%s bytes) from your own machine; "
                                   "a zero-filled stand-in was written in its place (put your copy "
                                   "at %s to use it)",
-                                  Driver.Driver, Extra.Name, Extra.Size,
+                                  Driver.Driver, Extra.Name, Grouped(Extra.Size).c_str(),
                                   Utf8FromPath(Own.make_preferred()).c_str()));
     }
     return Warnings;

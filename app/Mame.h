@@ -34,7 +34,7 @@ void ReleaseMameRomFolder(const std::filesystem::path& RomFolder);
 // extra file. An extra file is copied from DRIVER/NAME in one of Store's
 // folders when one of the right size is there; otherwise a required one gets
 // a zero-filled stand-in and a warning saying so. Returns the warnings. Fails
-// with "Cannot create file "NAME". REASON".
+// with "cannot create file "NAME". REASON".
 std::vector<std::string> WriteMameRomFolder(const std::filesystem::path& RomFolder,
                                             const TMameDriver& Driver,
                                             std::span<const uint8_t> Image,

@@ -3,6 +3,7 @@
 
 #include "base/Pieces.h"
 
+#include <new>
 #include <utility>
 
 #include <gcrypt.h>
@@ -53,6 +54,27 @@ std::array<uint8_t, 32> Sha256(std::span<const uint8_t> Data) {
 
 std::string Sha256Hex(std::span<const uint8_t> Data) {
     return HexDigits(Sha256(Data));
+}
+
+TSha256::TSha256() {
+    InitGcrypt();
+    gcry_md_hd_t Handle = nullptr;
+    if (gcry_md_open(&Handle, GCRY_MD_SHA256, 0) != 0)
+        throw std::bad_alloc();
+    FHandle = Handle;
+}
+
+TSha256::~TSha256() {
+    gcry_md_close(static_cast<gcry_md_hd_t>(FHandle));
+}
+
+void TSha256::Add(std::span<const uint8_t> Data) {
+    gcry_md_write(static_cast<gcry_md_hd_t>(FHandle), Data.data(), Data.size());
+}
+
+std::string TSha256::Hex() {
+    const unsigned char* Digest = gcry_md_read(static_cast<gcry_md_hd_t>(FHandle), GCRY_MD_SHA256);
+    return HexDigits(std::span<const uint8_t>(Digest, 32));
 }
 
 std::string Sha1Hex(std::span<const uint8_t> Data) {

@@ -14,8 +14,13 @@ enum class TRemedy {
     SameHalf,
     RemoveGame,
     RenameGame,
-    LookInSubfolders, // a folder without games of its own may have them in its subfolders
-    ImportAgain,      // the machine's imported firmware set is incomplete: a new import mends it
+    LookInSubfolders,   // a folder without games of its own may have them in its subfolders
+    ImportAgain,        // the machine's imported firmware set is incomplete: a new import mends it
+    NameTheChip,        // flashrom cannot tell the chip apart: the user names the one printed on it
+    CheckChipName,      // flashrom read another size than the machine's: the chip name or wiring
+    FlashWithoutHeader, // the image to flash carries the 16-byte header of a test image
+    ForceFlash,         // the image's firmware fails the machine's checks; forcing writes it anyway
+    ParallelFlash,      // a parallel chip: a parallel programmer reads it, then import and make
 };
 
 // The one failure type of Romloom: what() says what happened. A failure caused

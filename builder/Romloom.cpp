@@ -96,7 +96,8 @@ void TRomloom::Make(std::vector<uint8_t>& Stream, bool NesHeader) {
         FInput.Machine.Profile(*this);
         WriteMenuTitle();
         if (FStream.size() != uint64_t{FHeaderSize} + FInput.Machine.RomSize)
-            Fail("the image of %s came out %zu bytes long", FInput.Machine.DisplayName, FStream.size());
+            Fail("the image of %s came out %s bytes long", FInput.Machine.DisplayName,
+                 Grouped(FStream.size()).c_str());
         ComputeSpaceUsed();
     } catch (...) {
         std::vector<uint8_t>().swap(FStream);

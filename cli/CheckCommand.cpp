@@ -94,7 +94,7 @@ void PrintText(const std::vector<TBuildGame>& Games, const TCheckResult& Result)
              Grouped(Result.NameRoom).c_str());
     PrintOut("ROM space:  %.2f%% used\n", Result.RomSpaceUsed);
     PrintOut("%s\n",
-             Result.BuildWouldSucceed() ? "The build would succeed." : "The build would fail.");
+             Result.BuildWouldSucceed() ? "the build would succeed" : "the build would fail");
 }
 
 // Prints every problem of the request's games and the gauges; returns false

@@ -15,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -22,6 +23,20 @@
 #include <string>
 
 namespace {
+
+// The parser's message in our style: it starts lower-case, after the
+// "--option: " it may begin with ("Value 5 not in range" becomes "value 5 ...").
+std::string ParserMessage(std::string Message) {
+    size_t Start = 0;
+    if (Message.starts_with("-"))
+        if (size_t Colon = Message.find(": ");
+            Colon != std::string::npos && Message.find(' ') == Colon + 1)
+            Start = Colon + 2;
+    if (Start + 1 < Message.size() && std::isupper(static_cast<unsigned char>(Message[Start])) &&
+        std::islower(static_cast<unsigned char>(Message[Start + 1])))
+        Message[Start] = char(std::tolower(static_cast<unsigned char>(Message[Start])));
+    return Message;
+}
 
 // Parses the arguments; the exit code of a usage error, help or --version,
 // or nothing when a command is to run.
@@ -44,7 +59,7 @@ std::optional<int> Parse(CLI::App& App, int argc, char** argv) {
         std::string Hint;
         if (dynamic_cast<const CLI::ExtrasError*>(&Error))
             Hint = NearestOptionHint(App, argc, argv);
-        ReportFailure("romloom-cli: ", Error.what() + Hint);
+        ReportFailure("romloom-cli: ", ParserMessage(Error.what()) + Hint);
         return ExitUsage;
     }
     return std::nullopt;

@@ -47,8 +47,7 @@ void PrintText(const TDumpReport& Report, const std::string& Source) {
     for (const std::string& Note : Report.Notes)
         PrintOut("  note: %s\n", PrintableText(Note).c_str());
     if (Report.OpenMenu) {
-        PrintOut("%c%s.\n", std::toupper(static_cast<unsigned char>(OpenMenuDumpText[0])),
-                 OpenMenuDumpText + 1);
+        PrintOut("%s\n", OpenMenuDumpText);
         return;
     }
     size_t Failed = 0;
@@ -58,11 +57,11 @@ void PrintText(const TDumpReport& Report, const std::string& Source) {
         Failed += !Check.Passed;
     }
     if (!Failed) {
-        PrintOut("Every check passed: this is firmware of %s.\n", Name);
+        PrintOut("every check passed: this is firmware of %s\n", Name);
         return;
     }
-    PrintOut("%zu of %zu checks failed: this is not firmware of %s.\n", Failed,
-             Report.Checks.size(), Name);
+    PrintOut("%zu of %zu checks failed: this is not firmware of %s\n", Failed, Report.Checks.size(),
+             Name);
     for (const std::string& Finding : Report.Findings)
         PrintOut("  %s\n", PrintableText(Finding).c_str());
 }
@@ -100,13 +99,14 @@ bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
 struct TCheckedDump {
     std::vector<uint8_t> Flash;     // trimmed and swapped as asked
     std::vector<std::string> Notes; // what was done to the dump, what it is known as
+    std::string Sha256;             // of Flash, worked out while the dump was read
 };
 
 // Reads and checks the dump for firmware import. A dump that fails is
 // refused with the failed checks named, unless Force: then it is a warning.
 TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool Force,
                                 bool ByteSwap) {
-    TDumpReport Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
+    TDumpReport Report = ExamineDump(Machine, ReadDump(Machine, PathFromUtf8(Dump)), ByteSwap, Dump);
     WordDumpReport(Report, ByteSwap);
     const char* Name = FindMachine(Machine)->DisplayName;
     if (!Report.Passed()) {
@@ -116,7 +116,7 @@ TCheckedDump CheckDumpForImport(uint32_t Machine, const std::string& Dump, bool 
         WarnLater(Format("imported the dump \"%s\" although it is not firmware of %s (--force): %s",
                          Dump.c_str(), Name, FailureText(Report).c_str()));
     }
-    return {std::move(Report.Flash), std::move(Report.Notes)};
+    return {std::move(Report.Flash), std::move(Report.Notes), std::move(Report.FlashSha256)};
 }
 
 // Imports the checked flash of a dump named Dump into Folder.
@@ -167,6 +167,7 @@ void RunFirmwareImport(const TImportRequest& Request) {
     // The report is printed before the chunks are put in place: one that
     // cannot be written leaves the firmware folder as it was.
     TImportOptions Options;
+    Options.FlashSha256 = Checked.Sha256;
     Options.BeforeCommit = [&](const TFirmwareImport& Import) {
         PrintImport(Machine, Folder, Checked, Import);
         if (!FlushStdout()) {

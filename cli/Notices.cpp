@@ -36,6 +36,17 @@ std::string FailureText(const TRomloomError& Error) {
         return Error.what() + ImportAgainText(Error.MissingFirmwareOf());
     case TRemedy::LookInSubfolders:
         return std::string(Error.what()) + " (--recursive looks into its subfolders)";
+    case TRemedy::NameTheChip:
+        return std::string(Error.what()) + "; add --chip NAME with the one printed on the chip";
+    case TRemedy::CheckChipName:
+        return std::string(Error.what()) +
+               "; check --chip and the programmer's wiring, and read again";
+    case TRemedy::FlashWithoutHeader:
+        return std::string(Error.what()) + ": flash the image that make writes without --header";
+    case TRemedy::ForceFlash:
+        return std::string(Error.what()) + " (--force writes it all the same)";
+    case TRemedy::ParallelFlash:
+        return std::string(Error.what()) + ", then use \"firmware import\" and \"make\" as usual";
     default:
         return Error.what();
     }

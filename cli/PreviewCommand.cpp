@@ -54,7 +54,7 @@ void RunPreview(TBuildRequest& Request, const TPreviewOptions& Options) {
     PrintNotices(Result.Build.Notices, Input.Build.Games, Request.Machine);
     for (const std::string& Warning : Result.Warnings)
         PrintWarning(Warning);
-    std::printf("Wrote %s: the menu, page %u of %u, %u x %u pixels\n",
+    std::printf("wrote %s: the menu, page %u of %u, %u x %u pixels\n",
                 PrintableText(Request.Output).c_str(), Options.Page, Result.Pages,
                 PreviewWidth * Options.Scale, PreviewHeight * Options.Scale);
     if (Result.StockMenu)

@@ -104,7 +104,7 @@ void RunTestImage(TBuildRequest& Request) {
     if (!Request.Emulator.empty())
         StartEmulator(Request.Emulator, {TestFile});
     else if (!Request.Json)
-        PrintOut("No emulator was started (give one with --emulator PROGRAM); the test image "
+        PrintOut("no emulator was started (give one with --emulator PROGRAM); the test image "
                  "is %s\n",
                  PrintableText(TestFile).c_str());
     if (Request.Json)

@@ -9,11 +9,13 @@
 #include "machines/FlashChips.h"
 #include "machines/OpenMenu.h"
 #include "machines/StockDumps.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -58,30 +60,35 @@ TByteCounts CountBytes(std::span<const uint8_t> Data) {
     return Tables[0];
 }
 
+double EntropyOf(const TByteCounts& Counts, uint64_t Total) {
+    double Bits = 0;
+    for (uint64_t Count : Counts)
+        if (Count) {
+            double p = double(Count) / double(Total);
+            Bits -= p * std::log2(p);
+        }
+    return Bits;
+}
+
 double Entropy(std::span<const uint8_t> Data) {
     // A whole dump is counted in a few pieces side by side.
     TByteCounts Counts{};
     for (const TByteCounts& Part : InPieces(Data, CountBytes))
         for (size_t Byte = 0; Byte < 256; ++Byte)
             Counts[Byte] += Part[Byte];
-    double Bits = 0;
-    for (uint64_t Count : Counts)
-        if (Count) {
-            double p = double(Count) / double(Data.size());
-            Bits -= p * std::log2(p);
-        }
-    return Bits;
+    return EntropyOf(Counts, Data.size());
 }
 
 // The SHA-1 of Dump where a stock dump MAME lists has its length and CRC-32,
 // else empty: a dump of another length or CRC-32 is none of them, and its
 // digest need not be worked out.
-std::string StockDumpDigest(std::span<const uint8_t> Dump) {
+std::string StockDumpDigest(std::span<const uint8_t> Dump,
+                            std::optional<uint32_t> KnownCrc = std::nullopt) {
     std::span<const TStockDump> Known = StockDumps();
     auto OfSize = [&](const TStockDump& Stock) { return Stock.Size == Dump.size(); };
     if (std::none_of(Known.begin(), Known.end(), OfSize))
         return {};
-    uint32_t Crc = Crc32(Dump);
+    uint32_t Crc = KnownCrc ? *KnownCrc : Crc32(Dump);
     if (std::none_of(Known.begin(), Known.end(),
                      [&](const TStockDump& Stock) { return OfSize(Stock) && Stock.Crc32 == Crc; }))
         return {};
@@ -102,16 +109,17 @@ std::string LooksLike(const TMachineInfo& Machine, std::span<const uint8_t> Flas
 
 // Blank and random dumps fail whatever their bytes happen to hold where the
 // profile writes; the finding says what they are.
-TFirmwareCheck CheckContent(TDumpReport& Report) {
+TFirmwareCheck CheckContent(TDumpReport& Report, const TByteCounts* Counts) {
     std::span<const uint8_t> Flash = Report.Flash;
     TFirmwareCheck Check{"dump content", false, {}};
+    auto BitsPerByte = [&] { return Counts ? EntropyOf(*Counts, Flash.size()) : Entropy(Flash); };
     if (AllBytesAre(Flash, Flash[0])) {
         Check.Detail = Format("every byte is 0x%02X", Flash[0]);
         Report.Findings.push_back(
             Format("every byte of the dump is 0x%02X: the chip was not read (check the clip and "
                    "the programmer's wiring) or it is empty",
                    Flash[0]));
-    } else if (double Bits = Entropy(Flash); Bits > RandomEntropy) {
+    } else if (double Bits = BitsPerByte(); Bits > RandomEntropy) {
         Check.Detail = Format("random data, %.4f bits per byte", Bits);
         Report.Findings.push_back("the dump looks like random data, not firmware: the chip was "
                                   "not read properly (check the clip and the programmer's wiring)");
@@ -189,38 +197,52 @@ std::string FailureText(const TDumpReport& Report) {
     return Text;
 }
 
-TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSwap,
-                        const std::string& DumpName) {
+namespace {
+
+// ExamineDump, from the sums reading worked out where Sums is given.
+TDumpReport Examine(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSwap,
+                    const std::string& DumpName, const TDumpSums* Sums) {
     const TMachineInfo& Info = RequireMachine(Machine);
     TDumpReport Report;
     Report.Machine = Machine;
-    std::vector<std::string> Digests = {StockDumpDigest(Dump)};
+    auto Known = [&](uint32_t TDumpSums::*Crc) {
+        return Sums ? std::optional<uint32_t>(Sums->*Crc) : std::nullopt;
+    };
+    std::vector<std::string> Digests = {StockDumpDigest(Dump, Known(&TDumpSums::Crc32))};
     if (Dump.size() != Info.RomSize) {
         const TFlashChip* Chip = FindFlashChip(Machine);
         bool Double = Dump.size() == 2 * uint64_t{Info.RomSize};
         auto Half = Dump.begin() + std::min<size_t>(Info.RomSize, Dump.size());
         uint8_t Last = Dump.empty() ? 0 : Dump.back();
-        if (Double && std::equal(Dump.begin(), Half, Half, Dump.end()))
-            Report.Notes.push_back(Format("the dump is %zu bytes, twice the size of the flash, and "
+        auto HalvesEqual = [&] {
+            return Sums ? Sums->RestRepeatsFlash : std::equal(Dump.begin(), Half, Half, Dump.end());
+        };
+        auto RestBlank = [&] {
+            return Sums ? Sums->RestByte == Last : AllBytesAre(std::span(Half, Dump.end()), Last);
+        };
+        if (Double && HalvesEqual())
+            Report.Notes.push_back(Format("the dump is %s bytes, twice the size of the flash, and "
                                           "its halves are equal: the first half is used",
-                                          Dump.size()));
-        else if (Double && (Last == 0xFF || Last == 0x00) &&
-                 AllBytesAre(std::span(Half, Dump.end()), Last))
+                                          Grouped(Dump.size()).c_str()));
+        else if (Double && (Last == 0xFF || Last == 0x00) && RestBlank())
             Report.Notes.push_back(
-                Format("the dump is %zu bytes, twice the size of the flash, and "
+                Format("the dump is %s bytes, twice the size of the flash, and "
                        "its second half is blank (0x%02X): the first half is used",
-                       Dump.size(), Last));
+                       Grouped(Dump.size()).c_str(), Last));
         else if (Chip && Chip->Size > Info.RomSize && Chip->Size == Dump.size())
-            Report.Notes.push_back(Format("the dump is the whole %zu-byte chip, of which the "
-                                          "machine uses the first %u bytes",
-                                          Dump.size(), Info.RomSize));
+            Report.Notes.push_back(Format("the dump is the whole %s-byte chip, of which the "
+                                          "machine uses the first %s bytes",
+                                          Grouped(Dump.size()).c_str(),
+                                          Grouped(Info.RomSize).c_str()));
         else if (Double)
-            Fail("the dump \"%s\" is %zu bytes long, twice the %u bytes the flash of %s holds, "
+            Fail("the dump \"%s\" is %s bytes long, twice the %s bytes the flash of %s holds, "
                  "and its second half is neither blank nor equal to the first",
-                 DumpName.c_str(), Dump.size(), Info.RomSize, Info.DisplayName);
+                 DumpName.c_str(), Grouped(Dump.size()).c_str(), Grouped(Info.RomSize).c_str(),
+                 Info.DisplayName);
         else
-            Fail("the dump \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
-                 DumpName.c_str(), Dump.size(), Info.DisplayName, Info.RomSize);
+            Fail("the dump \"%s\" is %s bytes long, but the flash of %s holds %s bytes",
+                 DumpName.c_str(), Grouped(Dump.size()).c_str(), Info.DisplayName,
+                 Grouped(Info.RomSize).c_str());
         Dump.resize(Info.RomSize);
     }
     if (ByteSwap) {
@@ -228,10 +250,15 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
         Report.Notes.push_back(ByteSwapNote);
     }
     if (!Report.Notes.empty())
-        Digests.push_back(StockDumpDigest(Dump));
+        Digests.push_back(StockDumpDigest(
+            Dump, ByteSwap ? std::nullopt : Known(&TDumpSums::FlashCrc32)));
     Report.Flash = std::move(Dump);
+    if (Sums && !ByteSwap)
+        Report.FlashSha256 = Sums->FlashSha256;
     Report.Checks = CheckFirmware(Machine, Report.Flash);
-    Report.Checks.insert(Report.Checks.begin(), CheckContent(Report));
+    // Swapping the bytes of each word leaves how often each value occurs.
+    Report.Checks.insert(Report.Checks.begin(),
+                         CheckContent(Report, Sums ? &Sums->FlashCounts : nullptr));
     // The dump as given, and as used when that differs.
     for (const std::string& Digest : Digests)
         if (auto Known = KnownDumpCheck(Machine, Digest)) {
@@ -246,6 +273,65 @@ TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSw
         AddFindings(Report, Info, ByteSwap);
     }
     return Report;
+}
+
+} // namespace
+
+TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSwap,
+                        const std::string& DumpName) {
+    return Examine(Machine, std::move(Dump), ByteSwap, DumpName, nullptr);
+}
+
+TDumpReport ExamineDump(uint32_t Machine, TReadDump Dump, bool ByteSwap,
+                        const std::string& DumpName) {
+    return Examine(Machine, std::move(Dump.Bytes), ByteSwap, DumpName, &Dump.Sums);
+}
+
+TReadDump ReadDump(uint32_t Machine, const std::filesystem::path& File) {
+    const uint64_t FlashSize = RequireMachine(Machine).RomSize;
+    TReadDump Dump;
+    TDumpSums& Sums = Dump.Sums;
+    // Each follower keeps to the flash's bytes where only those count.
+    auto InFlash = [FlashSize](uint64_t& Seen, std::span<const uint8_t> Piece) {
+        std::span<const uint8_t> Part = Piece.first(size_t(std::min<uint64_t>(
+            Piece.size(), FlashSize > Seen ? FlashSize - Seen : 0)));
+        Seen += Piece.size();
+        return Part;
+    };
+    uint64_t CrcSeen = 0, CountSeen = 0, ShaSeen = 0, RestSeen = 0;
+    TSha256 Sha;
+    const TReadFollower Followers[] = {
+        [&](std::span<const uint8_t> Piece) {
+            bool Flash = CrcSeen < FlashSize;
+            std::span<const uint8_t> Part = InFlash(CrcSeen, Piece);
+            Sums.Crc32 = Crc32(Part, Sums.Crc32);
+            if (Flash)
+                Sums.FlashCrc32 = Sums.Crc32;
+            Sums.Crc32 = Crc32(Piece.subspan(Part.size()), Sums.Crc32);
+        },
+        [&](std::span<const uint8_t> Piece) {
+            TByteCounts Counts = CountBytes(InFlash(CountSeen, Piece));
+            for (size_t Byte = 0; Byte < 256; ++Byte)
+                Sums.FlashCounts[Byte] += Counts[Byte];
+        },
+        [&](std::span<const uint8_t> Piece) { Sha.Add(InFlash(ShaSeen, Piece)); },
+        [&](std::span<const uint8_t> Piece) {
+            // The pieces lie in one buffer, the flash's bytes before them.
+            std::span<const uint8_t> Rest = Piece.subspan(InFlash(RestSeen, Piece).size());
+            if (Rest.empty())
+                return;
+            uint64_t At = RestSeen - Rest.size();
+            if (!Sums.RestByte && At == FlashSize)
+                Sums.RestByte = Rest[0];
+            if (Sums.RestByte && !AllBytesAre(Rest, *Sums.RestByte))
+                Sums.RestByte.reset();
+            Sums.RestRepeatsFlash = Sums.RestRepeatsFlash && At + Rest.size() <= 2 * FlashSize &&
+                                    std::memcmp(Rest.data(), Rest.data() - FlashSize, Rest.size()) == 0;
+        },
+    };
+    Dump.Bytes = ReadWholeFile(File, Followers);
+    Sums.FlashSha256 = Sha.Hex();
+    return Dump;
 }
 
 TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
@@ -265,8 +351,8 @@ TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
         else if (Location->IsBuiltIn())
             Check.Detail = "not found; a build uses the one built into Romloom";
         else if (Location->Size != Chunk.Length)
-            Check.Detail = Format("%s is %llu bytes, not %u", Location->Origin().c_str(),
-                                  static_cast<unsigned long long>(Location->Size), Chunk.Length);
+            Check.Detail = Format("%s is %s bytes, not %s", Location->Origin().c_str(),
+                                  Grouped(Location->Size).c_str(), Grouped(Chunk.Length).c_str());
         else {
             Bytes[i] = TChunkStore::Read(*Location);
             Check.Passed = true;

@@ -62,7 +62,7 @@ public:
         // ends, and no lock file is left in the folder.
         FHandle = CreateMutexW(nullptr, FALSE, ImportLockName(Folder).c_str());
         if (!FHandle)
-            Fail("Cannot lock folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
+            Fail("cannot lock folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
                  SystemReason(EACCES).c_str());
         DWORD Waited = WaitForSingleObject(FHandle, DWORD(Wait.count()));
         if (Waited == WAIT_OBJECT_0 || Waited == WAIT_ABANDONED)
@@ -73,7 +73,7 @@ public:
         auto Deadline = std::chrono::steady_clock::now() + Wait;
         FFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (FFd < 0)
-            Fail("Cannot lock folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
+            Fail("cannot lock folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
                  SystemReason(errno).c_str());
         for (;;) {
             if (::flock(FFd, LOCK_EX | LOCK_NB) == 0)
@@ -81,7 +81,7 @@ public:
             if (errno != EWOULDBLOCK && errno != EINTR) {
                 int Error = errno;
                 ::close(FFd);
-                Fail("Cannot lock folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
+                Fail("cannot lock folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
                      SystemReason(Error).c_str());
             }
             if (std::chrono::steady_clock::now() >= Deadline)
@@ -135,10 +135,10 @@ fs::path CreateBackupFolder(const fs::path& Folder, const std::string& Prefix,
         if (fs::create_directory(Backup, Error))
             return Backup;
         if (Error)
-            Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Backup)).c_str(),
+            Fail("cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Backup)).c_str(),
                  Error.message().c_str());
     }
-    Fail("Cannot create folder \"%s\". Every name of the form %s-N is taken",
+    Fail("cannot create folder \"%s\". Every name of the form %s-N is taken",
          Quoted(Utf8FromPath(Folder / PathFromUtf8(Base))).c_str(), Base.c_str());
 }
 
@@ -161,7 +161,7 @@ fs::path KeepEarlierSet(const fs::path& Folder, const std::string& Prefix,
             // The folder is this run's own: it goes with what was put in it.
             std::error_code Ignored;
             fs::remove_all(Backup, Ignored);
-            Fail("Cannot keep the earlier firmware in \"%s\". %s",
+            Fail("cannot keep the earlier firmware in \"%s\". %s",
                  Quoted(Utf8FromPath(Backup)).c_str(), Error.message().c_str());
         }
     }
@@ -179,7 +179,9 @@ TFirmwareImport PutImportInPlace(const TMachineInfo& Info, std::span<const uint8
     Manifest.Machine = Machine;
     // The dump's digest is worked out while the chunks go to disk.
     std::future<std::string> DumpDigest =
-        std::async(std::launch::async, [Flash] { return Sha256Hex(Flash); });
+        Options.FlashSha256.empty()
+            ? std::async(std::launch::async, [Flash] { return Sha256Hex(Flash); })
+            : std::async(std::launch::deferred, [&Options] { return Options.FlashSha256; });
     Manifest.Time = TimeText("%Y-%m-%dT%H:%M:%SZ", std::time(nullptr), true);
     for (const TChunkSpec& Chunk : Info.Firmware) {
         std::string File = std::string(Chunk.Name) + ".bin";
@@ -251,8 +253,9 @@ TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Fl
                                    const TImportOptions& Options) {
     const TMachineInfo& Info = CatalogMachine(Machine);
     if (Flash.size() != Info.RomSize)
-        Fail("the dump \"%s\" is %zu bytes long, but the flash of %s holds %u bytes",
-             Quoted(Utf8FromPath(Dump)).c_str(), Flash.size(), Info.DisplayName, Info.RomSize);
+        Fail("the dump \"%s\" is %s bytes long, but the flash of %s holds %s bytes",
+             Quoted(Utf8FromPath(Dump)).c_str(), Grouped(Flash.size()).c_str(), Info.DisplayName,
+             Grouped(Info.RomSize).c_str());
     if (std::all_of(Flash.begin(), Flash.end(), [&](uint8_t Byte) { return Byte == Flash[0]; }))
         Fail("the dump \"%s\" holds the byte 0x%02X and nothing else: that is a failed read, not "
              "firmware; read the flash chip again",
@@ -261,7 +264,7 @@ TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Fl
     bool Created = !fs::exists(fs::symlink_status(Folder, Error));
     fs::create_directories(Folder, Error);
     if (Error)
-        Fail("Cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
+        Fail("cannot create folder \"%s\". %s", Quoted(Utf8FromPath(Folder)).c_str(),
              Error.message().c_str());
     try {
         return PutImportInPlace(Info, Flash, Dump, Folder, Options);
@@ -311,7 +314,7 @@ fs::path ForgetFirmware(uint32_t Machine, const fs::path& Folder, const TImportO
         for (size_t j = 0; j < i; ++j)
             fs::rename(Backup / Files[j].filename(), Files[j], Ignored);
         fs::remove(Backup, Ignored);
-        Fail("Cannot move \"%s\" into \"%s\". %s", Quoted(Utf8FromPath(Files[i])).c_str(),
+        Fail("cannot move \"%s\" into \"%s\". %s", Quoted(Utf8FromPath(Files[i])).c_str(),
              Quoted(Utf8FromPath(Backup)).c_str(), Error.message().c_str());
     }
     return Backup;

@@ -19,6 +19,9 @@ struct TImportOptions {
     // and before the first is put in place (a front end prints its report
     // there); when it throws, the import ends with the folder as it was.
     std::function<void(const TFirmwareImport&)> BeforeCommit = nullptr;
+    // The SHA-256 of the flash imported when reading it worked it out
+    // (TDumpReport::FlashSha256); else the import works it out.
+    std::string FlashSha256 = {};
 };
 
 struct TFirmwareImport {

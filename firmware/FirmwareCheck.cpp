@@ -160,8 +160,8 @@ TFirmwareCheck CheckRunLength(const TFirmwareView& View, const TRunLengthSite& S
             return Check;
         }
         if (q - Site.Offset >= MaxRunLengthData) {
-            Check.Detail =
-                Format("the run-length data does not end within %u bytes", MaxRunLengthData);
+            Check.Detail = Format("the run-length data does not end within %s bytes",
+                                  Grouped(MaxRunLengthData).c_str());
             return Check;
         }
         uint8_t Control = View[q++];
@@ -171,7 +171,8 @@ TFirmwareCheck CheckRunLength(const TFirmwareView& View, const TRunLengthSite& S
         q += Control & 0x80 ? Control & 0x7F : 1;
     }
     Check.Passed = true;
-    Check.Detail = Format("%u bytes of run-length data in %u runs", q - Site.Offset, Runs);
+    Check.Detail =
+        Format("%s bytes of run-length data in %u runs", Grouped(q - Site.Offset).c_str(), Runs);
     return Check;
 }
 

@@ -8,7 +8,9 @@
 
 #include "firmware/ChunkStore.h"
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,8 +55,32 @@ struct TDumpReport {
     std::vector<std::string> Findings; // when a check fails: what the dump looks like instead
     bool ByteSwapped = false;          // it fails, but passes with its bytes swapped
     bool OpenMenu = false;             // it holds Romloom's own open menu, not firmware
+    std::string FlashSha256;           // of Flash, where reading the dump worked it out
     bool Passed() const { return !OpenMenu && AllPassed(Checks); }
 };
+
+// What reading a dump works out on the way, so that examining and importing
+// it need not go through its bytes again: of the whole dump, and of its
+// first bytes up to the machine's ROM size (the flash that is imported).
+struct TDumpSums {
+    uint32_t Crc32 = 0;
+    uint32_t FlashCrc32 = 0;
+    std::array<uint64_t, 256> FlashCounts{}; // how often each byte value occurs
+    std::string FlashSha256;
+    // Past the flash: the one value every byte there holds, if so; and
+    // whether those bytes repeat the flash's from its start.
+    std::optional<uint8_t> RestByte;
+    bool RestRepeatsFlash = true;
+};
+
+struct TReadDump {
+    std::vector<uint8_t> Bytes;
+    TDumpSums Sums;
+};
+
+// Reads a dump of Machine's flash chip, working out its sums on other threads
+// while it is read. Fails as ReadWholeFile.
+TReadDump ReadDump(uint32_t Machine, const std::filesystem::path& File);
 
 // The note of a dump whose 16-bit words were swapped as asked, and the
 // finding of one that passes only with them swapped (ByteSwapped); each front
@@ -72,6 +98,10 @@ std::string FailureText(const TDumpReport& Report);
 // ByteSwap swaps the two bytes of every 16-bit word first. Fails with a
 // message for a dump of any other size.
 TDumpReport ExamineDump(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSwap,
+                        const std::string& DumpName);
+// The same on a dump ReadDump read, from its sums; the report's FlashSha256
+// is set unless ByteSwap.
+TDumpReport ExamineDump(uint32_t Machine, TReadDump Dump, bool ByteSwap,
                         const std::string& DumpName);
 
 // The same checks on the firmware chunks Store finds for Machine, each read

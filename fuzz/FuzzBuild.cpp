@@ -209,7 +209,7 @@ void WriteImage(TFuzzInput& In, const fs::path& Folder, const std::vector<uint8_
         WriteFileAtomic(Target, Image);
     } catch (const TRomloomError& Failure) {
         Written = false;
-        Require(std::string(Failure.what()).starts_with("Cannot create file"),
+        Require(std::string(Failure.what()).starts_with("cannot create file"),
                 "a write failure says so");
     }
     SetFaultHook(nullptr);

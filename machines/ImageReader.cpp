@@ -25,9 +25,9 @@ TImageContents ReadAs(uint32_t Machine, std::span<const uint8_t> Image) {
     if (Image.size() == uint64_t{Info->RomSize} + HeaderLength && HasHeader(Image))
         Contents.Header = true;
     else if (Image.size() != Info->RomSize)
-        Fail("the image is %llu bytes long; images of %s are %u bytes (%u with header)",
-             static_cast<unsigned long long>(Image.size()), Info->DisplayName, Info->RomSize,
-             Info->RomSize + HeaderLength);
+        Fail("the image is %s bytes long; images of %s are %s bytes (%s with header)",
+             Grouped(Image.size()).c_str(), Info->DisplayName, Grouped(Info->RomSize).c_str(),
+             Grouped(Info->RomSize + HeaderLength).c_str());
     TImageView View(RomBytes(Contents, Image));
     Info->Read(View, Contents);
     if (Info->OptionSites)

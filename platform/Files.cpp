@@ -19,12 +19,12 @@ TWriteProbe GWriteProbe = nullptr;
 TFaultHook GFaultHook;
 
 [[noreturn]] void FailCreate(const fs::path& FileName, int Errno) {
-    Fail("Cannot create file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(),
+    Fail("cannot create file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(),
          SystemReason(Errno).c_str());
 }
 
 [[noreturn]] void FailCreate(const fs::path& FileName, const char* Reason) {
-    Fail("Cannot create file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(), Reason);
+    Fail("cannot create file \"%s\". %s", Quoted(Utf8FromPath(FileName)).c_str(), Reason);
 }
 
 // Asks the test seam about one system call: 0 to run it, else the errno value
@@ -464,7 +464,7 @@ void RefuseWritingOverInputs(const fs::path& Output, const std::vector<fs::path>
         return;
     for (const fs::path& Input : Inputs)
         if (FileIdentity(Input) == Written)
-            Fail("Cannot create file \"%s\". It is the same file as the input \"%s\"",
+            Fail("cannot create file \"%s\". It is the same file as the input \"%s\"",
                  Quoted(Utf8FromPath(Output)).c_str(), Quoted(Utf8FromPath(Input)).c_str());
 }
 

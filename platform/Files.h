@@ -15,9 +15,18 @@
 #include <string>
 #include <vector>
 
-// Reads a whole file. Fails with "Cannot open file "NAME". REASON" when the
+// Reads a whole file. Fails with "cannot open file "NAME". REASON" when the
 // file cannot be opened or read.
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName);
+
+// Reads a whole file as ReadWholeFile does, while each of Followers goes
+// through its bytes on a thread of its own, piece by piece, in order, as they
+// arrive: work on the bytes (a dump's checksums) is done while the rest is
+// read. Returns once every follower has had every byte; what one throws is
+// thrown here.
+using TReadFollower = std::function<void(std::span<const uint8_t> Piece)>;
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& FileName,
+                                   std::span<const TReadFollower> Followers);
 
 // Hands a file to Block piece by piece, as it is read; same failures, and the
 // same limit of 256 MiB in all.
@@ -50,7 +59,7 @@ private:
 
 // Writes Data to a temporary file beside Target and renames it over Target
 // only when every byte is on disk. On failure Target is left as it was, the
-// temporary file is removed and "Cannot create file "NAME". REASON" is thrown.
+// temporary file is removed and "cannot create file "NAME". REASON" is thrown.
 //
 // A Target that is a symbolic link is written through: its final target is
 // replaced and the link stays. A Target naming a folder, a named pipe, a
@@ -141,14 +150,14 @@ std::optional<TFileIdentity> FileIdentity(const std::filesystem::path& File);
 
 // The file a write to Path replaces: Path with its symbolic links followed,
 // a link to a missing file leading to the file it would create. Fails with
-// "Cannot create file "PATH". REASON" on a loop of links.
+// "cannot create file "PATH". REASON" on a loop of links.
 std::filesystem::path FinalTarget(const std::filesystem::path& Path);
 
 // True when writes to A and B would replace one file (links followed,
 // missing targets included).
 bool SameFinalTarget(const std::filesystem::path& A, const std::filesystem::path& B);
 
-// Fails with "Cannot create file "OUTPUT". It is the same file as the input
+// Fails with "cannot create file "OUTPUT". It is the same file as the input
 // "INPUT"" when Output is (through any link) one of Inputs.
 void RefuseWritingOverInputs(const std::filesystem::path& Output,
                              const std::vector<std::filesystem::path>& Inputs);

@@ -28,7 +28,7 @@ namespace {
 constexpr const char* ScratchPrefix = ".romloom-";
 
 [[noreturn]] void FailCreate(const fs::path& File, int Errno) {
-    Fail("Cannot create file \"%s\". %s", Utf8FromPath(File).c_str(), SystemReason(Errno).c_str());
+    Fail("cannot create file \"%s\". %s", Utf8FromPath(File).c_str(), SystemReason(Errno).c_str());
 }
 
 // A scratch name: ".romloom-WORD-XXXXXXXX.bin" with WORD of letters.

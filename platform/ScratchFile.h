@@ -14,7 +14,7 @@
 class TScratchFile {
 public:
     // Creates the empty file ".romloom-PURPOSE-XXXXXXXX.bin" in Folder, under
-    // a name nobody holds; fails with "Cannot create file "NAME". REASON".
+    // a name nobody holds; fails with "cannot create file "NAME". REASON".
     // While it lives the file is locked, so a sweep leaves it alone.
     TScratchFile(const std::filesystem::path& Folder, const std::string& Purpose);
     ~TScratchFile();

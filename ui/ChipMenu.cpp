@@ -4,6 +4,7 @@
 #include "machines/Catalog.h"
 #include "ui/Desktop.h"
 #include "ui/FormChip.h"
+#include "ui/Notices.h"
 #include "ui/SettingsPlace.h"
 #include "ui/Window.h"
 
@@ -58,8 +59,7 @@ void TChipMenu::Start(TCommand Command) {
     try {
         RequireSpiChip(Request.Machine);
     } catch (const std::exception& Error) {
-        FDesktop.ShowError(&FWindow, AppTitle,
-                           ErrorBoxText(QString::fromUtf8(Error.what())));
+        FDesktop.ShowError(&FWindow, AppTitle, ErrorBoxText(WindowFailureText(Error)));
         return;
     }
     if (!AskProgrammer(Request))
@@ -124,10 +124,10 @@ TChipEvents TChipMenu::Events() {
         Post([this, Text = QString::fromStdString(Line)] { FProgress->ShowStep(Text); });
     };
     Events.Say = [this, Post](const std::string& Line) {
-        Post([this, Text = QString::fromStdString(Line)] { FSaid << Text; });
+        Post([this, Text = QString::fromStdString(Line)] { FSaid << Sentence(Text); });
     };
     Events.Warn = [this, Post](const std::string& Line) {
-        Post([this, Text = QString::fromStdString(Line)] { FWarnings << Text; });
+        Post([this, Text = QString::fromStdString(Line)] { FWarnings << Sentence(Text); });
     };
     Events.Stage = [this, Post](TChipStage Stage, int Run, int Runs) {
         Post([this, Stage, Run, Runs] { FProgress->ShowStage(ChipStageText(Stage), Run, Runs); });
@@ -151,7 +151,7 @@ void TChipMenu::Run(TCommand Command, const TFlashRequest& Request) {
             else
                 VerifyChip(Request, Events);
         } catch (const std::exception& Error) {
-            *Failure = QString::fromUtf8(Error.what());
+            *Failure = WindowFailureText(Error);
         }
     });
     connect(

@@ -182,8 +182,8 @@ QString TFormMachineInfo::FirmwareText(const TRomloom& Rom, uint32_t Machine) {
         else if (Chunk.Size != Chunk.Expected)
             Lines << QString("%1: %2 is %3 bytes long, expected %4")
                          .arg(Name, Origin)
-                         .arg(Chunk.Size)
-                         .arg(Chunk.Expected);
+                         .arg(QString::fromStdString(Grouped(Chunk.Size)),
+                              QString::fromStdString(Grouped(Chunk.Expected)));
         else
             Lines << Name + ": " + Origin;
     }

@@ -106,7 +106,7 @@ void TFormMain::BuilderLog(const std::string&) {}
 void TFormMain::WidenForTexts() {
     FAnchors.Apply(size()); // the controls' widths at the size the window opens with
     int Gauges = QFontMetrics(LabelGauges->font())
-                     .horizontalAdvance("Games: 600 of 600    Name room: 88888 of 88888 bytes");
+                     .horizontalAdvance("Games: 600 of 600    Name room: 88,888 of 88,888 bytes");
     int Extra = std::max({0, PanelMachine->MissingWidth(), Gauges - LabelGauges->width()});
     QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
     int Room = Screen ? Screen->availableGeometry().width() - 16 : width() + Extra;

@@ -18,6 +18,7 @@
 #include "ui/GameListView.h"
 #include "ui/Notices.h"
 #include "ui/TypedPath.h"
+#include "ui/Window.h"
 
 #include <QAction>
 #include <QDir>
@@ -139,8 +140,8 @@ void TFormMain::ButtonMakeClick() {
         ButtonSaveReport->setToolTip(QString::asprintf(
             "Save the report of the last Make (ROM Space Used: %.2f%%)", Result.RomSpaceUsed));
         QString Text = QString::asprintf("ROM Space Used: %.2f%%", Result.RomSpaceUsed);
-        Text += "\n" + QString::fromStdString(WrittenText(DescribeWritten(
-                           QDir::toNativeSeparators(Output).toStdString(), Result.Image)));
+        Text += "\n" + Capitalised(QString::fromStdString(WrittenText(DescribeWritten(
+                           QDir::toNativeSeparators(Output).toStdString(), Result.Image))));
         if (QString Notices = NoticesText(Result, false); !Notices.isEmpty())
             Text += "\n\n" + Notices;
         ShowOutcome(Result, Text);

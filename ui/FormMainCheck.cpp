@@ -82,8 +82,9 @@ void TFormMain::RefreshCheck() {
 // The gauges under the list; a name room the names overflow is red, and its
 // tip says what helps.
 void TFormMain::ShowGauges() {
-    QString NameRoom =
-        QString("Name room: %1 of %2 bytes").arg(FLastCheck.NameBytes).arg(FLastCheck.NameRoom);
+    QString NameRoom = QString("Name room: %1 of %2 bytes")
+                           .arg(QString::fromStdString(Grouped(FLastCheck.NameBytes)),
+                                QString::fromStdString(Grouped(FLastCheck.NameRoom)));
     bool Full = FLastCheck.NameBytes > FLastCheck.NameRoom;
     QString Games =
         QString("Games: %1 of %2    ").arg(ListViewGames->RowCount()).arg(FLastCheck.GameLimit);

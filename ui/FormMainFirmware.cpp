@@ -165,8 +165,7 @@ void TFormMain::OfferFirmwareImport(uint32_t Machine, const char* Command) {
     QString Question = QString("The firmware of %1 is missing, so its image cannot be built.\n\n"
                                "Import the firmware now from a dump of the machine's flash chip "
                                "(a file of exactly %2 bytes)?")
-                           .arg(Name)
-                           .arg(Info->RomSize);
+                           .arg(Name, QString::fromStdString(Grouped(Info->RomSize)));
     if (FDesktop.AskYesNo(this, AppTitle, Question))
         ImportFirmware(Machine, Command);
 }

@@ -1,6 +1,7 @@
 #include "ui/Notices.h"
 
 #include "platform/Paths.h"
+#include "ui/Window.h"
 
 #include <QDir>
 
@@ -24,17 +25,33 @@ QString ControlName(const std::string& Option) {
     return QString::fromStdString(Option);
 }
 
-QString Sentence(const QString& Text) {
-    return Text.left(1).toUpper() + Text.mid(1) + ".";
-}
-
 QString Sentence(const std::string& Text) {
-    return Sentence(QString::fromStdString(Text));
+    return ::Sentence(QString::fromStdString(Text));
 }
 
 } // namespace
 
 namespace {
+
+// What the Chip menu's user can do, in the window's words; empty for other remedies.
+QString ChipRemedyText(TRemedy Remedy) {
+    switch (Remedy) {
+    case TRemedy::NameTheChip:
+        return "; enter the one printed on the chip under \"Chip\" when Dump, Flash or Verify "
+               "asks for the programmer";
+    case TRemedy::CheckChipName:
+        return "; check the chip name given under \"Chip\" and the programmer's wiring, and read "
+               "again";
+    case TRemedy::FlashWithoutHeader:
+        return ": flash the image that Make writes, not the .nes file of Test";
+    case TRemedy::ParallelFlash:
+        return ", then use \"Import firmware...\" in the machine information (\"?\") and Make "
+               "as usual";
+    default:
+        return {};
+    }
+}
+
 constexpr const char* ImportAgainText =
     "; \"Import firmware...\" in the machine information (\"?\") imports it again";
 }
@@ -46,7 +63,7 @@ QString WindowFailureText(const std::exception& Failure) {
         Text += " (\"Include Subfolders\" in the Games menu looks into its subfolders)";
     if (Error && Error->Remedy() == TRemedy::ImportAgain)
         Text += ImportAgainText;
-    return Text;
+    return Text + ChipRemedyText(Error ? Error->Remedy() : TRemedy::None);
 }
 
 QString WindowChunkProblem(const TChunkStatus& Chunk) {

@@ -28,3 +28,11 @@ QString ErrorBoxText(const QString& Message) {
         return Message + '.';
     return Message;
 }
+
+QString Capitalised(const QString& Text) {
+    return Text.left(1).toUpper() + Text.mid(1);
+}
+
+QString Sentence(const QString& Text) {
+    return Capitalised(Text) + ".";
+}

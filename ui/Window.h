@@ -19,3 +19,10 @@ QFont WindowFont();
 // The error box's text: Message with a full stop appended when its last
 // character's code is above that of ".".
 QString ErrorBoxText(const QString& Message);
+
+// Text with its first letter upper-case, as the window's own lines begin.
+QString Capitalised(const QString& Text);
+
+// Text as the window's own sentence: its first letter upper-case and a full
+// stop at the end ("wrote a.bin" becomes "Wrote a.bin.").
+QString Sentence(const QString& Text);

@@ -32,14 +32,14 @@ TEST(Emulator, FailuresAtTheStartNameTheProgramAndTheReason) {
     const std::string Killed = Script(Dir, "killed.sh", "kill -9 $$").string();
     for (const TCase& Case : {
              TCase{Missing,
-                   "Cannot start the emulator \"" + Missing + "\". No such file or directory"},
+                   "cannot start the emulator \"" + Missing + "\". No such file or directory"},
              TCase{NotRunnable,
-                   "Cannot start the emulator \"" + NotRunnable + "\". Permission denied"},
+                   "cannot start the emulator \"" + NotRunnable + "\". Permission denied"},
              TCase{ExitOne,
-                   "The emulator \"" + ExitOne + "\" exited with code 1 right after it started"},
+                   "the emulator \"" + ExitOne + "\" exited with code 1 right after it started"},
              TCase{Killed,
-                   "The emulator \"" + Killed + "\" was ended by signal 9 right after it started"},
-             TCase{"false", "The emulator \"false\" exited with code 1 right after it started"},
+                   "the emulator \"" + Killed + "\" was ended by signal 9 right after it started"},
+             TCase{"false", "the emulator \"false\" exited with code 1 right after it started"},
          })
         EXPECT_EQ(MessageOf([&] { StartEmulator(Case.Program, {"game.nes"}); }), Case.Message);
 }
@@ -65,7 +65,7 @@ TEST(Emulator, OnlyAnExitWithinTheWatchCounts) {
     std::filesystem::path Late = Script(Dir, "late.sh", "sleep 0.4; exit 3");
     EXPECT_EQ(MessageOf([&] { StartEmulator(Late.string(), {}, 100ms); }), "(no error)");
     EXPECT_EQ(MessageOf([&] { StartEmulator(Late.string(), {}, 10s); }),
-              "The emulator \"" + Late.string() + "\" exited with code 3 right after it started");
+              "the emulator \"" + Late.string() + "\" exited with code 3 right after it started");
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST(GameList, UnreadableFileGivesTheSystemsReason) {
         FAIL() << "no error";
     } catch (const TRomloomError& Error) {
         EXPECT_EQ(std::string(Error.what()),
-                  "Cannot open file \"" + Missing.string() + "\". No such file or directory");
+                  "cannot open file \"" + Missing.string() + "\". No such file or directory");
     }
 }
 

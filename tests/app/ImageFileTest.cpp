@@ -23,9 +23,9 @@ TEST(ImageFile, WrittenTextGivesPathSizeAndCrc) {
     TWrittenImage Written = DescribeWritten("out/bittboy.bin", Image);
     EXPECT_EQ(Written.Size, 20000u);
     EXPECT_EQ(WrittenText(Written),
-              Format("Wrote out/bittboy.bin: 20,000 bytes, CRC32 %08X", Written.Crc32));
+              Format("wrote out/bittboy.bin: 20,000 bytes, CRC32 %08X", Written.Crc32));
     EXPECT_EQ(WrittenText({"a.bin", 1234567, 0x0A1B2C3D}),
-              "Wrote a.bin: 1,234,567 bytes, CRC32 0A1B2C3D");
+              "wrote a.bin: 1,234,567 bytes, CRC32 0A1B2C3D");
 }
 
 } // namespace

@@ -131,7 +131,7 @@ TEST(Mame, ImageLargerThanTheDriversFileOrAFolderThatCannotBeWrittenFails) {
     std::filesystem::path Inside = Dir / "file" / "tiny";
     EXPECT_EQ(MessageOf([&] {
                   WriteMameRomFolder(Dir / "file", Tiny, Counting(8), TChunkStore());
-              }).rfind("Cannot create file \"" + Inside.string() + "\". ", 0),
+              }).rfind("cannot create file \"" + Inside.string() + "\". ", 0),
               0u);
 }
 
@@ -225,14 +225,14 @@ TEST(Mame, TemporaryFolderThatCannotBeMadeFails) {
     {
         ScopedTmpDir Temp(Dir / "file");
         EXPECT_EQ(
-            MessageOf([] { CreateMameRomFolder(); }).rfind("Cannot create a temporary folder. ", 0),
+            MessageOf([] { CreateMameRomFolder(); }).rfind("cannot create a temporary folder. ", 0),
             0u);
     }
 #ifdef __linux__
     // No folder can be made in /proc, not even by root.
     ScopedTmpDir Temp("/proc");
     EXPECT_EQ(MessageOf([] { CreateMameRomFolder(); }),
-              "Cannot create a temporary folder in \"/proc\". No such file or directory");
+              "cannot create a temporary folder in \"/proc\". No such file or directory");
 #endif
 }
 #endif

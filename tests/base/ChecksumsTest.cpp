@@ -53,6 +53,14 @@ TEST(Checksums, MatchKnownDigests) {
     for (const TDigestCase& Case : Cases) {
         EXPECT_EQ(HexDigits(Sha256(Case.Data)), Case.Sha256) << Case.Data.size() << " bytes";
         EXPECT_EQ(Crc32(Case.Data), Case.Crc32) << Case.Data.size() << " bytes";
+        // The same digest piece by piece, cut anywhere (an empty piece too).
+        for (size_t Cut : {size_t(0), Case.Data.size() / 2, Case.Data.size()}) {
+            TSha256 Pieces;
+            std::span<const uint8_t> All(Case.Data);
+            Pieces.Add(All.first(Cut));
+            Pieces.Add(All.subspan(Cut));
+            EXPECT_EQ(Pieces.Hex(), Case.Sha256) << Case.Data.size() << " bytes cut at " << Cut;
+        }
     }
     EXPECT_EQ(Sha256Hex(std::vector<uint8_t>(1000000, 'a')),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");

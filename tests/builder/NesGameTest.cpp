@@ -175,9 +175,9 @@ TEST(NesGame, OpenFailureNamesTheFileAndTheReason) {
     TTempDir Dir;
     auto Missing = Dir / "missing.nes";
     EXPECT_EQ(LoadError(Missing),
-              "Cannot open file \"" + Missing.string() + "\". No such file or directory");
+              "cannot open file \"" + Missing.string() + "\". No such file or directory");
     EXPECT_EQ(LoadError(Dir.Path()),
-              "Cannot open file \"" + Dir.Path().string() + "\". Is a directory");
+              "cannot open file \"" + Dir.Path().string() + "\". Is a directory");
 }
 
 TEST(NesGame, ShortFileFailsOnlyWhenTheDataIsCopied) {

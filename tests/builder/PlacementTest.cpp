@@ -184,7 +184,7 @@ TEST(Placement, WindowBeyondTheImageFailsWithoutWriting) {
     } catch (const TRomloomError& Error) {
         EXPECT_STREQ(
             Error.what(),
-            "game data at offset 0x10000 (32768 bytes) lies outside the 0x10000-byte image");
+            "game data at offset 0x10000 (32,768 bytes) lies outside the 0x10000-byte image");
     }
     EXPECT_EQ(P.Rom.Stream(), TBytes(0x10000, 0xFF));
 }

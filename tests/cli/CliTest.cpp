@@ -175,12 +175,12 @@ TEST_F(Cli, BadOptionsAreUsageErrorsAndWriteNothing) {
     // A mistyped option is answered with the nearest one the command knows.
     const std::pair<TArgs, std::string> Hints[] = {
         {{"make", "--machine", "0", "-o", Out(), "--titel", "X", G},
-         "romloom-cli: The following argument was not expected: --titel (did you mean --title?)\n"},
+         "romloom-cli: the following argument was not expected: --titel (did you mean --title?)\n"},
         {{"test", "--machine", "0", "-o", Out(), "--emulatr=x", G},
-         "romloom-cli: The following argument was not expected: --emulatr=x (did you mean "
+         "romloom-cli: the following argument was not expected: --emulatr=x (did you mean "
          "--emulator?)\n"},
         {{"make", "--machine", "0", "-o", Out(), "--bogus", G},
-         "romloom-cli: The following argument was not expected: --bogus\n"},
+         "romloom-cli: the following argument was not expected: --bogus\n"},
     };
     for (const auto& [Args, Said] : Hints)
         EXPECT_EQ(Run(Args).Stderr, Said);
@@ -203,7 +203,7 @@ TEST_F(Cli, MakeWritesTheImageWithoutHeaderAndPrintsTheSpaceUsed) {
     TBytes Image = Expected(0, Games, false, &SpaceUsed);
     EXPECT_TRUE(ReadBytes(Out()) == Image);
     EXPECT_EQ(Result.Stdout,
-              Format("ROM Space Used: %.2f%%\nWrote %s: 8,388,608 bytes, CRC32 %08X\n", SpaceUsed,
+              Format("ROM Space Used: %.2f%%\nwrote %s: 8,388,608 bytes, CRC32 %08X\n", SpaceUsed,
                      Out().c_str(), Crc32(Image)));
     // The name taken from the file name keeps its fitting, and says what it lost.
     EXPECT_EQ(Result.Stderr, "romloom-cli: warning: " + Games[0] +
@@ -361,19 +361,19 @@ TEST_F(Cli, FailingMakeLeavesTheOutputAndPrintsOneLine) {
          "DUMP)"},
         {{"--machine", "0", "--firmware", (Dir / "shortfw").string(), Good},
          "firmware chunk M01_00060000 (" + (Dir / "shortfw" / "M01_00060000.bin").string() +
-             ") is 131071 bytes long, expected 131072 bytes"},
+             ") is 131,071 bytes long, expected 131,072 bytes"},
         // A failure that concerns one game names its file as given.
         {{"--machine", "0", "--firmware", Fw, Good, (Dir / "text.nes").string()},
          (Dir / "text.nes").string() + ": nes header missing: not an iNES file"},
         {{"--machine", "0", "--firmware", Fw, Missing},
-         Missing + ": Cannot open file \"" + Missing + "\". No such file or directory"},
+         Missing + ": cannot open file \"" + Missing + "\". No such file or directory"},
         {{"--machine", "0", "--firmware", Fw, Good, Mapper7}, Mapper7 + ": mapper 7 not supported"},
         // The list file itself cannot be read: its reason alone.
         {{"--machine", "0", "--firmware", Fw, "--game-list", Missing},
-         "Cannot open file \"" + Missing + "\". No such file or directory"},
+         "cannot open file \"" + Missing + "\". No such file or directory"},
         // A list line whose game cannot be added names the list and the line.
         {{"--machine", "0", "--firmware", Fw, "--game-list", (Dir / "bad.txt").string()},
-         (Dir / "bad.txt").string() + ":3: Cannot open file \"" + Missing +
+         (Dir / "bad.txt").string() + ":3: cannot open file \"" + Missing +
              "\". No such file or directory"},
     };
     std::string BadList = "; my games\r\n" + Good + "\r\n" + Missing + "\r\n";
@@ -439,7 +439,7 @@ TEST_F(Cli, OutputThatCannotBeWrittenFails) {
     TChildResult Result =
         Run({"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Target});
     EXPECT_EQ(Result.ExitCode, 1);
-    EXPECT_EQ(Result.Stderr, "Cannot create file \"" + Target + "\". No such file or directory\n");
+    EXPECT_EQ(Result.Stderr, "cannot create file \"" + Target + "\". No such file or directory\n");
 }
 
 // The emulator stand-in writes its argument count and arguments to a file.
@@ -480,8 +480,10 @@ TEST_F(Cli, TestWithoutAnEmulatorSaysNoneWasStartedAndWhereTheImageIs) {
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     EXPECT_EQ(Result.Stderr, "");
     const std::string Said = Result.Stdout.substr(Result.Stdout.find("Test image:"));
-    EXPECT_EQ(Said, "Test image: " + Out() + ".nes\nNo emulator was started (give one with "
-                    "--emulator PROGRAM); the test image is " + Out() + ".nes\n");
+    EXPECT_EQ(Said, "Test image: " + Out() +
+                        ".nes\nno emulator was started (give one with "
+                        "--emulator PROGRAM); the test image is " +
+                        Out() + ".nes\n");
     EXPECT_TRUE(ReadBytes(Out() + ".nes") == Expected(0, {G}, true));
 }
 
@@ -593,9 +595,10 @@ TEST_F(Cli, FirmwareImportAndStatus) {
     TChildResult Wrong = Run({"firmware", "import", "--machine", "1", (Dir / "short.bin").string(),
                               "--into", (Dir / "wrong").string()});
     EXPECT_EQ(Wrong.ExitCode, 1);
-    EXPECT_EQ(Wrong.Stderr, "the dump \"" + (Dir / "short.bin").string() +
-                                "\" is 1000 bytes long, but the flash of Mini/Micro Arcade Machine "
-                                "(240-in-1) [black] holds 8388608 bytes\n");
+    EXPECT_EQ(Wrong.Stderr,
+              "the dump \"" + (Dir / "short.bin").string() +
+                  "\" is 1,000 bytes long, but the flash of Mini/Micro Arcade Machine "
+                  "(240-in-1) [black] holds 8,388,608 bytes\n");
     EXPECT_FALSE(std::filesystem::exists(Dir / "wrong"));
 }
 
@@ -631,8 +634,8 @@ TEST_F(Cli, UnderJsonAFailureAlsoPrintsTheErrorObject) {
          1,
          "",
          "the dump \"" + (Dir / "short.bin").string() +
-             "\" is 1000 bytes long, but the flash of Mini/Micro Arcade Machine (240-in-1) "
-             "[white] holds 8388608 bytes"},
+             "\" is 1,000 bytes long, but the flash of Mini/Micro Arcade Machine (240-in-1) "
+             "[white] holds 8,388,608 bytes"},
         {{"info", "-1", "--json"},
          2,
          "romloom-cli: ",
@@ -640,7 +643,7 @@ TEST_F(Cli, UnderJsonAFailureAlsoPrintsTheErrorObject) {
         {{"make", "--json", "--machine", "0", "-o", Out(), "--list-x", "256"},
          2,
          "romloom-cli: ",
-         "--list-x: Value 256 not in range -1 to 255"},
+         "--list-x: value 256 not in range -1 to 255"},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(testing::PrintToString(Case.Args));
@@ -963,7 +966,7 @@ TEST_F(Cli, RunningOutOfMemoryNamesTheFileBeingRead) {
     };
     TChildResult Verify = Limited({"firmware", "verify", "--machine", "0", Big.string()});
     EXPECT_EQ(Verify.ExitCode, 1);
-    EXPECT_EQ(Verify.Stderr, "Cannot open file \"" + Big.string() + "\". Cannot allocate memory\n");
+    EXPECT_EQ(Verify.Stderr, "cannot open file \"" + Big.string() + "\". Cannot allocate memory\n");
 
     TChildResult Make = Limited(
         {"make", "--machine", "0", "--firmware", (Dir / "fw").string(), "-o", Out(), Big.string()});

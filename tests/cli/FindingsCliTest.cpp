@@ -81,7 +81,7 @@ TEST_F(FindingsCli, CheckFindsTheSplitGamesAndTheRomSpaceOfMake) {
     std::vector<std::string> All = Lines(Check.Stdout);
     EXPECT_EQ(std::count(All.begin(), All.end(), Split), 26);
     EXPECT_TRUE(HasLine(Check.Stdout, "ROM space:  60.25% used")) << Check.Stdout;
-    EXPECT_TRUE(HasLine(Check.Stdout, "The build would succeed.")) << Check.Stdout;
+    EXPECT_TRUE(HasLine(Check.Stdout, "the build would succeed")) << Check.Stdout;
 
     TChildResult SameMake = With({"make", "--machine", "8", "--same-half", "-o", Out()});
     EXPECT_TRUE(HasLine(SameMake.Stdout, "ROM Space Used: 61.82%")) << SameMake.Stdout;
@@ -112,7 +112,7 @@ TEST_F(FindingsCli, FailingMakeNamesEveryRefusedGame) {
              ": mapper 5 not supported\n"},
         // Adding the list's third game fails first; the first is refused later.
         {{"--game-list", ListFile},
-         ListFile + ":3: Cannot open file \"" + Missing + "\". No such file or directory\n" +
+         ListFile + ":3: cannot open file \"" + Missing + "\". No such file or directory\n" +
              Axrom + ": mapper 7 not supported\n"},
         {{Good, Axrom}, Axrom + ": mapper 7 not supported\n"},
     };

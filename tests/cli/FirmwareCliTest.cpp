@@ -41,7 +41,7 @@ TEST_F(FirmwareCli, VerifyPrintsEveryCheckOfAGoodDump) {
                   "  ok    reset vector at 0x7FFFC: $E000 (flash 0x7E000): SEI\n"
                   "  ok    code patch at 0x7D8F8: JSR $C000\n"
                   "  ok    code patch at 0x7D92B: JSR $C000\n"
-                  "Every check passed: this is firmware of Coolboy RS-18 (280-in-1).\n");
+                  "every check passed: this is firmware of Coolboy RS-18 (280-in-1)\n");
     EXPECT_EQ(Result.Stderr, "");
 }
 
@@ -53,7 +53,7 @@ TEST_F(FirmwareCli, VerifyTellsAByteSwappedDumpAndChecksItSwappedBack) {
         << Result.Stdout;
     EXPECT_NE(
         Result.Stdout.find("3 of 4 checks failed: this is not firmware of Coolboy RS-18 "
-                           "(280-in-1).\n  the dump is byte-swapped: with the two bytes of "
+                           "(280-in-1)\n  the dump is byte-swapped: with the two bytes of "
                            "every 16-bit word exchanged it passes every check; import it with "
                            "--byte-swap\n"),
         std::string::npos)
@@ -200,7 +200,7 @@ TEST_F(FirmwareCli, ImportTakesAByteSwappedOrDoubledDumpOnRequestAndForcesWithAW
     Result = Run(Import);
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     EXPECT_EQ(Imported(), Firmware.Chunks().at("M07_00000000"));
-    EXPECT_EQ(Result.Stdout.rfind("note: the dump is 8388608 bytes, twice the size of the flash, "
+    EXPECT_EQ(Result.Stdout.rfind("note: the dump is 8,388,608 bytes, twice the size of the flash, "
                                   "and its halves are equal: the first half is used\n",
                                   0),
               0u)

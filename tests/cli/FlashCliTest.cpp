@@ -95,7 +95,7 @@ TEST_F(FlashCli, DumpImportMakeAndFlashEndToEndOnTheEmulatedChip) {
     EXPECT_TRUE(ReadBytes(Dir / "dump.bin") == Stock);
     EXPECT_NE(Result.Stdout.find("Reading flash... done."), std::string::npos) << "progress shown";
     EXPECT_NE(Result.Stdout.find("wrote " + (Dir / "dump.bin").string() +
-                                 ": both reads agree (8388608 bytes)\nthe dump passes every "
+                                 ": both reads agree (8,388,608 bytes)\nthe dump passes every "
                                  "firmware check of SY-889 (300-in-1)\n"),
               std::string::npos)
         << Result.Stdout;
@@ -174,7 +174,7 @@ TEST_F(FlashCli, AnAmbiguousChipIsNamedWithTheChoicesFlashromOffered) {
     EXPECT_NE(Result.Stderr.find("\"MX25L6436E/MX25L6445E/MX25L6465E/MX25L6473E/MX25L6473F\""),
               std::string::npos)
         << Result.Stderr;
-    EXPECT_TRUE(Result.Stderr.ends_with(": add --chip NAME with the one printed on the chip\n"))
+    EXPECT_TRUE(Result.Stderr.ends_with("\"; add --chip NAME with the one printed on the chip\n"))
         << Result.Stderr;
     EXPECT_FALSE(std::filesystem::exists(Dir / "dump.bin"));
 }
@@ -233,7 +233,7 @@ TEST_F(FlashCli, ParallelChipsAndWrongImagesAreRefused) {
         {Headered, "the image \"IMAGE\" has a 16-byte header: flash the image that make writes "
                    "without --header"},
         {TBytes(100, 0), "the image \"IMAGE\" is 100 bytes long, but the flash of SY-889 "
-                         "(300-in-1) holds 8388608 bytes"},
+                         "(300-in-1) holds 8,388,608 bytes"},
         {WholeFlash(0, MakePassingFirmware(0)),
          "the image \"IMAGE\" does not hold firmware of SY-889 (300-in-1): it fails code patch "
          "at 0x7D956; nothing was written to the chip (--force writes it all the same)"},
@@ -317,13 +317,13 @@ TEST_F(FakeFlashrom, DumpRefusesReadsThatDisagreeOrFail) {
     const TCase Cases[] = {
         {Full + "\nif [ -e \"$0.n\" ]; then printf B | dd of=\"$file\" bs=1 seek=5 conv=notrunc "
                 "2>/dev/null; else : > \"$0.n\"; fi",
-         "the two reads of the chip differ at 1 of 8388608 bytes, the first at 0x5: the "
+         "the two reads of the chip differ at 1 of 8,388,608 bytes, the first at 0x5: the "
          "connection is unreliable; check the clip and read again"},
         {"head -c 1000 /dev/zero | tr '\\000' A > \"$file\"",
-         "flashrom read 1000 bytes, but the flash of SY-889 (300-in-1) holds 8388608 bytes: "
+         "flashrom read 1,000 bytes, but the flash of SY-889 (300-in-1) holds 8,388,608 bytes; "
          "check --chip and the programmer's wiring, and read again"},
         {Full + "\nprintf A >> \"$file\"",
-         "flashrom read 8388609 bytes, but the flash of SY-889 (300-in-1) holds 8388608 bytes: "
+         "flashrom read 8,388,609 bytes, but the flash of SY-889 (300-in-1) holds 8,388,608 bytes; "
          "check --chip and the programmer's wiring, and read again"},
         {"exit 3", "flashrom failed to read the chip (exit code 3)"},
         {"exit 0", "flashrom ended without writing what it read of the chip (exit code 0)"},
@@ -356,7 +356,7 @@ TEST_F(FakeFlashrom, DumpNamesTheChipsOfAnAmbiguousProbe) {
     TChildResult Result = Run(Dump());
     EXPECT_EQ(Result.ExitCode, 1);
     EXPECT_EQ(Result.Stderr,
-              "flashrom cannot tell which chip this is; it offered \"A1\", \"B2\": add "
+              "flashrom cannot tell which chip this is; it offered \"A1\", \"B2\"; add "
               "--chip NAME with the one printed on the chip\n");
     // With --chip given, flashrom's own failure is reported as it is.
     TArgs WithChip = Dump();
@@ -481,19 +481,19 @@ TEST_F(FakeFlashrom, FlashWritesNothingUnlessTwoWholeReadsAgree) {
     const std::pair<std::string, std::string> Cases[] = {
         {Body("if [ -e \"$0.n\" ]; then " + Copy("changed.bin") + "; else " + Copy("stock.bin") +
               "; : > \"$0.n\"; fi"),
-         "the two reads of the chip differ at 4 of 8388608 bytes, the first at 0x100: the "
+         "the two reads of the chip differ at 4 of 8,388,608 bytes, the first at 0x100: the "
          "connection is unreliable; check the clip and read again" +
              Nothing},
-        {Body(Copy("doubled.bin")), "flashrom read 16777216 bytes, but the flash of SY-889 "
-                                    "(300-in-1) holds 8388608 bytes: check --chip and the "
-                                    "programmer's wiring, and read again" +
-                                        Nothing},
+        {Body(Copy("doubled.bin")), "flashrom read 16,777,216 bytes, but the flash of SY-889 "
+                                    "(300-in-1) holds 8,388,608 bytes" +
+                                        Nothing +
+                                        "; check --chip and the programmer's wiring, and read "
+                                        "again"},
         {Body("head -c 1000 '" + (Dir / "stock.bin").string() + "' > \"$file\""),
-         "flashrom read 1000 bytes, but the flash of SY-889 (300-in-1) holds 8388608 bytes: "
-         "check --chip and the programmer's wiring, and read again" +
-             Nothing},
-        {Body("true"), "flashrom ended without writing what it read of the chip (exit code 0)" +
-                           Nothing},
+         "flashrom read 1,000 bytes, but the flash of SY-889 (300-in-1) holds 8,388,608 bytes" +
+             Nothing + "; check --chip and the programmer's wiring, and read again"},
+        {Body("true"),
+         "flashrom ended without writing what it read of the chip (exit code 0)" + Nothing},
         {Body("kill -TERM $$"),
          "flashrom (\"" + Program.string() + "\") was ended by signal 15" + Nothing},
     };

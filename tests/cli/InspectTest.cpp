@@ -202,13 +202,13 @@ TEST_F(InspectCli, FailuresSayWhatTheImageHolds) {
          "reads as an image of Mini/Micro Arcade Machine (240-in-1) [white] (machine 0)\n"},
         {{"inspect", "--machine", "0", Path("short.bin"), "--json"},
          "the image is 3 bytes long; images of Mini/Micro Arcade Machine (240-in-1) [white] are "
-         "8388608 bytes (8388624 with header)\n",
+         "8,388,608 bytes (8,388,624 with header)\n",
          true},
         {{"extract", "--machine", "0", Path("short.bin"), "-o", Path("out/x")},
          "the image is 3 bytes long; images of Mini/Micro Arcade Machine (240-in-1) [white] are "
-         "8388608 bytes (8388624 with header)\n"},
+         "8,388,608 bytes (8,388,624 with header)\n"},
         {{"extract", "--machine", "0", Path("rom.bin"), "-o", Path("short.bin")},
-         "Cannot create folder \"" + Path("short.bin") + "\". It is a file\n"},
+         "cannot create folder \"" + Path("short.bin") + "\". It is a file\n"},
     };
     for (const TCase& Case : Cases) {
         TChildResult Result = Run(Case.Args);

@@ -165,7 +165,7 @@ TEST_F(ListsCli, WithoutOutputTheImageIsNamedAfterTheMachine) {
         Dir / "work", {"make", "--machine", "bittboy", "--firmware", Path("fw"), Game("a.nes")});
     ASSERT_EQ(Made.ExitCode, 0) << Made.Stderr;
     EXPECT_TRUE(std::filesystem::is_regular_file(Dir / "work" / "bittboy.bin"));
-    EXPECT_NE(Made.Stdout.find("\nWrote bittboy.bin: 33,554,432 bytes, CRC32 "), std::string::npos)
+    EXPECT_NE(Made.Stdout.find("\nwrote bittboy.bin: 33,554,432 bytes, CRC32 "), std::string::npos)
         << Made.Stdout;
 }
 

@@ -151,7 +151,7 @@ TEST_F(MameCli, TestWithMameRunsTheDriverOnTheFlatImage) {
     std::filesystem::path Own = Dir / "xdg" / "romloom" / "firmware" / "tup240" / "internal.bin";
     EXPECT_EQ(
         Result.Stderr,
-        "romloom-cli: warning: MAME's driver tup240 needs \"internal.bin\" (4096 bytes) from "
+        "romloom-cli: warning: MAME's driver tup240 needs \"internal.bin\" (4,096 bytes) from "
         "your own machine; a zero-filled stand-in was written in its place (put your copy at " +
             Own.string() + " to use it)\n");
     // What MAME found when it started: the flat image and the stand-in.
@@ -223,16 +223,16 @@ TEST_F(MameCli, FailedEmulatorStartIsExitOne) {
     };
     for (const TCase& Case : {
              TCase{Missing, 0,
-                   "Cannot start the emulator \"" + Missing.string() +
+                   "cannot start the emulator \"" + Missing.string() +
                        "\". No such file or directory\n"},
              TCase{Failing, 0,
-                   "The emulator \"" + Failing.string() +
+                   "the emulator \"" + Failing.string() +
                        "\" exited with code 1 right after it started\n"},
              TCase{FailingMame, 8,
-                   "The emulator \"" + FailingMame.string() +
+                   "the emulator \"" + FailingMame.string() +
                        "\" exited with code 2 right after it started\n"},
              TCase{MissingMame, 8,
-                   "Cannot start the emulator \"" + MissingMame.string() +
+                   "cannot start the emulator \"" + MissingMame.string() +
                        "\". No such file or directory\n"},
          }) {
         SCOPED_TRACE(Case.Program.string());

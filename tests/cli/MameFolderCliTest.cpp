@@ -42,7 +42,7 @@ TEST_F(MameFolderCli, AMameThatIsNotFoundLeavesNoRomFolder) {
     TChildResult Result =
         Run({"test", "--machine", "8", "--emulator", Mame, "-o", Out("t"), Game("game.nes")});
     EXPECT_EQ(Result.ExitCode, 1);
-    EXPECT_NE(Result.Stderr.find("Cannot start the emulator \"" + Mame + "\". "), std::string::npos)
+    EXPECT_NE(Result.Stderr.find("cannot start the emulator \"" + Mame + "\". "), std::string::npos)
         << Result.Stderr;
     EXPECT_NE(Result.Stdout.find("ROM folder: " + Path("tmp")), std::string::npos)
         << "the folder was made in the temporary folder: " << Result.Stdout;

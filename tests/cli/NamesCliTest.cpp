@@ -68,11 +68,11 @@ TEST_F(NamesCli, CheckListsEveryProblemWithoutFirmware) {
                   // Only games that load take name room and ROM space.
                   "Name room:  17 of 2,518 bytes\n"
                   "ROM space:  3.32% used\n"
-                  "The build would fail.\n");
+                  "the build would fail\n");
 
     TChildResult Ok = Run({"check", "--machine", "0", Good, Mapper64});
     EXPECT_EQ(Ok.ExitCode, 0);
-    EXPECT_NE(Ok.Stdout.find("The build would succeed.\n"), std::string::npos) << Ok.Stdout;
+    EXPECT_NE(Ok.Stdout.find("the build would succeed\n"), std::string::npos) << Ok.Stdout;
 }
 
 TEST_F(NamesCli, CheckJsonAndListLines) {
@@ -98,7 +98,7 @@ TEST_F(NamesCli, CheckJsonAndListLines) {
     const json& Second = Report["games"][1];
     EXPECT_EQ(Second["line"], 4);
     EXPECT_EQ(Second["verdict"], "refused");
-    EXPECT_EQ(Second["errors"], json::array({"Cannot open file \"" + (Dir / "gone.nes").string() +
+    EXPECT_EQ(Second["errors"], json::array({"cannot open file \"" + (Dir / "gone.nes").string() +
                                              "\". No such file or directory"}));
     EXPECT_EQ(Second["warnings"], json::array());
 }
@@ -224,8 +224,8 @@ TEST_F(NamesCli, ReportOfAHeaderedImageWithEightKiBFree) {
               std::string::npos)
         << Written;
     EXPECT_NE(
-        Written.find(NativeLines(Format("Image size:     %zu bytes (16-byte header included)\n",
-                                        ReadBytes(Out()).size()))),
+        Written.find(NativeLines(Format("Image size:     %s bytes (16-byte header included)\n",
+                                        Grouped(ReadBytes(Out()).size()).c_str()))),
         std::string::npos)
         << Written;
     EXPECT_EQ(ReadBytes(Out()).size(), 8388624u);
@@ -271,7 +271,7 @@ TEST_F(NamesCli, ReportMatchesTheImageWritten) {
                     "1       00000000  00060000  00060000  00048000  00018000  00010000\n"
                     "2       00080000  007FA000  0077A000  00000000  0077A000  00200000\n"
                     "\n"
-                    "Image size:     8388608 bytes\n" +
+                    "Image size:     8,388,608 bytes\n" +
                     Format("CRC32:          %08X\n", Crc32(Image)) +
                     "SHA-256:        " + HexDigits(Sha256(Image)) + "\n"));
 }

@@ -163,8 +163,8 @@ TEST_P(OpenMenuCliMachine, StatusVerifyAndImportNameTheOpenMenu) {
     TChildResult Verify = Run({"firmware", "verify", "--machine", Number, Image});
     EXPECT_EQ(Verify.ExitCode, 1);
     EXPECT_EQ(Verify.Stdout, "Firmware of " + std::string(Machine.DisplayName) + " in \"" + Image +
-                                 "\":\nThis chip holds Romloom's open menu, not the "
-                                 "machine's firmware.\n");
+                                 "\":\nthis chip holds Romloom's open menu, not the "
+                                 "machine's firmware\n");
 
     TChildResult Import = Run({"firmware", "import", "--machine", Number, Image});
     EXPECT_EQ(Import.ExitCode, 1);

@@ -32,10 +32,10 @@ TEST_F(PreviewCli, SaysInOneLineWhereThereIsNoPicture) {
          "picture of its menu\n"},
         {{"preview", "--machine", "8", "--scale", "5"},
          2,
-         "romloom-cli: --scale: Value 5 not in range 1 to 4\n"},
+         "romloom-cli: --scale: value 5 not in range 1 to 4\n"},
         {{"preview", "--machine", "8", "--page", "0"},
          2,
-         "romloom-cli: --page: Value 0 not in range 1 to 100000\n"},
+         "romloom-cli: --page: value 0 not in range 1 to 100000\n"},
     };
     for (const TCase& Case : Cases) {
         TChildResult Result = Run(Case.Args);
@@ -54,7 +54,7 @@ TEST_F(PreviewCli, WritesThePictureNamedAfterTheMachineAndLeavesNothingBehind) {
         RunIn(Dir / "out", {"preview", "--machine", "bittboy", "--scale", "2", "--mame", Mame,
                             Sample("Pixel Garden.nes"), Sample("Star Weaver.nes")});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
-    EXPECT_EQ(Result.Stdout, "Wrote bittboy.png: the menu, page 1 of 1, 512 x 480 pixels\n");
+    EXPECT_EQ(Result.Stdout, "wrote bittboy.png: the menu, page 1 of 1, 512 x 480 pixels\n");
     std::string Png = ReadText(Dir / "out" / "bittboy.png");
     ASSERT_GE(Png.size(), 24u);
     EXPECT_EQ(Png.substr(0, 8), "\x89PNG\r\n\x1A\n");
@@ -100,7 +100,7 @@ TEST_F(PreviewCli, OnImportedFirmwareSaysThePictureIsTheMachinesOwnMenu) {
             Args.insert(Args.end(), {"--firmware", (Dir / "fw").string()});
         TChildResult Result = Run(Args);
         ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
-        EXPECT_EQ(Result.Stdout, "Wrote " + Out("menu.png") +
+        EXPECT_EQ(Result.Stdout, "wrote " + Out("menu.png") +
                                      ": the menu, page 1 of 1, 256 x 240 pixels\n" + Case.Said);
         EXPECT_EQ(ReadText(Out("menu.png")), Picture);
         std::filesystem::remove(Out("menu.png"));

@@ -84,7 +84,7 @@ TEST_F(TWindowsPaths, ForwardSlashesAndAPathFromTheDriveRootAreNoOptions) {
                                 Text(Output), "/no such folder/game.nes"});
     EXPECT_EQ(Missing.ExitCode, 1);
     EXPECT_EQ(Missing.Stderr,
-              "/no such folder/game.nes: Cannot open file \"/no such folder/game.nes\". "
+              "/no such folder/game.nes: cannot open file \"/no such folder/game.nes\". "
               "No such file or directory\r\n");
 }
 

@@ -166,12 +166,14 @@ TEST(LoadChunk, MakeReportsWhichMachinesFirmwareIsMissing) {
 
 TEST(LoadChunk, WrongLengthGivesBothLengthsAndSpillsNothing) {
     TTempDir Dir;
-    for (size_t Size : {size_t(0x6000 - 1), size_t(0x6001), size_t(0)}) {
+    const std::pair<size_t, const char*> Sizes[] = {
+        {0x6000 - 1, "24,575"}, {0x6001, "24,577"}, {0, "0"}};
+    for (const auto& [Size, Said] : Sizes) {
         WriteBytes(Dir / "M01_007FA000.bin", TBytes(Size, 0x11));
         TRomloom Rom = ChunkBuilder(Dir.Path());
         EXPECT_EQ(MessageOf([&] { Rom.LoadChunk("M01_007FA000", 0x7FA000); }),
                   "firmware chunk M01_007FA000 (" + (Dir / "M01_007FA000.bin").string() + ") is " +
-                      std::to_string(Size) + " bytes long, expected 24576 bytes");
+                      Said + " bytes long, expected 24,576 bytes");
         EXPECT_EQ(Rom.Stream(), TBytes(0x800000, 0xFF));
     }
 }
@@ -181,7 +183,7 @@ TEST(LoadChunk, ChunkBeyondTheImageFails) {
     TSyntheticFirmware(0).WriteTo(Dir.Path());
     TRomloom Rom = ChunkBuilder(Dir.Path(), 0x7FC000);
     EXPECT_EQ(MessageOf([&] { Rom.LoadChunk("M01_007FA000", 0x7FA000); }),
-              "chunk at offset 0x7FA000 (24576 bytes) lies outside the 0x7FC000-byte image");
+              "chunk at offset 0x7FA000 (24,576 bytes) lies outside the 0x7FC000-byte image");
 }
 
 TEST(ReadChunk, ReadsATestProgramWholeOrSaysWhatIsWrong) {
@@ -192,7 +194,7 @@ TEST(ReadChunk, ReadsATestProgramWholeOrSaysWhatIsWrong) {
     WriteBytes(Dir / "M03_TEST.bin", TBytes(100, 0x42));
     EXPECT_EQ(MessageOf([&] { Rom.ReadChunk("M03_TEST"); }),
               "data chunk M03_TEST (" + (Dir / "M03_TEST.bin").string() +
-                  ") is 100 bytes long, expected 40960 bytes");
+                  ") is 100 bytes long, expected 40,960 bytes");
     EXPECT_EQ(MessageOf([&] { Rom.ReadChunk("M99_TEST"); }), "data chunk M99_TEST not found");
 }
 

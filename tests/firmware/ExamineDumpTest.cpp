@@ -1,11 +1,15 @@
+#include "base/Checksums.h"
 #include "base/Error.h"
 #include "firmware/FirmwareCheck.h"
 #include "machines/Catalog.h"
+#include "support/Fixtures.h"
 #include "support/PassingFirmware.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <span>
 
 namespace {
 
@@ -40,15 +44,16 @@ TEST(ExamineDump, DoubleSizeDumpsWithEqualOrBlankHalvesAreCut) {
         {"exact", Good(), {}},
         {"equal halves",
          Concat(Good(), Good()),
-         {"the dump is 16777216 bytes, twice the size of the flash, and its halves are equal: the "
+         {"the dump is 16,777,216 bytes, twice the size of the flash, and its halves are equal: "
+          "the "
           "first half is used"}},
         {"erased second half",
          Concat(Good(), TBytes(0x800000, 0xFF)),
-         {"the dump is 16777216 bytes, twice the size of the flash, and its second half is blank "
+         {"the dump is 16,777,216 bytes, twice the size of the flash, and its second half is blank "
           "(0xFF): the first half is used"}},
         {"zero second half",
          Concat(Good(), TBytes(0x800000, 0x00)),
-         {"the dump is 16777216 bytes, twice the size of the flash, and its second half is blank "
+         {"the dump is 16,777,216 bytes, twice the size of the flash, and its second half is blank "
           "(0x00): the first half is used"}},
     };
     for (const TSizeCase& Case : Cases) {
@@ -63,14 +68,16 @@ TEST(ExamineDump, DoubleSizeDumpsWithEqualOrBlankHalvesAreCut) {
 TEST(ExamineDump, OtherSizesAreRefused) {
     TBytes Reversed(Good().rbegin(), Good().rend());
     EXPECT_EQ(MessageOf([&] { ExamineDump(4, Concat(Good(), Reversed), false, "d.bin"); }),
-              "the dump \"d.bin\" is 16777216 bytes long, twice the 8388608 bytes the flash of "
+              "the dump \"d.bin\" is 16,777,216 bytes long, twice the 8,388,608 bytes the flash of "
               "SY-889 (300-in-1) holds, and its second half is neither blank nor equal to the "
               "first");
-    for (size_t Size : {size_t{0}, size_t{0x7FFFFF}, size_t{0x800001}, size_t{0x400000}})
+    const std::pair<size_t, const char*> Sizes[] = {
+        {0, "0"}, {0x7FFFFF, "8,388,607"}, {0x800001, "8,388,609"}, {0x400000, "4,194,304"}};
+    for (const auto& [Size, Said] : Sizes)
         EXPECT_EQ(MessageOf([&] { ExamineDump(4, TBytes(Size, 0x11), false, "d.bin"); }),
-                  Format("the dump \"d.bin\" is %zu bytes long, but the flash of SY-889 "
-                         "(300-in-1) holds 8388608 bytes",
-                         Size));
+                  Format("the dump \"d.bin\" is %s bytes long, but the flash of SY-889 "
+                         "(300-in-1) holds 8,388,608 bytes",
+                         Said));
 }
 
 // Machine 7's chip is twice the machine's ROM size; its whole dump is used
@@ -81,8 +88,8 @@ TEST(ExamineDump, AWholeChipLargerThanTheRomIsCutToTheRom) {
     Dump.resize(2 * Flash.size(), 0x5A);
     Dump.back() = 0x00;
     TDumpReport Report = ExamineDump(7, std::move(Dump), false, "fc.bin");
-    EXPECT_EQ(Report.Notes, TTexts{"the dump is the whole 134217728-byte chip, of which the "
-                                   "machine uses the first 67108864 bytes"});
+    EXPECT_EQ(Report.Notes, TTexts{"the dump is the whole 134,217,728-byte chip, of which the "
+                                   "machine uses the first 67,108,864 bytes"});
     EXPECT_TRUE(Report.Passed());
     EXPECT_TRUE(Report.Flash == Flash);
 }
@@ -91,13 +98,15 @@ TEST(ExamineDump, AWholeChipLargerThanTheRomIsCutToTheRom) {
 // the chip is a failed or partial read and is refused, never cut.
 TEST(ExamineDump, ADumpBetweenTheRomAndTheChipIsRefused) {
     TBytes Flash = WholeFlash(7, MakePassingFirmware(7));
-    for (size_t Size : {size_t{0x4000001}, size_t{0x6000000}, size_t{0x7FFFFFF}}) {
+    const std::pair<size_t, const char*> Sizes[] = {
+        {0x4000001, "67,108,865"}, {0x6000000, "100,663,296"}, {0x7FFFFFF, "134,217,727"}};
+    for (const auto& [Size, Said] : Sizes) {
         TBytes Dump = Flash;
         Dump.resize(Size, 0xFF);
         EXPECT_EQ(MessageOf([&] { ExamineDump(7, std::move(Dump), false, "fc.bin"); }),
-                  Format("the dump \"fc.bin\" is %zu bytes long, but the flash of FC Pocket "
-                         "(600-in-1) holds 67108864 bytes",
-                         Size));
+                  Format("the dump \"fc.bin\" is %s bytes long, but the flash of FC Pocket "
+                         "(600-in-1) holds 67,108,864 bytes",
+                         Said));
     }
 }
 
@@ -147,6 +156,74 @@ TEST(ExamineDump, BlankAndRandomDumpsAreToldApart) {
     EXPECT_EQ(ExamineDump(4, Good(), false, "d.bin").Checks[0].Detail, "7.98 bits per byte");
 }
 
+// The checks and notes of a report, as one text to compare.
+std::string ReportText(const TDumpReport& Report) {
+    std::string Text;
+    for (const TFirmwareCheck& Check : Report.Checks)
+        Text += Check.Name + (Check.Passed ? " ok: " : " FAIL: ") + Check.Detail + "\n";
+    for (const std::string& Line : Report.Notes)
+        Text += "note: " + Line + "\n";
+    for (const std::string& Line : Report.Findings)
+        Text += "finding: " + Line + "\n";
+    return Text;
+}
+
+// A dump read with its sums worked out on the way is examined as the same
+// bytes read whole: the same checks, notes, findings and flash, and the
+// sums are those of the dump and of its first ROM-size bytes.
+TEST(ExamineDump, ADumpReadWithItsSumsIsExaminedAsItsBytes) {
+    std::mt19937 Random(5);
+    TBytes Noise(0x800000);
+    for (uint8_t& Byte : Noise)
+        Byte = uint8_t(Random());
+    struct TReadCase {
+        const char* What;
+        TBytes Dump;
+        bool ByteSwap;
+    };
+    const TReadCase Cases[] = {
+        {"exact", Good(), false},
+        {"erased second half", Concat(Good(), TBytes(0x800000, 0xFF)), false},
+        {"equal halves", Concat(Good(), Good()), false},
+        {"second half blank but its last byte", Concat(Good(), Concat(TBytes(0x7FFFFF, 0x00), {0xFF})), false},
+        {"second half of noise", Concat(Good(), Noise), false},
+        {"byte-swapped, swapped back", Swapped(Good()), true},
+        {"byte-swapped as it is", Swapped(Good()), false},
+        {"noise", Noise, false},
+    };
+    TTempDir Dir;
+    for (const TReadCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        WriteBytes(Dir / "d.bin", Case.Dump);
+        TReadDump Read = ReadDump(4, Dir / "d.bin");
+        std::span<const uint8_t> Flash = std::span(Case.Dump).first(0x800000);
+        std::array<uint64_t, 256> Counts{};
+        for (uint8_t Byte : Flash)
+            ++Counts[Byte];
+        EXPECT_EQ(Read.Sums.Crc32, Crc32(Case.Dump));
+        EXPECT_EQ(Read.Sums.FlashCrc32, Crc32(Flash));
+        EXPECT_EQ(Read.Sums.FlashSha256, Sha256Hex(Flash));
+        EXPECT_TRUE(Read.Sums.FlashCounts == Counts);
+        EXPECT_TRUE(Read.Bytes == Case.Dump);
+
+        // Refused dumps are refused with the same message.
+        TDumpReport Whole, Report;
+        std::string Refused = MessageOf([&] { Whole = ExamineDump(4, Case.Dump, Case.ByteSwap, "d.bin"); });
+        EXPECT_EQ(MessageOf([&] { Report = ExamineDump(4, std::move(Read), Case.ByteSwap, "d.bin"); }),
+                  Refused);
+        EXPECT_EQ(ReportText(Report), ReportText(Whole));
+        EXPECT_TRUE(Report.Flash == Whole.Flash);
+        // A swapped flash is not the bytes read: its digest is left to the import.
+        if (Refused == "(no error)") {
+            EXPECT_EQ(Report.FlashSha256, Case.ByteSwap ? "" : Sha256Hex(Report.Flash));
+        }
+    }
+    // A dump shorter than the flash is refused as before.
+    WriteBytes(Dir / "d.bin", TBytes(Good().begin(), Good().begin() + 0x400000));
+    EXPECT_EQ(MessageOf([&] { ExamineDump(4, ReadDump(4, Dir / "d.bin"), false, "d.bin"); }),
+              MessageOf([&] { ExamineDump(4, ReadBytes(Dir / "d.bin"), false, "d.bin"); }));
+}
+
 TEST(ExamineDump, AnotherMachinesFirmwareSaysWhichMachineItLooksLike) {
     TDumpReport Report = ExamineDump(0, Good(), false, "d.bin");
     EXPECT_FALSE(Report.Passed());
@@ -189,7 +266,7 @@ TEST(ExamineChunks, ChecksTheChunksAFolderHolds) {
     Report = ExamineChunks(4, TChunkStore({Dir.Path()}));
     EXPECT_FALSE(Report.Passed());
     EXPECT_EQ(Report.Checks[0].Detail,
-              (Dir / "M05_00000000.bin").string() + " is 10 bytes, not 524288");
+              (Dir / "M05_00000000.bin").string() + " is 10 bytes, not 524,288");
     EXPECT_EQ(Report.Checks[1].Name, "chunk M05_007FA000");
     EXPECT_EQ(Report.Checks[1].Detail, "not found; a build uses the one built into Romloom");
 

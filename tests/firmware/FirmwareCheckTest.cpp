@@ -262,7 +262,7 @@ TEST(FirmwareCheck, ReportsWhatItFound) {
         {3,
          {{0x72081, TBytes(0x1000, 0x01)}},
          "background data at 0x72081",
-         "the run-length data does not end within 4096 bytes"},
+         "the run-length data does not end within 4,096 bytes"},
         {3, {{0x6C272, {32}}}, "list X at 0x6C272", "32 lies off the screen's 32 columns"},
         {3, {{0x6C273, {30}}}, "list Y at 0x6C273", "30 lies off the screen's 30 rows"},
         {3, {{0x7DC1C, {0}}}, "list W at 0x7DC1C", "0 is no width of 1 to 32 columns"},

@@ -61,12 +61,16 @@ INSTANTIATE_TEST_SUITE_P(Machines, FirmwareImport, testing::Values(0u, 3u, 13u),
 TEST(FirmwareImport, WrongDumpSizeIsRefusedWithBothSizes) {
     TTempDir Dir;
     auto Folder = Dir / "firmware";
-    for (uint32_t Size : {0x800000u - 1, 0x800001u, 0x400000u, 0u}) {
+    const std::pair<uint32_t, std::string> Sizes[] = {{0x800000u - 1, "8,388,607"},
+                                                      {0x800001u, "8,388,609"},
+                                                      {0x400000u, "4,194,304"},
+                                                      {0u, "0"}};
+    for (const auto& [Size, Said] : Sizes) {
         WriteBytes(Dir / "flash.bin", TBytes(Size, 0x33));
         EXPECT_EQ(MessageOf([&] { ImportFirmware(0, Dir / "flash.bin", Folder); }),
-                  "the dump \"" + (Dir / "flash.bin").string() + "\" is " + std::to_string(Size) +
+                  "the dump \"" + (Dir / "flash.bin").string() + "\" is " + Said +
                       " bytes long, but the flash of Mini/Micro Arcade Machine (240-in-1) "
-                      "[white] holds 8388608 bytes");
+                      "[white] holds 8,388,608 bytes");
         EXPECT_FALSE(std::filesystem::exists(Folder)) << "nothing written";
     }
 }
@@ -86,12 +90,12 @@ TEST(FirmwareImport, ReplacesOldChunksAndRefusesBadArguments) {
     EXPECT_EQ(MessageOf([&] { ImportFirmware(14, Dir / "flash.bin", Dir / "x"); }),
               "machine 14 is not one of the supported machines");
     EXPECT_EQ(MessageOf([&] { ImportFirmware(0, Dir / "none.bin", Dir / "x"); }),
-              "Cannot open file \"" + (Dir / "none.bin").string() +
+              "cannot open file \"" + (Dir / "none.bin").string() +
                   "\". No such file or directory");
     WriteBytes(Dir / "file", {1});
     EXPECT_EQ(MessageOf([&] {
                   ImportFirmware(0, Dir / "flash.bin", Dir / "file" / "sub");
-              }).rfind("Cannot create folder \"" + (Dir / "file" / "sub").string() + "\". ", 0),
+              }).rfind("cannot create folder \"" + (Dir / "file" / "sub").string() + "\". ", 0),
               0u);
 }
 
@@ -236,7 +240,7 @@ TEST(FirmwareImport, NeverWritesOverTheDump) {
     auto Dumped = Dir / "fw" / "M01_00060000.bin";
     WriteBytes(Dumped, Dump(0x800000));
     EXPECT_EQ(MessageOf([&] { ImportFirmware(0, Dumped, Dir / "fw"); }),
-              "Cannot create file \"" + Dumped.string() +
+              "cannot create file \"" + Dumped.string() +
                   "\". It is the same file as the input \"" + Dumped.string() + "\"");
     EXPECT_EQ(ReadBytes(Dumped), Dump(0x800000));
     EXPECT_EQ(Names(Dir / "fw"), std::vector<std::string>{"M01_00060000.bin"});

@@ -193,7 +193,7 @@ TEST(Check, ReportsLoaderFindingsAndKeepsCheckingTheRest) {
     EXPECT_EQ(Messages(Result, 2, TSeverity::Error),
               TStrings{"Stream read error: the file holds 100 bytes, its header announces 40,976"});
     EXPECT_EQ(Messages(Result, 3, TSeverity::Error),
-              TStrings{"Cannot open file \"" + (Dir / "missing.nes").string() +
+              TStrings{"cannot open file \"" + (Dir / "missing.nes").string() +
                        "\". No such file or directory"});
     EXPECT_EQ(Messages(Result, 4, TSeverity::Error), TStrings{"mapper 7 not supported"});
 }

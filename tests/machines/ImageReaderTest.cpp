@@ -257,7 +257,7 @@ void PutWord(TBytes& Image, uint32_t Offset, uint16_t Value) {
 const TBrokenImage BrokenImages[] = {
     {"short image", 0, [](TBytes& I) { I.resize(100); },
      "the image is 100 bytes long; images of Mini/Micro Arcade Machine (240-in-1) [white] are "
-     "8388608 bytes (8388624 with header)"},
+     "8,388,608 bytes (8,388,624 with header)"},
     {"count past the limit", 0, [](TBytes& I) { PutWord(I, 0x681C7, 241); },
      "game count 241 (at 0x681C7) is out of range: this menu lists at most 240 games"},
     {"PRG size code", 0, [](TBytes& I) { I[0x6C1E0] = 7; },
@@ -441,17 +441,17 @@ TEST(ImageExtractFiles, NeverWriteOverTheImage) {
     WriteBytes(ImageFile, Image);
     TImageContents Contents = ReadImage(0, Image);
     EXPECT_EQ(MessageOf([&] { ExtractGames(Contents, Image, Dir / "out", ImageFile); }),
-              "Cannot create file \"" + Utf8FromPath(std::filesystem::absolute(ImageFile)) +
+              "cannot create file \"" + Utf8FromPath(std::filesystem::absolute(ImageFile)) +
                   "\". It is the image being read");
     EXPECT_EQ(ReadBytes(ImageFile), Image);
     EXPECT_FALSE(std::filesystem::exists(Dir / "out" / ExtractListName));
 
     WriteBytes(Dir / "file", {1});
     EXPECT_EQ(MessageOf([&] { ExtractGames(Contents, Image, Dir / "file"); }),
-              "Cannot create folder \"" + Utf8FromPath(Dir / "file") + "\". It is a file");
+              "cannot create folder \"" + Utf8FromPath(Dir / "file") + "\". It is a file");
 #ifndef _WIN32
     EXPECT_EQ(MessageOf([&] { ExtractGames(Contents, Image, Dir / "file" / "sub"); }),
-              "Cannot create folder \"" + Utf8FromPath(Dir / "file" / "sub") +
+              "cannot create folder \"" + Utf8FromPath(Dir / "file" / "sub") +
                   "\". Not a directory");
 #endif
 }

@@ -381,7 +381,7 @@ TEST_P(LaunchMachine, TestProgramOfTheWrongLengthIsRefused) {
     TRomloom Rom = Builder();
     EXPECT_EQ(MessageOf([&] { Build(Rom); }), "data chunk " + std::string(M.Prefix) + "_TEST (" +
                                                   File.string() +
-                                                  ") is 100 bytes long, expected 40960 bytes");
+                                                  ") is 100 bytes long, expected 40,960 bytes");
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, LaunchMachine, testing::ValuesIn(Cases),

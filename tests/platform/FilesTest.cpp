@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -53,19 +55,60 @@ TEST(Files, ReadWholeFileReturnsEveryByte) {
     }
 }
 
+// Followers of a read see every byte in order, each on its own, also where
+// the data moves in memory as more arrives than the file first reported (a
+// pipe reports nothing); what a follower throws is thrown by the read.
+TEST(Files, FollowersOfAReadSeeEveryByteInOrder) {
+    TTempDir Dir;
+    const TBytes Data = Pattern((5 << 20) + 77, 3);
+    std::vector<TBytes> Seen(3);
+    std::vector<TReadFollower> Followers;
+    for (TBytes& Copy : Seen)
+        Followers.push_back([&Copy](std::span<const uint8_t> Piece) {
+            Copy.insert(Copy.end(), Piece.begin(), Piece.end());
+        });
+    WriteBytes(Dir / "f.bin", Data);
+    EXPECT_EQ(ReadWholeFile(Dir / "f.bin", Followers), Data);
+    for (const TBytes& Copy : Seen)
+        EXPECT_TRUE(Copy == Data);
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0644), 0);
+    // Held open for writing before the read starts, closed at the end.
+    int Fd = ::open((Dir / "pipe").c_str(), O_RDWR);
+    ASSERT_GE(Fd, 0);
+    std::thread Writer([&] {
+        for (size_t Done = 0; Done < Data.size();) {
+            ssize_t Written = ::write(Fd, Data.data() + Done, Data.size() - Done);
+            if (Written <= 0)
+                break;
+            Done += size_t(Written);
+        }
+        ::close(Fd);
+    });
+    for (TBytes& Copy : Seen)
+        Copy.clear();
+    EXPECT_EQ(ReadWholeFile(Dir / "pipe", Followers), Data);
+    Writer.join();
+    for (const TBytes& Copy : Seen)
+        EXPECT_TRUE(Copy == Data);
+#endif
+    const TReadFollower Failing[] = {[](std::span<const uint8_t>) { Fail("no room"); }};
+    EXPECT_EQ(MessageOf([&] { ReadWholeFile(Dir / "f.bin", Failing); }), "no room");
+}
+
 TEST(Files, ReadFailuresNameTheFile) {
     TTempDir Dir;
     auto Missing = Dir / "missing.bin";
     EXPECT_EQ(MessageOf([&] { ReadWholeFile(Missing); }),
-              "Cannot open file \"" + Missing.string() + "\". No such file or directory");
+              "cannot open file \"" + Missing.string() + "\". No such file or directory");
     TBytes Buffer(10);
     WriteBytes(Dir / "short.bin", TBytes(5, 1));
     EXPECT_EQ(MessageOf([&] { ReadFileInto(Dir / "short.bin", Buffer.data(), 10); }),
-              "Cannot open file \"" + (Dir / "short.bin").string() + "\". Input/output error");
+              "cannot open file \"" + (Dir / "short.bin").string() + "\". Input/output error");
 #ifdef __linux__
     // A file that opens but fails to read (here at the first byte).
     EXPECT_EQ(MessageOf([&] { ReadWholeFile("/proc/self/mem"); }),
-              "Cannot open file \"/proc/self/mem\". Input/output error");
+              "cannot open file \"/proc/self/mem\". Input/output error");
 #endif
 }
 
@@ -101,7 +144,7 @@ TEST(Files, FullDiskLeavesTheOldFileAndNoTemporary) {
         WriteBytes(Target, Old);
         ScopedProbe Probe(Case.Probe);
         EXPECT_EQ(MessageOf([&] { WriteFileAtomic(Target, Pattern((2 << 20) + 5, 9)); }),
-                  "Cannot create file \"" + Target.string() + "\". No space left on device");
+                  "cannot create file \"" + Target.string() + "\". No space left on device");
         EXPECT_EQ(ReadBytes(Target), Old);
         EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"rom.bin"});
     }
@@ -118,7 +161,7 @@ TEST(Files, TargetThatCannotBeCreatedFailsCleanly) {
     TTempDir Dir;
     auto InMissingFolder = Dir / "no" / "rom.bin";
     EXPECT_EQ(MessageOf([&] { WriteFileAtomic(InMissingFolder, TBytes{1}); }),
-              "Cannot create file \"" + InMissingFolder.string() + "\". No such file or directory");
+              "cannot create file \"" + InMissingFolder.string() + "\". No such file or directory");
     // A folder in the target's place is not replaced by a file.
     std::filesystem::create_directory(Dir / "taken");
     std::filesystem::create_directory(Dir / "taken" / "inside");
@@ -168,7 +211,7 @@ TEST(Files, FaultAtEveryCallOfTheWriter) {
                 EXPECT_EQ(Message, "(no error)");
                 EXPECT_EQ(ReadBytes(Target), Data);
             } else {
-                EXPECT_EQ(Message, "Cannot create file \"" + Target.string() + "\". " +
+                EXPECT_EQ(Message, "cannot create file \"" + Target.string() + "\". " +
                                        SystemReason(Fault.Error));
                 EXPECT_EQ(ReadBytes(Target), Old);
             }
@@ -232,7 +275,7 @@ TEST(Files, AFolderAsTargetAsksForAFileName) {
     for (std::string Target : {(Dir / "out").string(), (Dir / "out").string() + "/",
                                (Dir / "new").string() + "/", std::string("."), std::string("..")}) {
         EXPECT_EQ(MessageOf([&] { WriteFileAtomic(Target, TBytes{1}); }),
-                  "Cannot create file \"" + Target + "\". A file name is needed, not a folder");
+                  "cannot create file \"" + Target + "\". A file name is needed, not a folder");
     }
     EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"out"});
     EXPECT_TRUE(std::filesystem::is_empty(Dir / "out"));
@@ -251,7 +294,7 @@ TEST(Files, IdentityFollowsLinksAndTellsFilesApart) {
     EXPECT_EQ(MessageOf([&] {
                   RefuseWritingOverInputs(Dir / "hard", {Dir / "b", Dir / "a"});
               }),
-              "Cannot create file \"" + (Dir / "hard").string() +
+              "cannot create file \"" + (Dir / "hard").string() +
                   "\". It is the same file as the input \"" + (Dir / "a").string() + "\"");
     EXPECT_EQ(MessageOf([&] { RefuseWritingOverInputs(Dir / "new", {Dir / "a"}); }), "(no error)");
     EXPECT_EQ(MessageOf([&] { RefuseWritingOverInputs(Dir / "b", {Dir / "a"}); }), "(no error)");
@@ -295,17 +338,17 @@ TEST(Files, LinksAreWrittenThroughAndKept) {
     std::filesystem::create_symlink("loop2", Dir / "loop1");
     std::filesystem::create_symlink("loop1", Dir / "loop2");
     EXPECT_EQ(MessageOf([&] { WriteFileAtomic(Dir / "loop1", TBytes{1}); }),
-              "Cannot create file \"" + (Dir / "loop1").string() + "\". " + SystemReason(ELOOP));
+              "cannot create file \"" + (Dir / "loop1").string() + "\". " + SystemReason(ELOOP));
 }
 
 TEST(Files, SpecialFilesAreRefusedAndNamed) {
     TTempDir Dir;
     ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0644), 0);
     EXPECT_EQ(MessageOf([&] { WriteFileAtomic(Dir / "pipe", TBytes{1}); }),
-              "Cannot create file \"" + (Dir / "pipe").string() +
+              "cannot create file \"" + (Dir / "pipe").string() +
                   "\". It is a named pipe, not a regular file");
     EXPECT_EQ(MessageOf([&] { WriteFileAtomic("/dev/null", TBytes{1}); }),
-              "Cannot create file \"/dev/null\". It is a device, not a regular file");
+              "cannot create file \"/dev/null\". It is a device, not a regular file");
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un Address{};
@@ -315,7 +358,7 @@ TEST(Files, SpecialFilesAreRefusedAndNamed) {
     std::copy(SocketPath.begin(), SocketPath.end(), Address.sun_path);
     ASSERT_EQ(::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
     EXPECT_EQ(MessageOf([&] { WriteFileAtomic(Dir / "socket", TBytes{1}); }),
-              "Cannot create file \"" + SocketPath + "\". It is a socket, not a regular file");
+              "cannot create file \"" + SocketPath + "\". It is a socket, not a regular file");
     ::close(Socket);
     EXPECT_EQ(FolderNames(Dir.Path()), (std::vector<std::string>{"pipe", "socket"}));
 }
@@ -421,7 +464,7 @@ TEST(Files, ASetOfFilesThatCannotBeFlushedLeavesTheFolderAsItWas) {
             Files.Commit();
         });
         SetFaultHook(nullptr);
-        EXPECT_EQ(Message, "Cannot create file \"" + (Dir / ("g" + std::to_string(Failing) + ".bin")).string() +
+        EXPECT_EQ(Message, "cannot create file \"" + (Dir / ("g" + std::to_string(Failing) + ".bin")).string() +
                                "\". " + SystemReason(EIO));
         EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"g0.bin"});
         EXPECT_EQ(ReadBytes(Dir / "g0.bin"), (TBytes{'o', 'l', 'd'}));

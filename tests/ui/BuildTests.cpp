@@ -134,7 +134,7 @@ TEST_F(BuildTest, FailingMakeLeavesTheOldFile) {
         {"disk full", [](BuildTest& T) { return QStringList{T.Game("Fine.nes")}; },
          [](size_t Written) { return Written < (1u << 20); },
          [](BuildTest& T) {
-             return QString::fromStdString(Format("Cannot create file \"%s\". %s",
+             return QString::fromStdString(Format("cannot create file \"%s\". %s",
                                                   T.Rom.string().c_str(),
                                                   SystemReason(ENOSPC).c_str())) +
                     ".";
@@ -323,7 +323,7 @@ public:
     const QString Question =
         "The firmware of Mini/Micro Arcade Machine (240-in-1) [black] is missing, so its image "
         "cannot be built.\n\nImport the firmware now from a dump of the machine's flash chip (a "
-        "file of exactly 8388608 bytes)?";
+        "file of exactly 8,388,608 bytes)?";
 };
 
 TEST_F(FirmwareImportTest, MissingFirmwareIsOfferedForImportThenMakeWorks) {
@@ -493,8 +493,8 @@ TEST_F(FirmwareImportTest, DumpOfTheWrongSizeIsRefused) {
     Desktop.FileAnswers.push_back({ToQt(Dump)});
     Button("ButtonMake")->click();
     EXPECT_EQ(Desktop.Errors,
-              QStringList({QString("the dump \"%1\" is 4096 bytes long, but the flash of "
-                                   "Mini/Micro Arcade Machine (240-in-1) [black] holds 8388608 "
+              QStringList({QString("the dump \"%1\" is 4,096 bytes long, but the flash of "
+                                   "Mini/Micro Arcade Machine (240-in-1) [black] holds 8,388,608 "
                                    "bytes.")
                                .arg(ToQt(Dump))}));
     EXPECT_TRUE(Desktop.Informations.isEmpty());
@@ -546,7 +546,7 @@ TEST_F(BuildTest, MakeAndTestNeverWriteOverAnInput) {
         std::string Written = Case.Button == std::string("ButtonTest") ? Output + ".nes" : Output;
         EXPECT_EQ(Desktop.Errors,
                   QStringList({QString::fromStdString(
-                      Format("Cannot create file \"%s\". It is the same file as the input \"%s\"",
+                      Format("cannot create file \"%s\". It is the same file as the input \"%s\"",
                              Written.c_str(), Case.Input(*this, GameFile).c_str()))}));
         EXPECT_EQ(ReadBytes(GameFile), GameBytes);
         EXPECT_EQ(ReadBytes(Firmware / "M01_00060000.bin"), Chunk);

@@ -353,7 +353,7 @@ TEST_F(DesktopProgramTest, MachineInformationShowsTheFirmwareStateAndCloses) {
         {0, "M01_00060000: " + Native(Firmware / "M01_00060000.bin") +
                 "\nM01_007FA000: " + Native(Firmware / "M01_007FA000.bin")},
         {1, "M02_00060000: " + Native(Firmware / "M02_00060000.bin") +
-                " is 3 bytes long, expected 131072\nM02_007FA000: " +
+                " is 3 bytes long, expected 131,072\nM02_007FA000: " +
                 Native(Firmware / "M02_007FA000.bin")},
         {12, "M13_00060000: built-in open menu\nM13_TEST: built in"},
     };

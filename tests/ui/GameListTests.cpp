@@ -25,7 +25,7 @@ QStringList Letters(int Count) {
 }
 
 QString MissingFileError(const QString& File) {
-    return QString::fromStdString(Format("Cannot open file \"%s\". %s", File.toUtf8().constData(),
+    return QString::fromStdString(Format("cannot open file \"%s\". %s", File.toUtf8().constData(),
                                          SystemReason(ENOENT).c_str())) +
            ".";
 }

@@ -295,8 +295,8 @@ TEST_F(ListEditTest, AFullNameRoomIsShownInRedWithWhatHelps) {
     auto* Gauges = Find<QLabel>("LabelGauges");
     EXPECT_EQ(Gauges->textFormat(), Qt::RichText);
     EXPECT_TRUE(Gauges->text().contains(
-        QString("<span style=\"color:#c00000\">Name room: %1 of 2518 bytes</span>")
-            .arg(Form->LastCheck().NameBytes)))
+        QString("<span style=\"color:#c00000\">Name room: %1 of 2,518 bytes</span>")
+            .arg(QString::fromStdString(Grouped(Form->LastCheck().NameBytes)))))
         << Gauges->text().toStdString();
     EXPECT_GT(Form->LastCheck().NameBytes, 2518u);
     EXPECT_EQ(Gauges->toolTip().section('\n', 0, 0),

@@ -29,7 +29,7 @@ std::vector<uint8_t> Saved(const std::string& Text) {
 
 QString MissingFileError(const std::string& File) {
     return QString::fromStdString(
-               Format("Cannot open file \"%s\". %s", File.c_str(), SystemReason(ENOENT).c_str())) +
+               Format("cannot open file \"%s\". %s", File.c_str(), SystemReason(ENOENT).c_str())) +
            ".";
 }
 
@@ -376,7 +376,7 @@ TEST_F(ListFileTest, SaveNeverWritesOverAGameOfTheList) {
     SaveList(Files[1]);
     EXPECT_EQ(Desktop.Errors,
               QStringList({QString::fromStdString(
-                  Format("Cannot create file \"%s\". It is the same file as the input "
+                  Format("cannot create file \"%s\". It is the same file as the input "
                          "\"%s\"",
                          Files[1].toStdString().c_str(), Files[1].toStdString().c_str()))}));
     EXPECT_EQ(ReadBytes(Files[1].toStdString()), Beta);

@@ -87,11 +87,12 @@ TEST_F(MameWindowTest, TestWithMameRunsTheDriverOnTheFlatImageInAFreshRomFolder)
     EXPECT_TRUE(ReadBytes(Folder / "tup240" / "mini_arcade240.bin") == Flat(0, Files));
     EXPECT_EQ(ReadBytes(Folder / "tup240" / "internal.bin"), std::vector<uint8_t>(4096, 0));
     std::filesystem::path Own = TChunkStore::UserFirmwareFolder() / "tup240" / "internal.bin";
-    EXPECT_EQ(Desktop.Warnings,
-              QStringList({"MAME's driver tup240 needs \"internal.bin\" (4096 bytes) from your own "
-                           "machine; a zero-filled stand-in was written in its place (put your "
-                           "copy at " +
-                           ToQt(Own.make_preferred()) + " to use it)"}));
+    EXPECT_EQ(
+        Desktop.Warnings,
+        QStringList({"MAME's driver tup240 needs \"internal.bin\" (4,096 bytes) from your own "
+                     "machine; a zero-filled stand-in was written in its place (put your "
+                     "copy at " +
+                     ToQt(Own.make_preferred()) + " to use it)"}));
     EXPECT_TRUE(std::filesystem::is_empty(Out)); // no test file beside the output
 
     // The next Test replaces the folder, and closing the window removes the last one.
@@ -123,7 +124,7 @@ TEST_F(MameWindowTest, MachineWithoutDriverSaysSoAndTestsTheHeaderedFile) {
 // Whatever the emulator, a failed start shows the error box, for Test and
 // for the game list's double click alike.
 TEST_F(MameWindowTest, FailedEmulatorStartShowsTheErrorBox) {
-    const QString Failure = "The emulator \"/opt/emu\" exited with code 1 right after it started";
+    const QString Failure = "the emulator \"/opt/emu\" exited with code 1 right after it started";
     for (const QString& Emulator : {QString("/opt/emu"), ToQt(Dir / "mame")}) {
         SCOPED_TRACE(Emulator.toStdString());
         OpenWith(0, Games({"Hero.nes"}), Emulator);
@@ -149,9 +150,9 @@ TEST_F(MameWindowTest, RealDesktopReportsAProgramThatFailsAtOnce) {
                          '1', '\n'});
     std::filesystem::permissions(Failing, std::filesystem::perms::owner_all);
     EXPECT_EQ(MessageOf([&] { Real.StartProgram(ToQt(Missing), {"a.nes"}); }),
-              "Cannot start the emulator \"" + Missing.string() + "\". No such file or directory");
+              "cannot start the emulator \"" + Missing.string() + "\". No such file or directory");
     EXPECT_EQ(MessageOf([&] { Real.StartProgram(ToQt(Failing), {"a.nes"}); }),
-              "The emulator \"" + Failing.string() +
+              "the emulator \"" + Failing.string() +
                   "\" exited with code 1 right after it started");
     EXPECT_EQ(MessageOf([&] { Real.StartProgram("true", {"a.nes"}); }), "(no error)");
     // The busy cursor of the watch is gone again, after failures too.

@@ -204,13 +204,13 @@ TEST_F(NamesWindowTest, GaugesShowGamesNameRoomAndRomSpace) {
     AddGames(Games({"Alpha.nes", "Beta.nes"}));
     // Names: "ALPHA" and "BETA", an end byte each. ROM: machine 0's 8 MiB less
     // its windows' 0x7DA000 bytes, and two games of 40 KiB: 237,568 bytes.
-    EXPECT_EQ(Gauges(), "Games: 2 of 240    Name room: 11 of 2518 bytes\nROM space: 2.83% used");
+    EXPECT_EQ(Gauges(), "Games: 2 of 240    Name room: 11 of 2,518 bytes\nROM space: 2.83% used");
     // The FC Pocket: 64 MiB, of which 0xE0000 bytes lie outside its windows.
     ChooseMachine(7);
-    EXPECT_EQ(Gauges(), "Games: 2 of 600    Name room: 11 of 8192 bytes\nROM space: 1.49% used");
+    EXPECT_EQ(Gauges(), "Games: 2 of 600    Name room: 11 of 8,192 bytes\nROM space: 1.49% used");
     SelectRows({0, 1});
     Action("MenuItemGameRemove")->trigger();
-    EXPECT_EQ(Gauges(), "Games: 0 of 600    Name room: 0 of 8192 bytes\nROM space: 1.37% used");
+    EXPECT_EQ(Gauges(), "Games: 0 of 600    Name room: 0 of 8,192 bytes\nROM space: 1.37% used");
 }
 
 // The check runs on every change; for 600 rows it takes under 50 ms.
@@ -299,7 +299,7 @@ TEST_F(NamesWindowTest, ListMessageNamesOneLineOrTwentyAndCountsTheRest) {
     Form->LoadGameList(ToQt(Dir / "one.txt"));
     ASSERT_EQ(Desktop.Errors.size(), 1);
     EXPECT_EQ(Desktop.Errors[0], "1 line of the game list could not be used:\n\n" +
-                                     ToQt(Dir / "one.txt") + ":1: Cannot open file \"x.nes\". " +
+                                     ToQt(Dir / "one.txt") + ":1: cannot open file \"x.nes\". " +
                                      QString::fromStdString(SystemReason(ENOENT)));
     Form->LoadGameList(ToQt(Dir / "many.txt"));
     ASSERT_EQ(Desktop.Errors.size(), 2);

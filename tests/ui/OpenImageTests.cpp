@@ -128,7 +128,7 @@ TEST_F(OpenImageTest, AnImageThatDoesNotReadIsReportedAndTheListStays) {
     OpenImage({ToQt(Dir / "short.bin")}, {ToQt(Dir / "games")});
     EXPECT_EQ(Desktop.Errors,
               QStringList({"the image is 3 bytes long; images of Mini/Micro Arcade Machine "
-                           "(240-in-1) [white] are 8388608 bytes (8388624 with header)"}));
+                           "(240-in-1) [white] are 8,388,608 bytes (8,388,624 with header)"}));
     EXPECT_EQ(Column(ColumnName), QStringList({"OLD"}));
     EXPECT_FALSE(std::filesystem::exists(Dir / "games"));
 }

@@ -241,6 +241,6 @@ TEST_F(StartupTest, OpensWideEnoughForTheMachineBoxAndTheGauges) {
             << Machines->itemText(i).toStdString() << " in " << Machines->width();
     auto* Gauges = Find<QLabel>("LabelGauges");
     int Line = QFontMetrics(Gauges->font())
-                   .horizontalAdvance("Games: 300 of 300    Name room: 5894 of 5894 bytes");
+                   .horizontalAdvance("Games: 300 of 300    Name room: 5,894 of 5,894 bytes");
     EXPECT_TRUE(Line <= Gauges->width() || WholeScreen) << Line << " in " << Gauges->width();
 }
