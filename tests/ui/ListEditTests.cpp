@@ -213,6 +213,22 @@ TEST_F(ListEditTest, DraggedRowsGoWhereTheyAreDroppedAndStaySelected) {
     }
 }
 
+// Tidy Names with no row selected tidies every row but those named by hand,
+// and is undone in one step.
+TEST_F(ListEditTest, TidyNamesWithNoRowSelectedTidiesEveryRow) {
+    Open();
+    AddGames(Games({"Zelda, The (U) [!].nes", "Puzzle_Time.nes", "Mine.nes"}));
+    Form->SetChosenName(2, "Typed (U)");
+    SelectRows({});
+    ASSERT_EQ(SelectedRows(), std::vector<int>());
+    QStringList Before = Order();
+    Action("MenuItemGameTidyNames")->trigger();
+    EXPECT_EQ(Order(), QStringList({"THE ZELDA", "PUZZLE TIME", "TYPED (U)"}));
+    EXPECT_EQ(SelectedRows(), std::vector<int>());
+    Action("MenuItemUndo")->trigger();
+    EXPECT_EQ(Order(), Before);
+}
+
 TEST_F(ListEditTest, RemoveRefusedRowsKeepsTheGamesTheMachineTakes) {
     Open();
     AddNamed({"A", "B"});
