@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+#include <random>
 
 namespace {
 
@@ -183,6 +184,26 @@ TEST_F(ChipMenuTest, ChipFailuresNameWhatTheWindowOffers) {
                                      "not the .nes file of Test.");
     EXPECT_FALSE(std::filesystem::exists(ChipBackupFolder())) << "the chip was read";
 
+    // An image whose firmware part is noise fails the machine's checks: the
+    // window refuses it as flash does without --force, and the chip keeps its bytes.
+    std::mt19937 Random(26);
+    std::vector<uint8_t> Noise(Image.size());
+    for (uint8_t& Byte : Noise)
+        Byte = uint8_t(Random());
+    WriteBytes(Dir / "noise.bin", Noise);
+    AnswerSetup(Programmer(), EmulatedChip);
+    Desktop.FileAnswers.push_back({ToQt(Dir / "noise.bin")});
+    Desktop.YesNoAnswers.push_back(true);
+    RunToEnd("MenuItemChipFlash");
+    ASSERT_EQ(Desktop.Errors.size(), 3);
+    EXPECT_EQ(Desktop.Errors[2], "the image \"" + ToQt(Dir / "noise.bin") +
+                                     "\" does not hold firmware of SY-889 (300-in-1): it fails "
+                                     "firmware content, reset vector at 0x7FFFC, code patch at "
+                                     "0x7D908, code patch at 0x7D956; nothing was written to the "
+                                     "chip.");
+    EXPECT_EQ(ReadBytes(Chip), Image);
+    EXPECT_FALSE(std::filesystem::exists(ChipBackupFolder())) << "the chip was read";
+
     // A flashrom that reads less than the chip holds: the chip name or the wiring.
     std::filesystem::path Short = Dir / "short-flashrom";
     const std::string Script = "#!/bin/sh\nfor a; do file=$a; done\nhead -c 1000 /dev/zero > "
@@ -194,8 +215,8 @@ TEST_F(ChipMenuTest, ChipFailuresNameWhatTheWindowOffers) {
     Desktop.FileAnswers.push_back({ToQt(Dir / "dump.bin")});
     RunToEnd("MenuItemChipDump");
     qunsetenv("ROMLOOM_FLASHROM");
-    ASSERT_EQ(Desktop.Errors.size(), 3);
-    EXPECT_EQ(Desktop.Errors[2], "flashrom read 1,000 bytes, but the flash of SY-889 (300-in-1) "
+    ASSERT_EQ(Desktop.Errors.size(), 4);
+    EXPECT_EQ(Desktop.Errors[3], "flashrom read 1,000 bytes, but the flash of SY-889 (300-in-1) "
                                  "holds 8,388,608 bytes; check the chip name given under "
                                  "\"Chip\" and the programmer's wiring, and read again.");
 }
