@@ -151,8 +151,8 @@ TBytes ReadChip(TFlashromRun& Flashrom, const TFlashRequest& Request, const TMac
         Fail("flashrom ended without writing what it read of the chip (exit code 0)%s",
              Tail.c_str());
     if (Bytes.size() != Machine.RomSize)
-        throw TRomloomError(Format("flashrom read %s bytes, but the flash of %s holds %s bytes%s",
-                                   Grouped(Bytes.size()).c_str(), Machine.DisplayName,
+        throw TRomloomError(Format("flashrom read %s, but the flash of %s holds %s bytes%s",
+                                   ByteCount(Bytes.size()).c_str(), Machine.DisplayName,
                                    Grouped(Machine.RomSize).c_str(), Tail.c_str()),
                             TRomloomError::NoMachine, TRemedy::CheckChipName);
     return Bytes;
@@ -233,8 +233,8 @@ TBytes CheckedImage(const TFlashRequest& Request, const TMachineInfo& Machine,
         throw TRomloomError(Format("the image \"%s\" has a 16-byte header", Request.File.c_str()),
                             TRomloomError::NoMachine, TRemedy::FlashWithoutHeader);
     if (Image.size() != Machine.RomSize)
-        Fail("the image \"%s\" is %s bytes long, but the flash of %s holds %s bytes",
-             Request.File.c_str(), Grouped(Image.size()).c_str(), Machine.DisplayName,
+        Fail("the image \"%s\" is %s long, but the flash of %s holds %s bytes",
+             Request.File.c_str(), ByteCount(Image.size()).c_str(), Machine.DisplayName,
              Grouped(Machine.RomSize).c_str());
     // The firmware part must pass the machine's checks, or be our own open menu.
     std::vector<TFirmwareCheck> ImageChecks = CheckImageFirmware(Request.Machine, Image);

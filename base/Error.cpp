@@ -31,6 +31,10 @@ std::string Grouped(uint64_t Number) {
     return Digits;
 }
 
+std::string ByteCount(uint64_t Number) {
+    return Grouped(Number) + (Number == 1 ? " byte" : " bytes");
+}
+
 void Fail(const char* Fmt, ...) {
     va_list Args;
     va_start(Args, Fmt);

@@ -91,6 +91,8 @@ std::string Format(const char* Fmt, ...) ROMLOOM_PRINTF(1, 2);
 
 // A count with thousands separated by commas: 33,554,432.
 std::string Grouped(uint64_t Number);
+// A size in bytes as messages say it: "1 byte", "33,554,432 bytes".
+std::string ByteCount(uint64_t Number);
 
 // Throws TRomloomError with a printf-style message.
 [[noreturn]] void Fail(const char* Fmt, ...) ROMLOOM_PRINTF(1, 2);

@@ -14,8 +14,8 @@ uint8_t* TImageBuilder::At(uint32_t Offset, uint64_t Count, const char* What) {
 const uint8_t* TImageBuilder::At(uint32_t Offset, uint64_t Count, const char* What) const {
     // A wrong offset must fail the build, never touch memory outside the image.
     if (uint64_t{FHeaderSize} + Offset + Count > FStream.size())
-        Fail("%s at offset 0x%X (%s bytes) lies outside the 0x%X-byte image", What, Offset,
-             Grouped(Count).c_str(), ImageSize());
+        Fail("%s at offset 0x%X (%s) lies outside the 0x%X-byte image", What, Offset,
+             ByteCount(Count).c_str(), ImageSize());
     return FStream.data() + FHeaderSize + Offset;
 }
 

@@ -109,7 +109,7 @@ void TNesGame::LoadFromStream(const std::vector<uint8_t>& Stream, uint32_t PrgSi
 
 namespace {
 std::string ShortText(uint64_t Holds, uint64_t Announced) {
-    return "Stream read error: the file holds " + Grouped(Holds) + " bytes, its header announces " +
+    return "Stream read error: the file holds " + ByteCount(Holds) + ", its header announces " +
            Grouped(Announced);
 }
 } // namespace

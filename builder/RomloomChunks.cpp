@@ -14,8 +14,8 @@ void CheckLength(const TBuildMachine& Machine, const std::string& Name,
         throw ChunkFailure(Location, Location.Problem);
     uint32_t Expected = Machine.ChunkLength ? Machine.ChunkLength(Name) : 0;
     if (Expected != 0 && Location.Size != Expected)
-        Fail("%s %s (%s) is %s bytes long, expected %s bytes", Kind, Name.c_str(),
-             Location.Origin().c_str(), Grouped(Location.Size).c_str(), Grouped(Expected).c_str());
+        Fail("%s %s (%s) is %s long, expected %s", Kind, Name.c_str(), Location.Origin().c_str(),
+             ByteCount(Location.Size).c_str(), ByteCount(Expected).c_str());
 }
 } // namespace
 

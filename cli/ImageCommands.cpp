@@ -108,16 +108,16 @@ void PrintText(const TImageContents& Contents, std::span<const uint8_t> Image) {
     PrintOut("Menu options: %s\n", OptionsText(Contents.Options).c_str());
     if (std::optional<std::string> Title = TitleOf(Contents, Image))
         PrintOut("Menu:         Romloom's open menu, title \"%s\"\n", Printable(*Title).c_str());
-    PrintOut("%4s  %-30s %7s %7s  %-9s %-9s %-9s %6s  %s\n", "Slot", "Name", "PRG", "CHR", "PRG at",
+    PrintOut("%4s  %-30s %9s %9s  %-9s %-9s %-9s %6s  %s\n", "Slot", "Name", "PRG", "CHR", "PRG at",
              "CHR at", "Mode", "Mapper", "Mirroring");
     for (const TImageGame& Game : Contents.Games) {
         std::string Name = Printable(Game.Name);
         if (!Game.Visible)
             Name += " (built in)";
         std::optional<uint8_t> Mapper = RecordedMapper(Game);
-        PrintOut("%4u  %-30s %7u %7u  0x%07X 0x%07X %-9s %6s  %s\n", Game.Number + 1, Name.c_str(),
-                 Game.PrgSize, Game.ChrSize, Game.PrgAddr, Game.ChrAddr,
-                 Game.Mode ? ModeName(*Game.Mode).c_str() : "-",
+        PrintOut("%4u  %-30s %9s %9s  0x%07X 0x%07X %-9s %6s  %s\n", Game.Number + 1, Name.c_str(),
+                 Grouped(Game.PrgSize).c_str(), Grouped(Game.ChrSize).c_str(), Game.PrgAddr,
+                 Game.ChrAddr, Game.Mode ? ModeName(*Game.Mode).c_str() : "-",
                  Mapper ? std::to_string(*Mapper).c_str() : "-", Game.Mirroring ? "V" : "H");
     }
 }

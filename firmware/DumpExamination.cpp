@@ -240,9 +240,8 @@ TDumpReport Examine(uint32_t Machine, std::vector<uint8_t> Dump, bool ByteSwap,
                  DumpName.c_str(), Grouped(Dump.size()).c_str(), Grouped(Info.RomSize).c_str(),
                  Info.DisplayName);
         else
-            Fail("the dump \"%s\" is %s bytes long, but the flash of %s holds %s bytes",
-                 DumpName.c_str(), Grouped(Dump.size()).c_str(), Info.DisplayName,
-                 Grouped(Info.RomSize).c_str());
+            Fail("the dump \"%s\" is %s long, but the flash of %s holds %s bytes", DumpName.c_str(),
+                 ByteCount(Dump.size()).c_str(), Info.DisplayName, Grouped(Info.RomSize).c_str());
         Dump.resize(Info.RomSize);
     }
     if (ByteSwap) {
@@ -351,8 +350,8 @@ TDumpReport ExamineChunks(uint32_t Machine, const TChunkSource& Store) {
         else if (Location->IsBuiltIn())
             Check.Detail = "not found; a build uses the one built into Romloom";
         else if (Location->Size != Chunk.Length)
-            Check.Detail = Format("%s is %s bytes, not %s", Location->Origin().c_str(),
-                                  Grouped(Location->Size).c_str(), Grouped(Chunk.Length).c_str());
+            Check.Detail = Format("%s is %s, not %s", Location->Origin().c_str(),
+                                  ByteCount(Location->Size).c_str(), Grouped(Chunk.Length).c_str());
         else {
             Bytes[i] = TChunkStore::Read(*Location);
             Check.Passed = true;

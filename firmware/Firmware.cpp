@@ -253,8 +253,8 @@ TFirmwareImport ImportFirmwareDump(uint32_t Machine, std::span<const uint8_t> Fl
                                    const TImportOptions& Options) {
     const TMachineInfo& Info = CatalogMachine(Machine);
     if (Flash.size() != Info.RomSize)
-        Fail("the dump \"%s\" is %s bytes long, but the flash of %s holds %s bytes",
-             Quoted(Utf8FromPath(Dump)).c_str(), Grouped(Flash.size()).c_str(), Info.DisplayName,
+        Fail("the dump \"%s\" is %s long, but the flash of %s holds %s bytes",
+             Quoted(Utf8FromPath(Dump)).c_str(), ByteCount(Flash.size()).c_str(), Info.DisplayName,
              Grouped(Info.RomSize).c_str());
     if (std::all_of(Flash.begin(), Flash.end(), [&](uint8_t Byte) { return Byte == Flash[0]; }))
         Fail("the dump \"%s\" holds the byte 0x%02X and nothing else: that is a failed read, not "

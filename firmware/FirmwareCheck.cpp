@@ -133,8 +133,8 @@ TFirmwareCheck CheckCode(const TFirmwareView& View, const TFirmwareLayout& Layou
     }
     std::string Text = InstructionAt(View, Site.Offset, Layout.Encode);
     if (Site.Length && Info.Length != Site.Length) {
-        Check.Detail = Format("%s is an instruction of %u bytes, not %u", Text.c_str(), Info.Length,
-                              Site.Length);
+        Check.Detail = Format("%s is an instruction of %s, not %u", Text.c_str(),
+                              ByteCount(Info.Length).c_str(), Site.Length);
         return Check;
     }
     Check.Passed = true;

@@ -25,8 +25,8 @@ TImageContents ReadAs(uint32_t Machine, std::span<const uint8_t> Image) {
     if (Image.size() == uint64_t{Info->RomSize} + HeaderLength && HasHeader(Image))
         Contents.Header = true;
     else if (Image.size() != Info->RomSize)
-        Fail("the image is %s bytes long; images of %s are %s bytes (%s with header)",
-             Grouped(Image.size()).c_str(), Info->DisplayName, Grouped(Info->RomSize).c_str(),
+        Fail("the image is %s long; images of %s are %s bytes (%s with header)",
+             ByteCount(Image.size()).c_str(), Info->DisplayName, Grouped(Info->RomSize).c_str(),
              Grouped(Info->RomSize + HeaderLength).c_str());
     TImageView View(RomBytes(Contents, Image));
     Info->Read(View, Contents);

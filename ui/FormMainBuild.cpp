@@ -180,7 +180,7 @@ void TFormMain::TestInMame(const TMameDriver& Driver) {
         WriteMameRomFolder(FMameFolder, Driver, Result.Image, FRomloom->ChunkSource());
     ShowBuildNotices(Result);
     for (const std::string& Warning : Warnings)
-        FDesktop.ShowWarning(this, QString::fromStdString(Warning));
+        FDesktop.ShowWarning(this, Sentence(QString::fromStdString(Warning)));
     QStringList Arguments;
     for (const std::string& Argument : MameArguments(Driver, FMameFolder))
         Arguments << QString::fromStdString(Argument);

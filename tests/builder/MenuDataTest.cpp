@@ -235,9 +235,9 @@ TEST(Primitives, OutOfImageAccessFailsWithAMessage) {
     };
     const TCase Cases[] = {
         {[](TRomloom& R) { R.GetByte(0x10); },
-         "read at offset 0x10 (1 bytes) lies outside the 0x10-byte image"},
+         "read at offset 0x10 (1 byte) lies outside the 0x10-byte image"},
         {[](TRomloom& R) { R.PutByte(0xFFFFFFFF, 1); },
-         "write at offset 0xFFFFFFFF (1 bytes) lies outside the 0x10-byte image"},
+         "write at offset 0xFFFFFFFF (1 byte) lies outside the 0x10-byte image"},
         {[](TRomloom& R) {
              R.PutBytes(0x0E, TBytes{1, 2, 3});
          },
@@ -261,7 +261,7 @@ TEST(Primitives, OutOfImageAccessFailsWithAMessage) {
 TEST(Primitives, AccessWithoutAnImageFails) {
     TRomloom Rom;
     EXPECT_EQ(MessageOf([&] { Rom.PutByte(0, 1); }),
-              "write at offset 0x0 (1 bytes) lies outside the 0x0-byte image");
+              "write at offset 0x0 (1 byte) lies outside the 0x0-byte image");
 }
 
 TEST(Primitives, CopyRangeCopiesForward) {

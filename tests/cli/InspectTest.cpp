@@ -119,17 +119,22 @@ TEST_F(InspectCli, PrintsTheMenuAsATable) {
         "Games:        5\n"
         "Menu options: list X 3, list Y 32, list W 136, list H 69, music: off, background: on, "
         "game numbers: on\n"
-        "Slot  Name                               PRG     CHR  PRG at    CHR at    Mode      "
+        "Slot  Name                                 PRG       CHR  PRG at    CHR at    Mode      "
         "Mapper  Mirroring\n"
-        "   1  ALPHA                            32768    8192  0x0050000 0x008C000 NROM/MMC3      "
+        "   1  ALPHA                             32,768     8,192  0x0050000 0x008C000 NROM/MMC3   "
+        "   "
         "-  V\n"
-        "   2  BETA 2                          131072  131072  0x0000000 0x0020000 NROM/MMC3      "
+        "   2  BETA 2                           131,072   131,072  0x0000000 0x0020000 NROM/MMC3   "
+        "   "
         "-  H\n"
-        "   3  ALPHA                            16384       0  0x0088000 0x0000000 MMC1           "
+        "   3  ALPHA                             16,384         0  0x0088000 0x0000000 MMC1        "
+        "   "
         "1  V\n"
-        "   4  DELTA                            65536       0  0x0040000 0x0000000 UxROM          "
+        "   4  DELTA                             65,536         0  0x0040000 0x0000000 UxROM       "
+        "   "
         "2  H\n"
-        "   5  E                                32768   32768  0x0058000 0x0080000 CNROM          "
+        "   5  E                                 32,768    32,768  0x0058000 0x0080000 CNROM       "
+        "   "
         "3  H\n");
 
     // The record's mode by name; the mapper only where the mode settles it.
@@ -166,9 +171,10 @@ TEST_F(InspectCli, ShowsTheBuiltInProgramButDoesNotExtractIt) {
         0);
     TChildResult Text = Run({"inspect", "--machine", "2", Path("rom.bin")});
     EXPECT_EQ(Text.ExitCode, 0);
-    EXPECT_NE(Text.Stdout.find("\n 201  TEST (built in)                  32768    8192  0x0008000 "
-                               "0x0012000 -              -  V\n"),
-              std::string::npos)
+    EXPECT_NE(
+        Text.Stdout.find("\n 201  TEST (built in)                   32,768     8,192  0x0008000 "
+                         "0x0012000 -              -  V\n"),
+        std::string::npos)
         << Text.Stdout;
     // Launch records hold neither a mode nor a mapper.
     json Launched =

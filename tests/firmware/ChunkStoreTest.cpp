@@ -167,13 +167,13 @@ TEST(LoadChunk, MakeReportsWhichMachinesFirmwareIsMissing) {
 TEST(LoadChunk, WrongLengthGivesBothLengthsAndSpillsNothing) {
     TTempDir Dir;
     const std::pair<size_t, const char*> Sizes[] = {
-        {0x6000 - 1, "24,575"}, {0x6001, "24,577"}, {0, "0"}};
+        {0x6000 - 1, "24,575 bytes"}, {0x6001, "24,577 bytes"}, {0, "0 bytes"}, {1, "1 byte"}};
     for (const auto& [Size, Said] : Sizes) {
         WriteBytes(Dir / "M01_007FA000.bin", TBytes(Size, 0x11));
         TRomloom Rom = ChunkBuilder(Dir.Path());
         EXPECT_EQ(MessageOf([&] { Rom.LoadChunk("M01_007FA000", 0x7FA000); }),
                   "firmware chunk M01_007FA000 (" + (Dir / "M01_007FA000.bin").string() + ") is " +
-                      Said + " bytes long, expected 24,576 bytes");
+                      Said + " long, expected 24,576 bytes");
         EXPECT_EQ(Rom.Stream(), TBytes(0x800000, 0xFF));
     }
 }

@@ -71,11 +71,14 @@ TEST(ExamineDump, OtherSizesAreRefused) {
               "the dump \"d.bin\" is 16,777,216 bytes long, twice the 8,388,608 bytes the flash of "
               "SY-889 (300-in-1) holds, and its second half is neither blank nor equal to the "
               "first");
-    const std::pair<size_t, const char*> Sizes[] = {
-        {0, "0"}, {0x7FFFFF, "8,388,607"}, {0x800001, "8,388,609"}, {0x400000, "4,194,304"}};
+    const std::pair<size_t, const char*> Sizes[] = {{0, "0 bytes"},
+                                                    {1, "1 byte"},
+                                                    {0x7FFFFF, "8,388,607 bytes"},
+                                                    {0x800001, "8,388,609 bytes"},
+                                                    {0x400000, "4,194,304 bytes"}};
     for (const auto& [Size, Said] : Sizes)
         EXPECT_EQ(MessageOf([&] { ExamineDump(4, TBytes(Size, 0x11), false, "d.bin"); }),
-                  Format("the dump \"d.bin\" is %s bytes long, but the flash of SY-889 "
+                  Format("the dump \"d.bin\" is %s long, but the flash of SY-889 "
                          "(300-in-1) holds 8,388,608 bytes",
                          Said));
 }
@@ -98,13 +101,14 @@ TEST(ExamineDump, AWholeChipLargerThanTheRomIsCutToTheRom) {
 // the chip is a failed or partial read and is refused, never cut.
 TEST(ExamineDump, ADumpBetweenTheRomAndTheChipIsRefused) {
     TBytes Flash = WholeFlash(7, MakePassingFirmware(7));
-    const std::pair<size_t, const char*> Sizes[] = {
-        {0x4000001, "67,108,865"}, {0x6000000, "100,663,296"}, {0x7FFFFFF, "134,217,727"}};
+    const std::pair<size_t, const char*> Sizes[] = {{0x4000001, "67,108,865 bytes"},
+                                                    {0x6000000, "100,663,296 bytes"},
+                                                    {0x7FFFFFF, "134,217,727 bytes"}};
     for (const auto& [Size, Said] : Sizes) {
         TBytes Dump = Flash;
         Dump.resize(Size, 0xFF);
         EXPECT_EQ(MessageOf([&] { ExamineDump(7, std::move(Dump), false, "fc.bin"); }),
-                  Format("the dump \"fc.bin\" is %s bytes long, but the flash of FC Pocket "
+                  Format("the dump \"fc.bin\" is %s long, but the flash of FC Pocket "
                          "(600-in-1) holds 67,108,864 bytes",
                          Said));
     }

@@ -254,7 +254,7 @@ TEST(FirmwareCheck, ReportsWhatItFound) {
         {9,
          {{0x7D756, {0x4B, 0x00, 0x00}}},
          "no music code at 0x7D756",
-         "NOP is an instruction of 1 bytes, not 3"},
+         "NOP is an instruction of 1 byte, not 3"},
         {3,
          {{0x72081, {0x00}}},
          "background data at 0x72081",

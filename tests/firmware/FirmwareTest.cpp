@@ -61,15 +61,16 @@ INSTANTIATE_TEST_SUITE_P(Machines, FirmwareImport, testing::Values(0u, 3u, 13u),
 TEST(FirmwareImport, WrongDumpSizeIsRefusedWithBothSizes) {
     TTempDir Dir;
     auto Folder = Dir / "firmware";
-    const std::pair<uint32_t, std::string> Sizes[] = {{0x800000u - 1, "8,388,607"},
-                                                      {0x800001u, "8,388,609"},
-                                                      {0x400000u, "4,194,304"},
-                                                      {0u, "0"}};
+    const std::pair<uint32_t, std::string> Sizes[] = {{0x800000u - 1, "8,388,607 bytes"},
+                                                      {0x800001u, "8,388,609 bytes"},
+                                                      {0x400000u, "4,194,304 bytes"},
+                                                      {1u, "1 byte"},
+                                                      {0u, "0 bytes"}};
     for (const auto& [Size, Said] : Sizes) {
         WriteBytes(Dir / "flash.bin", TBytes(Size, 0x33));
         EXPECT_EQ(MessageOf([&] { ImportFirmware(0, Dir / "flash.bin", Folder); }),
                   "the dump \"" + (Dir / "flash.bin").string() + "\" is " + Said +
-                      " bytes long, but the flash of Mini/Micro Arcade Machine (240-in-1) "
+                      " long, but the flash of Mini/Micro Arcade Machine (240-in-1) "
                       "[white] holds 8,388,608 bytes");
         EXPECT_FALSE(std::filesystem::exists(Folder)) << "nothing written";
     }

@@ -136,7 +136,7 @@ TEST(GameRecords12, ChecksPrgThenChrThenMapper) {
 TEST(GameRecords12, RecordsOutsideTheImageFail) {
     TRomloom Rom = RecordBuilder({{0x8000, 0x2000, 0, 0, 0, 0}});
     EXPECT_EQ(MessageOf([&] { WriteGameRecords12(Rom, 0, 1, 0, 0x100, 0, 0xFFF8); }),
-              "write at offset 0x10000 (1 bytes) lies outside the 0x10000-byte image");
+              "write at offset 0x10000 (1 byte) lies outside the 0x10000-byte image");
 }
 
 TEST(BankHeads, CopiesTheFirstTwoBytesOfEachBank) {
@@ -161,7 +161,7 @@ TEST(BankHeads, ImageSmallerThan8MiBFails) {
     TRomloom Rom;
     Rom.CreateImage(0x400000);
     EXPECT_EQ(MessageOf([&] { CopyBankHeads(Rom, 0x70000, 0xEF9A); }),
-              "read at offset 0x400000 (1 bytes) lies outside the 0x400000-byte image");
+              "read at offset 0x400000 (1 byte) lies outside the 0x400000-byte image");
 }
 
 TEST(OpcodeEncoders, SwapOpcodeBitsExchangesBits5And6) {

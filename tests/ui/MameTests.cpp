@@ -92,7 +92,7 @@ TEST_F(MameWindowTest, TestWithMameRunsTheDriverOnTheFlatImageInAFreshRomFolder)
         QStringList({"MAME's driver tup240 needs \"internal.bin\" (4,096 bytes) from your own "
                      "machine; a zero-filled stand-in was written in its place (put your "
                      "copy at " +
-                     ToQt(Own.make_preferred()) + " to use it)"}));
+                     ToQt(Own.make_preferred()) + " to use it)."}));
     EXPECT_TRUE(std::filesystem::is_empty(Out)); // no test file beside the output
 
     // The next Test replaces the folder, and closing the window removes the last one.
