@@ -118,11 +118,11 @@ int32_t OpenMenuListX(uint32_t Machine, const TChunkSource& Store) {
     const char* Name = Info->Firmware.front().Name;
     std::optional<TChunkLocation> First = Store.Locate(Name);
     std::optional<TChunkLocation> Ours = BuiltInChunks().Locate(Name);
-    uint32_t ListX = FirmwareLayout(Machine).List.X;
-    if (!First || !Ours || !First->IsBuiltIn() || !std::ranges::equal(First->BuiltIn, Ours->BuiltIn) ||
-        !ListX)
+    if (!First || !Ours || !First->IsBuiltIn() ||
+        !std::ranges::equal(First->BuiltIn, Ours->BuiltIn))
         return -1;
-    std::optional<uint8_t> X = FirmwareByte(*Info, Store, ListX);
+    uint32_t ListX = FirmwareLayout(Machine).List.X;
+    std::optional<uint8_t> X = ListX ? FirmwareByte(*Info, Store, ListX) : std::nullopt;
     return X ? int32_t(*X) : -1;
 }
 

@@ -15,12 +15,14 @@ inline constexpr size_t PieceMin = size_t{8} << 20;
 // The pieces Data is cut into: one below 16 MiB or on one core, else up to
 // four of about equal length (the last takes the rest).
 inline std::vector<std::span<const uint8_t>> Pieces(std::span<const uint8_t> Data) {
-    size_t Count = std::min<size_t>({4, std::thread::hardware_concurrency(), Data.size() / PieceMin});
+    size_t Count =
+        std::min<size_t>({4, std::thread::hardware_concurrency(), Data.size() / PieceMin});
     Count = std::max<size_t>(Count, 1);
     size_t Length = Data.size() / Count;
     std::vector<std::span<const uint8_t>> Result;
     for (size_t p = 0; p < Count; ++p)
-        Result.push_back(p + 1 == Count ? Data.subspan(p * Length) : Data.subspan(p * Length, Length));
+        Result.push_back(p + 1 == Count ? Data.subspan(p * Length)
+                                        : Data.subspan(p * Length, Length));
     return Result;
 }
 

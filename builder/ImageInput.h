@@ -33,10 +33,11 @@ struct TImageInput {
     TBuildMachine Machine; // none chosen until set
     TMenuOptions Options;
     std::vector<TGameInfo> Games;
-    // The list X of our open menu's own when the firmware is our open menu,
-    // else -1. That menu draws no cell from column OpenMenuLineEnd on, so
-    // names are fitted to the columns left of it.
+    // When the firmware is our open menu, the column its own list starts at
+    // (its list X byte), else -1: that menu draws no cell from column
+    // OpenMenuLineEnd on, so names are fitted to the columns before it.
     int32_t OpenMenuX = -1;
 };
 
+// The first column our open menu leaves blank, for a television's edge.
 inline constexpr int32_t OpenMenuLineEnd = 30;

@@ -99,8 +99,8 @@ TProcess::TProcess(const fs::path& Program, const std::vector<std::string>& Argu
         Startup.hStdError = Err;
     }
     PROCESS_INFORMATION Process{};
-    bool Started = CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr,
-                                  Redirected, 0, nullptr, nullptr, &Startup, &Process);
+    bool Started = CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, Redirected,
+                                  0, nullptr, nullptr, &Startup, &Process);
     DWORD Error = GetLastError();
     for (HANDLE Handle : Opened)
         CloseHandle(Handle);

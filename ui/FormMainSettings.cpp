@@ -1,9 +1,11 @@
 // The main window's stored settings: fourteen values in the per-user store of
 // QSettings (the registry on Windows, a settings file elsewhere), or in the
-// settings file beside a portable copy.
+// settings file beside a portable copy; the menu options of the other
+// machines used lie in a group of their own.
 #include "ui/FormMain.h"
 
 #include "base/Error.h"
+#include "builder/MenuOptions.h"
 #include "ui/Desktop.h"
 #include "ui/GameListView.h"
 #include "ui/MachinePanel.h"
@@ -15,6 +17,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QSettings>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -90,6 +94,37 @@ void SelectEntry(QComboBox* Box, int Entry) {
     Box->setCurrentIndex(Entry >= 0 && Entry < Box->count() ? Entry : -1);
 }
 
+// The group that keeps each machine's menu options but the one in use, as a
+// list's options line under the machine's number.
+constexpr char MachineOptionsGroup[] = "MachineOptions/";
+
+std::map<uint32_t, TMenuOptions> ReadMachineOptions(const QSettings& Store,
+                                                    TSettingsReader& Read) {
+    std::map<uint32_t, TMenuOptions> Kept;
+    for (const QString& Key : Store.allKeys()) {
+        if (!Key.startsWith(MachineOptionsGroup))
+            continue;
+        bool Number = false;
+        uint32_t Machine = Key.mid(int(std::size(MachineOptionsGroup)) - 1).toUInt(&Number);
+        if (!Number)
+            continue;
+        if (auto Line = Read.Text(Key.toUtf8().constData()))
+            Kept[Machine] = ListOptions({Line->toStdString()}).Options;
+    }
+    return Kept;
+}
+
+void WriteMachineOptions(QSettings& Store, const std::map<uint32_t, TMenuOptions>& Kept,
+                         uint32_t InUse) {
+    Store.remove(QString(MachineOptionsGroup).chopped(1));
+    for (const auto& [Machine, Options] : Kept) {
+        std::string Line = OptionsLine(Options);
+        if (Machine != InUse && Line != OptionsLinePrefix)
+            Store.setValue(MachineOptionsGroup + QString::number(Machine),
+                           QString::fromStdString(Line));
+    }
+}
+
 } // namespace
 
 void TFormMain::LoadSettings() {
@@ -133,6 +168,7 @@ void TFormMain::LoadSettings() {
     if (auto Value = Read.YesNo("SameHalf"))
         PanelOptions->Switch(TOptionSwitch::SameHalf)->setChecked(*Value);
     PanelOptions->TitleBox()->setText(Store.value("MenuTitle").toString());
+    FMachineOptions = ReadMachineOptions(Store, Read);
     Read.RaiseFirstFailure();
 }
 
@@ -171,6 +207,7 @@ void TFormMain::SaveSettings() {
                    PanelOptions->Switch(TOptionSwitch::NoTitle)->isChecked() ? 1 : 0);
     Store.setValue("SameHalf", PanelOptions->Switch(TOptionSwitch::SameHalf)->isChecked() ? 1 : 0);
     Store.setValue("MenuTitle", PanelOptions->TitleBox()->text());
+    WriteMachineOptions(Store, FMachineOptions, PanelMachine->Machine());
     // QSettings opens its store only now; a store it cannot create fails here.
     Store.sync();
     if (Store.status() != QSettings::NoError)

@@ -47,9 +47,9 @@ TEST_F(PreviewCli, SaysInOneLineWhereThereIsNoPicture) {
 }
 
 TEST_F(PreviewCli, WritesThePictureNamedAfterTheMachineAndLeavesNothingBehind) {
-    if (FindMame().empty())
+    if (TestMame().empty())
         GTEST_SKIP() << MameMissing();
-    std::string Mame = FindMame().string();
+    std::string Mame = TestMame().string();
     TChildResult Result =
         RunIn(Dir / "out", {"preview", "--machine", "bittboy", "--scale", "2", "--mame", Mame,
                             Sample("Pixel Garden.nes"), Sample("Star Weaver.nes")});

@@ -80,8 +80,8 @@ TEST(StockDumps, AgreeWithWhatMameLists) {
 #ifdef _WIN32
     GTEST_SKIP() << "MAME is run on the Linux host only";
 #endif
-    // FindMame is empty on Windows, where /usr/games/mame may show through wine's drive Z:.
-    const std::filesystem::path Mame = FindMame();
+    // TestMame is empty on Windows, where /usr/games/mame may show through wine's drive Z:.
+    const std::filesystem::path Mame = TestMame();
     if (Mame.empty())
         GTEST_SKIP() << MameMissing();
     TTempDir Dir;

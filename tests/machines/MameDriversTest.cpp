@@ -94,7 +94,7 @@ std::vector<uint32_t> MachinesWithDriver() {
 class MameDriverRun : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(MameDriverRun, StartsOnTheBuiltImageWithNoMissingFile) {
-    std::filesystem::path Mame = FindMame();
+    std::filesystem::path Mame = TestMame();
     if (Mame.empty())
         GTEST_SKIP() << MameMissing();
     uint32_t Machine = GetParam();

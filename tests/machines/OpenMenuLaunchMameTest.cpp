@@ -82,7 +82,7 @@ class MenuFixture : public testing::Test {
 protected:
     void Start(const TMenuLayout& Of) {
         L = &Of;
-        if (FindMame().empty())
+        if (TestMame().empty())
             GTEST_SKIP() << MameMissing();
 #ifndef _WIN32
         // A private chunk lookup: no firmware of the user's leaks in.

@@ -4,6 +4,7 @@
 #include "firmware/ChunkStore.h"
 #include "firmware/Firmware.h"
 #include "machines/Catalog.h"
+#include "platform/Process.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 
@@ -11,7 +12,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 
 namespace {
 
@@ -37,17 +37,8 @@ TBytes BuiltIn(const std::string& Name) {
 }
 
 #ifndef _WIN32
-bool OnPath(const std::string& Program) {
-    const char* Path = std::getenv("PATH");
-    std::stringstream Folders(Path ? Path : "");
-    for (std::string Folder; std::getline(Folders, Folder, ':');)
-        if (!Folder.empty() && std::filesystem::exists(std::filesystem::path(Folder) / Program))
-            return true;
-    return false;
-}
-
 TEST(OpenMenu, CommittedChunksAreTheAssembledSource) {
-    if (!OnPath("ca65") || !OnPath("ld65"))
+    if (FindProgram({"ca65"}).empty() || FindProgram({"ld65"}).empty())
         GTEST_SKIP() << "ca65/ld65 (cc65) not on PATH";
     TTempDir Dir;
     // The script takes each machine's chunk names and sizes from this build's descriptors.

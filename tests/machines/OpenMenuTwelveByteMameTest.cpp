@@ -82,7 +82,7 @@ TMenuText Reader(const TBytes& Image, const TMenuMachine& M) {
 class TwelveByteMenu : public testing::Test {
 protected:
     void SetUp() override {
-        if (FindMame().empty())
+        if (TestMame().empty())
             GTEST_SKIP() << MameMissing();
 #ifndef _WIN32
         // A private chunk lookup: no firmware of the user's leaks in.

@@ -154,13 +154,13 @@ TEST(Preview, LeavesNoFolderWhenInterrupted) {
 class PreviewMame : public testing::Test {
 protected:
     void SetUp() override {
-        if (FindMame().empty())
+        if (TestMame().empty())
             GTEST_SKIP() << MameMissing();
     }
     TPreviewInput Input(TBuildInput Build) const {
         TPreviewInput Result;
         Result.Build = std::move(Build);
-        Result.Mame = FindMame();
+        Result.Mame = TestMame();
         return Result;
     }
 };

@@ -4,6 +4,7 @@
 #include "app/Mame.h"
 #include "builder/MenuName.h"
 #include "builder/NesGame.h"
+#include "platform/Process.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/MameRun.h"
@@ -75,22 +76,6 @@ std::string ShownName(const TSample& Sample) {
     return Name;
 }
 
-std::optional<std::filesystem::path> FindProgram(const std::string& Program,
-                                                 const std::vector<std::string>& Extra = {}) {
-    const char* Path = std::getenv("PATH");
-    std::stringstream Folders(Path ? Path : "");
-    std::vector<std::string> Candidates;
-    for (std::string Folder; std::getline(Folders, Folder, ':');)
-        if (!Folder.empty())
-            Candidates.push_back(Folder);
-    Candidates.insert(Candidates.end(), Extra.begin(), Extra.end());
-    for (const std::string& Folder : Candidates) {
-        std::filesystem::path File = std::filesystem::path(Folder) / Program;
-        if (access(File.c_str(), X_OK) == 0)
-            return File;
-    }
-    return std::nullopt;
-}
 #endif
 
 class SampleGames : public ::testing::TestWithParam<TSample> {};
@@ -114,7 +99,7 @@ TEST_P(SampleGames, LoadsAsItsBoard) {
 
 #ifndef _WIN32
 TEST(SampleGamesBuild, CommittedFilesAreTheAssembledSources) {
-    if (!FindProgram("ca65") || !FindProgram("ld65"))
+    if (FindProgram({"ca65"}).empty() || FindProgram({"ld65"}).empty())
         GTEST_SKIP() << "ca65/ld65 (cc65) not on PATH";
     TTempDir Dir;
     TChildResult Result =
@@ -141,9 +126,8 @@ constexpr uint32_t MarkerCount = 6, NameTableSize = 0x400, PatternSize = 0x2000;
 class TMame {
 public:
     TMame() {
-        if (auto Found = FindProgram("mame", {"/usr/games"}))
-            FProgram = *Found;
-        FTimeout = FindProgram("timeout").value_or("");
+        FProgram = FindProgram({"mame"}, std::vector<std::filesystem::path>{"/usr/games/mame"});
+        FTimeout = FindProgram({"timeout"});
     }
     bool Present() const { return !SanitizedBuild() && !FProgram.empty() && !FTimeout.empty(); }
     static std::string Missing() {
@@ -209,8 +193,8 @@ emu.register_frame_done(function()
 end)
 )";
         std::vector<std::string> Arguments = {"-k", "5", "120", FProgram.string()};
-        for (std::string& Argument : HeadlessMameArguments(
-                 {"nes", Dir / "roms", Dir.Path(), 30, Dir / "read.lua"}))
+        for (std::string& Argument :
+             HeadlessMameArguments({"nes", Dir / "roms", Dir.Path(), 30, Dir / "read.lua"}))
             Arguments.push_back(std::move(Argument));
         Arguments.insert(Arguments.end(), {"-cart", Cart.string()});
         TChildResult Result = RunChild(FTimeout, Arguments, Dir.Path());

@@ -84,7 +84,7 @@ end)
 class SplitHalvesMame : public testing::Test {
 protected:
     void SetUp() override {
-        if (FindMame().empty())
+        if (TestMame().empty())
             GTEST_SKIP() << MameMissing();
         if (!HasOpenMenu(FcPocket))
             GTEST_SKIP() << "this build carries no open menu for the FC Pocket";

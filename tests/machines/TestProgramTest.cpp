@@ -3,6 +3,7 @@
 #include "firmware/ChunkStore.h"
 #include "machines/Catalog.h"
 #include "machines/OpenMenu.h"
+#include "platform/Process.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
-
-// Rebuilding the program runs its POSIX shell script, which Windows cannot.
-#ifndef _WIN32
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-#endif
 
 namespace {
 
@@ -27,39 +18,15 @@ const std::filesystem::path Source = ROMLOOM_SOURCE_DIR;
 const std::filesystem::path Binary = Source / "data/testprog/testprog.bin";
 const uint32_t LaunchMachines[] = {2, 5, 10, 11, 12, 17};
 
-#ifndef _WIN32
-bool OnPath(const std::string& Program) {
-    const char* Path = std::getenv("PATH");
-    std::stringstream Folders(Path ? Path : "");
-    for (std::string Folder; std::getline(Folders, Folder, ':');)
-        if (!Folder.empty() && access((std::filesystem::path(Folder) / Program).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
-// Runs a program with an argument list (no shell) and returns its exit status.
-int RunProgram(const std::vector<std::string>& Arguments) {
-    std::vector<char*> Argv;
-    for (const std::string& Argument : Arguments)
-        Argv.push_back(const_cast<char*>(Argument.c_str()));
-    Argv.push_back(nullptr);
-    pid_t Child;
-    if (posix_spawn(&Child, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
-        return -1;
-    int Status = 0;
-    if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status))
-        return -1;
-    return WEXITSTATUS(Status);
-}
-#endif
-
+// Rebuilding the program runs its POSIX shell script, which Windows cannot.
 #ifndef _WIN32
 TEST(TestProgram, CommittedBinaryIsTheAssembledSource) {
-    if (!OnPath("ca65") || !OnPath("ld65"))
+    if (FindProgram({"ca65"}).empty() || FindProgram({"ld65"}).empty())
         GTEST_SKIP() << "ca65/ld65 (cc65) not on PATH";
     TTempDir Dir;
     auto Output = Dir / "testprog.bin";
-    ASSERT_EQ(RunProgram({(Source / "scripts/build-testprog").string(), Output.string()}), 0);
+    ASSERT_EQ(Describe(TProcess(Source / "scripts/build-testprog", {Output.string()}).Wait()),
+              "exit code 0");
     auto Rebuilt = ReadBytes(Output);
     auto Committed = ReadBytes(Binary);
     ASSERT_EQ(Committed.size(), 40960u);

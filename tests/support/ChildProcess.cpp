@@ -25,9 +25,8 @@ std::unique_ptr<TProcess> Start(const std::filesystem::path& Program,
                                 const std::filesystem::path& Err) {
     auto Process = std::make_unique<TProcess>(Program, Arguments, TProcessOutput{Out, Err});
 #ifdef _WIN32
-    for (int Attempt = 1;
-         Attempt < 4 && Process->Wait(std::chrono::milliseconds(0)).Kind ==
-                            TProcessEnd::TKind::NotStarted;
+    for (int Attempt = 1; Attempt < 4 && Process->Wait(std::chrono::milliseconds(0)).Kind ==
+                                             TProcessEnd::TKind::NotStarted;
          ++Attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250 * Attempt));
         Process = std::make_unique<TProcess>(Program, Arguments, TProcessOutput{Out, Err});

@@ -22,7 +22,7 @@ namespace {
 } // namespace
 #endif
 
-std::filesystem::path FindMame() {
+std::filesystem::path TestMame() {
 #ifdef _WIN32
     return {};
 #else
@@ -34,20 +34,7 @@ std::filesystem::path FindMame() {
                                                       : std::filesystem::path();
     if (std::filesystem::exists("/usr/games/mame", Error))
         return "/usr/games/mame";
-    if (const char* Path = std::getenv("PATH")) {
-        std::string List = Path;
-        for (size_t Start = 0; Start <= List.size();) {
-            size_t End = List.find(':', Start);
-            if (End == std::string::npos)
-                End = List.size();
-            std::filesystem::path Candidate =
-                std::filesystem::path(List.substr(Start, End - Start)) / "mame";
-            if (End > Start && std::filesystem::is_regular_file(Candidate, Error))
-                return Candidate;
-            Start = End + 1;
-        }
-    }
-    return {};
+    return FindProgram({"mame"});
 #endif
 }
 
@@ -75,7 +62,7 @@ TMameRunResult RunMameHeadless([[maybe_unused]] const TMameRunOptions& Options) 
     (void)Options;
     Result.Stderr = "MAME runs are not supported on Windows";
 #else
-    std::filesystem::path Program = FindMame();
+    std::filesystem::path Program = TestMame();
     if (Program.empty()) {
         Result.Stderr = MameMissing();
         return Result;

@@ -13,7 +13,7 @@
 // The MAME the tests use: $ROMLOOM_MAME when set, else /usr/games/mame, else
 // "mame" found on PATH. Empty when there is none (and always on Windows and
 // in a sanitized build): tests then skip with MameMissing().
-std::filesystem::path FindMame();
+std::filesystem::path TestMame();
 // The skip line: "MAME is not installed (/usr/games/mame); install the mame
 // package to run this test", or in a sanitized build why MAME is not run.
 std::string MameMissing();
@@ -35,7 +35,7 @@ struct TMameRunResult {
     std::string Stderr;
 };
 
-// Runs FindMame() with the app's headless arguments for Options, then Extra,
+// Runs TestMame() with the app's headless arguments for Options, then Extra,
 // and waits for it (at most KillAfter seconds); stdout and stderr are
 // captured through files in Work.
 TMameRunResult RunMameHeadless(const TMameRunOptions& Options);

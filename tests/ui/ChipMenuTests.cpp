@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -48,7 +47,7 @@ public:
         });
         Timer.start(5);
         Action(Item)->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->ChipMenu().Busy(); }, 120000));
+        EXPECT_TRUE(WaitFor([&] { return !Form->ChipMenu().Busy(); }, 120000));
         return Ticks;
     }
 

@@ -6,10 +6,10 @@
 #include "platform/Paths.h"
 #include "ui/FormMachineInfo.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTest>
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
-#include <QTest>
 #include <filesystem>
 
 namespace {
@@ -42,6 +41,17 @@ public:
         std::filesystem::create_directories(TChunkStore::UserFirmwareFolder());
         MakePassingFirmware(Machine).WriteTo(TChunkStore::UserFirmwareFolder());
     }
+    // Shows the window and makes it the active one, as the user's click on it would.
+    bool Activate() {
+        Form->show();
+        QApplication::setActiveWindow(Form.get());
+        return WaitFor([this] { return Form->isActiveWindow(); });
+    }
+    // What the window does when it comes to the front again.
+    void ComeBack() {
+        QEvent Activated(QEvent::ActivationChange);
+        QApplication::sendEvent(Form.get(), &Activated);
+    }
 };
 
 // On a fresh home every machine but one runs on the open menu, those with a
@@ -71,7 +81,7 @@ TEST_F(FirmwareStateTest, ImportBehindTheWindowReachesTheBox) {
         OpenOnFreshHome();
         ChooseMachine(Machine);
         ImportBehindTheWindow(Machine);
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(WaitFor(
             [&] { return Entry(Machine).endsWith("\u2014 stock firmware imported"); }, 5000))
             << Entry(Machine).toStdString();
         EXPECT_EQ(Box("ComboBoxMachine")->toolTip(), Entry(Machine));
@@ -85,13 +95,10 @@ TEST_F(FirmwareStateTest, ImportBehindTheWindowReachesTheBox) {
 TEST_F(FirmwareStateTest, ActivationReadsTheStoreAgain) {
     OpenOnFreshHome();
     ChooseMachine(8);
-    Form->show();
-    QApplication::setActiveWindow(Form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    ASSERT_TRUE(Activate());
     ImportBehindTheWindow(8);
     EXPECT_TRUE(Entry(8).endsWith("\u2014 built-in open menu")) << "nothing handled yet";
-    QEvent Activated(QEvent::ActivationChange);
-    QApplication::sendEvent(Form.get(), &Activated);
+    ComeBack();
     EXPECT_TRUE(Entry(8).endsWith("\u2014 stock firmware imported")) << Entry(8).toStdString();
 }
 
@@ -119,11 +126,6 @@ TEST_F(FirmwareStateTest, MakeNeverUsesFirmwareTheBoxDoesNotShow) {
     EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
 }
 
-} // namespace
-
-#ifndef _WIN32
-namespace {
-
 // The machine information offers to forget an imported set; the set goes
 // aside only after a Yes (No is the default) and the machine is back on the
 // open menu.
@@ -141,9 +143,10 @@ TEST_F(FirmwareStateTest, MachineInformationForgetsTheImportedFirmware) {
     Button("ButtonMachineInfo")->click();
     EXPECT_FALSE(Offered) << "nothing imported to forget";
 
+    ASSERT_TRUE(Activate());
     ImportBehindTheWindow(8);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Entry(8).endsWith("\u2014 stock firmware imported"); }, 5000));
+    ComeBack();
+    ASSERT_TRUE(Entry(8).endsWith("\u2014 stock firmware imported")) << Entry(8).toStdString();
     QString Folder = QDir::toNativeSeparators(ToQt(TChunkStore::UserFirmwareFolder()));
     for (bool Yes : {false, true}) {
         Desktop.YesNoAnswers = {Yes};
@@ -165,4 +168,3 @@ TEST_F(FirmwareStateTest, MachineInformationForgetsTheImportedFirmware) {
 }
 
 } // namespace
-#endif

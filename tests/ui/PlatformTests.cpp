@@ -21,18 +21,6 @@
 
 namespace {
 
-// Waits until Done holds, handling the window's events meanwhile.
-bool WaitFor(const std::function<bool()>& Done, int Milliseconds = 5000) {
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Done()) {
-        if (Clock.elapsed() > Milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // Once a modal dialog is up and on the screen, hands it to Look and closes
 // it; Look sees it inside the dialog's own event loop. A dialog that is not
 // on the screen within five seconds is closed without Look.

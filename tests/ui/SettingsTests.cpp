@@ -134,6 +134,44 @@ TEST_F(SettingsTest, ValuesWrittenOnCloseAreReadBack) {
     EXPECT_TRUE(Button("ToolButtonGameAdd")->isEnabled());
 }
 
+// The other machines' menu options outlive the window, each as a list's
+// options line; the machine in use keeps the values of the table.
+TEST_F(SettingsTest, EachMachineKeepsItsMenuOptionsFromOneRunToTheNext) {
+    Open();
+    ChooseMachine(2);
+    Choose("ComboBoxHackMenuGameListW", 12);
+    Find<QLineEdit>("EditMenuTitle")->setText("Zoë \"Best\"");
+    ChooseMachine(7);
+    Toggle("CheckBoxHackNoMenuMusic");
+    ChooseMachine(13);
+    Choose("ComboBoxHackMenuGameListH", 5);
+    Close();
+    EXPECT_EQ(StoredValue("Machine").toString(), "13");
+    EXPECT_EQ(StoredValue("HackMenuGameListH").toString(), "5");
+    EXPECT_EQ(StoredValue("MachineOptions/2").toString(),
+              QString::fromUtf8("; romloom-options: --list-w 12 --title \"Zoë \\\"Best\\\"\""));
+    EXPECT_EQ(StoredValue("MachineOptions/7").toString(), "; romloom-options: --no-music");
+    EXPECT_FALSE(StoredValue("MachineOptions/13").isValid()) << "the machine in use";
+
+    Open();
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListH")->currentIndex(), 5);
+    ChooseMachine(2);
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListW")->currentIndex(), 12);
+    EXPECT_EQ(Find<QLineEdit>("EditMenuTitle")->text(), QString::fromUtf8("Zoë \"Best\""));
+    EXPECT_EQ(Form->Romloom().Input().Options.ListW, 12);
+    EXPECT_EQ(Form->Romloom().Input().Options.Title, "Zoë \"Best\"");
+    ChooseMachine(7);
+    EXPECT_TRUE(Check("CheckBoxHackNoMenuMusic")->isChecked());
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListW")->currentIndex(), 0);
+    ChooseMachine(13);
+    EXPECT_EQ(Box("ComboBoxHackMenuGameListH")->currentIndex(), 5);
+    EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join("\n").toStdString();
+    Close();
+    // Machine 13 is in use again: its options are the table's, not the group's.
+    EXPECT_FALSE(StoredValue("MachineOptions/13").isValid());
+    EXPECT_TRUE(StoredValue("MachineOptions/2").isValid());
+}
+
 TEST_F(SettingsTest, PositionOutsideAListBoxLeavesItEmptyAndWritesBackMinusOne) {
     StoreValue("HackMenuGameListX", 40);
     StoreValue("HackMenuGameListY", -3);

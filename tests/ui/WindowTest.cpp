@@ -5,7 +5,9 @@
 #include "machines/Catalog.h"
 #include "ui/SettingsPlace.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSettings>
 
@@ -89,6 +91,17 @@ void StoreValue(const char* Name, const QVariant& Value) {
                     SettingsApplication);
     Store.setValue(Name, Value);
     Store.sync();
+}
+
+bool WaitFor(const std::function<bool()>& Done, int Milliseconds) {
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done()) {
+        if (Clock.elapsed() > Milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 QString ToQt(const std::filesystem::path& Path) {

@@ -99,6 +99,10 @@ void StoreValue(const char* Name, const QVariant& Value);
 
 QString ToQt(const std::filesystem::path& Path);
 
+// Waits until Done holds, handling the window's events meanwhile; false when
+// Milliseconds went by first.
+bool WaitFor(const std::function<bool()>& Done, int Milliseconds = 5000);
+
 class TWindowTest : public ::testing::Test {
 public:
     TWindowTest();
