@@ -88,11 +88,6 @@ std::shared_ptr<TRomloom> BuilderFor(const TBuildInput& Input) {
     return Builder(Input.Machine, Input.Options, Input.Chunks);
 }
 
-std::vector<TBuildRow> FitGameNames(uint32_t Machine, const TMenuOptions& Options,
-                                    const std::vector<TBuildGame>& Games) {
-    return FitNames(*Builder(Machine, Options), Games);
-}
-
 namespace {
 // What of the list the given values put off the screen (32 columns, 30
 // rows, an entry two rows high), or empty; a value left to the machine

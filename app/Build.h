@@ -54,11 +54,6 @@ struct TBuildResult {
 // (what check plans on).
 std::shared_ptr<TRomloom> BuilderFor(const TBuildInput& Input);
 
-// The menu name of every game, fitted for its 1-based position on Machine
-// with Options, as the build registers it.
-std::vector<TBuildRow> FitGameNames(uint32_t Machine, const TMenuOptions& Options,
-                                    const std::vector<TBuildGame>& Games);
-
 // A failure of the build that concerns one game: it could not be added
 // (Adding: its row is at fault, a list line) or the build refused its data.
 class TBuildFailure : public TRomloomError {

@@ -76,7 +76,7 @@ bool RunFirmwareVerify(uint32_t Machine, const std::string& Dump,
     TDumpReport Report;
     std::string Source;
     if (!Dump.empty()) {
-        Report = ExamineDump(Machine, ReadWholeFile(PathFromUtf8(Dump)), ByteSwap, Dump);
+        Report = ExamineDump(Machine, ReadDump(Machine, PathFromUtf8(Dump)), ByteSwap, Dump);
         WordDumpReport(Report, ByteSwap);
         Source = "\"" + Dump + "\"";
     } else {
