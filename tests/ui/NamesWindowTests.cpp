@@ -1,5 +1,6 @@
 // Chosen and tidied names, sorting, each row's verdict, the gauges under the
-// list and the report of the last Make.
+// list and the report of the last Make (names typed with F2 are among the
+// name editing tests).
 #include "WindowTest.h"
 
 #include "base/Checksums.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 
 namespace {
 
@@ -28,37 +28,6 @@ double ThreadCpuMs() {
 
 class NamesWindowTest : public TWindowTest {
 protected:
-    // Opens the name editor with F2 on row Row and returns it.
-    void ShowActive() {
-        Form->show();
-        QApplication::setActiveWindow(Form.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    }
-
-    QLineEdit* StartEditing(int Row) {
-        ShowActive();
-        SelectRows({Row});
-        List()->SetCurrentRow(Row);
-        List()->setFocus();
-        QTest::keyClick(List(), Qt::Key_F2);
-        return List()->viewport()->findChild<QLineEdit*>();
-    }
-
-    // Types Text into the editor and presses Enter, as the user does.
-    void Type(QLineEdit* Editor, const QString& Text) {
-        Editor->setFocus();
-        Editor->selectAll();
-        if (Text.isEmpty())
-            QTest::keyClick(Editor, Qt::Key_Delete);
-        else
-            QTest::keyClicks(Editor, Text);
-        QTest::keyClick(Editor, Qt::Key_Return);
-        // The view commits the text through a queued call, and the closed
-        // editor goes only once deferred deletions run.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     QString Verdict(int Row) const {
         return List()->Cell(Row, ColumnName, VerdictRole).toString();
     }
@@ -69,43 +38,16 @@ std::string TextOf(const std::vector<uint8_t>& Bytes) {
     return std::string(Bytes.begin(), Bytes.end());
 }
 
+// Windows' text files: lists behind the UTF-8 mark, lines ended by CR LF.
+#ifdef _WIN32
+constexpr char ListMark[] = "\xEF\xBB\xBF";
+constexpr char LineEnd[] = "\r\n";
+#else
+constexpr char ListMark[] = "";
+constexpr char LineEnd[] = "\n";
+#endif
+
 } // namespace
-
-TEST_F(NamesWindowTest, F2EditsTheNameWhichStaysFittedThroughMovesAndMachines) {
-    Open();
-    AddGames(Games({"Alpha (U) [!].nes", "Beta.nes"}));
-    QLineEdit* Editor = StartEditing(0);
-    ASSERT_NE(Editor, nullptr);
-    EXPECT_EQ(Editor->text(), "Alpha (U) [!]"); // the name the menu name comes from
-    Type(Editor, "my own_name which is rather long");
-    EXPECT_EQ(Column(ColumnName), QStringList({"MY OWNNAME WHICH IS ", "BETA"}));
-    // Moved to number 2, the same text, refitted.
-    SelectRows({0});
-    Action("MenuItemGameMoveDown")->trigger();
-    EXPECT_EQ(Column(ColumnName), QStringList({"BETA", "MY OWNNAME WHICH IS "}));
-    // The HKB-502 has 13 characters for game 2 and no "_".
-    ChooseMachine(13);
-    EXPECT_EQ(Column(ColumnName), QStringList({"BETA", "MY OWNNAME WH"}));
-    // Editing again starts from the typed text; an empty text goes back to the file's name.
-    Editor = StartEditing(1);
-    ASSERT_NE(Editor, nullptr);
-    EXPECT_EQ(Editor->text(), "my own_name which is rather long");
-    Type(Editor, "");
-    EXPECT_EQ(Column(ColumnName), QStringList({"BETA", "ALPHA U "}));
-}
-
-TEST_F(NamesWindowTest, DoubleClickStillRunsTheGameAndEditsNothing) {
-    Open();
-    AddGames(Games({"Alpha.nes"}));
-    Form->show();
-    QRect Cell = List()->RowRect(0);
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, Cell.center());
-    SetEmulator(ToQt(Dir / "emulator"));
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, Cell.center());
-    EXPECT_EQ(Desktop.Started.size(), 1u);
-    EXPECT_EQ(List()->viewport()->findChild<QLineEdit*>(), nullptr);
-    EXPECT_EQ(Column(ColumnName), QStringList({"ALPHA"}));
-}
 
 TEST_F(NamesWindowTest, TidyNamesLeavesTypedNamesAndUnselectedRowsAlone) {
     Open();
@@ -119,7 +61,7 @@ TEST_F(NamesWindowTest, TidyNamesLeavesTypedNamesAndUnselectedRowsAlone) {
     Desktop.FileAnswers.push_back({ToQt(Dir / "tidy.txt")});
     Button("ToolButtonGameListSave")->click();
     EXPECT_EQ(TextOf(ReadBytes(Dir / "tidy.txt")),
-              (Dir / "Zelda, The (U) [!].nes").string() + "|The Zelda\r\n" +
+              ListMark + (Dir / "Zelda, The (U) [!].nes").string() + "|The Zelda\r\n" +
                   (Dir / "Puzzle_Time.nes").string() + "|Puzzle Time\r\n" +
                   (Dir / "Mine.nes").string() + "|Typed (U)\r\n" + (Dir / "Skip (E).nes").string() +
                   "\r\n");
@@ -249,12 +191,15 @@ TEST_F(NamesWindowTest, SaveReportHoldsTheLastMakesImage) {
     // The proposed name lies beside the image.
     EXPECT_EQ(Desktop.Dialogs.back().Setup.FileName,
               QDir::toNativeSeparators(ToQt(std::filesystem::absolute(Dir / "rom-report.txt"))));
-    EXPECT_EQ(Desktop.Dialogs.back().Setup.Folder, ToQt(std::filesystem::absolute(Dir.Path())));
+    EXPECT_EQ(Desktop.Dialogs.back().Setup.Folder,
+              QDir::fromNativeSeparators(ToQt(std::filesystem::absolute(Dir.Path()))));
     std::vector<uint8_t> Image = ReadBytes(Dir / "rom.bin");
     std::string Report = TextOf(ReadBytes(Dir / "report.txt"));
-    EXPECT_NE(Report.find(Format("CRC32:          %08X\n", Crc32(Image))), std::string::npos)
+    EXPECT_NE(Report.find(Format("CRC32:          %08X", Crc32(Image)) + LineEnd),
+              std::string::npos)
         << Report;
-    EXPECT_NE(Report.find("SHA-256:        " + HexDigits(Sha256(Image)) + "\n"), std::string::npos);
+    EXPECT_NE(Report.find("SHA-256:        " + HexDigits(Sha256(Image)) + LineEnd),
+              std::string::npos);
     EXPECT_NE(Report.find("   1  ALPHA  "), std::string::npos);
 }
 
