@@ -22,7 +22,7 @@ struct TSingleWindowCase {
     const char* Label;
     uint32_t Machine;
     std::vector<TFillExpect> Fills;
-    TListLayout Layout; // with the placement of SmallList
+    TSmallListPlaces Layout; // with the placement of SmallList
     std::vector<TPatchExpect> Patch;
     bool Glyphs; // twelve glyphs in layout 3
     uint32_t CharMap;

@@ -154,7 +154,7 @@ void TTwelveByteTest::AddNumberedGames(TRomloom& Rom, uint32_t Count,
         AddGame(Rom, Format("G%u", i + 1), Specs[i % Specs.size()]);
 }
 
-void PutSmallList(TExpectedImage& Expected, const TListLayout& Layout) {
+void PutSmallList(TExpectedImage& Expected, const TSmallListPlaces& Layout) {
     for (int i = 0; i < 3; ++i) {
         Expected.Put(Layout.Blocks[i].Prg, PrgOf(SmallList[i].Spec));
         if (SmallList[i].Spec.ChrSize != 0)

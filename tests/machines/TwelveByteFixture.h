@@ -107,7 +107,7 @@ protected:
 
 // Where one machine keeps the tables of a small list, and where its
 // placement puts the blocks of SmallList.
-struct TListLayout {
+struct TSmallListPlaces {
     uint32_t NameEntries;
     uint32_t NameTexts;
     uint16_t FirstName; // 6502 address of the first name
@@ -123,4 +123,4 @@ struct TListLayout {
 
 // Writes into Expected what a build of SmallList adds: the games' blocks, the
 // name table, pointers, records and the count.
-void PutSmallList(TExpectedImage& Expected, const TListLayout& Layout);
+void PutSmallList(TExpectedImage& Expected, const TSmallListPlaces& Layout);
