@@ -92,7 +92,8 @@ std::vector<uint8_t> ReportFileBytes(const std::string& Text) {
     return Bytes;
 }
 
-std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image) {
+std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image,
+                            const std::string& SameHalfOption) {
     const TMachineInfo* Machine = FindMachine(Rom.Input().Machine.Number);
     std::vector<TWindowUse> Windows = WindowsAfterBuild(Rom);
     std::string Text = Format("Romloom %s build report\n\n", RomloomVersion());
@@ -120,8 +121,8 @@ std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image)
 
     if (std::vector<uint32_t> Split = SplitHalfGames(Rom.Input()); !Split.empty()) {
         Text += Format("\nPRG and CHR in different %u MiB halves (the machine may show these "
-                       "without graphics; --same-half keeps each game in one half):\n",
-                       SharedLineHalf(Rom.Input().Machine.Number) >> 20);
+                       "without graphics; %s keeps each game in one half):\n",
+                       SharedLineHalf(Rom.Input().Machine.Number) >> 20, SameHalfOption.c_str());
         for (uint32_t Index : Split)
             Text += Format("%4u  %s\n", Index + 1,
                            PrintableText(SplitHalfWarning(Rom.Input(), Index)).c_str());

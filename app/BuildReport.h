@@ -38,5 +38,7 @@ std::string OptionsText(const TRomloom& Rom);
 std::vector<uint8_t> ReportFileBytes(const std::string& Text);
 
 // The plain text report of Rom's last Make, whose written image (header
-// included when it has one) is Image.
-std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image);
+// included when it has one) is Image. SameHalfOption is the front end's name
+// for the option that keeps each game in one half.
+std::string BuildReportText(const TRomloom& Rom, std::span<const uint8_t> Image,
+                            const std::string& SameHalfOption);

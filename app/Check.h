@@ -26,7 +26,7 @@ enum class TFindingKind {
     LoadFailed,        // the file is no game the builder loads
     RecordRefused,     // sizes or mapper the machine's game records cannot hold
     NoDataRoom,        // its PRG or CHR block fits in no write window
-    NoRoomInHalf,      // its blocks fit in no one half of the image (--same-half)
+    NoRoomInHalf,      // its blocks fit in no one half of the image, each game kept in one half
     NoNameRoom,        // the names overflow the machine's name room
     UnsupportedMapper, // a mapper the machine does not list: it may not run
     FourScreen,        // four-screen mirroring, which the menu cannot set

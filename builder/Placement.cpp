@@ -152,7 +152,7 @@ double TPlacementPlan::SpaceUsed(uint64_t RomSize) const {
 std::string TPlacementPlan::Message(const TPlanRefusal& Refusal) const {
     if (Refusal.Failure == TPlanFailure::NoRoomInHalf)
         return Format("not enough room to keep the game's PRG and CHR data in one %u MiB half of "
-                      "the image (--same-half)",
+                      "the image, as the build asks",
                       Half >> 20);
     return "not enough room to store prg/chr data";
 }

@@ -63,7 +63,7 @@ void RunMake(TBuildRequest Request) {
     TWrittenImage Written = DescribeWritten(Request.Output, Image);
     if (!Request.Report.empty())
         ReportFile.emplace(PathFromUtf8(Request.Report),
-                           ReportFileBytes(BuildReportText(Rom, Image)));
+                           ReportFileBytes(BuildReportText(Rom, Image, "--same-half")));
     std::string Json =
         Request.Json ? JsonText(BuildJson(Rom, Request.Machine, Image, Request.Header)) : "";
     PrintNotices(Result.Notices, Input.Games, Request.Machine);

@@ -133,7 +133,8 @@ void TFormMain::ButtonMakeClick() {
             return;
         WriteFileAtomic(PathOf(Output), Result.Image);
         RememberOutput(Output);
-        FLastReport = BuildReportText(*Result.Builder, Result.Image);
+        FLastReport = BuildReportText(*Result.Builder, Result.Image,
+                                      WindowOptionName("--same-half").toStdString());
         FLastImage = Output;
         ButtonSaveReport->setEnabled(true);
         MenuItemSaveReport->setEnabled(true);

@@ -31,6 +31,10 @@ QString Sentence(const std::string& Text) {
 
 } // namespace
 
+QString WindowOptionName(const std::string& Option) {
+    return ControlName(Option);
+}
+
 namespace {
 
 // What the Chip menu's user can do, in the window's words; empty for other remedies.

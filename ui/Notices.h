@@ -13,6 +13,10 @@
 // A failure's message with its remedy in the window's words.
 QString WindowFailureText(const std::exception& Failure);
 
+// The window's name of a menu option, in quotes as its control says it
+// ("--same-half" gives "PRG and CHR in One Half" in quotes).
+QString WindowOptionName(const std::string& Option);
+
 // A chunk's problem as the machine information shows it, with the remedy of
 // an incomplete set in the window's words.
 QString WindowChunkProblem(const TChunkStatus& Chunk);

@@ -77,8 +77,11 @@ TEST(SplitHalves, SameHalfKeepsEveryGameInOneHalf) {
                       std::to_string(Case.Line >> 20) +
                       " MiB halves of the image, so the machine may show it without graphics (" +
                       Split.string() + ")");
-        std::string Report = BuildReportText(Default, DefaultImage);
+        std::string Report = BuildReportText(Default, DefaultImage, "OPTION");
         EXPECT_NE(Report.find(SplitHalfWarning(Default.Input(), Case.Fillers)), std::string::npos)
+            << Report;
+        EXPECT_NE(Report.find("without graphics; OPTION keeps each game in one half):\n"),
+                  std::string::npos)
             << Report;
 
         TRomloom Rom = MakeBuilder(Case.Machine, Dir.Path());
@@ -87,7 +90,7 @@ TEST(SplitHalves, SameHalfKeepsEveryGameInOneHalf) {
         std::vector<uint8_t> Image = Build(Rom);
         EXPECT_TRUE(SplitHalfGames(Rom.Input()).empty());
         EXPECT_EQ(SplitHalfSummary(Rom.Input()), "");
-        EXPECT_NE(BuildReportText(Rom, Image).find("same half"), std::string::npos);
+        EXPECT_NE(BuildReportText(Rom, Image, "OPTION").find("same half"), std::string::npos);
         auto Nes = MakeNesFile(SplitSpec);
         const TGameInfo& Game = Rom.Input().Games[Case.Fillers];
         EXPECT_EQ(Game.PrgAddr / Case.Line, Game.ChrAddr / Case.Line);
@@ -182,7 +185,7 @@ TEST(SplitHalves, SameHalfFailsClearlyWhereNoHalfHasRoom) {
         std::vector<uint8_t> Image;
         std::string Message = MessageOf([&] { Image = Build(Rom); });
         EXPECT_EQ(Message, SameHalf ? "not enough room to keep the game's PRG and CHR data in "
-                                      "one 16 MiB half of the image (--same-half)"
+                                      "one 16 MiB half of the image, as the build asks"
                                     : "(no error)");
     }
 }

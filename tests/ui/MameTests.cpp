@@ -181,6 +181,15 @@ TEST_F(MameWindowTest, MakeWarnsAboutGamesSplitAcrossTheSharedLine) {
               "1 game has its PRG and CHR data in different 16 MiB halves of the image, so the "
               "machine may show it without graphics (" +
                   Split + "); \"PRG and CHR in One Half\" keeps each game in one half.");
+    // The saved report names the check box, not the command line's option.
+    Desktop.FileAnswers.push_back({ToQt(Dir / "report.txt")});
+    Button("ButtonSaveReport")->click();
+    std::vector<uint8_t> Saved = ReadBytes(Dir / "report.txt");
+    std::string Report(Saved.begin(), Saved.end());
+    EXPECT_NE(Report.find("without graphics; \"PRG and CHR in One Half\" keeps each game in one "
+                          "half):"),
+              std::string::npos)
+        << Report;
 
     // Without the split game, Make says nothing more; nor with the check box.
     for (bool SameHalf : {false, true}) {
