@@ -104,6 +104,7 @@ void MakeM09(TRomloom& Rom) {
     Rom.FillRange(0x002000, 0x3E000, 0x00);
     Rom.FillRange(0x042000, 0xD000, 0x00);
     BlankMenuTables(Rom);
+    BlankBackground(Rom, Sites);
     Rom.StoreGameData();
     Rom.WriteNameTable(NameTable, NameBase, FirstName);
     WriteGameRecords11(Rom, TablesBase, PointerAddr, TablesBase, RecordAddr);

@@ -79,6 +79,7 @@ void MakeM08(TRomloom& Rom) {
     Rom.FillRange(Pointers, 0x4B0, 0xFF);
     Rom.FillRange(FirstRecords, 0xE04, 0xFF);
     Rom.FillRange(SecondRecords, 0xE1C, 0xFF);
+    BlankBackground(Rom, Sites);
     Rom.StoreGameData();
     Rom.WriteNameTable(NameEntries, NameBase, FirstName);
     int32_t Count = int32_t(Rom.Input().Games.size());

@@ -67,6 +67,7 @@ void MakeM10(TRomloom& Rom) {
     Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(Pointers, 0x1F0, 0xFF);
     Rom.FillRange(Records, 0xBA0, 0xFF);
+    BlankBackground(Rom, Sites);
     Rom.StoreGameData();
     Rom.WriteNameTable(NameEntries, TablesBase, FirstName);
     WriteGameRecords12(Rom, 0, int32_t(Rom.Input().Games.size()), TablesBase, PointerAddr,

@@ -100,6 +100,7 @@ void MakeMiniArcade(TRomloom& Rom, const TMiniArcade& M) {
     Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(PointerTable, 0x1E0, 0xFF);
     Rom.FillRange(Records, 0xB40, 0xFF);
+    BlankBackground(Rom, M.Sites);
     Rom.StoreGameData();
     Rom.WriteNameTable(NameEntries, NameBase, FirstName);
     WriteGameRecords12(Rom, 0, int32_t(Rom.Input().Games.size()), TablesBase, PointerAddr,

@@ -21,8 +21,7 @@ void WriteSites(TRomloom& Rom, std::span<const TSite> Sites, TOpcodeEncoder Enco
         case TSiteKind::Fill:
             Rom.FillRange(Site.Offset, int32_t(Site.Count), Site.Value);
             break;
-        case TSiteKind::RunLength:
-            Rom.BlankRleData(Site.Offset);
+        case TSiteKind::RunLength: // blanked by BlankBackground, before the tables
             break;
         case TSiteKind::Copy:
             Rom.CopyRange(Site.Source, Site.Offset, Site.Count);
@@ -94,6 +93,13 @@ void AddCodeSites(TFirmwareLayout& Layout, const char* What, std::span<const TSi
 }
 
 } // namespace
+
+void BlankBackground(TRomloom& Rom, const TOptionSites& Sites) {
+    if (Rom.Input().Options.NoBackground)
+        for (const TSite& Site : Sites.NoBackground)
+            if (Site.Kind == TSiteKind::RunLength)
+                Rom.BlankRleData(Site.Offset);
+}
 
 void WriteOptionSites(TRomloom& Rom, const TOptionSites& Sites) {
     if (Rom.Input().Options.NoMusic)

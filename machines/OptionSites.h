@@ -64,7 +64,13 @@ constexpr uint32_t SupportOf(const TOptionSites& Sites) {
            Flag(!Sites.NoTitle.empty(), SupportNoTitle);
 }
 
-// Writes the options the builder was asked for at their sites, then After.
+// Blanks the firmware's run-length background data when No Background is
+// asked. Profiles call it before they write games and tables, so that data
+// running on past its screen can never wipe what the build wrote.
+void BlankBackground(TRomloom& Rom, const TOptionSites& Sites);
+
+// Writes the options the builder was asked for at their sites, then After
+// (all but the background, which BlankBackground has blanked).
 void WriteOptionSites(TRomloom& Rom, const TOptionSites& Sites);
 
 // The options as the image's bytes show them.

@@ -57,6 +57,7 @@ void MakeM04(TRomloom& Rom) {
     Rom.FillRange(NameTexts, NameAreaSize, 0xFF);
     Rom.FillRange(0x6D2D9, 0x198, 0xFF); // with the next fill: the firmware's
     Rom.FillRange(0x6D471, 0x9EB, 0xFF); // own pointers and records
+    BlankBackground(Rom, Sites);
     Rom.StoreGameData();
     Rom.WriteNameTable(NameEntries, TablesBase, FirstName);
     WriteGameRecords12(Rom, 0, int32_t(Rom.Input().Games.size()), TablesBase, PointerAddr,

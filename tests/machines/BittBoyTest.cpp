@@ -2,6 +2,7 @@
 #include "machines/BittBoy.h"
 #include "base/Error.h"
 #include "support/Fixtures.h"
+#include "machines/ImageReader.h"
 #include "machines/Profiles.h"
 
 #include <gtest/gtest.h>
@@ -353,3 +354,23 @@ TEST_F(BittBoy, UnsupportedGamesFailTheBuild) {
 }
 
 } // namespace
+
+// Firmware whose background data runs on through the menu's tables (noise
+// imported with --force) must not wipe what the build wrote there.
+TEST_F(BittBoy, NoBackgroundNeverWipesTheTablesTheBuildWrote) {
+    // Runs of 127 literal bytes (control 0xFF) from the background to past the
+    // records, then the end mark where the next control byte stands.
+    std::vector<uint8_t> Long(128 * ((Records + 0x1000 - Background) / 128) + 1, 0xFF);
+    Long.back() = 0x00;
+    Firmware.Set(Background, Long);
+    Firmware.WriteTo(Dir.Path());
+    TRomloom Rom = Builder();
+    Rom.Input().Options.NoBackground = true;
+    AddTwoGames(Rom);
+    auto Image = Build(Rom);
+    EXPECT_EQ(Slice(Image, CountWord, 2), (std::vector<uint8_t>{0x02, 0x00}));
+    TImageContents Read = ReadImage(8, Image);
+    ASSERT_EQ(Read.Games.size(), 2u);
+    EXPECT_EQ(Read.Games[0].Name, "AB");
+    EXPECT_EQ(Read.Games[1].Name, "C");
+}

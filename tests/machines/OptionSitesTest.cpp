@@ -87,6 +87,7 @@ TEST(OptionSites, WriteEveryKindOfSiteAndReadItBack) {
     Rom.Input().Options.ListY = 5;
     Rom.Input().Options.ListW = 18;
     Rom.Input().Options.ListH = 7;
+    BlankBackground(Rom, Sites);
     WriteOptionSites(Rom, Sites);
     EXPECT_EQ(Bytes(Rom, 0x10, 4), (TBytes{0x4B, 0x4B, 0x4B, 0x55})); // NOPs, encoded
     EXPECT_EQ(Bytes(Rom, 0x20, 1), (TBytes{0xC1}));                   // RTS, encoded
