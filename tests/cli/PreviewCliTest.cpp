@@ -77,14 +77,7 @@ TEST_F(PreviewCli, OnImportedFirmwareSaysThePictureIsTheMachinesOwnMenu) {
     MakePassingFirmware(8).WriteTo(Dir / "fw");
     std::string Picture = "our own stand-in for a PNG";
     WriteBytes(Dir / "screen.png", std::vector<uint8_t>(Picture.begin(), Picture.end()));
-    std::filesystem::path Fake = Dir / "bin" / "mame";
-    std::string Script = "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n"
-                         "  [ \"$1\" = -snapshot_directory ] && snap=\"$2\"\n  shift\ndone\n"
-                         "mkdir -p \"$snap\" && cp '" +
-                         (Dir / "screen.png").string() + "' \"$snap/menu.png\"\n";
-    std::filesystem::create_directories(Fake.parent_path());
-    WriteBytes(Fake, std::vector<uint8_t>(Script.begin(), Script.end()));
-    std::filesystem::permissions(Fake, std::filesystem::perms::owner_all);
+    std::filesystem::path Fake = SnapshotMame(Dir, Dir / "screen.png");
     struct TCase {
         bool Stock;
         const char* Said;

@@ -245,6 +245,15 @@ bool TooLargeUnderSanitizers(uint32_t Machine) {
     return SanitizedBuild() && Info && Info->RomSize > 0x800000;
 }
 
+std::filesystem::path SnapshotMame(const TTempDir& Dir, const std::filesystem::path& Picture) {
+    std::filesystem::create_directories(Dir / "bin");
+    return Script(Dir, "bin/mame",
+                  "while [ $# -gt 0 ]; do\n"
+                  "  [ \"$1\" = -snapshot_directory ] && snap=\"$2\"\n  shift\ndone\n"
+                  "mkdir -p \"$snap\" && cp '" +
+                      Picture.string() + "' \"$snap/menu.png\"");
+}
+
 std::filesystem::path Script(const TTempDir& Dir, const std::string& Name,
                              const std::string& Body) {
     std::filesystem::path File = Dir / Name;

@@ -61,6 +61,9 @@ void WriteBytes(const std::filesystem::path& File, const std::vector<uint8_t>& B
 std::filesystem::path Script(const TTempDir& Dir, const std::string& Name,
                              const std::string& Body);
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& File);
+// A stand-in MAME, Dir/bin/mame, that saves Picture as its snapshot
+// menu.png in the folder its -snapshot_directory names (POSIX tests).
+std::filesystem::path SnapshotMame(const TTempDir& Dir, const std::filesystem::path& Picture);
 
 // The byte synthetic firmware holds at image offset Offset: never 0x00 or
 // 0xFF, so fills and blanked tables stand out.

@@ -105,11 +105,10 @@ TEST_F(MenuPreviewTest, WithoutMameTheDrawingStandsInAndSaysWhy) {
 // A stand-in MAME that notes its process id and waits: a newer request must
 // end it, and the window keeps running meanwhile.
 TEST_F(MenuPreviewTest, ANewerRequestEndsTheRunningMame) {
-    std::filesystem::path Fake = Dir / "bin" / "mame", Pids = Dir / "pids";
-    std::filesystem::create_directories(Fake.parent_path());
-    std::string Script = "#!/bin/sh\necho $$ >> '" + Pids.string() + "'\nexec sleep 30\n";
-    WriteBytes(Fake, std::vector<uint8_t>(Script.begin(), Script.end()));
-    std::filesystem::permissions(Fake, std::filesystem::perms::owner_all);
+    std::filesystem::path Pids = Dir / "pids";
+    std::filesystem::create_directories(Dir / "bin");
+    std::filesystem::path Fake =
+        Script(Dir, "bin/mame", "echo $$ >> '" + Pids.string() + "'\nexec sleep 30");
     Desktop.FoundEmulator = ToQt(Fake);
     Open();
     ChooseMachine(8);
@@ -181,14 +180,7 @@ TEST_F(MenuPreviewTest, SaysWhenThePictureIsTheStockMenu) {
     QImage Screen(512, 480, QImage::Format_RGB32);
     Screen.fill(Qt::darkGreen);
     ASSERT_TRUE(Screen.save(ToQt(Dir / "screen.png"), "PNG"));
-    std::filesystem::path Fake = Dir / "bin" / "mame";
-    std::string Script = "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n"
-                         "  [ \"$1\" = -snapshot_directory ] && snap=\"$2\"\n  shift\ndone\n"
-                         "mkdir -p \"$snap\" && cp '" +
-                         (Dir / "screen.png").string() + "' \"$snap/menu.png\"\n";
-    std::filesystem::create_directories(Fake.parent_path());
-    WriteBytes(Fake, std::vector<uint8_t>(Script.begin(), Script.end()));
-    std::filesystem::permissions(Fake, std::filesystem::perms::owner_all);
+    std::filesystem::path Fake = SnapshotMame(Dir, Dir / "screen.png");
     Desktop.FoundEmulator = ToQt(Fake);
     Open();
     ChooseMachine(8);
